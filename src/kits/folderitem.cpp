@@ -1,0 +1,38 @@
+#include "kits/folderitem.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+FolderItem::FolderItem(const QString &path)
+    : m_path(path.isEmpty() ? QString() : QDir::cleanPath(path))
+{
+}
+
+bool FolderItem::exists() const
+{
+    return !isNone() && QFileInfo::exists(m_path);
+}
+
+bool FolderItem::isFolder() const
+{
+    return !isNone() && QFileInfo(m_path).isDir();
+}
+
+FolderItem FolderItem::child(const QString &name) const
+{
+    if (isNone())
+        return {};
+    return FolderItem(m_path + u'/' + name);
+}
+
+FolderItem FolderItem::parent() const
+{
+    if (isNone())
+        return {};
+    return FolderItem(QFileInfo(m_path).absolutePath());
+}
+
+QString FolderItem::name() const
+{
+    return QFileInfo(m_path).fileName();
+}

@@ -1,0 +1,136 @@
+#include "kits/textops.h"
+
+namespace textops {
+
+bool same(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+int inStr(int start, const QString &hay, const QString &needle)
+{
+    if (needle.isEmpty() || start < 1 || start > hay.size())
+        return 0;
+    const qsizetype at = hay.indexOf(needle, start - 1, Qt::CaseInsensitive);
+    return at < 0 ? 0 : int(at) + 1;
+}
+
+int count(const QString &hay, const QString &needle)
+{
+    if (needle.isEmpty())
+        return 0;
+    int n = 0;
+    qsizetype from = 0;
+    while ((from = hay.indexOf(needle, from, Qt::CaseInsensitive)) >= 0) {
+        ++n;
+        from += needle.size();
+    }
+    return n;
+}
+
+QString replaceFirst(const QString &src, const QString &find, const QString &with)
+{
+    if (find.isEmpty())
+        return src;
+    const qsizetype at = src.indexOf(find, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return src;
+    QString out;
+    out.reserve(src.size() - find.size() + with.size());
+    out.append(QStringView(src).left(at)).append(with).append(QStringView(src).mid(at + find.size()));
+    return out;
+}
+
+QString replaceAll(const QString &src, const QString &find, const QString &with)
+{
+    if (find.isEmpty())
+        return src;
+    qsizetype at = src.indexOf(find, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return src;
+    QString out;
+    out.reserve(src.size() + (with.size() > find.size() ? src.size() / 8 : 0));
+    qsizetype from = 0;
+    while (at >= 0) {
+        out.append(QStringView(src).mid(from, at - from)).append(with);
+        from = at + find.size();
+        at = src.indexOf(find, from, Qt::CaseInsensitive);
+    }
+    out.append(QStringView(src).mid(from));
+    return out;
+}
+
+QStringList split(const QString &src, const QString &sep)
+{
+    if (sep.isEmpty())
+        return QStringList{src};
+    return src.split(sep, Qt::KeepEmptyParts, Qt::CaseInsensitive);
+}
+
+static bool isTrimmed(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+QString trimLeft(const QString &s)
+{
+    qsizetype b = 0;
+    while (b < s.size() && isTrimmed(s[b]))
+        ++b;
+    return b == 0 ? s : s.mid(b);
+}
+
+QString trimRight(const QString &s)
+{
+    qsizetype e = s.size();
+    while (e > 0 && isTrimmed(s[e - 1]))
+        --e;
+    return e == s.size() ? s : s.left(e);
+}
+
+QString trim(const QString &s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && isTrimmed(s[b]))
+        ++b;
+    while (e > b && isTrimmed(s[e - 1]))
+        --e;
+    return (b == 0 && e == s.size()) ? s : s.mid(b, e - b);
+}
+
+QString normalizeLineEnds(const QString &s, const QString &eol)
+{
+    QString out;
+    out.reserve(s.size());
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = s[i];
+        if (c == u'\r') {
+            if (i + 1 < n && s[i + 1] == u'\n')
+                ++i;
+            out.append(eol);
+        } else if (c == u'\n' || c == QChar(0x2028) || c == QChar(0x2029)) {
+            out.append(eol);
+        } else {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+QString nthField(const QString &src, const QString &sep, int n)
+{
+    if (n < 1 || src.isEmpty())
+        return {};
+    const QStringList parts = split(src, sep);
+    return n <= parts.size() ? parts[n - 1] : QString();
+}
+
+int countFields(const QString &src, const QString &sep)
+{
+    if (src.isEmpty())
+        return 0;
+    return int(split(src, sep).size());
+}
+
+}  // namespace textops

@@ -1,0 +1,42 @@
+#include "window/window1.h"
+
+#include "kits/prompts.h"
+
+Window1 *Window1::s_instance = nullptr;
+
+Window1 *Window1::instance()
+{
+    if (!s_instance) {
+        auto *w = new Window1;
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->open();
+    }
+    return s_instance;
+}
+
+Window1 *Window1::existing()
+{
+    return s_instance;
+}
+
+Window1::Window1(QWidget *parent)
+    : QMainWindow(parent)
+{
+    if (!s_instance)
+        s_instance = this;
+    Prompts::setParentWidget(this);
+    Layout();
+    AddMenuHandlers();
+    CreateControls();
+}
+
+Window1::~Window1()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void Window1::open()
+{
+    Event_Open();
+}

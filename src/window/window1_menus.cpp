@@ -1,0 +1,5 @@
+#include "window/window1.h"
+
+void Window1::AddMenuHandlers()
+{
+}

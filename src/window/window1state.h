@@ -1,0 +1,88 @@
+#pragma once
+// The whole working state of the program, held by the main window.
+// Plain stored values: reading or writing one has no side effect.
+
+#include "kits/folderitem.h"
+
+#include <QString>
+#include <QStringList>
+
+struct Window1State {
+    // Book text and chapters
+    QString geol;                 // the platform's line end, captured at start-up
+    QString gwhole;               // the whole book as one text
+    QStringList gchapters;        // element 0 empty, element k is chapter k
+    int gnumberofchapters = 0;    // upper bound of gchapters less 1, at load
+    QString gallorone = QStringLiteral("all");  // "all" or "one"
+    int gloading = 0;             // 1 while the navigator puts text into the editor
+    QString glasts = QStringLiteral("\"xxxxx\"");  // editor text as last indexed
+    QString gmyfilename;          // base name of the book file and outputs
+    QString gbooktitle;           // text of the block table's title row
+
+    // Conversion output
+    QString ghall;                // the book page
+    QString glastconvert;         // editor text at the last conversion
+    QStringList gwords;           // words under conversion (settings-word step)
+    QStringList gembeddedcolon;   // the book's settings words in text order
+
+    // Block-table column indexes: fixed for the program's life.
+    static constexpr int glbcn = 0;
+    static constexpr int glbcbumper = 1;
+    static constexpr int glbccell2 = 2;
+    static constexpr int glbctag = 3;
+    static constexpr int glbchtml = 4;
+    static constexpr int glbclink5 = 5;
+    static constexpr int glbcimagewidth = 6;
+    static constexpr int glbcimageheight = 7;
+    static constexpr int glbcimagename = 8;
+    static constexpr int glbcimageurl = 9;
+    static constexpr int glbcpdfp = 10;
+    static constexpr int glbcpdfh = 11;
+
+    // Render copies
+    QString gforthread;           // editor text handed to the background render
+    QString gta2text;             // copy of the page template
+    int glbclastindexminus1 = 0;  // block table's last row index less 1
+    QStringList xglbcaddrow, xglbcbumper, xglbccell2, xglbctag, xglbchtml,
+        xglbcimagewidth, xglbcimageheight, xglbcimagename, xglbcimageurl, xglbclink5;
+
+    // Folders and files
+    FolderItem gvaf;              // the working folder
+    FolderItem gimagesfolder;     // its child "images"
+    FolderItem gfilepath;         // the book file as loaded
+    FolderItem gprefsdir;         // the preferences folder
+    FolderItem gprefsfile;        // "vaxo-preferences.txt" in it
+    FolderItem gresources;        // the program's resources folder
+    QString gdafilename;          // base name of the latest PDF and its backup
+    QString gurl;                 // link from the last upload
+    QString gexternalurl;         // page title that asked for an external link
+
+    // Tab, shelf and library state
+    QStringList gsaveit = QStringList(6);  // tab chapter texts in 1..5
+    int gtab1chapmenuvalue = 0, gtab2chapmenuvalue = 0, gtab3chapmenuvalue = 0,
+        gtab4chapmenuvalue = 0, gtab5chapmenuvalue = 0;
+    int gtimertabcloseopen = 0;
+    int grow0top = 0, grow1top = 0, grow2top = 0, grow3top = 0, grow4top = 0, grow5top = 0;
+
+    // PDF layout values of one typesetting run
+    double leftmar = 0.0;
+    double topmar = 0.0;
+    double mywide = 0.0;
+    double mytop = 0.0;
+    double myhigh = 0.0;
+    int gmypagenumber = 0;
+
+    // User-interface flags and counters
+    int gh1black = 0;
+    int gh2black = 0;
+    int gskipdoresize = 0;
+    int galwaysshowbuttons = 1;
+    int gediton = 0;
+    int gsortboxshutup = 0;
+    double glast2taclick = 0.0, glast1taclick = 0.0, gthistaclick = 0.0;
+    QString gsavemeforleftpanel;
+    QString glist;
+    double gmagicmarkposition = 0.0;
+    int gbackdroppicturenumber = 1;
+    bool mygalleryisvisible = false;
+};

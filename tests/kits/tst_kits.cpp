@@ -1,0 +1,162 @@
+#include "kits/modetimer.h"
+#include "kits/notifier.h"
+#include "kits/places.h"
+#include "kits/prompts.h"
+#include "kits/soundplayer.h"
+#include "testenv.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+#include <sys/stat.h>
+
+class TstKits : public QObject {
+    Q_OBJECT
+private slots:
+    void notifierLogsAndNeverBlocks()
+    {
+        Notifier &n = Notifier::instance();
+        n.clearLog();
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < 50; ++i)
+            speak(QStringLiteral("word%1").arg(i));
+        beep();
+        // The calls return at once: no synthesis or playing on this thread.
+        QVERIFY2(t.elapsed() < 500, qPrintable(QString::number(t.elapsed())));
+        const QStringList words = n.spoken();
+        QCOMPARE(words.size(), 50);
+        QCOMPARE(words.first(), QStringLiteral("word0"));
+        QCOMPARE(words.last(), QStringLiteral("word49"));
+        QCOMPARE(n.beeps(), 1);
+        QCOMPARE(n.entries().back().kind, Notifier::Entry::Beep);
+    }
+
+    void voiceSynthesises()
+    {
+        int rate = 0;
+        const QByteArray pcm = Notifier::synthesize(QStringLiteral("saved"), &rate);
+        QVERIFY(rate > 0);
+        QVERIFY(pcm.size() > rate / 10);  // more than a twentieth of a second
+    }
+
+    void notifierLogIsBounded()
+    {
+        Notifier &n = Notifier::instance();
+        n.clearLog();
+        for (int i = 0; i < Notifier::logLimit() + 10; ++i)
+            n.speak(QString::number(i));
+        const QStringList words = n.spoken();
+        QCOMPARE(words.size(), Notifier::logLimit());
+        QCOMPARE(words.last(), QString::number(Notifier::logLimit() + 9));
+        n.clearLog();
+    }
+
+    void promptsAreScripted()
+    {
+        Prompts::clear();
+        Prompts::message(QStringLiteral("hello"));
+        Prompts::scriptAnswer(1);
+        QCOMPARE(Prompts::ask("q1", "", {"save", "do not save", "cancel"}, 0, 2), 1);
+        // Nothing scripted: the question is cancelled, never blocks.
+        QCOMPARE(Prompts::ask("q2", "", {"save", "do not save", "cancel"}, 0, 2), 2);
+        QCOMPARE(Prompts::shownMessages(), (QStringList{"hello", "q1", "q2"}));
+        QCOMPARE(Prompts::shown().at(2).answer, 2);
+        Prompts::clear();
+    }
+
+    void placesFollowHome()
+    {
+        const QString home = qEnvironmentVariable("HOME");
+        QVERIFY(home.contains(QStringLiteral("/tmp")) || home.startsWith(QDir::tempPath()));
+        QCOMPARE(Places::home().nativePath(), QDir::cleanPath(home));
+        QCOMPARE(Places::desktop().nativePath(), QDir::cleanPath(home + "/Desktop"));
+        QCOMPARE(Places::documents().nativePath(), QDir::cleanPath(home + "/Documents"));
+        QCOMPARE(Places::preferences().nativePath(), QDir::cleanPath(home + "/.config"));
+        QCOMPARE(Places::currentDirectory().nativePath(), QDir::cleanPath(QDir::currentPath()));
+        QVERIFY(Places::resources().child("sounds").exists());
+
+        const FolderItem tmp = Places::temporary();
+        QVERIFY(tmp.isFolder());
+        QVERIFY(tmp.nativePath().startsWith(QDir::cleanPath(home)));
+        struct stat st {};
+        QCOMPARE(stat(QFile::encodeName(tmp.nativePath()).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0700);
+    }
+
+    void temporaryRefusesForeignLink()
+    {
+        // A symbolic link planted where the private folder belongs is refused.
+        const QString base = QDir::cleanPath(qEnvironmentVariable("TMPDIR"));
+        const QString priv = base + "/vaxo-" + QString::number(getuid());
+        QDir(priv).removeRecursively();
+        QDir().mkpath(base + "/elsewhere");
+        QVERIFY(QFile::link(base + "/elsewhere", priv));
+        QVERIFY(Places::temporary().isNone());
+        QFile::remove(priv);
+        QVERIFY(Places::temporary().isFolder());
+    }
+
+    void soundPlayer()
+    {
+        SoundPlayer p;
+        p.setMovie("beeper22");
+        QSignalSpy spy(&p, &SoundPlayer::played);
+        p.play();
+        p.setMovie("beeper22");
+        p.play();
+        QCOMPARE(p.playCount(), 2);
+        QCOMPARE(spy.count(), 2);
+        const QString file = SoundPlayer::soundFile("beeper22");
+        QVERIFY(QFileInfo(file).size() > 1000);
+        QCOMPARE(SoundPlayer::soundFile("nosuchsound"), QString());
+    }
+
+    void timerModes()
+    {
+        ModeTimer single("t1", 0, 30);
+        QSignalSpy fired(&single, &ModeTimer::action);
+        single.setPeriod(20);  // a stopped timer stays stopped
+        QTest::qWait(80);
+        QCOMPARE(fired.count(), 0);
+        QCOMPARE(single.mode(), 0);
+
+        single.setMode(1);
+        QCOMPARE(single.mode(), 1);
+        QTRY_COMPARE(fired.count(), 1);
+        QCOMPARE(single.mode(), 0);  // a single timer reads 0 after it fired
+        QTest::qWait(60);
+        QCOMPARE(fired.count(), 1);
+
+        ModeTimer multi("t2", 2, 15);
+        QSignalSpy ticks(&multi, &ModeTimer::action);
+        QTRY_VERIFY(ticks.count() >= 3);
+        QCOMPARE(multi.mode(), 2);
+        multi.setMode(0);
+        const int seen = ticks.count();
+        QTest::qWait(60);
+        QCOMPARE(ticks.count(), seen);
+    }
+
+    void timerRestart()
+    {
+        // Setting the mode again restarts the count: a timer kept re-armed
+        // more often than its period never fires.
+        ModeTimer t("t3", 2, 120);
+        QSignalSpy fired(&t, &ModeTimer::action);
+        for (int i = 0; i < 6; ++i) {
+            QTest::qWait(40);
+            t.setMode(0);
+            t.setPeriod(120);
+            t.setMode(2);
+        }
+        QCOMPARE(fired.count(), 0);
+        QTRY_COMPARE(fired.count(), 1);
+        QCOMPARE(t.objectName(), QStringLiteral("t3"));
+    }
+};
+
+VAXO_TEST_MAIN(TstKits)
+#include "tst_kits.moc"

@@ -1,0 +1,116 @@
+#include "kits/textops.h"
+#include "testenv.h"
+
+class TstTextops : public QObject {
+    Q_OBJECT
+private slots:
+    void searchAndCount_data()
+    {
+        QTest::addColumn<QString>("hay");
+        QTest::addColumn<QString>("needle");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("pos");
+        QTest::newRow("non-overlapping") << "aaaa" << "aa" << 2 << 1;
+        QTest::newRow("case ignored") << "Chapter CHAPTER chapter" << "chapter" << 3 << 1;
+        QTest::newRow("absent") << "abc" << "x" << 0 << 0;
+        QTest::newRow("empty needle") << "abc" << "" << 0 << 0;
+        QTest::newRow("later") << "xxABxx" << "ab" << 1 << 3;
+    }
+    void searchAndCount()
+    {
+        QFETCH(QString, hay);
+        QFETCH(QString, needle);
+        QFETCH(int, count);
+        QFETCH(int, pos);
+        QCOMPARE(textops::count(hay, needle), count);
+        QCOMPARE(textops::inStr(hay, needle), pos);
+    }
+
+    void inStrFromStart()
+    {
+        QCOMPARE(textops::inStr(2, "abab", "ab"), 3);
+        QCOMPARE(textops::inStr(4, "abab", "ab"), 0);
+        QCOMPARE(textops::inStr(9, "abab", "ab"), 0);
+    }
+
+    void replace_data()
+    {
+        QTest::addColumn<QString>("src");
+        QTest::addColumn<QString>("find");
+        QTest::addColumn<QString>("with");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("all");
+        QTest::newRow("self-containing replacement is not re-read")
+            << "a a" << "a" << "aa" << "aa a" << "aa aa";
+        QTest::newRow("growing") << "xx" << "x" << "xxx" << "xxxx" << "xxxxxx";
+        QTest::newRow("non-overlapping left to right") << "aaa" << "aa" << "b" << "ba" << "ba";
+        QTest::newRow("case ignored") << "Tab TAB tab" << "tab" << "x" << "x TAB tab" << "x x x";
+        QTest::newRow("absent") << "abc" << "z" << "y" << "abc" << "abc";
+        QTest::newRow("empty find") << "abc" << "" << "y" << "abc" << "abc";
+        QTest::newRow("remove") << "a--b--c" << "--" << "" << "ab--c" << "abc";
+    }
+    void replace()
+    {
+        QFETCH(QString, src);
+        QFETCH(QString, find);
+        QFETCH(QString, with);
+        QFETCH(QString, first);
+        QFETCH(QString, all);
+        QCOMPARE(textops::replaceFirst(src, find, with), first);
+        QCOMPARE(textops::replaceAll(src, find, with), all);
+    }
+
+    void split_data()
+    {
+        QTest::addColumn<QString>("src");
+        QTest::addColumn<QString>("sep");
+        QTest::addColumn<QStringList>("parts");
+        QTest::newRow("keeps empty piece") << "a,,b" << "," << QStringList{"a", "", "b"};
+        QTest::newRow("empty text") << "" << "," << QStringList{""};
+        QTest::newRow("edges") << ",a," << "," << QStringList{"", "a", ""};
+        QTest::newRow("case ignored") << "1X2x3" << "x" << QStringList{"1", "2", "3"};
+        QTest::newRow("multi-char") << "p1\n\np2\n\n\np3" << "\n\n" << QStringList{"p1", "p2", "\np3"};
+    }
+    void split()
+    {
+        QFETCH(QString, src);
+        QFETCH(QString, sep);
+        QFETCH(QStringList, parts);
+        QCOMPARE(textops::split(src, sep), parts);
+    }
+
+    void trim_data()
+    {
+        QTest::addColumn<QString>("src");
+        QTest::addColumn<QString>("trimmed");
+        QTest::newRow("blanks tabs line ends") << " \t\r\n a b \n\t " << "a b";
+        QTest::newRow("no-break space stays") << QString(QChar(0xA0)) + "x" + QChar(0xA0)
+                                               << QString(QChar(0xA0)) + "x" + QChar(0xA0);
+        QTest::newRow("em space stays") << QString(QChar(0x2003)) + "x" << QString(QChar(0x2003)) + "x";
+        QTest::newRow("all blank") << " \n\t " << "";
+    }
+    void trim()
+    {
+        QFETCH(QString, src);
+        QFETCH(QString, trimmed);
+        QCOMPARE(textops::trim(src), trimmed);
+    }
+
+    void lineEnds()
+    {
+        const QString in = QStringLiteral("a\r\nb\rc\nd") + QChar(0x2029) + "e" + QChar(0x2028) + "f";
+        QCOMPARE(textops::normalizeLineEnds(in, "\n"), QStringLiteral("a\nb\nc\nd\ne\nf"));
+        QCOMPARE(textops::normalizeLineEnds("x\ny", "\r\n"), QStringLiteral("x\r\ny"));
+    }
+
+    void fields()
+    {
+        QCOMPARE(textops::nthField("a b c", " ", 2), QStringLiteral("b"));
+        QCOMPARE(textops::nthField("a b c", " ", 4), QString());
+        QCOMPARE(textops::countFields("a b c", " "), 3);
+        QCOMPARE(textops::countFields("", " "), 0);
+    }
+};
+
+VAXO_TEST_MAIN(TstTextops)
+#include "tst_textops.moc"

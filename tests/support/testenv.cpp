@@ -1,0 +1,87 @@
+#include "testenv.h"
+
+#include "app/app.h"
+#include "kits/notifier.h"
+#include "kits/prompts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+
+TestHome::TestHome()
+{
+    m_oldHome = qgetenv("HOME");
+    if (!m_dir.isValid())
+        qFatal("no temporary home");
+    qputenv("HOME", QFile::encodeName(path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(path() + QStringLiteral("/.config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(path() + QStringLiteral("/.local/share")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(path() + QStringLiteral("/.cache")));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(path() + QStringLiteral("/.local/state")));
+    qputenv("TMPDIR", QFile::encodeName(path() + QStringLiteral("/tmp")));
+    qputenv("XDG_CONFIG_DIRS", "/nonexistent");
+    reset();
+}
+
+TestHome::~TestHome()
+{
+    qputenv("HOME", m_oldHome);
+}
+
+void TestHome::reset()
+{
+    QDir d(path());
+    for (const QFileInfo &fi : d.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (fi.isDir())
+            QDir(fi.filePath()).removeRecursively();
+        else
+            QFile::remove(fi.filePath());
+    }
+    for (const char *sub : {"Desktop", "Documents", ".config", ".local/share", ".cache", "tmp"})
+        d.mkpath(QString::fromLatin1(sub));
+}
+
+namespace testenv {
+void writeFile(const QString &path, const QString &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    f.write(text.toUtf8());
+}
+
+QString readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+QString fixtures()
+{
+    return qEnvironmentVariable("VAXO_FIXTURES");
+}
+
+void wait(int ms)
+{
+    QTest::qWait(ms);
+}
+}  // namespace testenv
+
+int vaxoTestMain(int argc, char **argv, QObject *test)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    vaxo::prepareEnvironment();
+    Prompts::setScripted(true);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    const int rc = QTest::qExec(test, argc, argv);
+    Notifier::instance().shutdown();
+    return rc;
+}
