@@ -1,8 +1,14 @@
 #pragma once
-// The program's HTML viewer over QWebEngineView. Pages the program
-// generates are loaded with loadPage(); the view reports the page's title
-// changes as title messages only while it shows such a page.
+// The program's HTML viewer over QWebEngineView.
+//
+// Pages the program generates are loaded with loadPage(): the text is
+// written to a private temporary file and loaded by URL (setHtml silently
+// fails for pages above about 1.3 MB, and a whole book is larger), so
+// pictures named by file URL are reachable. The view reports the page's
+// title changes as title messages only while it shows such a page: nothing
+// reached by other navigation can send the window a message.
 
+#include <QStringList>
 #include <QUrl>
 #include <QWebEngineView>
 
@@ -10,25 +16,38 @@ class HtmlView : public QWebEngineView {
     Q_OBJECT
 public:
     explicit HtmlView(QWidget *parent = nullptr);
+    ~HtmlView() override;
 
-    // Loads a page that the program generated. baseFolder, when given, is
-    // the folder that relative picture names are looked up in.
-    void loadPage(const QString &html, const QString &baseFolder = QString());
-    // The text of the generated page shown last (empty after loadUrl).
+    // Loads a page that the program generated; an empty text shows an empty
+    // page.
+    void loadPage(const QString &html);
+    // The text of the generated page loaded last (empty after loadUrl).
     QString pageText() const { return m_pageText; }
-    bool showsGeneratedPage() const { return m_generated; }
+    // True while the view shows the generated page loaded last.
+    bool showsGeneratedPage() const;
 
     // Loads any other address; its titles are not reported.
     void loadUrl(const QUrl &url);
 
-    // Runs script in the page shown.
+    // Runs script in the page; while a page is loading, after it has loaded.
     void runScript(const QString &script);
+
+    // True once the page loaded last has finished loading.
+    bool isLoaded() const { return m_loaded; }
 
 signals:
     // A title that a generated page set.
     void titleMessage(const QString &title);
+    // The page loaded last has finished loading (ok or not).
+    void pageLoaded(bool ok);
 
 private:
+    void removeFile();
+
     QString m_pageText;
+    QString m_file;       // the temporary file of the generated page shown
+    QUrl m_pageUrl;       // its address, without fragment
     bool m_generated = false;
+    bool m_loaded = true;
+    QStringList m_pendingScripts;
 };
