@@ -520,6 +520,7 @@ ListBox::ListBox(QWidget *parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
+    header()->setMinimumSectionSize(0);
     setItemDelegate(new ColumnAlignDelegate(this));
     m_own->setHorizontalHeaderLabels({QString()});
     QTreeView::setModel(m_own);
@@ -620,7 +621,9 @@ void ListBox::applyColumnWidths()
 {
     if (m_columnWidths.isEmpty())
         return;
-    const QList<int> w = columnPixelWidths(m_columnWidths, columnCount(), viewport()->width());
+    // A hidden list has not laid out its viewport yet: take its inner width.
+    const int total = isVisible() ? viewport()->width() : contentsRect().width();
+    const QList<int> w = columnPixelWidths(m_columnWidths, columnCount(), total);
     for (int i = 0; i < w.size(); ++i) {
         if (header()->sectionSize(i) != w[i])
             header()->resizeSection(i, w[i]);
