@@ -38,5 +38,12 @@ Window1::~Window1()
 
 void Window1::open()
 {
+    openControls();
     Event_Open();
+}
+
+void Window1::openControls()
+{
+    for (const auto &openEvent : m_openEvents)
+        openEvent();
 }

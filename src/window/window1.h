@@ -2,10 +2,28 @@
 // The main window: it holds the program's whole state (Window1State) and
 // its controls. Its methods are thin: each subsystem folder defines its own
 // group of them (window1_<subsystem>.cpp) over cores without widgets.
+//
+// Every control is a public member named after the control and has that
+// name as its objectName. Each event of a control is bound to the handler
+// method `<control>_<Event>` below; the handler receives the control first.
+// Handlers of subsystems that are not built yet are empty stubs gathered in
+// src/window/window1_stubs.cpp.
 
+#include "kits/htmlview.h"
+#include "kits/modetimer.h"
+#include "kits/soundplayer.h"
+#include "window/controls.h"
+#include "window/layoutcore.h"
 #include "window/window1state.h"
 
 #include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class QPainter;
+struct ControlSpec;
 
 class Window1 : public QMainWindow, public Window1State {
     Q_OBJECT
@@ -18,21 +36,479 @@ public:
 
     // Construction: state at its values at construction, then Layout,
     // AddMenuHandlers and CreateControls. open() runs the controls' open
-    // events and Event_Open. Tests construct without opening.
+    // events (in creation order) and then Event_Open. Tests construct
+    // without opening.
     explicit Window1(QWidget *parent = nullptr);
     ~Window1() override;
     void open();
+    // The controls' open events only (open() runs them before Event_Open).
+    void openControls();
 
-    // --- Main window layout
+    // ===== Controls, in creation order (the stacking order: a later one
+    // lies above an earlier one where they overlap)
+    TextArea *TextArea1 = nullptr;
+    HtmlView *HTMLViewer1 = nullptr;
+    HtmlView *HTMLViewer2 = nullptr;
+    ModeTimer *Timer1 = nullptr;
+    BevelButton *prevbutton = nullptr;
+    BevelButton *chaptermenu = nullptr;
+    BevelButton *nextbutton = nullptr;
+    HtmlView *HTMLViewer3 = nullptr;
+    ListBox *Listbox1 = nullptr;
+    TextField *wordcount = nullptr;
+    Rectangle *Rectangle1 = nullptr;
+    TextField *findbox = nullptr;
+    PushButton *previewbutton = nullptr;
+    HtmlView *bookshelf = nullptr;
+    BevelButton *fivetabs1 = nullptr;
+    BevelButton *fivetabs3 = nullptr;
+    BevelButton *fivetabs4 = nullptr;
+    BevelButton *fivetabs5 = nullptr;
+    BevelButton *fivetabs2 = nullptr;
+    BevelButton *backtofile = nullptr;
+    ModeTimer *timerconvert = nullptr;
+    PushButton *findbutton = nullptr;
+    BevelButton *savebutton = nullptr;
+    BevelButton *uploadbutton = nullptr;
+    BevelButton *showurl = nullptr;
+    BevelButton *airbutton = nullptr;
+    Canvas *Canvas1 = nullptr;
+    Canvas *Canvas2 = nullptr;
+    ModeTimer *timerenabledfalse = nullptr;
+    BevelButton *versionnumber = nullptr;
+    ListBox *lbshelf = nullptr;
+    // The book covers, a control array reached by index 0 to 33; every
+    // member has the objectName "bookonshelf" and knows its index.
+    std::array<Canvas *, 34> bookonshelf{};
+    BevelButton *librarybutton = nullptr;
+    BevelButton *textbutton = nullptr;
+    BevelButton *htmlbutton = nullptr;
+    BevelButton *rawbutton = nullptr;
+    TextField *replacebox = nullptr;
+    PushButton *replacebutton = nullptr;
+    ModeTimer *timerenabledtrue = nullptr;
+    BevelButton *tocbutton = nullptr;
+    PopupMenu *PopupMenu1 = nullptr;
+    ModeTimer *timergoload = nullptr;
+    ModeTimer *timerdofurlplusagain = nullptr;
+    BevelButton *outputbutton = nullptr;
+    ModeTimer *timerdofind = nullptr;
+    ListBox *lbsort = nullptr;
+    BevelButton *sortbutton1 = nullptr;
+    BevelButton *sortbutton2 = nullptr;
+    BevelButton *sortbutton3 = nullptr;
+    ModeTimer *timertabclose = nullptr;
+    ModeTimer *timertoquit = nullptr;
+    TextArea *css1 = nullptr;
+    TextArea *css2 = nullptr;
+    TextArea *css3 = nullptr;
+    // The block table; its model can be swapped (ListBox::setDataModel).
+    ListBox *lbc = nullptr;
+    PdfThumbnailViewControl *PDFThumbnailView = nullptr;
+    TextArea *ta2 = nullptr;
+    BevelButton *BevelButton3 = nullptr;
+    BevelButton *BevelButton2 = nullptr;
+    BevelButton *BevelButton4 = nullptr;
+    Canvas *Canvas3 = nullptr;
+    PushButton *PushButton1 = nullptr;
+    TextArea *htmltop = nullptr;
+    BevelButton *BevelButton1 = nullptr;
+    ModeTimer *timerfolderpictures = nullptr;
+    BevelButton *BevelButton5 = nullptr;
+    PdfViewControl *PDFView = nullptr;
+    Rectangle *pdfrectangle = nullptr;
+    PushButton *pdfgototoc = nullptr;
+    PushButton *pdfgotohome = nullptr;
+    PushButton *pdfgotoprev = nullptr;
+    PushButton *pdfgotonext = nullptr;
+    TextField *whichmode = nullptr;
+    SoundPlayer *MoviePlayer1 = nullptr;
+    Slider *pdfgotoslider = nullptr;
+    TextArea *lbsorttext = nullptr;
+    ListBox *lbrenumber = nullptr;
+    BevelButton *lbrenumberdone = nullptr;
+    BevelButton *lbrenumberdoit = nullptr;
+    TextField *embedcolon = nullptr;
+    ModeTimer *timermindmeld = nullptr;
+    WindowThread *Thread2 = nullptr;
+    ModeTimer *timerghall = nullptr;
+    // The twin list of the block table, stacked below HTMLViewer1.
+    ListBox *lbcc = nullptr;
+    ModeTimer *timerghallload = nullptr;
+
+    // The widget the controls live on: the window's area below the menu
+    // bar. Width() and Height() are its size, the W and H of the layout.
+    QWidget *content() const { return m_content; }
+    int Width() const;
+    int Height() const;
+    // Size changes made by code: each runs the anchoring of the controls
+    // and Event_Resized at once, inside the change.
+    void setWidth(int w);
+    void setHeight(int h);
+    // The pointer's horizontal position in the content area.
+    int MouseX() const;
+    // The start-up size: the screen's size less 12 by 55, cut to what the
+    // screen's available area can show below the title and menu bars.
+    QSize startupSize() const;
+    // The controls in creation order (the bookonshelf members once each).
+    const std::vector<QObject *> &controlsInOrder() const { return m_controls; }
+
+    // ===== Main window layout
     void Layout();
     void CreateControls();
+    void _CreateControls0();
+    void _CreateControls1();
+    void _CreateControls2();
+    void _CreateControls3();
+    // Places every control from the window's size ("resizing" while the
+    // user drags an edge, "resized" when a change of size is over).
+    void doresize(const QString &s);
+    void Event_Resized();
+    void Event_Resizing();
+    bool Canvas1_MouseDown(Canvas *c, int x, int y);
+    void Canvas1_MouseDrag(Canvas *c, int x, int y);
+    void Canvas1_Paint(Canvas *c, QPainter &g, const QRect &area);
+    void Canvas1_Open(Canvas *c);
+    bool Canvas2_MouseDown(Canvas *c, int x, int y);
+    void Canvas2_MouseDrag(Canvas *c, int x, int y);
+    void Canvas2_Paint(Canvas *c, QPainter &g, const QRect &area);
+    void Canvas2_Open(Canvas *c);
+    int gskipnumber = 0;  // layouts skipped while gskipdoresize was 1
+    int g1lasty = 0;      // last pointer x of the left splitter
+    int g2lasty = 0;      // last pointer x of the right splitter
 
-    // --- Menus and window chrome
-    void AddMenuHandlers();
-
-    // --- Application core
+    // ===== Application core
     void Event_Open();
+    void savebutton_Action(BevelButton *c);
+    void versionnumber_Action(BevelButton *c);
+    void timertoquit_Action(ModeTimer *c);
+    void BevelButton4_Action(BevelButton *c);
+    bool _stuffsnowball_Action();
+    bool _FileAboutthisAlpha_Action();
+    bool _FileCloseWindow_Action();
+    bool _FileOpenBook_Action();
+    bool _FileNewFile_Action();
+    bool _FileOpenRecent_Action();
+    bool _FileLocatevaxofolder_Action();
+    bool _FileQuit_Action();
+
+    // ===== Markup conversion
+    void timerconvert_Action(ModeTimer *c);
+    void BevelButton1_Action(BevelButton *c);
+
+    // ===== Preview rendering
+    void HTMLViewer1_TitleChanged(HtmlView *c, const QString &title);
+    void HTMLViewer2_TitleChanged(HtmlView *c, const QString &title);
+    void HTMLViewer3_TitleChanged(HtmlView *c, const QString &title);
+    bool lbc_KeyDown(ListBox *c, const QString &key);
+    void lbc_Change(ListBox *c);
+    bool lbc_MouseWheel(ListBox *c, int x, int y, int deltaX, int deltaY);
+    void PushButton1_Action(PushButton *c);
+    void BevelButton5_Action(BevelButton *c);
+    void Thread2_Run(WindowThread *c);
+    void timerghall_Action(ModeTimer *c);
+    void lbcc_Change(ListBox *c);
+    bool lbcc_MouseWheel(ListBox *c, int x, int y, int deltaX, int deltaY);
+    void timerghallload_Action(ModeTimer *c);
+
+    // ===== Chapter index and navigation
+    void HTMLViewer1_Open(HtmlView *c);
+    void Timer1_Action(ModeTimer *c);
+    void prevbutton_Action(BevelButton *c);
+    void chaptermenu_Action(BevelButton *c);
+    void nextbutton_Action(BevelButton *c);
+    void Listbox1_Open(ListBox *c);
+    bool wordcount_MouseDown(TextField *c, int x, int y);
+    void wordcount_MouseUp(TextField *c, int x, int y);
+    void tocbutton_Action(BevelButton *c);
+    void lbsort_Change(ListBox *c);
+    void lbsort_Open(ListBox *c);
+    void sortbutton1_Action(BevelButton *c);
+    void sortbutton2_Action(BevelButton *c);
+    void sortbutton3_Action(BevelButton *c);
+    void lbrenumber_Open(ListBox *c);
+    void lbrenumberdone_Action(BevelButton *c);
+    void lbrenumberdoit_Action(BevelButton *c);
+    bool _chapterschapterstab1_Action();
+    bool _chapterschapterstab2_Action();
+    bool _chapterschapterstab3_Action();
+    bool _chapterschapterstab4_Action();
+    bool _chapterschapterstab5_Action();
+    bool _chapterschapterstab6_Action();
+    bool _chapterschapterstab7_Action();
+    bool _chapterschapterstab8_Action();
+    bool _chapterschapterstab9_Action();
+    bool _chapterschapterstab10_Action();
+    bool _chapterschapterstab11_Action();
+    bool _chapterschapterstab12_Action();
+    bool _chapterschapterstab13_Action();
+    bool _chapterschapterstab14_Action();
+    bool _chapterschapterstab15_Action();
+    bool _chapterschapterstab16_Action();
+    bool _chapterschapterstab17_Action();
+    bool _chapterschapterstab18_Action();
+    bool _chapterschapterstab19_Action();
+    bool _chapterschapterstab20_Action();
+    bool _chapterschapterstab21_Action();
+    bool _chapterschapterstab22_Action();
+    bool _chapterschapterstab23_Action();
+    bool _chapterschapterstab24_Action();
+    bool _chapterschapterstab25_Action();
+    bool _chapterschapterstab26_Action();
+    bool _chapterschapterstab27_Action();
+    bool _chapterschapterstab28_Action();
+    bool _chapterschapterstab29_Action();
+    bool _chapterschapterstab30_Action();
+    bool _chapterschapterstab31_Action();
+    bool _chapterschapterstab32_Action();
+    bool _chapterschapterstab33_Action();
+    bool _chapterschapterstab34_Action();
+    bool _chapterschapterstab35_Action();
+    bool _chapterschapterstab36_Action();
+    bool _chapterschapterstab37_Action();
+    bool _chapterschapterstab38_Action();
+    bool _chapterschapterstab39_Action();
+    bool _chapterschapterstab40_Action();
+    bool _NavigationNextChapter_Action();
+    bool _stuffnoodle_Action();
+    bool _NavigationPrev_Action();
+    bool _stuffpotsticker_Action();
+    bool _topgototop_Action();
+    bool _jumper_Action();
+    bool _StuffShowOneChapter_Action();
+    bool _StuffShowAllChapters_Action();
+    bool _Tabschaptersorter_Action();
+    bool _NavigationChapterSorter_Action();
+    bool _StuffRenumberChapters_Action();
+    bool _tabsautoc_Action();
+    bool _StuffStartNewChapter_Action();
+    bool _OrganizationAutoNameChapters_Action();
+
+    // ===== Tab pages, views and library
+    void dorefreshlibrary();
+    void previewbutton_Action(PushButton *c);
+    void bookshelf_Open(HtmlView *c);
+    void fivetabs1_Action(BevelButton *c);
+    void fivetabs1_Open(BevelButton *c);
+    bool fivetabs1_DragEnter(BevelButton *c, QDragEnterEvent *item);
+    bool fivetabs1_DragOver(BevelButton *c, int x, int y, QDragMoveEvent *item);
+    void fivetabs1_DragExit(BevelButton *c);
+    void fivetabs1_DropObject(BevelButton *c, QDropEvent *item);
+    void fivetabs3_Action(BevelButton *c);
+    void fivetabs3_Open(BevelButton *c);
+    bool fivetabs3_DragEnter(BevelButton *c, QDragEnterEvent *item);
+    bool fivetabs3_DragOver(BevelButton *c, int x, int y, QDragMoveEvent *item);
+    void fivetabs3_DragExit(BevelButton *c);
+    void fivetabs3_DropObject(BevelButton *c, QDropEvent *item);
+    void fivetabs4_Action(BevelButton *c);
+    void fivetabs4_Open(BevelButton *c);
+    bool fivetabs4_DragEnter(BevelButton *c, QDragEnterEvent *item);
+    bool fivetabs4_DragOver(BevelButton *c, int x, int y, QDragMoveEvent *item);
+    void fivetabs4_DragExit(BevelButton *c);
+    void fivetabs4_DropObject(BevelButton *c, QDropEvent *item);
+    void fivetabs5_Action(BevelButton *c);
+    void fivetabs5_Open(BevelButton *c);
+    bool fivetabs5_DragEnter(BevelButton *c, QDragEnterEvent *item);
+    bool fivetabs5_DragOver(BevelButton *c, int x, int y, QDragMoveEvent *item);
+    void fivetabs5_DragExit(BevelButton *c);
+    void fivetabs5_DropObject(BevelButton *c, QDropEvent *item);
+    void fivetabs2_Action(BevelButton *c);
+    void fivetabs2_Open(BevelButton *c);
+    bool fivetabs2_DragEnter(BevelButton *c, QDragEnterEvent *item);
+    bool fivetabs2_DragOver(BevelButton *c, int x, int y, QDragMoveEvent *item);
+    void fivetabs2_DragExit(BevelButton *c);
+    void fivetabs2_DropObject(BevelButton *c, QDropEvent *item);
+    void backtofile_Action(BevelButton *c);
+    void airbutton_Action(BevelButton *c);
+    void lbshelf_Open(ListBox *c);
+    bool lbshelf_MouseDown(ListBox *c, int x, int y);
+    bool bookonshelf_MouseDown(Canvas *c, int x, int y);
+    void bookonshelf_MouseDrag(Canvas *c, int x, int y);
+    void bookonshelf_Open(Canvas *c);
+    void bookonshelf_Paint(Canvas *c, QPainter &g, const QRect &area);
+    void bookonshelf_MouseUp(Canvas *c, int x, int y);
+    void librarybutton_Action(BevelButton *c);
+    void textbutton_Action(BevelButton *c);
+    void htmlbutton_Action(BevelButton *c);
+    void rawbutton_Action(BevelButton *c);
+    void timertabclose_Action(ModeTimer *c);
+    bool _tabstab1_Action();
+    bool _tabstab2_Action();
+    bool _tabstab3_Action();
+    bool _tabstab4_Action();
+    bool _tabstab5_Action();
+    bool _TabsText_Action();
+    bool _TabsHTML_Action();
+    bool _Tabsraw_Action();
+    bool _TabsLibrary_Action();
+    bool _TabsDroptoTab1_Action();
+    bool _TabsDroptoTab2_Action();
+    bool _TabsDroptoTab3_Action();
+    bool _TabsDroptoTab4_Action();
+    bool _TabsDroptoTab5_Action();
+    bool _TabsDupe_Action();
+    bool _StuffDupe_Action();
+
+    // ===== Editing tools
+    void TextArea1_TextChange(TextArea *c);
+    void TextArea1_MouseUp(TextArea *c, int x, int y);
+    bool TextArea1_MouseDown(TextArea *c, int x, int y);
+    void TextArea1_KeyUp(TextArea *c, const QString &key);
+    bool TextArea1_KeyDown(TextArea *c, const QString &key);
+    void TextArea1_Open(TextArea *c);
+    void TextArea1_GotFocus(TextArea *c);
+    void TextArea1_LostFocus(TextArea *c);
+    bool TextArea1_ConstructContextualMenu(TextArea *c, QMenu *base, int x, int y);
+    bool TextArea1_ContextualMenuAction(TextArea *c, QAction *item);
+    void findbox_KeyUp(TextField *c, const QString &key);
+    void findbox_TextChange(TextField *c);
+    void findbutton_Action(PushButton *c);
+    void replacebox_KeyUp(TextField *c, const QString &key);
+    void replacebox_TextChange(TextField *c);
+    void replacebutton_Action(PushButton *c);
+    void timerdofind_Action(ModeTimer *c);
+    void timermindmeld_Action(ModeTimer *c);
+    bool _stufffriendly_Action();
+    bool _stuffgoofball_Action();
+    bool _StuffReplaceandFindAgain_Action();
+    bool _stufficecream_Action();
+    bool _stuffbaseball_Action();
+    bool _stuffmindmeld_Action();
+    bool _Editcss1_Action();
+    bool _Editcss2_Action();
+    bool _Editcss3_Action();
+    bool _EditRemoveAddedcss_Action();
+    bool _EditEditText_Action();
+    bool _spellcheck_Action();
+    bool _editClear_Action();
+
+    // ===== PDF typesetting and viewing
+    void PopupMenu1_Open(PopupMenu *c);
+    void PopupMenu1_Change(PopupMenu *c);
+    void timergoload_Action(ModeTimer *c);
+    void timerdofurlplusagain_Action(ModeTimer *c);
+    void PDFThumbnailView_Open(PdfThumbnailViewControl *c);
+    bool PDFView_KeyDown(PdfViewControl *c, const QString &key);
+    void PDFView_Open(PdfViewControl *c);
+    void pdfgototoc_Open(PushButton *c);
+    void pdfgototoc_Action(PushButton *c);
+    void pdfgotohome_Open(PushButton *c);
+    void pdfgotohome_Action(PushButton *c);
+    void pdfgotoprev_Open(PushButton *c);
+    void pdfgotoprev_Action(PushButton *c);
+    void pdfgotonext_Open(PushButton *c);
+    void pdfgotonext_Action(PushButton *c);
+    void pdfgotoslider_ValueChanged(Slider *c);
+
+    // ===== E-book export and upload
+    void uploadbutton_Action(BevelButton *c);
+    void showurl_Action(BevelButton *c);
+    void outputbutton_Action(BevelButton *c);
+    void MoviePlayer1_Open(SoundPlayer *c);
+    void MoviePlayer1_Play(SoundPlayer *c);
+    bool _stuffelectric_Action();
+    bool _stuffuniverse_Action();
+
+    // ===== Menus and window chrome (the menu bar itself: mainmenubar.h)
+    void AddMenuHandlers();
+    void prevbutton_MouseEnter(BevelButton *c);
+    void prevbutton_MouseExit(BevelButton *c);
+    void chaptermenu_MouseExit(BevelButton *c);
+    void chaptermenu_MouseEnter(BevelButton *c);
+    void nextbutton_MouseExit(BevelButton *c);
+    void nextbutton_MouseEnter(BevelButton *c);
+    void wordcount_MouseExit(TextField *c);
+    void wordcount_MouseEnter(TextField *c);
+    void findbox_MouseExit(TextField *c);
+    void findbox_MouseEnter(TextField *c);
+    void previewbutton_MouseExit(PushButton *c);
+    void previewbutton_MouseEnter(PushButton *c);
+    void fivetabs1_MouseExit(BevelButton *c);
+    void fivetabs1_MouseEnter(BevelButton *c);
+    void fivetabs3_MouseExit(BevelButton *c);
+    void fivetabs3_MouseEnter(BevelButton *c);
+    void fivetabs4_MouseExit(BevelButton *c);
+    void fivetabs4_MouseEnter(BevelButton *c);
+    void fivetabs5_MouseExit(BevelButton *c);
+    void fivetabs5_MouseEnter(BevelButton *c);
+    void fivetabs2_MouseExit(BevelButton *c);
+    void fivetabs2_MouseEnter(BevelButton *c);
+    void backtofile_MouseExit(BevelButton *c);
+    void backtofile_MouseEnter(BevelButton *c);
+    void findbutton_MouseExit(PushButton *c);
+    void findbutton_MouseEnter(PushButton *c);
+    void savebutton_MouseExit(BevelButton *c);
+    void savebutton_MouseEnter(BevelButton *c);
+    void uploadbutton_MouseExit(BevelButton *c);
+    void uploadbutton_MouseEnter(BevelButton *c);
+    void showurl_MouseExit(BevelButton *c);
+    void showurl_MouseEnter(BevelButton *c);
+    void airbutton_MouseExit(BevelButton *c);
+    void airbutton_MouseEnter(BevelButton *c);
+    void timerenabledfalse_Action(ModeTimer *c);
+    void versionnumber_MouseExit(BevelButton *c);
+    void versionnumber_MouseEnter(BevelButton *c);
+    void librarybutton_MouseExit(BevelButton *c);
+    void librarybutton_MouseEnter(BevelButton *c);
+    void textbutton_MouseExit(BevelButton *c);
+    void textbutton_MouseEnter(BevelButton *c);
+    void htmlbutton_MouseExit(BevelButton *c);
+    void htmlbutton_MouseEnter(BevelButton *c);
+    void rawbutton_MouseExit(BevelButton *c);
+    void rawbutton_MouseEnter(BevelButton *c);
+    void replacebox_MouseExit(TextField *c);
+    void replacebox_MouseEnter(TextField *c);
+    void replacebutton_MouseExit(PushButton *c);
+    void replacebutton_MouseEnter(PushButton *c);
+    void timerenabledtrue_Action(ModeTimer *c);
+    void tocbutton_MouseExit(BevelButton *c);
+    void tocbutton_MouseEnter(BevelButton *c);
+    void outputbutton_MouseExit(BevelButton *c);
+    void outputbutton_MouseEnter(BevelButton *c);
+    bool _StuffAlwaysShowButtons_Action();
+
+    // ===== Side windows and pictures
+    void Rectangle1_Open(Rectangle *c);
+    bool Rectangle1_DragEnter(Rectangle *c, QDragEnterEvent *item);
+    void Rectangle1_MouseEnter(Rectangle *c);
+    bool Rectangle1_DragOver(Rectangle *c, int x, int y, QDragMoveEvent *item);
+    void Rectangle1_DragExit(Rectangle *c);
+    void BevelButton3_Action(BevelButton *c);
+    void BevelButton3_Open(BevelButton *c);
+    void BevelButton3_DropObject(BevelButton *c, QDropEvent *item);
+    bool BevelButton3_DragEnter(BevelButton *c, QDragEnterEvent *item);
+    void BevelButton2_Action(BevelButton *c);
+    void Canvas3_Open(Canvas *c);
+    void Canvas3_DropObject(Canvas *c, QDropEvent *item);
+    bool Canvas3_DragOver(Canvas *c, int x, int y, QDragMoveEvent *item);
+    void Canvas3_DragExit(Canvas *c);
+    bool Canvas3_DragEnter(Canvas *c, QDragEnterEvent *item);
+    void timerfolderpictures_Action(ModeTimer *c);
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
+    QObject *createControl(const ControlSpec &spec);
+    void createCover(int index, int left, int top, int tabIndex);
+    void assignControls();
+    void bindEvents();
+    int menuBarHeightFor(int width) const;
+    // The layout: every placed control's geometry as it stands, and
+    // writing a placement back (negative widths and heights shown as 0).
+    layoutcore::Rects currentRects() const;
+    void applyPlacement(const layoutcore::Placement &p);
+    // After a change of the window's size: the anchored controls follow
+    // the edges they are locked to.
+    void sizeChanged();
+
     static Window1 *s_instance;
+    QWidget *m_content = nullptr;
+    std::vector<QObject *> m_controls;
+    std::vector<std::function<void()>> m_openEvents;
+    std::array<QWidget *, layoutcore::IdCount> m_placed{};  // by layout id
+    std::vector<QWidget *> m_anchored;  // controls locked to a right or bottom edge
+    ModeTimer *m_resizeDebounce = nullptr;
+    QSize m_laidOutSize;  // the content size the controls were last anchored to
+    bool m_codeResize = false;
 };

@@ -1,0 +1,433 @@
+#pragma once
+// The main window's control classes: thin Qt widgets with the properties
+// the window's code works with (captions, rows and menu values, text sizes
+// in pixels, colours) and one hook per event. The window binds each hook to
+// its handler method `<control>_<Event>`; a hook that is not bound does
+// nothing. Handlers with a Boolean result tell the control whether they
+// consumed the event.
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QMenu>
+#include <QLineEdit>
+#include <QPdfView>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+#include <QStandardItemModel>
+#include <QTextEdit>
+#include <QTreeView>
+
+#include <functional>
+
+class QAction;
+class QKeyEvent;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDragLeaveEvent;
+class QDropEvent;
+class QPdfDocument;
+
+namespace controls {
+
+// Text size in pixels ("TextSize"): sets the font's pixel size and keeps
+// the value, so textSize() reads back what was set.
+void setTextSize(QWidget *w, double size);
+double textSize(const QWidget *w);
+
+// Colours through the widget's palette: BackColor fills the control's
+// background (base for text controls, button face for buttons).
+void setBackColor(QWidget *w, const QColor &c);
+QColor backColor(const QWidget *w);
+void setTextColor(QWidget *w, const QColor &c);
+QColor textColor(const QWidget *w);
+
+// The key of a key event as the window's key handlers receive it: the typed
+// character, or for the navigation keys the classic one-character codes
+// (Home 1, Enter 3, End 4, Backspace 8, Tab 9, Page Up 11, Page Down 12,
+// Return 13, Escape 27, Left 28, Right 29, Up 30, Down 31, Delete 127).
+QString keyText(const QKeyEvent *e);
+
+// Pixel widths of list columns from a width list such as
+// "10%,3%,*,7%": percentages of the total, a "*" takes what the others
+// leave (shared when there are several), a plain number is pixels; columns
+// beyond the list share what is left. Widths are cut toward zero, never
+// below 0.
+QList<int> columnPixelWidths(const QString &spec, int columns, int total);
+
+// Mouse-enter and mouse-exit hooks; they fire on disabled controls too, as
+// the hover enabling of the window's chrome needs.
+struct HoverHooks {
+    std::function<void()> onMouseEnter, onMouseExit;
+};
+
+// Drag and drop hooks. A control takes drags only after setAcceptDrops;
+// DragEnter and DragOver return true to refuse the drag (false accepts).
+struct DragHooks {
+    std::function<bool(QDragEnterEvent *)> onDragEnter;
+    std::function<bool(int x, int y, QDragMoveEvent *)> onDragOver;
+    std::function<void()> onDragExit;
+    std::function<void(QDropEvent *)> onDropObject;
+};
+
+// Push button ("PushButton"): a caption shown as written ("&" is not an
+// access key), Action on a click.
+class PushButton : public QPushButton, public HoverHooks {
+    Q_OBJECT
+public:
+    explicit PushButton(QWidget *parent = nullptr);
+
+    QString caption() const { return m_caption; }
+    void setCaption(const QString &caption);
+    int buttonStyle() const { return m_style; }
+    void setButtonStyle(int style) { m_style = style; }
+
+    std::function<void()> onAction;
+
+protected:
+    bool event(QEvent *e) override;
+    // A click: raises Action (a bevel button with a menu pops it up).
+    virtual void act();
+
+private:
+    QString m_caption;
+    int m_style = 0;
+};
+
+// Bevel button ("BevelButton"): a push button that may carry a drop-down
+// menu of rows. With a menu, a click pops the rows up; choosing row i sets
+// MenuValue to i and then raises Action. MenuValue set by code raises
+// nothing. A MenuValue below 0 names no row.
+class BevelButton : public PushButton, public DragHooks {
+    Q_OBJECT
+public:
+    explicit BevelButton(QWidget *parent = nullptr);
+
+    bool hasMenu() const { return m_hasMenu; }
+    void setHasMenu(bool on) { m_hasMenu = on; }
+    int bevel() const { return m_bevel; }
+    void setBevel(int bevel) { m_bevel = bevel; }
+
+    int menuValue() const { return m_menuValue; }
+    void setMenuValue(int v) { m_menuValue = v; }
+    int rowCount() const { return int(m_rows.size()); }
+    QString rowText(int row) const;   // empty for a row that does not exist
+    void setRowText(int row, const QString &text);
+    void addRow(const QString &text);
+    void deleteAllRows();
+    QStringList rows() const { return m_rows; }
+
+    // What the user does by choosing row `row` from the drop-down menu.
+    void chooseRow(int row);
+    // The drop-down menu while it is shown (tests), else nullptr.
+    QMenu *shownMenu() const { return m_menu; }
+
+protected:
+    void act() override;
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dragMoveEvent(QDragMoveEvent *e) override;
+    void dragLeaveEvent(QDragLeaveEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
+
+private:
+    QStringList m_rows;
+    QPointer<QMenu> m_menu;
+    int m_menuValue = 0;
+    int m_bevel = 0;
+    bool m_hasMenu = false;
+};
+
+// One-line text field ("TextField").
+class TextField : public QLineEdit, public HoverHooks {
+    Q_OBJECT
+public:
+    explicit TextField(QWidget *parent = nullptr);
+
+    std::function<void()> onTextChange;
+    std::function<void(const QString &key)> onKeyUp;
+    std::function<bool(int x, int y)> onMouseDown;
+    std::function<void(int x, int y)> onMouseUp;
+
+protected:
+    bool event(QEvent *e) override;
+    void keyReleaseEvent(QKeyEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+
+private:
+    bool m_claimed = false;
+};
+
+// Multi-line styled text area ("TextArea") over QTextEdit. Line spacing
+// is a factor of the single line height (1.4 gives 140 %); it is applied
+// to the text present when it is set and to text set through setText.
+class TextArea : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit TextArea(QWidget *parent = nullptr);
+
+    double lineSpacing() const { return m_lineSpacing; }
+    void setLineSpacing(double factor);
+    // Applies the line spacing to the whole text again (after code has put
+    // new blocks in by other means).
+    void applyLineSpacing();
+    // The whole text as written, every character kept (no-break spaces
+    // included); each paragraph break reads as the area's line end ("\n"
+    // unless set otherwise). setText takes "\r\n", "\r" and "\n" as
+    // paragraph breaks.
+    QString text() const;
+    void setText(const QString &text);
+    QString lineEnd() const { return m_lineEnd; }
+    void setLineEnd(const QString &eol) { m_lineEnd = eol; }
+    // The Tab key moves the focus unless tabs are accepted.
+    void setAcceptTabs(bool on) { setTabChangesFocus(!on); }
+    // The selection is not drawn while the editor lacks the focus.
+    void setHideSelection(bool on);
+
+    std::function<void()> onTextChange, onGotFocus, onLostFocus;
+    std::function<bool(int x, int y)> onMouseDown;
+    std::function<void(int x, int y)> onMouseUp;
+    std::function<bool(const QString &key)> onKeyDown;
+    std::function<void(const QString &key)> onKeyUp;
+    // The context menu: ConstructContextualMenu fills `menu` (shown when it
+    // returns true and the menu has entries); ContextualMenuAction gets the
+    // chosen entry.
+    std::function<bool(QMenu *menu, int x, int y)> onConstructContextualMenu;
+    std::function<bool(QAction *item)> onContextualMenuAction;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void keyReleaseEvent(QKeyEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
+
+private:
+    QString m_lineEnd = QStringLiteral("\n");
+    double m_lineSpacing = 1.0;
+    bool m_claimed = false;
+};
+
+// Multi-column list ("Listbox"), a view over an item model. By default it
+// owns a QStandardItemModel (the row operations below work on it); a list
+// that shows a data store of its own gets that model with setDataModel.
+class ListBox : public QTreeView {
+    Q_OBJECT
+public:
+    explicit ListBox(QWidget *parent = nullptr);
+
+    // Shows `model` in place of the list's own model (nullptr: back to the
+    // own model). The list does not take ownership.
+    void setDataModel(QAbstractItemModel *model);
+    QStandardItemModel *ownModel() const { return m_own; }
+
+    // Columns and heading.
+    int columnCount() const;
+    void setColumnCount(int n);
+    bool hasHeading() const { return m_hasHeading; }
+    void setHasHeading(bool on);
+    QString heading(int column) const;
+    void setHeading(int column, const QString &text);
+    Qt::Alignment columnAlignment(int column) const;
+    void setColumnAlignment(int column, Qt::Alignment a);
+    QString columnWidths() const { return m_columnWidths; }
+    void setColumnWidths(const QString &spec);
+    bool columnsResizable() const { return m_resizable; }
+    void setColumnsResizable(bool on);
+    int gridLinesHorizontal() const { return m_gridH; }
+    int gridLinesVertical() const { return m_gridV; }
+    void setGridLines(int horizontal, int vertical);
+    // Selection type 0 single row, 1 several rows.
+    int selectionType() const;
+    void setSelectionType(int t);
+    bool requiresSelection() const { return m_requiresSelection; }
+    void setRequiresSelection(bool on) { m_requiresSelection = on; }
+    bool dragReorder() const;
+    void setDragReorder(bool on);
+    // The design value: with a heading its tab-separated texts are the
+    // headings, without one the row.
+    void setInitialValue(const QString &value);
+
+    // Rows (on whatever model is shown).
+    int listCount() const;
+    QString cell(int row, int column) const;
+    void setCell(int row, int column, const QString &text);
+    // Adds a row; `text` goes to column 0, further tab-separated parts to
+    // the following columns.
+    void addRow(const QString &text);
+    void deleteAllRows();
+    int listIndex() const;          // the selected row, -1 for none
+    void setListIndex(int row);
+    int scrollPosition() const;     // the first visible row
+    void setScrollPosition(int row);
+
+    std::function<void()> onChange;
+    std::function<bool(const QString &key)> onKeyDown;
+    std::function<bool(int x, int y, int dx, int dy)> onMouseWheel;
+    std::function<bool(int x, int y)> onMouseDown;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void connectSelection();
+    void applyColumnWidths();
+    void itemRowFlags(QList<QStandardItem *> &items) const;
+
+    QStandardItemModel *m_own;
+    QList<Qt::Alignment> m_alignments;
+    QString m_columnWidths;
+    bool m_hasHeading = false;
+    bool m_resizable = false;
+    bool m_requiresSelection = false;
+    int m_gridH = 0, m_gridV = 0;
+};
+
+// Canvas: draws its backdrop and whatever its Paint hook draws. A press
+// that MouseDown claims (returns true) sends the following moves to
+// MouseDrag and the release to MouseUp. A member of a control array knows
+// its index (index() is -1 for a plain canvas).
+class Canvas : public QWidget, public DragHooks {
+    Q_OBJECT
+public:
+    explicit Canvas(QWidget *parent = nullptr, int index = -1);
+
+    int index() const { return m_index; }
+    QPixmap backdrop() const { return m_backdrop; }
+    void setBackdrop(const QPixmap &p);
+
+    std::function<bool(int x, int y)> onMouseDown;
+    std::function<void(int x, int y)> onMouseDrag;
+    std::function<void(int x, int y)> onMouseUp;
+    std::function<void(QPainter &g, const QRect &area)> onPaint;
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dragMoveEvent(QDragMoveEvent *e) override;
+    void dragLeaveEvent(QDragLeaveEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
+
+private:
+    QPixmap m_backdrop;
+    int m_index;
+    bool m_claimed = false;
+};
+
+// Rectangle: a filled box with an optional border. It can be a drag
+// target; a drop on it is taken as a copy at most, so text dragged from the
+// editor onto it always stays in the editor.
+class Rectangle : public QWidget, public HoverHooks, public DragHooks {
+    Q_OBJECT
+public:
+    explicit Rectangle(QWidget *parent = nullptr);
+
+    QColor fillColor() const { return m_fill; }
+    void setFillColor(const QColor &c);
+    int borderWidth() const { return m_border; }
+    void setBorder(int width, const QColor &topLeft, const QColor &bottomRight);
+
+protected:
+    bool event(QEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dragMoveEvent(QDragMoveEvent *e) override;
+    void dragLeaveEvent(QDragLeaveEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
+
+private:
+    QColor m_fill = Qt::white, m_topLeft = Qt::black, m_bottomRight = Qt::black;
+    int m_border = 0;
+};
+
+// Horizontal slider ("Slider"); ValueChanged follows valueChanged (with
+// tracking off, only when the user lets go of the thumb).
+class Slider : public QSlider {
+    Q_OBJECT
+public:
+    explicit Slider(QWidget *parent = nullptr);
+    std::function<void()> onValueChanged;
+};
+
+// Pop-up menu ("PopupMenu"): rows and the selected row ListIndex; Change
+// when the selected row changes.
+class PopupMenu : public QComboBox {
+    Q_OBJECT
+public:
+    explicit PopupMenu(QWidget *parent = nullptr);
+    int listIndex() const { return currentIndex(); }
+    void setListIndex(int row) { setCurrentIndex(row); }
+    void addRow(const QString &text) { addItem(text); }
+    void deleteAllRows() { clear(); }
+    int listCount() const { return count(); }
+    std::function<void()> onChange;
+};
+
+// The PDF view ("PdfViewControl"): Qt's PDF view with the window's
+// KeyDown hook.
+class PdfViewControl : public QPdfView {
+    Q_OBJECT
+public:
+    explicit PdfViewControl(QWidget *parent = nullptr);
+    std::function<bool(const QString &key)> onKeyDown;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+};
+
+// The PDF thumbnail column ("PdfThumbnailViewControl"), least form: it
+// holds the document it is to show; drawing the pages comes with the PDF
+// viewer panel.
+class PdfThumbnailViewControl : public QWidget {
+    Q_OBJECT
+public:
+    explicit PdfThumbnailViewControl(QWidget *parent = nullptr);
+    QPdfDocument *document() const { return m_document; }
+    void setDocument(QPdfDocument *d) { m_document = d; }
+
+private:
+    QPdfDocument *m_document = nullptr;
+};
+
+// The window's background thread ("Thread"): Run() raises its Run event.
+// Least form: the event runs at once on the calling thread; the real
+// background render replaces this.
+class WindowThread : public QObject {
+    Q_OBJECT
+public:
+    explicit WindowThread(QObject *parent = nullptr);
+    int priority() const { return m_priority; }
+    void setPriority(int p) { m_priority = p; }
+    int stackSize() const { return m_stackSize; }
+    void setStackSize(int s) { m_stackSize = s; }
+    void Run();
+    std::function<void()> onRun;
+
+private:
+    int m_priority = 5;
+    int m_stackSize = 0;
+};
+
+}  // namespace controls
+
+using controls::BevelButton;
+using controls::Canvas;
+using controls::ListBox;
+using controls::PdfThumbnailViewControl;
+using controls::PdfViewControl;
+using controls::PopupMenu;
+using controls::PushButton;
+using controls::Rectangle;
+using controls::Slider;
+using controls::TextArea;
+using controls::TextField;
+using controls::WindowThread;

@@ -1,0 +1,324 @@
+// Empty handlers of the subsystems that are not built yet. Each subsystem
+// moves its handlers out of here into its own folder when it builds them.
+// A handler with a Boolean result reports "not handled" (false) for control
+// events and "handled" (true) for menu commands.
+
+#include "window/window1.h"
+
+// clang-format off
+
+// ===== Application core
+
+void Window1::savebutton_Action(BevelButton *) {}
+void Window1::versionnumber_Action(BevelButton *) {}
+void Window1::timertoquit_Action(ModeTimer *) {}
+void Window1::BevelButton4_Action(BevelButton *) {}
+bool Window1::_stuffsnowball_Action() { return true; }
+bool Window1::_FileAboutthisAlpha_Action() { return true; }
+bool Window1::_FileCloseWindow_Action() { return true; }
+bool Window1::_FileOpenBook_Action() { return true; }
+bool Window1::_FileNewFile_Action() { return true; }
+bool Window1::_FileOpenRecent_Action() { return true; }
+bool Window1::_FileLocatevaxofolder_Action() { return true; }
+bool Window1::_FileQuit_Action() { return true; }
+
+// ===== Markup conversion
+
+void Window1::timerconvert_Action(ModeTimer *) {}
+void Window1::BevelButton1_Action(BevelButton *) {}
+
+// ===== Preview rendering
+
+void Window1::HTMLViewer1_TitleChanged(HtmlView *, const QString &) {}
+void Window1::HTMLViewer2_TitleChanged(HtmlView *, const QString &) {}
+void Window1::HTMLViewer3_TitleChanged(HtmlView *, const QString &) {}
+bool Window1::lbc_KeyDown(ListBox *, const QString &) { return false; }
+void Window1::lbc_Change(ListBox *) {}
+bool Window1::lbc_MouseWheel(ListBox *, int, int, int, int) { return false; }
+void Window1::PushButton1_Action(PushButton *) {}
+void Window1::BevelButton5_Action(BevelButton *) {}
+void Window1::Thread2_Run(WindowThread *) {}
+void Window1::timerghall_Action(ModeTimer *) {}
+void Window1::lbcc_Change(ListBox *) {}
+bool Window1::lbcc_MouseWheel(ListBox *, int, int, int, int) { return false; }
+void Window1::timerghallload_Action(ModeTimer *) {}
+
+// ===== Chapter index and navigation
+
+void Window1::HTMLViewer1_Open(HtmlView *) {}
+void Window1::Timer1_Action(ModeTimer *) {}
+void Window1::prevbutton_Action(BevelButton *) {}
+void Window1::chaptermenu_Action(BevelButton *) {}
+void Window1::nextbutton_Action(BevelButton *) {}
+void Window1::Listbox1_Open(ListBox *) {}
+bool Window1::wordcount_MouseDown(TextField *, int, int) { return false; }
+void Window1::wordcount_MouseUp(TextField *, int, int) {}
+void Window1::tocbutton_Action(BevelButton *) {}
+void Window1::lbsort_Change(ListBox *) {}
+void Window1::lbsort_Open(ListBox *) {}
+void Window1::sortbutton1_Action(BevelButton *) {}
+void Window1::sortbutton2_Action(BevelButton *) {}
+void Window1::sortbutton3_Action(BevelButton *) {}
+void Window1::lbrenumber_Open(ListBox *) {}
+void Window1::lbrenumberdone_Action(BevelButton *) {}
+void Window1::lbrenumberdoit_Action(BevelButton *) {}
+bool Window1::_chapterschapterstab1_Action() { return true; }
+bool Window1::_chapterschapterstab2_Action() { return true; }
+bool Window1::_chapterschapterstab3_Action() { return true; }
+bool Window1::_chapterschapterstab4_Action() { return true; }
+bool Window1::_chapterschapterstab5_Action() { return true; }
+bool Window1::_chapterschapterstab6_Action() { return true; }
+bool Window1::_chapterschapterstab7_Action() { return true; }
+bool Window1::_chapterschapterstab8_Action() { return true; }
+bool Window1::_chapterschapterstab9_Action() { return true; }
+bool Window1::_chapterschapterstab10_Action() { return true; }
+bool Window1::_chapterschapterstab11_Action() { return true; }
+bool Window1::_chapterschapterstab12_Action() { return true; }
+bool Window1::_chapterschapterstab13_Action() { return true; }
+bool Window1::_chapterschapterstab14_Action() { return true; }
+bool Window1::_chapterschapterstab15_Action() { return true; }
+bool Window1::_chapterschapterstab16_Action() { return true; }
+bool Window1::_chapterschapterstab17_Action() { return true; }
+bool Window1::_chapterschapterstab18_Action() { return true; }
+bool Window1::_chapterschapterstab19_Action() { return true; }
+bool Window1::_chapterschapterstab20_Action() { return true; }
+bool Window1::_chapterschapterstab21_Action() { return true; }
+bool Window1::_chapterschapterstab22_Action() { return true; }
+bool Window1::_chapterschapterstab23_Action() { return true; }
+bool Window1::_chapterschapterstab24_Action() { return true; }
+bool Window1::_chapterschapterstab25_Action() { return true; }
+bool Window1::_chapterschapterstab26_Action() { return true; }
+bool Window1::_chapterschapterstab27_Action() { return true; }
+bool Window1::_chapterschapterstab28_Action() { return true; }
+bool Window1::_chapterschapterstab29_Action() { return true; }
+bool Window1::_chapterschapterstab30_Action() { return true; }
+bool Window1::_chapterschapterstab31_Action() { return true; }
+bool Window1::_chapterschapterstab32_Action() { return true; }
+bool Window1::_chapterschapterstab33_Action() { return true; }
+bool Window1::_chapterschapterstab34_Action() { return true; }
+bool Window1::_chapterschapterstab35_Action() { return true; }
+bool Window1::_chapterschapterstab36_Action() { return true; }
+bool Window1::_chapterschapterstab37_Action() { return true; }
+bool Window1::_chapterschapterstab38_Action() { return true; }
+bool Window1::_chapterschapterstab39_Action() { return true; }
+bool Window1::_chapterschapterstab40_Action() { return true; }
+bool Window1::_NavigationNextChapter_Action() { return true; }
+bool Window1::_stuffnoodle_Action() { return true; }
+bool Window1::_NavigationPrev_Action() { return true; }
+bool Window1::_stuffpotsticker_Action() { return true; }
+bool Window1::_topgototop_Action() { return true; }
+bool Window1::_jumper_Action() { return true; }
+bool Window1::_StuffShowOneChapter_Action() { return true; }
+bool Window1::_StuffShowAllChapters_Action() { return true; }
+bool Window1::_Tabschaptersorter_Action() { return true; }
+bool Window1::_NavigationChapterSorter_Action() { return true; }
+bool Window1::_StuffRenumberChapters_Action() { return true; }
+bool Window1::_tabsautoc_Action() { return true; }
+bool Window1::_StuffStartNewChapter_Action() { return true; }
+bool Window1::_OrganizationAutoNameChapters_Action() { return true; }
+
+// ===== Tab pages, views and library
+
+void Window1::dorefreshlibrary() {}
+void Window1::previewbutton_Action(PushButton *) {}
+void Window1::bookshelf_Open(HtmlView *) {}
+void Window1::fivetabs1_Action(BevelButton *) {}
+void Window1::fivetabs1_Open(BevelButton *) {}
+bool Window1::fivetabs1_DragEnter(BevelButton *, QDragEnterEvent *) { return false; }
+bool Window1::fivetabs1_DragOver(BevelButton *, int, int, QDragMoveEvent *) { return false; }
+void Window1::fivetabs1_DragExit(BevelButton *) {}
+void Window1::fivetabs1_DropObject(BevelButton *, QDropEvent *) {}
+void Window1::fivetabs3_Action(BevelButton *) {}
+void Window1::fivetabs3_Open(BevelButton *) {}
+bool Window1::fivetabs3_DragEnter(BevelButton *, QDragEnterEvent *) { return false; }
+bool Window1::fivetabs3_DragOver(BevelButton *, int, int, QDragMoveEvent *) { return false; }
+void Window1::fivetabs3_DragExit(BevelButton *) {}
+void Window1::fivetabs3_DropObject(BevelButton *, QDropEvent *) {}
+void Window1::fivetabs4_Action(BevelButton *) {}
+void Window1::fivetabs4_Open(BevelButton *) {}
+bool Window1::fivetabs4_DragEnter(BevelButton *, QDragEnterEvent *) { return false; }
+bool Window1::fivetabs4_DragOver(BevelButton *, int, int, QDragMoveEvent *) { return false; }
+void Window1::fivetabs4_DragExit(BevelButton *) {}
+void Window1::fivetabs4_DropObject(BevelButton *, QDropEvent *) {}
+void Window1::fivetabs5_Action(BevelButton *) {}
+void Window1::fivetabs5_Open(BevelButton *) {}
+bool Window1::fivetabs5_DragEnter(BevelButton *, QDragEnterEvent *) { return false; }
+bool Window1::fivetabs5_DragOver(BevelButton *, int, int, QDragMoveEvent *) { return false; }
+void Window1::fivetabs5_DragExit(BevelButton *) {}
+void Window1::fivetabs5_DropObject(BevelButton *, QDropEvent *) {}
+void Window1::fivetabs2_Action(BevelButton *) {}
+void Window1::fivetabs2_Open(BevelButton *) {}
+bool Window1::fivetabs2_DragEnter(BevelButton *, QDragEnterEvent *) { return false; }
+bool Window1::fivetabs2_DragOver(BevelButton *, int, int, QDragMoveEvent *) { return false; }
+void Window1::fivetabs2_DragExit(BevelButton *) {}
+void Window1::fivetabs2_DropObject(BevelButton *, QDropEvent *) {}
+void Window1::backtofile_Action(BevelButton *) {}
+void Window1::airbutton_Action(BevelButton *) {}
+void Window1::lbshelf_Open(ListBox *) {}
+bool Window1::lbshelf_MouseDown(ListBox *, int, int) { return false; }
+bool Window1::bookonshelf_MouseDown(Canvas *, int, int) { return false; }
+void Window1::bookonshelf_MouseDrag(Canvas *, int, int) {}
+void Window1::bookonshelf_Open(Canvas *) {}
+void Window1::bookonshelf_Paint(Canvas *, QPainter &, const QRect &) {}
+void Window1::bookonshelf_MouseUp(Canvas *, int, int) {}
+void Window1::librarybutton_Action(BevelButton *) {}
+void Window1::textbutton_Action(BevelButton *) {}
+void Window1::htmlbutton_Action(BevelButton *) {}
+void Window1::rawbutton_Action(BevelButton *) {}
+void Window1::timertabclose_Action(ModeTimer *) {}
+bool Window1::_tabstab1_Action() { return true; }
+bool Window1::_tabstab2_Action() { return true; }
+bool Window1::_tabstab3_Action() { return true; }
+bool Window1::_tabstab4_Action() { return true; }
+bool Window1::_tabstab5_Action() { return true; }
+bool Window1::_TabsText_Action() { return true; }
+bool Window1::_TabsHTML_Action() { return true; }
+bool Window1::_Tabsraw_Action() { return true; }
+bool Window1::_TabsLibrary_Action() { return true; }
+bool Window1::_TabsDroptoTab1_Action() { return true; }
+bool Window1::_TabsDroptoTab2_Action() { return true; }
+bool Window1::_TabsDroptoTab3_Action() { return true; }
+bool Window1::_TabsDroptoTab4_Action() { return true; }
+bool Window1::_TabsDroptoTab5_Action() { return true; }
+bool Window1::_TabsDupe_Action() { return true; }
+bool Window1::_StuffDupe_Action() { return true; }
+
+// ===== Editing tools
+
+void Window1::TextArea1_TextChange(TextArea *) {}
+void Window1::TextArea1_MouseUp(TextArea *, int, int) {}
+bool Window1::TextArea1_MouseDown(TextArea *, int, int) { return false; }
+void Window1::TextArea1_KeyUp(TextArea *, const QString &) {}
+bool Window1::TextArea1_KeyDown(TextArea *, const QString &) { return false; }
+void Window1::TextArea1_Open(TextArea *) {}
+void Window1::TextArea1_GotFocus(TextArea *) {}
+void Window1::TextArea1_LostFocus(TextArea *) {}
+bool Window1::TextArea1_ConstructContextualMenu(TextArea *, QMenu *, int, int) { return false; }
+bool Window1::TextArea1_ContextualMenuAction(TextArea *, QAction *) { return false; }
+void Window1::findbox_KeyUp(TextField *, const QString &) {}
+void Window1::findbox_TextChange(TextField *) {}
+void Window1::findbutton_Action(PushButton *) {}
+void Window1::replacebox_KeyUp(TextField *, const QString &) {}
+void Window1::replacebox_TextChange(TextField *) {}
+void Window1::replacebutton_Action(PushButton *) {}
+void Window1::timerdofind_Action(ModeTimer *) {}
+void Window1::timermindmeld_Action(ModeTimer *) {}
+bool Window1::_stufffriendly_Action() { return true; }
+bool Window1::_stuffgoofball_Action() { return true; }
+bool Window1::_StuffReplaceandFindAgain_Action() { return true; }
+bool Window1::_stufficecream_Action() { return true; }
+bool Window1::_stuffbaseball_Action() { return true; }
+bool Window1::_stuffmindmeld_Action() { return true; }
+bool Window1::_Editcss1_Action() { return true; }
+bool Window1::_Editcss2_Action() { return true; }
+bool Window1::_Editcss3_Action() { return true; }
+bool Window1::_EditRemoveAddedcss_Action() { return true; }
+bool Window1::_EditEditText_Action() { return true; }
+bool Window1::_spellcheck_Action() { return true; }
+bool Window1::_editClear_Action() { return true; }
+
+// ===== PDF typesetting and viewing
+
+void Window1::PopupMenu1_Open(PopupMenu *) {}
+void Window1::PopupMenu1_Change(PopupMenu *) {}
+void Window1::timergoload_Action(ModeTimer *) {}
+void Window1::timerdofurlplusagain_Action(ModeTimer *) {}
+void Window1::PDFThumbnailView_Open(PdfThumbnailViewControl *) {}
+bool Window1::PDFView_KeyDown(PdfViewControl *, const QString &) { return false; }
+void Window1::PDFView_Open(PdfViewControl *) {}
+void Window1::pdfgototoc_Open(PushButton *) {}
+void Window1::pdfgototoc_Action(PushButton *) {}
+void Window1::pdfgotohome_Open(PushButton *) {}
+void Window1::pdfgotohome_Action(PushButton *) {}
+void Window1::pdfgotoprev_Open(PushButton *) {}
+void Window1::pdfgotoprev_Action(PushButton *) {}
+void Window1::pdfgotonext_Open(PushButton *) {}
+void Window1::pdfgotonext_Action(PushButton *) {}
+void Window1::pdfgotoslider_ValueChanged(Slider *) {}
+
+// ===== E-book export and upload
+
+void Window1::uploadbutton_Action(BevelButton *) {}
+void Window1::showurl_Action(BevelButton *) {}
+void Window1::outputbutton_Action(BevelButton *) {}
+void Window1::MoviePlayer1_Open(SoundPlayer *) {}
+void Window1::MoviePlayer1_Play(SoundPlayer *) {}
+bool Window1::_stuffelectric_Action() { return true; }
+bool Window1::_stuffuniverse_Action() { return true; }
+
+// ===== Menus and window chrome
+
+void Window1::prevbutton_MouseEnter(BevelButton *) {}
+void Window1::prevbutton_MouseExit(BevelButton *) {}
+void Window1::chaptermenu_MouseExit(BevelButton *) {}
+void Window1::chaptermenu_MouseEnter(BevelButton *) {}
+void Window1::nextbutton_MouseExit(BevelButton *) {}
+void Window1::nextbutton_MouseEnter(BevelButton *) {}
+void Window1::wordcount_MouseExit(TextField *) {}
+void Window1::wordcount_MouseEnter(TextField *) {}
+void Window1::findbox_MouseExit(TextField *) {}
+void Window1::findbox_MouseEnter(TextField *) {}
+void Window1::previewbutton_MouseExit(PushButton *) {}
+void Window1::previewbutton_MouseEnter(PushButton *) {}
+void Window1::fivetabs1_MouseExit(BevelButton *) {}
+void Window1::fivetabs1_MouseEnter(BevelButton *) {}
+void Window1::fivetabs3_MouseExit(BevelButton *) {}
+void Window1::fivetabs3_MouseEnter(BevelButton *) {}
+void Window1::fivetabs4_MouseExit(BevelButton *) {}
+void Window1::fivetabs4_MouseEnter(BevelButton *) {}
+void Window1::fivetabs5_MouseExit(BevelButton *) {}
+void Window1::fivetabs5_MouseEnter(BevelButton *) {}
+void Window1::fivetabs2_MouseExit(BevelButton *) {}
+void Window1::fivetabs2_MouseEnter(BevelButton *) {}
+void Window1::backtofile_MouseExit(BevelButton *) {}
+void Window1::backtofile_MouseEnter(BevelButton *) {}
+void Window1::findbutton_MouseExit(PushButton *) {}
+void Window1::findbutton_MouseEnter(PushButton *) {}
+void Window1::savebutton_MouseExit(BevelButton *) {}
+void Window1::savebutton_MouseEnter(BevelButton *) {}
+void Window1::uploadbutton_MouseExit(BevelButton *) {}
+void Window1::uploadbutton_MouseEnter(BevelButton *) {}
+void Window1::showurl_MouseExit(BevelButton *) {}
+void Window1::showurl_MouseEnter(BevelButton *) {}
+void Window1::airbutton_MouseExit(BevelButton *) {}
+void Window1::airbutton_MouseEnter(BevelButton *) {}
+void Window1::timerenabledfalse_Action(ModeTimer *) {}
+void Window1::versionnumber_MouseExit(BevelButton *) {}
+void Window1::versionnumber_MouseEnter(BevelButton *) {}
+void Window1::librarybutton_MouseExit(BevelButton *) {}
+void Window1::librarybutton_MouseEnter(BevelButton *) {}
+void Window1::textbutton_MouseExit(BevelButton *) {}
+void Window1::textbutton_MouseEnter(BevelButton *) {}
+void Window1::htmlbutton_MouseExit(BevelButton *) {}
+void Window1::htmlbutton_MouseEnter(BevelButton *) {}
+void Window1::rawbutton_MouseExit(BevelButton *) {}
+void Window1::rawbutton_MouseEnter(BevelButton *) {}
+void Window1::replacebox_MouseExit(TextField *) {}
+void Window1::replacebox_MouseEnter(TextField *) {}
+void Window1::replacebutton_MouseExit(PushButton *) {}
+void Window1::replacebutton_MouseEnter(PushButton *) {}
+void Window1::timerenabledtrue_Action(ModeTimer *) {}
+void Window1::tocbutton_MouseExit(BevelButton *) {}
+void Window1::tocbutton_MouseEnter(BevelButton *) {}
+void Window1::outputbutton_MouseExit(BevelButton *) {}
+void Window1::outputbutton_MouseEnter(BevelButton *) {}
+bool Window1::_StuffAlwaysShowButtons_Action() { return true; }
+
+// ===== Side windows and pictures
+
+void Window1::Rectangle1_Open(Rectangle *) {}
+bool Window1::Rectangle1_DragEnter(Rectangle *, QDragEnterEvent *) { return false; }
+void Window1::Rectangle1_MouseEnter(Rectangle *) {}
+bool Window1::Rectangle1_DragOver(Rectangle *, int, int, QDragMoveEvent *) { return false; }
+void Window1::Rectangle1_DragExit(Rectangle *) {}
+void Window1::BevelButton3_Action(BevelButton *) {}
+void Window1::BevelButton3_Open(BevelButton *) {}
+void Window1::BevelButton3_DropObject(BevelButton *, QDropEvent *) {}
+bool Window1::BevelButton3_DragEnter(BevelButton *, QDragEnterEvent *) { return false; }
+void Window1::BevelButton2_Action(BevelButton *) {}
+void Window1::Canvas3_Open(Canvas *) {}
+void Window1::Canvas3_DropObject(Canvas *, QDropEvent *) {}
+bool Window1::Canvas3_DragOver(Canvas *, int, int, QDragMoveEvent *) { return false; }
+void Window1::Canvas3_DragExit(Canvas *) {}
+bool Window1::Canvas3_DragEnter(Canvas *, QDragEnterEvent *) { return false; }
+void Window1::timerfolderpictures_Action(ModeTimer *) {}
