@@ -21,12 +21,11 @@ void App::Event_Open()
 {
     setQuitOnLastWindowClosed(true);
     Window1 *w = Window1::instance();
+    connect(w, &Window1::quitRequested, this, [] { QCoreApplication::exit(0); });
     w->show();
-    if (auto *ta = w->findChild<QTextEdit *>(QStringLiteral("TextArea1"))) {
-        QTextCursor c = ta->textCursor();
-        c.setPosition(0);
-        ta->setTextCursor(c);
-    }
+    QTextCursor c = w->TextArea1->textCursor();
+    c.setPosition(0);
+    w->TextArea1->setTextCursor(c);
     if (QWidget *f = focusWidget())
         f->clearFocus();
 }

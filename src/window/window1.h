@@ -191,10 +191,34 @@ public:
     bool _FileOpenRecent_Action();
     bool _FileLocatevaxofolder_Action();
     bool _FileQuit_Action();
+    // The window's own events (closeEvent and mousePressEvent raise them).
+    // Event_Close answers false when the author cancels the closing.
+    bool Event_Close();
+    bool Event_CancelClose(bool appQuitting);
+    bool Event_MouseDown(int x, int y);
+    // Saves the book; answers whether the book file was written.
+    bool dosave();
+    void dosnowball();
+    // The load step of start-up: the book file into the editor, then one
+    // index refresh and one conversion.
+    void loadBook();
+    void doquitter();
+    // The Fonts menu that start-up appends to the menu bar.
+    QMenu *FontsMenu = nullptr;
+    // The window's mark of unsaved changes: the editor's text-change
+    // handler sets it, every conversion clears it.
+    bool ContentsChanged = false;
+    // The editor's text as it stood right after the load or as the last
+    // successful save took it; closing asks to save when the editor differs.
+    QString gsavedtext;
+    // The editor's text, every character kept, line ends made geol.
+    QString editorText() const;
 
     // ===== Markup conversion
     void timerconvert_Action(ModeTimer *c);
     void BevelButton1_Action(BevelButton *c);
+    void doconvert();
+    void qxmconvert(const QString &text);
 
     // ===== Preview rendering
     void HTMLViewer1_TitleChanged(HtmlView *c, const QString &title);
@@ -212,6 +236,8 @@ public:
     void timerghallload_Action(ModeTimer *c);
 
     // ===== Chapter index and navigation
+    void dotimer1action(const QString &tag);
+    void dooneorall(const QString &mode);
     void HTMLViewer1_Open(HtmlView *c);
     void Timer1_Action(ModeTimer *c);
     void prevbutton_Action(BevelButton *c);
@@ -485,8 +511,14 @@ public:
     bool Canvas3_DragEnter(Canvas *c, QDragEnterEvent *item);
     void timerfolderpictures_Action(ModeTimer *c);
 
+signals:
+    // The quit timer asks the application to end (exit status 0).
+    void quitRequested();
+
 protected:
     void resizeEvent(QResizeEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
 
 private:
     QObject *createControl(const ControlSpec &spec);

@@ -9,23 +9,9 @@
 
 // ===== Application core
 
-void Window1::savebutton_Action(BevelButton *) {}
-void Window1::versionnumber_Action(BevelButton *) {}
-void Window1::timertoquit_Action(ModeTimer *) {}
-void Window1::BevelButton4_Action(BevelButton *) {}
-bool Window1::_stuffsnowball_Action() { return true; }
-bool Window1::_FileAboutthisAlpha_Action() { return true; }
-bool Window1::_FileCloseWindow_Action() { return true; }
-bool Window1::_FileOpenBook_Action() { return true; }
-bool Window1::_FileNewFile_Action() { return true; }
-bool Window1::_FileOpenRecent_Action() { return true; }
-bool Window1::_FileLocatevaxofolder_Action() { return true; }
-bool Window1::_FileQuit_Action() { return true; }
 
 // ===== Markup conversion
 
-void Window1::timerconvert_Action(ModeTimer *) {}
-void Window1::BevelButton1_Action(BevelButton *) {}
 
 // ===== Preview rendering
 
@@ -185,7 +171,6 @@ bool Window1::_StuffDupe_Action() { return true; }
 
 // ===== Editing tools
 
-void Window1::TextArea1_TextChange(TextArea *) {}
 void Window1::TextArea1_MouseUp(TextArea *, int, int) {}
 bool Window1::TextArea1_MouseDown(TextArea *, int, int) { return false; }
 void Window1::TextArea1_KeyUp(TextArea *, const QString &) {}
@@ -202,7 +187,6 @@ void Window1::replacebox_KeyUp(TextField *, const QString &) {}
 void Window1::replacebox_TextChange(TextField *) {}
 void Window1::replacebutton_Action(PushButton *) {}
 void Window1::timerdofind_Action(ModeTimer *) {}
-void Window1::timermindmeld_Action(ModeTimer *) {}
 bool Window1::_stufffriendly_Action() { return true; }
 bool Window1::_stuffgoofball_Action() { return true; }
 bool Window1::_StuffReplaceandFindAgain_Action() { return true; }

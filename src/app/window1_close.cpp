@@ -1,0 +1,152 @@
+// Closing the main window, quitting, the File menu and the window's own
+// small handlers.
+
+#include "app/tempfile.h"
+#include "dialogs/mymsgbox.h"
+#include "kits/notifier.h"
+#include "kits/prompts.h"
+#include "kits/textops.h"
+#include "window/window1.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+
+void Window1::closeEvent(QCloseEvent *e)
+{
+    if (Event_CancelClose(false) || !Event_Close()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+}
+
+bool Window1::Event_CancelClose(bool)
+{
+    return false;
+}
+
+bool Window1::Event_Close()
+{
+    const bool tempFolder = tempfile::folderExists();
+    if (tempFolder) {
+        tempfile::remove();
+        speak(tempfile::exists() ? QStringLiteral("still exists, can't kill it") : QStringLiteral("all gone"));
+    }
+
+    dooneorall(QStringLiteral("all"));
+
+    if (glasts.isEmpty())
+        speak(QStringLiteral("g last is empty"));
+    // Edits count from the text last saved or loaded, exactly: a change of
+    // letter case is a change.
+    const QString s = textops::trim(editorText());
+    const QString saved = textops::trim(textops::normalizeLineEnds(gsavedtext, geol.isEmpty() ? "\n" : geol));
+    if (s != saved && !s.isEmpty()) {
+        enum { Save, DontSave, Cancel };
+        const int answer = Prompts::ask(
+            QStringLiteral("g=%1 and s=%2 -- do you want to save changes to this document before closing?")
+                .arg(s.size())
+                .arg(saved.size()),
+            QStringLiteral("if you don't save, your changes will be lost. "),
+            {QStringLiteral("save"), QStringLiteral("do not save"), QStringLiteral("Cancel")}, Save, Cancel);
+        bool keepOpen = false;
+        if (answer == Save) {
+            keepOpen = !dosave();
+        } else if (answer == DontSave) {
+            speak(QStringLiteral("don't save"));
+        } else {
+            speak(QStringLiteral("cancel"));
+            keepOpen = true;
+        }
+        if (keepOpen) {
+            // The window stays, in whole-book mode, with its temporary file.
+            if (tempFolder)
+                tempfile::write(geol.isEmpty() ? QStringLiteral("\n") : geol);
+            return false;
+        }
+    }
+    doquitter();
+    return true;
+}
+
+void Window1::doquitter()
+{
+    timertoquit->setPeriod(11);
+    timertoquit->setMode(1);
+}
+
+void Window1::timertoquit_Action(ModeTimer *)
+{
+    // Quitting closes the window first (with its prompt when due); the
+    // closing arms the timer again, and then the program ends.
+    if (isVisible()) {
+        close();
+        return;
+    }
+    emit quitRequested();
+}
+
+bool Window1::_FileCloseWindow_Action()
+{
+    close();
+    return true;
+}
+
+bool Window1::_FileQuit_Action()
+{
+    doquitter();
+    return true;
+}
+
+bool Window1::_FileAboutthisAlpha_Action()
+{
+    mymsgbox()->show();
+    return true;
+}
+
+bool Window1::_FileNewFile_Action()
+{
+    speak(QStringLiteral("new book -- must code"));
+    return true;
+}
+
+bool Window1::_FileOpenBook_Action()
+{
+    speak(QStringLiteral("open book -- must code"));
+    return true;
+}
+
+bool Window1::_FileOpenRecent_Action()
+{
+    speak(QStringLiteral("open recent -- must code"));
+    return true;
+}
+
+bool Window1::_FileLocatevaxofolder_Action()
+{
+    speak(QStringLiteral("locate vaxo folder -- must code"));
+    return true;
+}
+
+bool Window1::Event_MouseDown(int, int)
+{
+    beep();
+    if (QWidget *f = focusWidget())
+        f->clearFocus();
+    return false;
+}
+
+void Window1::mousePressEvent(QMouseEvent *e)
+{
+    const QPoint p = e->position().toPoint();
+    Event_MouseDown(p.x(), p.y());
+    QMainWindow::mousePressEvent(e);
+}
+
+void Window1::versionnumber_Action(BevelButton *)
+{
+    lbc->setVisible(false);
+    if (librarybutton->isVisible())
+        wordcount->setVisible(!wordcount->isVisible());
+    mymsgbox()->show();
+}

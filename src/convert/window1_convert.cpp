@@ -1,0 +1,101 @@
+// The conversion driver: when the book text is converted, and the tab
+// labels that every conversion gives the five tab buttons.
+
+#include "kits/notifier.h"
+#include "kits/textops.h"
+#include "window/window1.h"
+
+#include <QAction>
+
+namespace {
+// The two Exploration items of tab k show its label ("&" shown as written).
+void setTabLabel(Window1 *w, int k, const QString &label)
+{
+    QString shown = label;
+    shown.replace(u'&', QStringLiteral("&&"));
+    if (auto *item = w->findChild<QAction *>(QStringLiteral("tabstab%1").arg(k)))
+        item->setText(shown);
+    if (auto *item = w->findChild<QAction *>(QStringLiteral("TabsDroptoTab%1").arg(k)))
+        item->setText(QStringLiteral("Drop to ") + shown + QStringLiteral(" Tab"));
+}
+}  // namespace
+
+void Window1::timerconvert_Action(ModeTimer *)
+{
+    dotimer1action(QStringLiteral("timer convert"));
+    doconvert();
+    timermindmeld->setMode(2);
+    TextArea1->setFocus();
+}
+
+void Window1::doconvert()
+{
+    beep();
+    gh2black = 0;
+    dotimer1action(QStringLiteral("at top of save"));
+    if (gallorone == u"one")
+        return;
+    const QString t = editorText();
+    if (textops::trim(t).isEmpty()) {
+        speak(QStringLiteral("no text"));
+        return;
+    }
+    // Exact: a change of letter case is converted too.
+    if (t == glastconvert) {
+        speak(QStringLiteral("same as last convert"));
+        return;
+    }
+    const QString e2 = geol + geol;
+    const QStringList pieces = textops::split(e2 + t, e2);
+    if (pieces.size() < 3) {
+        speak(QStringLiteral("not enough chapters"));
+        return;
+    }
+
+    // The tab buttons: the first five chapter headers (after five or more
+    // blank lines) that hold "-tab" or "-stab".
+    BevelButton *const tabs[] = {fivetabs1, fivetabs2, fivetabs3, fivetabs4, fivetabs5};
+    for (BevelButton *b : tabs)
+        b->setVisible(false);
+    int k = 0;
+    for (qsizetype j = 3; j < pieces.size() && k < 5; ++j) {
+        if (!pieces[j - 1].isEmpty() || !pieces[j - 2].isEmpty())
+            continue;
+        const QString &header = pieces[j];
+        if (!textops::inStr(header, QStringLiteral("-tab")) && !textops::inStr(header, QStringLiteral("-stab")))
+            continue;
+        QString label = textops::trim(header).left(99);
+        label = textops::replaceFirst(label, QStringLiteral("-tab"), QString());
+        label = textops::replaceFirst(label, QStringLiteral("-stab"), QString());
+        BevelButton *b = tabs[k++];
+        b->setVisible(true);
+        b->setCaption(label);
+        b->setToolTip(label);
+        setTabLabel(this, k, label);
+    }
+
+    timerconvert->setMode(0);
+    ContentsChanged = false;
+    beep();
+    qxmconvert(TextArea1->text());
+    glastconvert = t;
+}
+
+void Window1::qxmconvert(const QString &)
+{
+    timerconvert->setMode(0);
+    ContentsChanged = false;
+}
+
+void Window1::BevelButton1_Action(BevelButton *)
+{
+    if (lbc->isVisible()) {
+        lbc->setVisible(false);
+        lbc->setEnabled(false);
+        glastconvert.clear();
+        doconvert();
+    } else {
+        lbc->setVisible(true);
+        lbc->setEnabled(true);
+    }
+}
