@@ -58,8 +58,10 @@ ImageColumns imageColumns(const QString &blockText, const QString &workingText,
         notices.append(QStringLiteral("image file not exists"));
         return c;
     }
-    // The header alone gives the size; the picture is not decoded.
+    // The header alone gives the size; the picture is not decoded. The
+    // content, not the name's extension, tells the format.
     QImageReader reader(picture.nativePath());
+    reader.setDecideFormatFromContent(true);
     const QSize size = reader.size();
     if (size.isValid()) {
         c.width = QString::number(size.width());
