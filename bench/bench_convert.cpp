@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -100,7 +101,13 @@ long maxRssKb()
 struct Figures {
     double core = 0, cmark = 0;
     qsizetype rows = 0, htmlChars = 0;
+    long resultKb = 0;  // heap held by one conversion's result
 };
+
+long heapInUseKb()
+{
+    return long(mallinfo2().uordblks / 1024);
+}
 
 Figures measure(const QString &qxm, const QString &markdownPath, const QString &cmark, int runs)
 {
@@ -117,6 +124,15 @@ Figures measure(const QString &qxm, const QString &markdownPath, const QString &
         core.push_back(t.nsecsElapsed() / 1e6);
     }
     f.rows = table.listCount();
+    {
+        table.setRows({});
+        const long before = heapInUseKb();
+        qxm::ConvertInput in;
+        in.text = qxm;
+        qxm::ConvertResult r = qxm::convert(in);
+        f.resultKb = heapInUseKb() - before;
+        table.setRows(std::move(r.rows));
+    }
     for (const qxm::BlockRow &row : table.rows())
         f.htmlChars += row[Window1State::glbchtml].size();
 
@@ -156,8 +172,8 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     std::printf("%d chapters, median of %d runs\n", int(chapters.size()), runs);
-    std::printf("%-6s %10s %8s %12s %10s %10s %7s %10s\n", "book", "qxm chars", "rows", "html chars",
-                "core ms", "cmark ms", "ratio", "maxrss KB");
+    std::printf("%-6s %10s %8s %12s %10s %10s %7s %11s %10s\n", "book", "qxm chars", "rows", "html chars",
+                "core ms", "cmark ms", "ratio", "result KB", "maxrss KB");
     for (int copies : {1, 2}) {
         const QString qxm = qxmBook(chapters, copies);
         const QString mdPath = dir.filePath(QStringLiteral("book%1.md").arg(copies));
@@ -168,10 +184,10 @@ int main(int argc, char **argv)
         }
         md.close();
         const Figures f = measure(qxm, mdPath, cmark, runs);
-        std::printf("%-6s %10lld %8lld %12lld %10.1f %10.1f %7.2f %10ld\n",
+        std::printf("%-6s %10lld %8lld %12lld %10.1f %10.1f %7.2f %11ld %10ld\n",
                     copies == 1 ? "novel" : "2x", qlonglong(qxm.size()), qlonglong(f.rows),
                     qlonglong(f.htmlChars), f.core, f.cmark, f.cmark > 0 ? f.core / f.cmark : 0.0,
-                    maxRssKb());
+                    f.resultKb, maxRssKb());
     }
     return 0;
 }

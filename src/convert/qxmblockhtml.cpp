@@ -114,6 +114,21 @@ const Wrap *wrapOf(const QString &tag)
     return nullptr;
 }
 
+// Index just past the element tag that opens at html[at] (a "<"), its
+// double-quoted values skipped whole (they may hold ">" from the book);
+// -1 when the tag never closes.
+qsizetype tagEnd(const QString &html, qsizetype at)
+{
+    bool inValue = false;
+    for (qsizetype i = at + 1; i < html.size(); ++i) {
+        if (html[i] == u'"')
+            inValue = !inValue;
+        else if (html[i] == u'>' && !inValue)
+            return i + 1;
+    }
+    return -1;
+}
+
 // Length of the first letter of t: one character (a surrogate pair whole)
 // or a character entity such as "&ldquo;".
 qsizetype firstLetterLength(const QString &t, qsizetype at)
@@ -139,10 +154,10 @@ QString firstParagraph(const QString &t)
 {
     qsizetype at = 0;
     while (at < t.size() && t[at] == u'<') {
-        const qsizetype close = t.indexOf(u'>', at);
-        if (close < 0)
+        const qsizetype end = tagEnd(t, at);
+        if (end < 0)
             break;
-        at = close + 1;
+        at = end;
     }
     const qsizetype len = firstLetterLength(t, at);
     QString html;
@@ -223,23 +238,16 @@ QString footnote(const QString &t, QString &label)
 }
 
 // Position of the first c at or after from that stands in the text of
-// html, not inside an element's tag (whose quoted values are skipped
-// whole); -1 when there is none.
+// html, not inside an element's tag; -1 when there is none.
 qsizetype findInText(const QString &html, QChar c, qsizetype from)
 {
-    bool inTag = false, inValue = false;
     for (qsizetype i = 0; i < html.size(); ++i) {
-        const QChar h = html[i];
-        if (inValue) {
-            inValue = h != u'"';
-        } else if (inTag) {
-            if (h == u'"')
-                inValue = true;
-            else if (h == u'>')
-                inTag = false;
-        } else if (h == u'<') {
-            inTag = true;
-        } else if (h == c && i >= from) {
+        if (html[i] == u'<') {
+            const qsizetype end = tagEnd(html, i);
+            if (end < 0)
+                return -1;
+            i = end - 1;
+        } else if (html[i] == c && i >= from) {
             return i;
         }
     }

@@ -135,14 +135,12 @@ QString withoutMarkHtml(const QString &marked)
     QString out;
     out.reserve(t.size());
     for (qsizetype i = 0; i < t.size(); ++i) {
-        if (t[i] == u'<') {
-            const qsizetype close = t.indexOf(u'>', i);
-            if (close >= 0) {
-                i = close;
-                continue;
-            }
+        const qsizetype close = t[i] == u'<' ? t.indexOf(u'>', i) : -1;
+        if (close < 0) {
+            out.append(t[i]);
+            continue;
         }
-        out.append(t[i]);
+        i = close;
     }
     return textops::replaceAll(textops::replaceAll(out, QStringLiteral("&ldquo;"), QString()),
                                QStringLiteral("&rdquo;"), QString());

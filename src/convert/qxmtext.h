@@ -21,13 +21,6 @@ inline bool begins(const QString &s, const QString &prefix)
     return s.size() >= prefix.size() && textops::same(s.left(prefix.size()), prefix);
 }
 
-// True when s begins with sub at 0-based position at.
-inline bool standsAt(const QString &s, qsizetype at, const QString &sub)
-{
-    return at >= 0 && at + sub.size() <= s.size()
-        && QStringView(s).mid(at, sub.size()).compare(sub, Qt::CaseInsensitive) == 0;
-}
-
 // 0-based position of needle in hay at or after from, -1 when absent.
 inline qsizetype find(const QString &hay, const QString &needle, qsizetype from = 0)
 {

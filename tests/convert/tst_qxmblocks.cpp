@@ -2,27 +2,15 @@
 // the block classifier.
 
 #include "convert/qxmsteps.h"
+#include "convertsupport.h"
 #include "testenv.h"
 #include "window/window1state.h"
 
 using S = Window1State;
+using convertsupport::column;
+using convertsupport::convertText;
 
 namespace {
-
-qxm::ConvertResult convertText(const QString &text)
-{
-    qxm::ConvertInput in;
-    in.text = text;
-    return qxm::convert(in);
-}
-
-QStringList column(const qxm::ConvertResult &r, int col)
-{
-    QStringList out;
-    for (const qxm::BlockRow &row : r.rows)
-        out.append(row[col]);
-    return out;
-}
 
 // The tag of block d standing as row 3, after a title and an author row.
 QString tagAsRow3(const QString &d, bool bumper = false)

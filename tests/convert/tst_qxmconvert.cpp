@@ -3,6 +3,7 @@
 
 #include "convert/blocktable.h"
 #include "convert/qxmconvert.h"
+#include "convertsupport.h"
 #include "testenv.h"
 #include "window/window1state.h"
 
@@ -14,6 +15,8 @@
 #include <QtConcurrent>
 
 using S = Window1State;
+using convertsupport::column;
+using convertsupport::inputFor;
 
 namespace {
 
@@ -25,18 +28,6 @@ const QString everything = QStringLiteral(
     " ` code_x_\n\n ~ tilde\n\n      pre\n\n     five\n\n centred\n\n  left\n\n   kay\n\n    right\n\n"
     "1 numbered\n\n***\n\n ### Three -- dash\n\ncat.png\n\nsee http://example.com now\n\n"
     "http://pics.com/dog.jpg\n\nend ~ ~ here");
-
-qxm::ConvertInput inputFor(const QString &text, qxm::Mode mode, const QString &workingFolder = QString())
-{
-    qxm::ConvertInput in;
-    in.text = text;
-    in.mode = mode;
-    if (!workingFolder.isEmpty()) {
-        in.workingFolder = FolderItem(workingFolder);
-        in.imagesFolder = FolderItem(workingFolder + "/images");
-    }
-    return in;
-}
 
 }  // namespace
 
@@ -80,10 +71,7 @@ private slots:
     void everyKindOfBlock()
     {
         const auto r = qxm::convert(inputFor(everything, qxm::Mode::Gui, workingWithCat()));
-        QStringList tags;
-        for (const qxm::BlockRow &row : r.rows)
-            tags.append(row[S::glbctag]);
-        QCOMPARE(tags, QStringList({"mtb", "bh1", "pfp", "pop", "bh2", "bat", "mte", "mtb", "bh2", "pfp",
+        QCOMPARE(column(r, S::glbctag), QStringList({"mtb", "bh1", "pfp", "pop", "bh2", "bat", "mte", "mtb", "bh2", "pfp",
                                     "pfn", "pfc", "pop", "bla", "bol", "btb", "bbq", "bdt", "bdd", "bct",
                                     "bcd", "bpo", "bp5", "bac", "bal", "bak", "bar", "pnp", "hr3", "bh3",
                                     "pfp", "pop", "pop", "pop", "mte"}));
@@ -142,10 +130,7 @@ private slots:
         qxm::ConvertInput in = inputFor("Title\r\n\r\nby me\r\n\r\n\r\n\r\n\r\nChapter\r\n\r\nText", qxm::Mode::Gui);
         in.eol = "\r\n";
         const auto r = qxm::convert(in);
-        QStringList tags;
-        for (const qxm::BlockRow &row : r.rows)
-            tags.append(row[S::glbctag]);
-        QCOMPARE(tags, QStringList({"mtb", "bh1", "pfp", "mte", "mtb", "bh2", "pfp", "mte"}));
+        QCOMPARE(column(r, S::glbctag), QStringList({"mtb", "bh1", "pfp", "mte", "mtb", "bh2", "pfp", "mte"}));
         QCOMPARE(r.rows.back()[S::glbcbumper], QString("!"));
     }
 

@@ -3,19 +3,14 @@
 // links, and the escaping of book text in attributes.
 
 #include "convert/qxmconvert.h"
+#include "convertsupport.h"
 #include "testenv.h"
 #include "window/window1state.h"
 
 using S = Window1State;
+using convertsupport::convertText;
 
 namespace {
-
-qxm::ConvertResult convertText(const QString &text)
-{
-    qxm::ConvertInput in;
-    in.text = text;
-    return qxm::convert(in);
-}
 
 // The HTML of a block standing as row 3, after a title and an author row
 // (so a margin paragraph there is a plain "pop").
@@ -144,6 +139,9 @@ private slots:
             << "_You_ want"
             << open + "<i><span style=\"color:green\">" + big + "Y</span>ou</span></i> want</p>";
         QTest::newRow("less-than") << "<b> first" << open + big + "&lt;</span>b> first</p>";
+        QTest::newRow("link with > in its address")
+            << "http://x.com/a>b rest"
+            << open + "<a href=\"http://x.com/a>b rest\">" + big + "h</span>ttp://x.com/a>b rest</a></p>";
     }
     void firstParagraphAfterHeading()
     {
