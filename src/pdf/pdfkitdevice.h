@@ -20,6 +20,11 @@ struct PdfKitFailure {
     QString message;
 };
 
+[[noreturn]] inline void throwPdfKitFailure(int code, const QString &message)
+{
+    throw PdfKitFailure{code, message};
+}
+
 class PdfKitDevice {
 public:
     virtual ~PdfKitDevice() = default;

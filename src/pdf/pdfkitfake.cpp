@@ -6,11 +6,6 @@
 
 namespace {
 
-[[noreturn]] void failure(int code, const QString &message)
-{
-    throw PdfKitFailure{code, message};
-}
-
 QString argText(const QVariant &v)
 {
     if (v.typeId() == QMetaType::Bool)
@@ -74,7 +69,7 @@ void PdfKitFakeDevice::recordCall(const QString &op, const QVariantList &args)
 void PdfKitFakeDevice::needOpen() const
 {
     if (m_open < 0)
-        failure(PdfKitWriter::errNoPage, QStringLiteral("no page is open"));
+        throwPdfKitFailure(PdfKitWriter::errNoPage, QStringLiteral("no page is open"));
 }
 
 void PdfKitFakeDevice::newDocument()
@@ -98,7 +93,7 @@ void PdfKitFakeDevice::save(const QString &file)
 {
     m_open = -1;
     if (!failSaveWith.isEmpty())
-        failure(PdfKitWriter::errWrite, failSaveWith);
+        throwPdfKitFailure(PdfKitWriter::errWrite, failSaveWith);
     saved << file;
 }
 
@@ -156,7 +151,7 @@ void PdfKitFakeDevice::image(const QRectF &r, const QString &file, int frame, bo
     needOpen();
     QImageReader reader(file);
     if (!reader.canRead() || (frame > 0 && !reader.jumpToImage(frame)))
-        failure(PdfKitWriter::errImage, QStringLiteral("cannot read the picture %1").arg(file));
+        throwPdfKitFailure(PdfKitWriter::errImage, QStringLiteral("cannot read the picture %1").arg(file));
     images.push_back({m_open + 1, r, file, frame});
 }
 

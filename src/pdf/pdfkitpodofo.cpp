@@ -100,11 +100,6 @@ FontFile resolve(const QString &family, bool bold, bool italic)
 
 namespace {
 
-[[noreturn]] void failure(int code, const QString &message)
-{
-    throw PdfKitFailure{code, message};
-}
-
 // A PDF text string: plain bytes for ASCII (so that names compare as
 // written), UTF-16 otherwise.
 PdfString pdfText(const QString &s)
@@ -224,7 +219,7 @@ struct PdfKitPodofoDevice::Impl {
     void needOpen() const
     {
         if (open < 0 || !painter)
-            failure(PdfKitWriter::errNoPage, QStringLiteral("no page is open"));
+            throwPdfKitFailure(PdfKitWriter::errNoPage, QStringLiteral("no page is open"));
     }
     PdfRect rect(const QRectF &r) const
     {
@@ -234,7 +229,7 @@ struct PdfKitPodofoDevice::Impl {
     PdfDestination destination(const Target &t)
     {
         if (t.page < 0 || t.page >= int(sizes.size()))
-            failure(PdfKitWriter::errPageRange, QStringLiteral("no page %1").arg(t.page + 1));
+            throwPdfKitFailure(PdfKitWriter::errPageRange, QStringLiteral("no page %1").arg(t.page + 1));
         PdfPage *page = doc->GetPage(t.page);
         if (t.fit)
             return PdfDestination(page, ePdfDestinationFit_Fit);
@@ -319,7 +314,7 @@ void PdfKitPodofoDevice::setInfo(int key, const QString &text)
     case PdfKitWriter::diProducer: info->SetProducer(s); break;
     case PdfKitWriter::diSubject: info->SetSubject(s); break;
     case PdfKitWriter::diTitle: info->SetTitle(s); break;
-    default: failure(PdfKitWriter::errArgument, QStringLiteral("unknown information key"));
+    default: throwPdfKitFailure(PdfKitWriter::errArgument, QStringLiteral("unknown information key"));
     }
 }
 
@@ -335,16 +330,16 @@ void PdfKitPodofoDevice::save(const QString &file)
     d->doc->Write(&out);
     QSaveFile f(file);
     if (!f.open(QIODevice::WriteOnly))
-        failure(PdfKitWriter::errWrite,
+        throwPdfKitFailure(PdfKitWriter::errWrite,
                 QStringLiteral("cannot write %1: %2").arg(file, f.errorString()));
     const qint64 length = qint64(out.GetLength());
     if (f.write(buffer.GetBuffer(), length) != length) {
         const QString why = f.errorString();
         f.cancelWriting();
-        failure(PdfKitWriter::errWrite, QStringLiteral("cannot write %1: %2").arg(file, why));
+        throwPdfKitFailure(PdfKitWriter::errWrite, QStringLiteral("cannot write %1: %2").arg(file, why));
     }
     if (!f.commit())
-        failure(PdfKitWriter::errWrite,
+        throwPdfKitFailure(PdfKitWriter::errWrite,
                 QStringLiteral("cannot write %1: %2").arg(file, f.errorString()));
 }
 
@@ -389,7 +384,7 @@ int PdfKitPodofoDevice::loadFont(const QString &name, bool bold, bool italic, bo
     } else {
         file = pdfkitfonts::resolve(name, bold, italic);
         if (file.path.isEmpty())
-            failure(PdfKitWriter::errFont,
+            throwPdfKitFailure(PdfKitWriter::errFont,
                     QStringLiteral("no TrueType font on this system for \"%1\"").arg(name));
         key = file.path + QLatin1Char('|') + QString::number(embed);
     }
@@ -419,7 +414,7 @@ int PdfKitPodofoDevice::loadFont(const QString &name, bool bold, bool italic, bo
                                            path.constData());
     }
     if (!font.font)
-        failure(PdfKitWriter::errFont, QStringLiteral("PoDoFo could not load \"%1\"").arg(name));
+        throwPdfKitFailure(PdfKitWriter::errFont, QStringLiteral("PoDoFo could not load \"%1\"").arg(name));
 
     const float size = font.font->GetFontSize();
     font.font->SetFontSize(1000);
@@ -504,7 +499,7 @@ PdfImage *PdfKitPodofoDevice::Impl::loadImage(const QString &file, int frame, bo
 
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
-        failure(PdfKitWriter::errImage,
+        throwPdfKitFailure(PdfKitWriter::errImage,
                 QStringLiteral("cannot open the picture %1: %2").arg(file, in.errorString()));
     QByteArray data = in.readAll();
     QBuffer buffer(&data);
@@ -514,16 +509,16 @@ PdfImage *PdfKitPodofoDevice::Impl::loadImage(const QString &file, int frame, bo
     if (format == "jpeg") {
         // A JPEG goes in as it is (DCT), never decoded and encoded again.
         if (frame != 0)
-            failure(PdfKitWriter::errImage, QStringLiteral("%1 has one image only").arg(file));
+            throwPdfKitFailure(PdfKitWriter::errImage, QStringLiteral("%1 has one image only").arg(file));
         image->LoadFromJpegData(reinterpret_cast<const unsigned char *>(data.constData()),
                                 data.size());
     } else {
         if (frame > 0 && !reader.jumpToImage(frame))
-            failure(PdfKitWriter::errImage,
+            throwPdfKitFailure(PdfKitWriter::errImage,
                     QStringLiteral("%1 has no image %2").arg(file).arg(frame + 1));
         const QImage read = reader.read();
         if (read.isNull())
-            failure(PdfKitWriter::errImage,
+            throwPdfKitFailure(PdfKitWriter::errImage,
                     QStringLiteral("cannot read the picture %1: %2").arg(file, reader.errorString()));
         const QImage src = read.convertToFormat(QImage::Format_ARGB32);
         const bool alpha = transparency && read.hasAlphaChannel();
@@ -560,7 +555,7 @@ PdfImage *PdfKitPodofoDevice::Impl::loadImage(const QString &file, int frame, bo
         }
     }
     if (image->GetWidth() <= 0 || image->GetHeight() <= 0)
-        failure(PdfKitWriter::errImage, QStringLiteral("the picture %1 is empty").arg(file));
+        throwPdfKitFailure(PdfKitWriter::errImage, QStringLiteral("the picture %1 is empty").arg(file));
     PdfImage *raw = image.get();
     images.emplace(key, std::move(image));
     return raw;

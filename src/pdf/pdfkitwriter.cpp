@@ -19,6 +19,14 @@ constexpr double kEps = 1e-6;
 bool isBold(int style) { return (style >> 20) >= 600; }
 bool isItalic(int style) { return (style & PdfKitWriter::fsItalic) != 0; }
 
+// Fails unless v is a finite number above 0 (or 0 itself, when zero is).
+void needSize(const char *op, double v, bool zero = false)
+{
+    if (!std::isfinite(v) || v < 0 || (v == 0 && !zero))
+        throwPdfKitFailure(PdfKitWriter::errArgument,
+                QStringLiteral("%1: bad value %2").arg(QLatin1String(op)).arg(v));
+}
+
 bool finite(std::initializer_list<double> values)
 {
     for (double v : values)
@@ -96,11 +104,6 @@ PdfKitWriter::~PdfKitWriter() = default;
 
 // ---- the edge: failures become the error event --------------------------------
 
-void PdfKitWriter::failure(int code, const QString &message)
-{
-    throw PdfKitFailure{code, message};
-}
-
 void PdfKitWriter::fail(int code, const QString &message, int type)
 {
     note("Event_Error", code, message, type);
@@ -139,14 +142,14 @@ void PdfKitWriter::note(const char *op, const A &...args)
 void PdfKitWriter::needDocument() const
 {
     if (!m_haveDocument)
-        failure(errNoDocument, QStringLiteral("no PDF is open: CreateNewPDF comes first"));
+        throwPdfKitFailure(errNoDocument, QStringLiteral("no PDF is open: CreateNewPDF comes first"));
 }
 
 void PdfKitWriter::needPage() const
 {
     needDocument();
     if (m_open < 0)
-        failure(errNoPage, QStringLiteral("no page is open: Append or EditPage comes first"));
+        throwPdfKitFailure(errNoPage, QStringLiteral("no page is open: Append or EditPage comes first"));
 }
 
 int PdfKitWriter::Event_Error(int errCode, const QString &errMessage, int errType)
@@ -173,7 +176,7 @@ bool PdfKitWriter::CreateNewPDF(const QString &file)
     note("CreateNewPDF", file);
     return guard([&] {
         if (file.trimmed().isEmpty())
-            failure(errArgument, QStringLiteral("CreateNewPDF: no file name"));
+            throwPdfKitFailure(errArgument, QStringLiteral("CreateNewPDF: no file name"));
         m_haveDocument = false;
         m_open = -1;
         m_dests.clear();
@@ -193,7 +196,7 @@ bool PdfKitWriter::SetViewerPreferences(int preferences, int addValue)
     return guard([&] {
         needDocument();
         if (preferences != vpDisplayDocTitle || addValue != avNone)
-            failure(errArgument, QStringLiteral("SetViewerPreferences: unsupported preference %1")
+            throwPdfKitFailure(errArgument, QStringLiteral("SetViewerPreferences: unsupported preference %1")
                                      .arg(preferences));
         m_dev->setDisplayDocTitle();
     });
@@ -205,7 +208,7 @@ bool PdfKitWriter::SetDocInfo(int key, const QString &text)
     return guard([&] {
         needDocument();
         if (key < diAuthor || key > diTitle)
-            failure(errArgument, QStringLiteral("SetDocInfo: unknown key %1").arg(key));
+            throwPdfKitFailure(errArgument, QStringLiteral("SetDocInfo: unknown key %1").arg(key));
         m_dev->setInfo(key, text);
     });
 }
@@ -227,8 +230,7 @@ bool PdfKitWriter::SetPageWidth(double width)
 {
     note("SetPageWidth", width);
     return guard([&] {
-        if (!(width > 0) || !std::isfinite(width))
-            failure(errArgument, QStringLiteral("SetPageWidth: %1").arg(width));
+        needSize("SetPageWidth", width);
         m_pageWidth = width;
     });
 }
@@ -237,8 +239,7 @@ bool PdfKitWriter::SetPageHeight(double height)
 {
     note("SetPageHeight", height);
     return guard([&] {
-        if (!(height > 0) || !std::isfinite(height))
-            failure(errArgument, QStringLiteral("SetPageHeight: %1").arg(height));
+        needSize("SetPageHeight", height);
         m_pageHeight = height;
     });
 }
@@ -249,7 +250,7 @@ bool PdfKitWriter::SetPageLayout(int layout)
     return guard([&] {
         needDocument();
         if (layout != plSinglePage)
-            failure(errArgument, QStringLiteral("SetPageLayout: unsupported layout %1").arg(layout));
+            throwPdfKitFailure(errArgument, QStringLiteral("SetPageLayout: unsupported layout %1").arg(layout));
         m_dev->setSinglePageLayout();
     });
 }
@@ -260,7 +261,7 @@ bool PdfKitWriter::SetPageMode(int mode)
     return guard([&] {
         needDocument();
         if (mode != pmUseThumbs)
-            failure(errArgument, QStringLiteral("SetPageMode: unsupported mode %1").arg(mode));
+            throwPdfKitFailure(errArgument, QStringLiteral("SetPageMode: unsupported mode %1").arg(mode));
         m_dev->setThumbsPageMode();
     });
 }
@@ -270,7 +271,7 @@ bool PdfKitWriter::SetPageCoords(int coords)
     note("SetPageCoords", coords);
     return guard([&] {
         if (coords != pcTopDown)
-            failure(errArgument,
+            throwPdfKitFailure(errArgument,
                     QStringLiteral("SetPageCoords: only top-down page coordinates are supported"));
     });
 }
@@ -301,7 +302,7 @@ bool PdfKitWriter::EditPage(int page)
     return guard([&] {
         needDocument();
         if (page < 1 || page > m_dev->pageCount())
-            failure(errPageRange, QStringLiteral("EditPage: there is no page %1").arg(page));
+            throwPdfKitFailure(errPageRange, QStringLiteral("EditPage: there is no page %1").arg(page));
         closeOpenPage();
         m_dev->beginPage(page - 1);
         m_open = page - 1;
@@ -340,7 +341,7 @@ int PdfKitWriter::fontFor(const QString &name, int style, bool embed)
     int id = -1;
     guard([&] {
         if (name.trimmed().isEmpty())
-            failure(errFont, QStringLiteral("no font name"));
+            throwPdfKitFailure(errFont, QStringLiteral("no font name"));
         id = m_dev->loadFont(name.trimmed(), isBold(style), isItalic(style), embed);
     });
     if (id >= 0)
@@ -359,7 +360,7 @@ void PdfKitWriter::ensureFont()
         m_text.fontId = fontFor(m_text.fontName, m_text.fontStyle, false);
     }
     if (m_text.fontId < 0)
-        failure(errFont, QStringLiteral("no font for text"));
+        throwPdfKitFailure(errFont, QStringLiteral("no font for text"));
 }
 
 int PdfKitWriter::SetFont(const QString &name, int style, double size, bool embed, int codePage)
@@ -367,10 +368,9 @@ int PdfKitWriter::SetFont(const QString &name, int style, double size, bool embe
     note("SetFont", name, style, size, embed, codePage);
     int id = -1;
     guard([&] {
-        if (!(size > 0) || !std::isfinite(size))
-            failure(errArgument, QStringLiteral("SetFont: bad size %1").arg(size));
+        needSize("SetFont", size);
         if (codePage != cp1252)
-            failure(errArgument, QStringLiteral("SetFont: unsupported code page %1").arg(codePage));
+            throwPdfKitFailure(errArgument, QStringLiteral("SetFont: unsupported code page %1").arg(codePage));
         id = fontFor(name, style, embed);
         if (id < 0)
             return;
@@ -387,8 +387,7 @@ bool PdfKitWriter::SetLeading(double leading)
 {
     note("SetLeading", leading);
     return guard([&] {
-        if (!(leading >= 0) || !std::isfinite(leading))
-            failure(errArgument, QStringLiteral("SetLeading: %1").arg(leading));
+        needSize("SetLeading", leading, true);
         m_text.leading = leading;
     });
 }
@@ -397,8 +396,7 @@ bool PdfKitWriter::SetLineWidth(double width)
 {
     note("SetLineWidth", width);
     return guard([&] {
-        if (!(width >= 0) || !std::isfinite(width))
-            failure(errArgument, QStringLiteral("SetLineWidth: %1").arg(width));
+        needSize("SetLineWidth", width, true);
         m_lineWidth = width;
     });
 }
@@ -422,7 +420,7 @@ bool PdfKitWriter::SetTextRect(double x, double y, double width, double height)
     note("SetTextRect", x, y, width, height);
     return guard([&] {
         if (!finite({x, y, width, height}))
-            failure(errArgument, QStringLiteral("SetTextRect: not a number"));
+            throwPdfKitFailure(errArgument, QStringLiteral("SetTextRect: not a number"));
         m_rect = QRectF(x, y, width, height);
         m_rectSet = true;
     });
@@ -441,7 +439,7 @@ double PdfKitWriter::GetFTextHeightEx(double width, int align, const QString &te
     double height = 0;
     guard([&] {
         if (!std::isfinite(width))
-            failure(errArgument, QStringLiteral("GetFTextHeightEx: bad width"));
+            throwPdfKitFailure(errArgument, QStringLiteral("GetFTextHeightEx: bad width"));
         ensureFont();
         height = ftext::Layout::measure(text, m_text, *m_fonts, width, align);
     });
@@ -512,7 +510,7 @@ bool PdfKitWriter::WriteFText(int align, const QString &text)
 PdfKitDevice::Target PdfKitWriter::target(int handle) const
 {
     if (handle < 1 || handle > m_dests.size())
-        failure(errHandle, QStringLiteral("no destination with handle %1").arg(handle));
+        throwPdfKitFailure(errHandle, QStringLiteral("no destination with handle %1").arg(handle));
     return m_dests.at(handle - 1);
 }
 
@@ -524,10 +522,10 @@ int PdfKitWriter::CreateNamedDest(const QString &name, int page, int destType, d
     guard([&] {
         needDocument();
         if (destType != dtFit)
-            failure(errArgument,
+            throwPdfKitFailure(errArgument,
                     QStringLiteral("CreateNamedDest: unsupported destination type %1").arg(destType));
         if (page < 1 || page > m_dev->pageCount())
-            failure(errPageRange, QStringLiteral("CreateNamedDest: there is no page %1").arg(page));
+            throwPdfKitFailure(errPageRange, QStringLiteral("CreateNamedDest: there is no page %1").arg(page));
         const PdfKitDevice::Target t{page - 1, true, 0, 0};
         if (!name.isEmpty())
             m_dev->nameDestination(name, t);
@@ -543,7 +541,7 @@ bool PdfKitWriter::PageLink2(double x, double y, double width, double height, in
     return guard([&] {
         needPage();
         if (!finite({x, y, width, height}))
-            failure(errArgument, QStringLiteral("PageLink2: not a number"));
+            throwPdfKitFailure(errArgument, QStringLiteral("PageLink2: not a number"));
         m_dev->pageLink(QRectF(x, y, width, height), target(destHandle), m_lineWidth, m_stroke);
     });
 }
@@ -554,7 +552,7 @@ bool PdfKitWriter::WebLinkAnsi(double x, double y, double width, double height, 
     return guard([&] {
         needPage();
         if (!finite({x, y, width, height}))
-            failure(errArgument, QStringLiteral("WebLinkAnsi: not a number"));
+            throwPdfKitFailure(errArgument, QStringLiteral("WebLinkAnsi: not a number"));
         m_dev->webLink(QRectF(x, y, width, height), uriBytes(url), m_lineWidth, m_stroke);
     });
 }
@@ -566,7 +564,7 @@ int PdfKitWriter::AddBookmarkEx(const QString &title, int parent, int destHandle
     guard([&] {
         needDocument();
         if (parent < -1 || parent >= m_outlines)
-            failure(errHandle, QStringLiteral("AddBookmarkEx: no outline entry %1").arg(parent));
+            throwPdfKitFailure(errHandle, QStringLiteral("AddBookmarkEx: no outline entry %1").arg(parent));
         id = m_dev->outline(title, parent, target(destHandle), open);
         m_outlines = std::max(m_outlines, id + 1);
     });
@@ -581,9 +579,9 @@ bool PdfKitWriter::Rectangle(double x, double y, double width, double height, in
     return guard([&] {
         needPage();
         if (fillMode != fmFill && fillMode != fmStroke)
-            failure(errArgument, QStringLiteral("Rectangle: unsupported fill mode %1").arg(fillMode));
+            throwPdfKitFailure(errArgument, QStringLiteral("Rectangle: unsupported fill mode %1").arg(fillMode));
         if (!finite({x, y, width, height}))
-            failure(errArgument, QStringLiteral("Rectangle: not a number"));
+            throwPdfKitFailure(errArgument, QStringLiteral("Rectangle: not a number"));
         const bool fill = fillMode == fmFill;
         m_dev->rectangle(QRectF(x, y, width, height), fill, fill ? m_text.colour : m_stroke,
                          m_lineWidth);
@@ -596,9 +594,9 @@ bool PdfKitWriter::DrawCircle(double cx, double cy, double radius, int fillMode)
     return guard([&] {
         needPage();
         if (fillMode != fmFill && fillMode != fmStroke)
-            failure(errArgument, QStringLiteral("DrawCircle: unsupported fill mode %1").arg(fillMode));
+            throwPdfKitFailure(errArgument, QStringLiteral("DrawCircle: unsupported fill mode %1").arg(fillMode));
         if (!finite({cx, cy, radius}) || radius < 0)
-            failure(errArgument, QStringLiteral("DrawCircle: bad circle"));
+            throwPdfKitFailure(errArgument, QStringLiteral("DrawCircle: bad circle"));
         const bool fill = fillMode == fmFill;
         m_dev->circle(QPointF(cx, cy), radius, fill, fill ? m_text.colour : m_stroke, m_lineWidth);
     });
@@ -635,7 +633,7 @@ bool PdfKitWriter::ReadImageFormat(const QString &file, int &width, int &height,
         QImageReader reader(file);
         const QSize size = reader.size();
         if (!reader.canRead() || !size.isValid() || size.isEmpty())
-            failure(errImage, QStringLiteral("cannot read the picture %1: %2")
+            throwPdfKitFailure(errImage, QStringLiteral("cannot read the picture %1: %2")
                                   .arg(file, reader.errorString()));
         width = size.width();
         height = size.height();
@@ -669,9 +667,9 @@ int PdfKitWriter::InsertImageEx(double x, double y, double width, double height,
     guard([&] {
         needPage();
         if (index < 1)
-            failure(errArgument, QStringLiteral("InsertImageEx: no image %1").arg(index));
+            throwPdfKitFailure(errArgument, QStringLiteral("InsertImageEx: no image %1").arg(index));
         if (!finite({x, y, width, height}) || width <= 0 || height <= 0)
-            failure(errImage, QStringLiteral("InsertImageEx: the picture %1 has no room (%2 x %3)")
+            throwPdfKitFailure(errImage, QStringLiteral("InsertImageEx: the picture %1 has no room (%2 x %3)")
                                   .arg(file)
                                   .arg(width)
                                   .arg(height));

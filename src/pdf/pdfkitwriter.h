@@ -169,7 +169,6 @@ private:
     template <typename F>
     bool guard(F &&work);
     void fail(int code, const QString &message, int type);
-    [[noreturn]] static void failure(int code, const QString &message);
     template <typename... A>
     void note(const char *op, const A &...args);
     void needDocument() const;
