@@ -137,6 +137,10 @@ public:
     // ---- shapes and pictures ----
     bool Rectangle(double x, double y, double width, double height, int fillMode);
     bool DrawCircle(double cx, double cy, double radius, int fillMode);
+    // Picture options. With transparency off (the typesetter's choice) a
+    // picture's alpha is laid over white; on, it becomes a soft mask.
+    // SetSaveNewImageFormat and SetResolution are kept for the record only:
+    // a JPEG goes in unchanged and other pictures at their own pixel size.
     bool SetSaveNewImageFormat(bool on);
     bool SetUseTransparency(bool on);
     bool SetResolution(int dpi);

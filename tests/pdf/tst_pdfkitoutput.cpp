@@ -443,6 +443,29 @@ private slots:
         QCOMPARE(atEdge, ends.size() - 1);
     }
 
+    void overflowGoesOnOnANewPage()
+    {
+        Writer w;
+        const QString path = m_dir.path() + QStringLiteral("/overflow.pdf");
+        w.CreateNewPDF(path);
+        w.SetPageWidth(504);
+        w.SetPageHeight(720);
+        w.Append();
+        w.SetFont(QStringLiteral("Georgia"), PdfKitWriter::fsNormal, 10, true);
+        w.SetLeading(30);
+        w.SetTextRect(50, 640, 404, 30);
+        QVERIFY(w.WriteFText(PdfKitWriter::taJustify, kParagraph + QStringLiteral(" The end.")));
+        QVERIFY(w.CloseFile());
+        QCOMPARE(w.breaks, 1);
+        QVERIFY(w.codes.isEmpty());
+        const QString one = run(QStringLiteral("pdftotext"), {"-f", "1", "-l", "1", path, "-"});
+        const QString two = run(QStringLiteral("pdftotext"), {"-f", "2", "-l", "2", path, "-"});
+        QVERIFY(one.startsWith(QStringLiteral("It is a truth")));
+        QVERIFY(!one.contains(QStringLiteral("The end.")));
+        QVERIFY(two.contains(QStringLiteral("The end.")));
+        QCOMPARE((one + QLatin1Char(' ') + two).simplified(), (kParagraph + " The end.").simplified());
+    }
+
     void writeFailureIsReported()
     {
         Writer w;
