@@ -1,0 +1,67 @@
+#pragma once
+// The PDF kit's device over PoDoFo 0.9.8, with fonts resolved through
+// fontconfig and passed to PoDoFo by file.
+
+#include "pdf/pdfkitdevice.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace pdfkitfonts {
+
+// The PDF standard font for a name and style ("Helvetica-BoldOblique"),
+// empty when the name is no standard font. "Arial" is Helvetica.
+QString standardName(const QString &name, bool bold, bool italic);
+
+// The system's best matching TrueType file for a family and style,
+// through fontconfig; empty path when there is none.
+struct FontFile {
+    QString path;
+    QString family;
+    bool bold = false;
+    bool italic = false;
+};
+FontFile resolve(const QString &family, bool bold, bool italic);
+
+}  // namespace pdfkitfonts
+
+class PdfKitPodofoDevice : public PdfKitDevice {
+public:
+    PdfKitPodofoDevice();
+    ~PdfKitPodofoDevice() override;
+
+    void newDocument() override;
+    void setInfo(int key, const QString &text) override;
+    void setDisplayDocTitle() override;
+    void setSinglePageLayout() override;
+    void setThumbsPageMode() override;
+    void save(const QString &file) override;
+
+    int addPage(double width, double height) override;
+    int pageCount() const override;
+    QSizeF pageSize(int page) const override;
+    void beginPage(int page) override;
+    void endPage() override;
+
+    int loadFont(const QString &name, bool bold, bool italic, bool embed) override;
+    const ftext::FontFace &face(int font) const override;
+
+    void text(int font, double size, quint32 colour, double wordSpacing, double x, double baseline,
+              const QByteArray &cp1252) override;
+    void rectangle(const QRectF &r, bool fill, quint32 colour, double lineWidth) override;
+    void circle(const QPointF &centre, double radius, bool fill, quint32 colour,
+                double lineWidth) override;
+    void image(const QRectF &r, const QString &file, int frame, bool transparency) override;
+
+    void nameDestination(const QString &name, const Target &target) override;
+    void pageLink(const QRectF &r, const Target &target, double border, quint32 colour) override;
+    void webLink(const QRectF &r, const QByteArray &uri, double border, quint32 colour) override;
+    int outline(const QString &title, int parent, const Target &target, bool open) override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

@@ -1,0 +1,680 @@
+#include "pdf/pdfkitwriter.h"
+
+#include "pdf/pdfkitpodofo.h"
+
+#include <podofo/podofo.h>
+
+#include <QBuffer>
+#include <QDebug>
+#include <QFile>
+#include <QImageReader>
+
+#include <cmath>
+#include <exception>
+
+namespace {
+
+constexpr double kEps = 1e-6;
+
+bool isBold(int style) { return (style >> 20) >= 600; }
+bool isItalic(int style) { return (style & PdfKitWriter::fsItalic) != 0; }
+
+// Fails unless v is a finite number above 0 (or 0 itself, when zero is).
+void needSize(const char *op, double v, bool zero = false)
+{
+    if (!std::isfinite(v) || v < 0 || (v == 0 && !zero))
+        throwPdfKitFailure(PdfKitWriter::errArgument,
+                QStringLiteral("%1: bad value %2").arg(QLatin1String(op)).arg(v));
+}
+
+bool finite(std::initializer_list<double> values)
+{
+    for (double v : values)
+        if (!std::isfinite(v))
+            return false;
+    return true;
+}
+
+QString describe(const PoDoFo::PdfError &e)
+{
+    QString message = QString::fromUtf8(PoDoFo::PdfError::ErrorMessage(e.GetError()));
+    if (message.isEmpty())
+        message = QString::fromUtf8(PoDoFo::PdfError::ErrorName(e.GetError()));
+    for (const PoDoFo::PdfErrorInfo &info : e.GetCallstack()) {
+        if (!info.GetInformation().empty()) {
+            message += QStringLiteral(": ") + QString::fromStdString(info.GetInformation());
+            break;
+        }
+    }
+    return message;
+}
+
+// A URI for a link annotation: printable ASCII stays, every other byte of
+// its UTF-8 form is percent-encoded.
+QByteArray uriBytes(const QString &url)
+{
+    const QByteArray utf8 = url.trimmed().toUtf8();
+    QByteArray out;
+    out.reserve(utf8.size());
+    for (char ch : utf8) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b > 0x20 && b < 0x7F) {
+            out += ch;
+        } else {
+            out += '%';
+            out += QByteArray::number(b, 16).rightJustified(2, '0').toUpper();
+        }
+    }
+    return out;
+}
+
+QVariant arg(const QString &v) { return v; }
+QVariant arg(double v) { return v; }
+QVariant arg(int v) { return v; }
+QVariant arg(bool v) { return v; }
+QVariant arg(quint32 v) { return qulonglong(v); }
+
+}  // namespace
+
+// Gives the layout its fonts through the writer, which caches and reports.
+class PdfKitWriter::Fonts : public ftext::FontSource {
+public:
+    explicit Fonts(PdfKitWriter &w) : m_w(w) {}
+    int font(const QString &name, int style, bool embed) override
+    {
+        return m_w.fontFor(name, style, embed);
+    }
+    const ftext::FontFace &face(int id) const override { return m_w.m_dev->face(id); }
+
+private:
+    PdfKitWriter &m_w;
+};
+
+PdfKitWriter::PdfKitWriter() : PdfKitWriter(std::make_unique<PdfKitPodofoDevice>()) {}
+
+PdfKitWriter::PdfKitWriter(std::unique_ptr<PdfKitDevice> device)
+    : m_dev(std::move(device)), m_fonts(std::make_unique<Fonts>(*this))
+{
+    m_text.fontName = QStringLiteral("Helvetica");
+    m_text.fontStyle = fsNormal;
+    m_text.size = 10;
+}
+
+PdfKitWriter::~PdfKitWriter() = default;
+
+// ---- the edge: failures become the error event --------------------------------
+
+void PdfKitWriter::fail(int code, const QString &message, int type)
+{
+    note("Event_Error", code, message, type);
+    try {
+        Event_Error(code, message, type);
+    } catch (...) {
+        qWarning() << "PdfKitWriter: the error handler failed on" << code << message;
+    }
+}
+
+template <typename F>
+bool PdfKitWriter::guard(F &&work)
+{
+    try {
+        work();
+        return true;
+    } catch (const PdfKitFailure &f) {
+        fail(f.code, f.message, etKit);
+    } catch (const PoDoFo::PdfError &e) {
+        fail(int(e.GetError()), describe(e), etLibrary);
+    } catch (const std::exception &e) {
+        fail(errUnexpected, QString::fromLocal8Bit(e.what()), etLibrary);
+    } catch (...) {
+        fail(errUnexpected, QStringLiteral("unknown failure"), etLibrary);
+    }
+    return false;
+}
+
+template <typename... A>
+void PdfKitWriter::note(const char *op, const A &...args)
+{
+    if (m_dev->recordsCalls())
+        m_dev->recordCall(QString::fromLatin1(op), QVariantList{arg(args)...});
+}
+
+void PdfKitWriter::needDocument() const
+{
+    if (!m_haveDocument)
+        throwPdfKitFailure(errNoDocument, QStringLiteral("no PDF is open: CreateNewPDF comes first"));
+}
+
+void PdfKitWriter::needPage() const
+{
+    needDocument();
+    if (m_open < 0)
+        throwPdfKitFailure(errNoPage, QStringLiteral("no page is open: Append or EditPage comes first"));
+}
+
+int PdfKitWriter::Event_Error(int errCode, const QString &errMessage, int errType)
+{
+    Q_UNUSED(errType);
+    qWarning().noquote() << QString::number(errCode) + QStringLiteral(": ") + errMessage;
+    return 0;
+}
+
+int PdfKitWriter::Event_PageBreak(double lastPosX, double lastPosY, bool pageBreak)
+{
+    Q_UNUSED(lastPosX);
+    Q_UNUSED(lastPosY);
+    Q_UNUSED(pageBreak);
+    EndPage();
+    Append();
+    return 0;
+}
+
+// ---- document -------------------------------------------------------------------
+
+bool PdfKitWriter::CreateNewPDF(const QString &file)
+{
+    note("CreateNewPDF", file);
+    return guard([&] {
+        if (file.trimmed().isEmpty())
+            throwPdfKitFailure(errArgument, QStringLiteral("CreateNewPDF: no file name"));
+        m_haveDocument = false;
+        m_open = -1;
+        m_dests.clear();
+        m_fontIds.clear();
+        m_text.fontId = -1;
+        m_outlines = 0;
+        m_images = 0;
+        m_dev->newDocument();
+        m_file = file;
+        m_haveDocument = true;
+    });
+}
+
+bool PdfKitWriter::SetViewerPreferences(int preferences, int addValue)
+{
+    note("SetViewerPreferences", preferences, addValue);
+    return guard([&] {
+        needDocument();
+        if (preferences != vpDisplayDocTitle || addValue != avNone)
+            throwPdfKitFailure(errArgument, QStringLiteral("SetViewerPreferences: unsupported preference %1")
+                                     .arg(preferences));
+        m_dev->setDisplayDocTitle();
+    });
+}
+
+bool PdfKitWriter::SetDocInfo(int key, const QString &text)
+{
+    note("SetDocInfo", key, text);
+    return guard([&] {
+        needDocument();
+        if (key < diAuthor || key > diTitle)
+            throwPdfKitFailure(errArgument, QStringLiteral("SetDocInfo: unknown key %1").arg(key));
+        m_dev->setInfo(key, text);
+    });
+}
+
+bool PdfKitWriter::CloseFile()
+{
+    note("CloseFile");
+    return guard([&] {
+        needDocument();
+        closeOpenPage();
+        m_haveDocument = false;
+        m_dev->save(m_file);
+    });
+}
+
+// ---- pages ----------------------------------------------------------------------
+
+bool PdfKitWriter::SetPageWidth(double width)
+{
+    note("SetPageWidth", width);
+    return guard([&] {
+        needSize("SetPageWidth", width);
+        m_pageWidth = width;
+    });
+}
+
+bool PdfKitWriter::SetPageHeight(double height)
+{
+    note("SetPageHeight", height);
+    return guard([&] {
+        needSize("SetPageHeight", height);
+        m_pageHeight = height;
+    });
+}
+
+bool PdfKitWriter::SetPageLayout(int layout)
+{
+    note("SetPageLayout", layout);
+    return guard([&] {
+        needDocument();
+        if (layout != plSinglePage)
+            throwPdfKitFailure(errArgument, QStringLiteral("SetPageLayout: unsupported layout %1").arg(layout));
+        m_dev->setSinglePageLayout();
+    });
+}
+
+bool PdfKitWriter::SetPageMode(int mode)
+{
+    note("SetPageMode", mode);
+    return guard([&] {
+        needDocument();
+        if (mode != pmUseThumbs)
+            throwPdfKitFailure(errArgument, QStringLiteral("SetPageMode: unsupported mode %1").arg(mode));
+        m_dev->setThumbsPageMode();
+    });
+}
+
+bool PdfKitWriter::SetPageCoords(int coords)
+{
+    note("SetPageCoords", coords);
+    return guard([&] {
+        if (coords != pcTopDown)
+            throwPdfKitFailure(errArgument,
+                    QStringLiteral("SetPageCoords: only top-down page coordinates are supported"));
+    });
+}
+
+void PdfKitWriter::closeOpenPage()
+{
+    if (m_open >= 0) {
+        m_open = -1;
+        m_dev->endPage();
+    }
+}
+
+bool PdfKitWriter::Append()
+{
+    note("Append");
+    return guard([&] {
+        needDocument();
+        closeOpenPage();
+        const int page = m_dev->addPage(m_pageWidth, m_pageHeight);
+        m_dev->beginPage(page);
+        m_open = page;
+    });
+}
+
+bool PdfKitWriter::EditPage(int page)
+{
+    note("EditPage", page);
+    return guard([&] {
+        needDocument();
+        if (page < 1 || page > m_dev->pageCount())
+            throwPdfKitFailure(errPageRange, QStringLiteral("EditPage: there is no page %1").arg(page));
+        closeOpenPage();
+        m_dev->beginPage(page - 1);
+        m_open = page - 1;
+    });
+}
+
+bool PdfKitWriter::EndPage()
+{
+    note("EndPage");
+    if (m_open < 0)
+        return false;
+    return guard([&] { closeOpenPage(); });
+}
+
+double PdfKitWriter::GetPageWidth() const
+{
+    return m_open >= 0 ? m_dev->pageSize(m_open).width() : m_pageWidth;
+}
+
+double PdfKitWriter::GetPageHeight() const
+{
+    return m_open >= 0 ? m_dev->pageSize(m_open).height() : m_pageHeight;
+}
+
+int PdfKitWriter::GetPageCount() const { return m_haveDocument ? m_dev->pageCount() : 0; }
+
+// ---- text -------------------------------------------------------------------------
+
+int PdfKitWriter::fontFor(const QString &name, int style, bool embed)
+{
+    const QString key = name.trimmed().toLower() + QLatin1Char('|') + QString::number(isBold(style))
+                        + QString::number(isItalic(style)) + QString::number(embed);
+    const auto found = m_fontIds.constFind(key);
+    if (found != m_fontIds.constEnd())
+        return *found;
+    int id = -1;
+    guard([&] {
+        if (name.trimmed().isEmpty())
+            throwPdfKitFailure(errFont, QStringLiteral("no font name"));
+        id = m_dev->loadFont(name.trimmed(), isBold(style), isItalic(style), embed);
+    });
+    if (id >= 0)
+        m_fontIds.insert(key, id);
+    return id;
+}
+
+void PdfKitWriter::ensureFont()
+{
+    // The current font was never loaded (or the document is new): load it,
+    // or Helvetica when it cannot be had (that failure is reported already).
+    if (m_text.fontId < 0)
+        m_text.fontId = fontFor(m_text.fontName, m_text.fontStyle, m_text.embed);
+    if (m_text.fontId < 0) {
+        m_text.fontName = QStringLiteral("Helvetica");
+        m_text.fontId = fontFor(m_text.fontName, m_text.fontStyle, false);
+    }
+    if (m_text.fontId < 0)
+        throwPdfKitFailure(errFont, QStringLiteral("no font for text"));
+}
+
+int PdfKitWriter::SetFont(const QString &name, int style, double size, bool embed, int codePage)
+{
+    note("SetFont", name, style, size, embed, codePage);
+    int id = -1;
+    guard([&] {
+        needSize("SetFont", size);
+        if (codePage != cp1252)
+            throwPdfKitFailure(errArgument, QStringLiteral("SetFont: unsupported code page %1").arg(codePage));
+        id = fontFor(name, style, embed);
+        if (id < 0)
+            return;
+        m_text.fontName = name.trimmed();
+        m_text.fontStyle = style;
+        m_text.embed = embed;
+        m_text.fontId = id;
+        m_text.size = size;
+    });
+    return id;
+}
+
+bool PdfKitWriter::SetLeading(double leading)
+{
+    note("SetLeading", leading);
+    return guard([&] {
+        needSize("SetLeading", leading, true);
+        m_text.leading = leading;
+    });
+}
+
+bool PdfKitWriter::SetLineWidth(double width)
+{
+    note("SetLineWidth", width);
+    return guard([&] {
+        needSize("SetLineWidth", width, true);
+        m_lineWidth = width;
+    });
+}
+
+bool PdfKitWriter::SetStrokeColor(quint32 colour)
+{
+    note("SetStrokeColor", colour);
+    m_stroke = colour & 0xFFFFFF;
+    return true;
+}
+
+bool PdfKitWriter::SetFillColor(quint32 colour)
+{
+    note("SetFillColor", colour);
+    m_text.colour = colour & 0xFFFFFF;
+    return true;
+}
+
+bool PdfKitWriter::SetTextRect(double x, double y, double width, double height)
+{
+    note("SetTextRect", x, y, width, height);
+    return guard([&] {
+        if (!finite({x, y, width, height}))
+            throwPdfKitFailure(errArgument, QStringLiteral("SetTextRect: not a number"));
+        m_rect = QRectF(x, y, width, height);
+        m_rectSet = true;
+    });
+}
+
+QRectF PdfKitWriter::textRect() const
+{
+    if (m_rectSet)
+        return m_rect;
+    return QRectF(0, 0, GetPageWidth(), GetPageHeight());
+}
+
+double PdfKitWriter::GetFTextHeightEx(double width, int align, const QString &text)
+{
+    note("GetFTextHeightEx", width, align, text);
+    double height = 0;
+    guard([&] {
+        if (!std::isfinite(width))
+            throwPdfKitFailure(errArgument, QStringLiteral("GetFTextHeightEx: bad width"));
+        ensureFont();
+        height = ftext::Layout::measure(text, m_text, *m_fonts, width, align);
+    });
+    return height;
+}
+
+void PdfKitWriter::drawLine(const ftext::Line &line, double left, double top)
+{
+    const double baseline = top + line.height - line.descent;
+    for (const ftext::Run &r : line.runs) {
+        // Blanks at a run's end carry no ink; they stay for the widths only.
+        QByteArray text = r.text;
+        while (text.endsWith(' '))
+            text.chop(1);
+        if (text.isEmpty())
+            continue;
+        m_dev->text(r.fontId, r.size, r.colour, r.stretched ? line.wordSpacing : 0, left + r.x,
+                    baseline, text);
+    }
+    for (const QString &title : line.bookmarks)
+        m_dev->outline(title, -1, {m_open, false, left, top}, false);
+}
+
+bool PdfKitWriter::WriteFText(int align, const QString &text)
+{
+    note("WriteFText", align, text);
+    return guard([&] {
+        needPage();
+        ensureFont();
+        ftext::Layout layout(text, m_text, *m_fonts);
+        QRectF area = textRect();
+        double y = area.top();
+        bool first = true;  // no line in this area yet
+        double lastX = area.left();
+        while (!layout.done()) {
+            const ftext::Layout::Mark start = layout.mark();
+            ftext::Line line = layout.next(area.width(), align);
+            if (!first && y + line.height > area.bottom() + kEps) {
+                // Overflow: the event chooses where the rest goes; a line
+                // taller than any area is still placed alone in the next.
+                note("Event_PageBreak", lastX, y, false);
+                Event_PageBreak(lastX, y, false);
+                needPage();
+                const double oldWidth = area.width();
+                area = textRect();
+                y = area.top();
+                if (area.width() != oldWidth) {
+                    layout.reset(start);
+                    line = layout.next(area.width(), align);
+                }
+            }
+            drawLine(line, area.left(), y);
+            lastX = area.left() + line.width;
+            y += line.height;
+            first = false;
+        }
+        const ftext::TextState end = layout.endState();
+        m_text.fontName = end.fontName;
+        m_text.fontId = end.fontId;
+        m_text.size = end.size;
+        m_text.colour = end.colour;
+        m_text.leading = end.leading;
+    });
+}
+
+// ---- navigation -------------------------------------------------------------------
+
+PdfKitDevice::Target PdfKitWriter::target(int handle) const
+{
+    if (handle < 1 || handle > m_dests.size())
+        throwPdfKitFailure(errHandle, QStringLiteral("no destination with handle %1").arg(handle));
+    return m_dests.at(handle - 1);
+}
+
+int PdfKitWriter::CreateNamedDest(const QString &name, int page, int destType, double a, double b,
+                                  double c, double d)
+{
+    note("CreateNamedDest", name, page, destType, a, b, c, d);
+    int handle = 0;
+    guard([&] {
+        needDocument();
+        if (destType != dtFit)
+            throwPdfKitFailure(errArgument,
+                    QStringLiteral("CreateNamedDest: unsupported destination type %1").arg(destType));
+        if (page < 1 || page > m_dev->pageCount())
+            throwPdfKitFailure(errPageRange, QStringLiteral("CreateNamedDest: there is no page %1").arg(page));
+        const PdfKitDevice::Target t{page - 1, true, 0, 0};
+        if (!name.isEmpty())
+            m_dev->nameDestination(name, t);
+        m_dests << t;
+        handle = int(m_dests.size());
+    });
+    return handle;
+}
+
+bool PdfKitWriter::PageLink2(double x, double y, double width, double height, int destHandle)
+{
+    note("PageLink2", x, y, width, height, destHandle);
+    return guard([&] {
+        needPage();
+        if (!finite({x, y, width, height}))
+            throwPdfKitFailure(errArgument, QStringLiteral("PageLink2: not a number"));
+        m_dev->pageLink(QRectF(x, y, width, height), target(destHandle), m_lineWidth, m_stroke);
+    });
+}
+
+bool PdfKitWriter::WebLinkAnsi(double x, double y, double width, double height, const QString &url)
+{
+    note("WebLinkAnsi", x, y, width, height, url);
+    return guard([&] {
+        needPage();
+        if (!finite({x, y, width, height}))
+            throwPdfKitFailure(errArgument, QStringLiteral("WebLinkAnsi: not a number"));
+        m_dev->webLink(QRectF(x, y, width, height), uriBytes(url), m_lineWidth, m_stroke);
+    });
+}
+
+int PdfKitWriter::AddBookmarkEx(const QString &title, int parent, int destHandle, bool open)
+{
+    note("AddBookmarkEx", title, parent, destHandle, open);
+    int id = -1;
+    guard([&] {
+        needDocument();
+        if (parent < -1 || parent >= m_outlines)
+            throwPdfKitFailure(errHandle, QStringLiteral("AddBookmarkEx: no outline entry %1").arg(parent));
+        id = m_dev->outline(title, parent, target(destHandle), open);
+        m_outlines = std::max(m_outlines, id + 1);
+    });
+    return id;
+}
+
+// ---- shapes and pictures -------------------------------------------------------------
+
+bool PdfKitWriter::Rectangle(double x, double y, double width, double height, int fillMode)
+{
+    note("Rectangle", x, y, width, height, fillMode);
+    return guard([&] {
+        needPage();
+        if (fillMode != fmFill && fillMode != fmStroke)
+            throwPdfKitFailure(errArgument, QStringLiteral("Rectangle: unsupported fill mode %1").arg(fillMode));
+        if (!finite({x, y, width, height}))
+            throwPdfKitFailure(errArgument, QStringLiteral("Rectangle: not a number"));
+        const bool fill = fillMode == fmFill;
+        m_dev->rectangle(QRectF(x, y, width, height), fill, fill ? m_text.colour : m_stroke,
+                         m_lineWidth);
+    });
+}
+
+bool PdfKitWriter::DrawCircle(double cx, double cy, double radius, int fillMode)
+{
+    note("DrawCircle", cx, cy, radius, fillMode);
+    return guard([&] {
+        needPage();
+        if (fillMode != fmFill && fillMode != fmStroke)
+            throwPdfKitFailure(errArgument, QStringLiteral("DrawCircle: unsupported fill mode %1").arg(fillMode));
+        if (!finite({cx, cy, radius}) || radius < 0)
+            throwPdfKitFailure(errArgument, QStringLiteral("DrawCircle: bad circle"));
+        const bool fill = fillMode == fmFill;
+        m_dev->circle(QPointF(cx, cy), radius, fill, fill ? m_text.colour : m_stroke, m_lineWidth);
+    });
+}
+
+bool PdfKitWriter::SetSaveNewImageFormat(bool on)
+{
+    note("SetSaveNewImageFormat", on);
+    m_newImageFormat = on;
+    return true;
+}
+
+bool PdfKitWriter::SetUseTransparency(bool on)
+{
+    note("SetUseTransparency", on);
+    m_transparency = on;
+    return true;
+}
+
+bool PdfKitWriter::SetResolution(int dpi)
+{
+    note("SetResolution", dpi);
+    m_resolution = dpi;
+    return true;
+}
+
+bool PdfKitWriter::ReadImageFormat(const QString &file, int &width, int &height, int &bits,
+                                   bool &jpeg)
+{
+    note("ReadImageFormat", file);
+    width = height = bits = 0;
+    jpeg = false;
+    return guard([&] {
+        QImageReader reader(file);
+        const QSize size = reader.size();
+        if (!reader.canRead() || !size.isValid() || size.isEmpty())
+            throwPdfKitFailure(errImage, QStringLiteral("cannot read the picture %1: %2")
+                                  .arg(file, reader.errorString()));
+        width = size.width();
+        height = size.height();
+        jpeg = reader.format() == "jpeg";
+        switch (reader.imageFormat()) {
+        case QImage::Format_Mono:
+        case QImage::Format_MonoLSB:
+            bits = 1;
+            break;
+        case QImage::Format_Indexed8:
+        case QImage::Format_Grayscale8:
+        case QImage::Format_Alpha8:
+            bits = 8;
+            break;
+        case QImage::Format_ARGB32:
+        case QImage::Format_ARGB32_Premultiplied:
+        case QImage::Format_RGBA8888:
+            bits = 32;
+            break;
+        default:
+            bits = 24;
+        }
+    });
+}
+
+int PdfKitWriter::InsertImageEx(double x, double y, double width, double height,
+                                const QString &file, int index)
+{
+    note("InsertImageEx", x, y, width, height, file, index);
+    int handle = -1;
+    guard([&] {
+        needPage();
+        if (index < 1)
+            throwPdfKitFailure(errArgument, QStringLiteral("InsertImageEx: no image %1").arg(index));
+        if (!finite({x, y, width, height}) || width <= 0 || height <= 0)
+            throwPdfKitFailure(errImage, QStringLiteral("InsertImageEx: the picture %1 has no room (%2 x %3)")
+                                  .arg(file)
+                                  .arg(width)
+                                  .arg(height));
+        m_dev->image(QRectF(x, y, width, height), file, index - 1, m_transparency);
+        handle = m_images++;
+    });
+    return handle;
+}

@@ -1,0 +1,206 @@
+#pragma once
+// PdfKitWriter: the program's way to write PDF. One object makes one file:
+// CreateNewPDF, pages with text, shapes, pictures, links and outline
+// entries, then CloseFile. Units are points; with pcTopDown (the only page
+// coordinates) y grows down from the page's top and (x, y) is a shape's
+// top-left corner. Pages count from 1. Colours are R + 256*G + 65536*B.
+//
+// Text is set in code page 1252 (characters outside it print as "?") in the
+// current font, size, fill colour and leading, through the formatted-text
+// engine (formattedtext.h): WriteFText fills the text rectangle and, when
+// the text needs more room, fires the page-break event and goes on at the
+// top of the rectangle that the event left; GetFTextHeightEx gives the
+// height that WriteFText would fill, so text written into a rectangle of
+// its measured height never breaks the page.
+//
+// No exception leaves the kit: every failure (PoDoFo's, the file system's or
+// a call that cannot be honoured) reaches the error event with a code and a
+// message, and the call returns false or a negative number.
+//
+// Fonts: Helvetica (also for "Arial"), Times and ZapfDingbats, with their
+// bold and italic styles, are the PDF standard fonts and are never
+// embedded; every other name is resolved through fontconfig to the
+// system's best matching TrueType file, which is embedded (as a subset
+// where that works) unless the caller asks for no embedding.
+
+#include "pdf/formattedtext.h"
+#include "pdf/pdfkitdevice.h"
+
+#include <QHash>
+#include <QRectF>
+#include <QString>
+#include <QVariantList>
+#include <QVector>
+
+#include <memory>
+
+class PdfKitWriter {
+public:
+    // Viewer preferences (SetViewerPreferences).
+    static constexpr int vpDisplayDocTitle = 32;
+    static constexpr int avNone = 0;
+    // Document information keys (SetDocInfo).
+    static constexpr int diAuthor = 0;
+    static constexpr int diCreator = 1;
+    static constexpr int diKeywords = 2;
+    static constexpr int diProducer = 3;
+    static constexpr int diSubject = 4;
+    static constexpr int diTitle = 5;
+    // Page layout, page mode and page coordinates.
+    static constexpr int plSinglePage = 0;
+    static constexpr int pmUseThumbs = 2;
+    static constexpr int pcTopDown = 1;
+    // Font styles: fsItalic is a bit, the weight sits above bit 20
+    // (fsBold = 700 << 20); fsNormal is the plain style.
+    static constexpr int fsNormal = 1280;
+    static constexpr int fsItalic = 1;
+    static constexpr int fsBold = 734003200;
+    static constexpr int cp1252 = 2;
+    // Text alignment.
+    static constexpr int taLeft = 0;
+    static constexpr int taCenter = 1;
+    static constexpr int taRight = 2;
+    static constexpr int taJustify = 3;
+    // Destinations and fill modes.
+    static constexpr int dtFit = 1;
+    static constexpr int fmFill = 3;
+    static constexpr int fmStroke = 4;
+    // Colours.
+    static constexpr quint32 PDF_RED = 255;
+    static constexpr quint32 PDF_BLUE = 16711680;
+
+    // Codes of the kit's own errors (PoDoFo's errors keep PoDoFo's codes).
+    enum ErrorCode {
+        errNoDocument = 1001,  // no CreateNewPDF, or the file is closed
+        errNoPage = 1002,      // drawing without an open page
+        errPageRange = 1003,   // a page number that does not exist
+        errArgument = 1004,    // a value the kit cannot use
+        errFont = 1005,        // no font for a name
+        errImage = 1006,       // a picture that cannot be read or placed
+        errHandle = 1007,      // an unknown destination or outline handle
+        errWrite = 1008,       // the file could not be written
+        errUnexpected = 1009,  // any other failure
+    };
+    // ErrType of the error event.
+    enum ErrorType { etLibrary = 1, etKit = 2 };
+
+    // A writer over PoDoFo.
+    PdfKitWriter();
+    // A writer over another device (the fake, for tests).
+    explicit PdfKitWriter(std::unique_ptr<PdfKitDevice> device);
+    virtual ~PdfKitWriter();
+    PdfKitWriter(const PdfKitWriter &) = delete;
+    PdfKitWriter &operator=(const PdfKitWriter &) = delete;
+
+    // ---- document ----
+    bool CreateNewPDF(const QString &file);
+    bool SetViewerPreferences(int preferences, int addValue);
+    bool SetDocInfo(int key, const QString &text);
+    bool CloseFile();
+
+    // ---- pages ----
+    bool SetPageWidth(double width);
+    bool SetPageHeight(double height);
+    bool SetPageLayout(int layout);
+    bool SetPageMode(int mode);
+    bool SetPageCoords(int coords);
+    bool Append();             // adds a last page and opens it
+    bool EditPage(int page);   // reopens page (from 1)
+    bool EndPage();            // closes the open page
+    double GetPageWidth() const;   // of the open page, else of new pages
+    double GetPageHeight() const;
+    int GetPageCount() const;
+
+    // ---- text ----
+    // The handle of the font (>= 0), -1 when it cannot be had.
+    int SetFont(const QString &name, int style, double size, bool embed = false,
+                int codePage = cp1252);
+    bool SetLeading(double leading);
+    bool SetLineWidth(double width);
+    bool SetStrokeColor(quint32 colour);
+    bool SetFillColor(quint32 colour);  // also the text colour
+    bool SetTextRect(double x, double y, double width, double height);
+    double GetFTextHeightEx(double width, int align, const QString &text);
+    bool WriteFText(int align, const QString &text);
+
+    // ---- navigation ----
+    // A handle (>= 1) for links and outline entries, 0 on failure. The name
+    // is given to the first destination that carries it; an empty name
+    // makes an unnamed destination.
+    int CreateNamedDest(const QString &name, int page, int destType, double a = 0,
+                        double b = 0, double c = 0, double d = 0);
+    bool PageLink2(double x, double y, double width, double height, int destHandle);
+    bool WebLinkAnsi(double x, double y, double width, double height, const QString &url);
+    // An outline entry (parent -1: top level); its handle (>= 0), -1 on failure.
+    int AddBookmarkEx(const QString &title, int parent, int destHandle, bool open);
+
+    // ---- shapes and pictures ----
+    bool Rectangle(double x, double y, double width, double height, int fillMode);
+    bool DrawCircle(double cx, double cy, double radius, int fillMode);
+    // Picture options. With transparency off (the typesetter's choice) a
+    // picture's alpha is laid over white; on, it becomes a soft mask.
+    // SetSaveNewImageFormat and SetResolution are kept for the record only:
+    // a JPEG goes in unchanged and other pictures at their own pixel size.
+    bool SetSaveNewImageFormat(bool on);
+    bool SetUseTransparency(bool on);
+    bool SetResolution(int dpi);
+    // Pixel size of the picture (first frame) without decoding it; bits per
+    // pixel; jpeg is true for a JPEG file.
+    bool ReadImageFormat(const QString &file, int &width, int &height, int &bits, bool &jpeg);
+    // Image `index` (from 1) of the file in the rectangle; its handle (>= 0),
+    // negative on failure.
+    int InsertImageEx(double x, double y, double width, double height, const QString &file,
+                      int index);
+
+    // ---- events ----
+    // Every failure, with a code and a message. The default writes one line
+    // to the debug log. The result is not used.
+    virtual int Event_Error(int errCode, const QString &errMessage, int errType);
+    // Fired when formatted text does not fit its rectangle: the rest goes on
+    // at the top of the text rectangle the handler leaves, on the page then
+    // open. LastPosX/LastPosY give the end of the last line written. The
+    // default ends the page, appends one and keeps the rectangle. The
+    // result is not used.
+    virtual int Event_PageBreak(double lastPosX, double lastPosY, bool pageBreak);
+
+protected:
+    PdfKitDevice &device() { return *m_dev; }
+
+private:
+    class Fonts;
+    friend class Fonts;
+
+    template <typename F>
+    bool guard(F &&work);
+    void fail(int code, const QString &message, int type);
+    template <typename... A>
+    void note(const char *op, const A &...args);
+    void needDocument() const;
+    void needPage() const;
+    int fontFor(const QString &name, int style, bool embed);
+    void ensureFont();
+    QRectF textRect() const;
+    PdfKitDevice::Target target(int handle) const;
+    void closeOpenPage();
+    void drawLine(const ftext::Line &line, double left, double top);
+
+    std::unique_ptr<PdfKitDevice> m_dev;
+    std::unique_ptr<Fonts> m_fonts;
+    QString m_file;
+    bool m_haveDocument = false;
+    double m_pageWidth = 595;
+    double m_pageHeight = 842;
+    int m_open = -1;  // open page, from 0
+    ftext::TextState m_text;
+    double m_lineWidth = 1;
+    quint32 m_stroke = 0;
+    QRectF m_rect;
+    bool m_rectSet = false;
+    QVector<PdfKitDevice::Target> m_dests;  // handle - 1
+    int m_outlines = 0;
+    int m_images = 0;
+    bool m_transparency = true;
+    bool m_newImageFormat = true;
+    int m_resolution = 0;
+    QHash<QString, int> m_fontIds;
+};

@@ -1,0 +1,436 @@
+// The formatted-text engine on fixed metrics: every character is half its
+// size wide (10-point text: 5 points a character), ascent 0.8 and descent
+// 0.2 of the size, so a line with no leading is as high as its size.
+
+#include "pdf/formattedtext.h"
+#include "testenv.h"
+
+#include <QHash>
+
+using namespace ftext;
+
+namespace {
+
+class Fonts : public FontSource {
+public:
+    Fonts() { m_face.widths.fill(0.5); }
+    int font(const QString &name, int style, bool embed) override
+    {
+        Q_UNUSED(style);
+        Q_UNUSED(embed);
+        if (name == u"Missing")
+            return -1;
+        if (!m_ids.contains(name)) {
+            m_ids.insert(name, int(m_names.size()));
+            m_names << name;
+        }
+        return m_ids.value(name);
+    }
+    const FontFace &face(int) const override { return m_face; }
+    QString name(int id) const { return m_names.value(id); }
+
+private:
+    FontFace m_face;
+    QHash<QString, int> m_ids;
+    QStringList m_names;
+};
+
+struct Laid {
+    QVector<Line> lines;
+    TextState end;
+    double height = 0;
+};
+
+TextState body(Fonts &fonts, double leading = 0)
+{
+    TextState s;
+    s.fontName = QStringLiteral("Georgia");
+    s.fontId = fonts.font(s.fontName, 0, true);
+    s.size = 10;
+    s.leading = leading;
+    return s;
+}
+
+Laid lay(Fonts &fonts, const QString &text, double width, int align = AlignLeft, double leading = 0)
+{
+    Layout layout(text, body(fonts, leading), fonts);
+    Laid out;
+    while (!layout.done()) {
+        out.lines << layout.next(width, align);
+        out.height += out.lines.last().height;
+    }
+    out.end = layout.endState();
+    return out;
+}
+
+QString lineText(const Line &l)
+{
+    QString s;
+    for (const Run &r : l.runs)
+        s += fromCp1252(r.text);
+    return s;
+}
+
+QStringList texts(const Laid &laid)
+{
+    QStringList out;
+    for (const Line &l : laid.lines)
+        out << lineText(l);
+    return out;
+}
+
+// Where the line's ink ends: the last run's start, its advance and the
+// stretch of its blanks.
+double rightEnd(const Line &l)
+{
+    const Run &r = l.runs.last();
+    QByteArray t = r.text;
+    while (t.endsWith(' '))
+        t.chop(1);
+    const double stretch = r.stretched ? t.count(' ') * l.wordSpacing : 0;
+    return r.x + t.size() * 0.5 * r.size + stretch;
+}
+
+}  // namespace
+
+class TstFormattedText : public QObject {
+    Q_OBJECT
+private slots:
+    void tags_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("printed");
+        QTest::addColumn<int>("colour");
+        QTest::addColumn<double>("size");
+        QTest::addColumn<double>("leading");
+        QTest::addColumn<QString>("font");
+        // Every tag, each closed by "]", prints nothing and sets its state.
+        QTest::newRow("colour") << "\\FC[255]red" << "red" << 255 << 10.0 << 0.0 << "Georgia";
+        QTest::newRow("size") << "\\FS[20]big" << "big" << 0 << 20.0 << 0.0 << "Georgia";
+        QTest::newRow("decimal size") << "\\FS[10.5]x" << "x" << 0 << 10.5 << 0.0 << "Georgia";
+        QTest::newRow("leading") << "\\LD[30]x" << "x" << 0 << 10.0 << 30.0 << "Georgia";
+        QTest::newRow("font") << "\\FT[ZapfDingbats]l" << "l" << 0 << 10.0 << 0.0 << "ZapfDingbats";
+        QTest::newRow("bookmark") << "a\\BM[Chapter 1]b" << "ab" << 0 << 10.0 << 0.0 << "Georgia";
+        QTest::newRow("drop capital") << "\\FC[200]\\FS[45]T\\FC[0]\\FS[10]\\LD[30]he end"
+                                      << "The end" << 0 << 10.0 << 30.0 << "Georgia";
+        QTest::newRow("escaped backslash") << "a\\\\FS[20]b" << "a\\FS[20]b" << 0 << 10.0 << 0.0
+                                           << "Georgia";
+        // Unknown and broken tags print as text and change nothing.
+        QTest::newRow("unknown tag") << "\\XY[1]z" << "\\XY[1]z" << 0 << 10.0 << 0.0 << "Georgia";
+        QTest::newRow("lower case") << "\\fs[20]z" << "\\fs[20]z" << 0 << 10.0 << 0.0 << "Georgia";
+        QTest::newRow("no closing bracket") << "\\FS[20 z" << "\\FS[20 z" << 0 << 10.0 << 0.0
+                                            << "Georgia";
+        QTest::newRow("bad size") << "\\FS[big]z" << "\\FS[big]z" << 0 << 10.0 << 0.0 << "Georgia";
+        QTest::newRow("zero size") << "\\FS[0]z" << "\\FS[0]z" << 0 << 10.0 << 0.0 << "Georgia";
+        QTest::newRow("negative colour") << "\\FC[-5]z" << "\\FC[-5]z" << 0 << 10.0 << 0.0
+                                         << "Georgia";
+        QTest::newRow("colour too big") << "\\FC[16777216]z" << "\\FC[16777216]z" << 0 << 10.0
+                                        << 0.0 << "Georgia";
+        QTest::newRow("fractional colour") << "\\FC[1.5]z" << "\\FC[1.5]z" << 0 << 10.0 << 0.0
+                                           << "Georgia";
+        QTest::newRow("negative leading") << "\\LD[-1]z" << "\\LD[-1]z" << 0 << 10.0 << 0.0
+                                          << "Georgia";
+        QTest::newRow("empty font") << "\\FT[]z" << "\\FT[]z" << 0 << 10.0 << 0.0 << "Georgia";
+        QTest::newRow("font that cannot be had") << "\\FT[Missing]z" << "z" << 0 << 10.0 << 0.0
+                                                 << "Georgia";
+        QTest::newRow("lone backslash") << "a\\b" << "a\\b" << 0 << 10.0 << 0.0 << "Georgia";
+        QTest::newRow("backslash at the end") << "a\\" << "a\\" << 0 << 10.0 << 0.0 << "Georgia";
+        QTest::newRow("tag cut short") << "\\FC" << "\\FC" << 0 << 10.0 << 0.0 << "Georgia";
+        QTest::newRow("broken then good") << "\\FS[x \\FC[255]y" << "\\FS[x y" << 255 << 10.0
+                                          << 0.0 << "Georgia";
+    }
+    void tags()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, printed);
+        Fonts fonts;
+        const Laid laid = lay(fonts, text, 1000);
+        QCOMPARE(texts(laid).join(QLatin1Char('|')), printed);
+        QTEST(int(laid.end.colour), "colour");
+        QTEST(laid.end.size, "size");
+        QTEST(laid.end.leading, "leading");
+        QTEST(laid.end.fontName, "font");
+    }
+
+    void tagsShapeTheRuns()
+    {
+        Fonts fonts;
+        const Laid laid = lay(fonts, QStringLiteral("ab\\FC[255]cd\\FS[20]ef\\FT[Times]gh"), 1000);
+        QCOMPARE(laid.lines.size(), 1);
+        const Line &l = laid.lines.first();
+        QCOMPARE(l.runs.size(), 4);
+        QCOMPARE(l.runs[0].text, QByteArray("ab"));
+        QCOMPARE(l.runs[1].colour, 255u);
+        QCOMPARE(l.runs[1].x, 10.0);
+        QCOMPARE(l.runs[2].size, 20.0);
+        QCOMPARE(l.runs[2].x, 20.0);
+        QCOMPARE(fonts.name(l.runs[3].fontId), QStringLiteral("Times"));
+        QCOMPARE(l.runs[3].x, 40.0);
+        // The tallest font sets the line: 20 high, baseline 4 above its foot.
+        QCOMPARE(l.height, 20.0);
+        QCOMPARE(l.descent, 4.0);
+    }
+
+    void bookmarksGoWithTheirLine()
+    {
+        Fonts fonts;
+        const Laid laid = lay(fonts, QStringLiteral("one\n\\BM[Two]two\n\\BM[]"), 1000);
+        QCOMPARE(texts(laid), QStringList({"one", "two", ""}));
+        QCOMPARE(laid.lines[0].bookmarks, QStringList());
+        QCOMPARE(laid.lines[1].bookmarks, QStringList({"Two"}));
+        QCOMPARE(laid.lines[2].bookmarks, QStringList({""}));
+    }
+
+    void wrapping_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<QStringList>("lines");
+        // At 10 points a character is 5 wide: 10 characters fill 50.
+        QTest::newRow("wraps at blanks") << "aaaa bbbb cccc" << 50.0 << QStringList{"aaaa bbbb", "cccc"};
+        QTest::newRow("exact fit") << "aaaaa bbbb" << 50.0 << QStringList{"aaaaa bbbb"};
+        QTest::newRow("long word split") << QString(25, u'a') << 50.0
+                                         << QStringList{QString(10, u'a'), QString(10, u'a'), "aaaaa"};
+        QTest::newRow("long word after a short one")
+            << "ab aaaaaaaaaaaaaaa" << 50.0 << QStringList{"ab", QString(10, u'a'), "aaaaa"};
+        QTest::newRow("blanks inside a line stay") << "aa   bb" << 50.0 << QStringList{"aa   bb"};
+        QTest::newRow("blanks at a wrap go") << "aaaa bbbb     cccc" << 50.0
+                                             << QStringList{"aaaa bbbb", "cccc"};
+        QTest::newRow("narrower than a character") << "abc" << 3.0 << QStringList{"a", "b", "c"};
+        QTest::newRow("no-break space holds") << QString::fromUtf8("aaaa\u00A0bbbb cc") << 50.0
+                                              << QStringList{QString::fromUtf8("aaaa\u00A0bbbb"), "cc"};
+        QTest::newRow("style change inside a word")
+            << "aaaaaaa bb\\FC[255]bb" << 50.0 << QStringList{"aaaaaaa", "bbbb"};
+    }
+    void wrapping()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, width);
+        Fonts fonts;
+        QTEST(texts(lay(fonts, text, width)), "lines");
+    }
+
+    void lineEnds_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("line end") << "a\nb" << QStringList{"a", "b"};
+        QTest::newRow("final line end adds no line") << "a\n" << QStringList{"a"};
+        QTest::newRow("empty line") << "a\n\nb" << QStringList{"a", "", "b"};
+        QTest::newRow("empty line at the end") << "a\n\n" << QStringList{"a", ""};
+        QTest::newRow("leading line end") << "\na" << QStringList{"", "a"};
+        QTest::newRow("empty text") << "" << QStringList{""};
+        QTest::newRow("only a line end") << "\n" << QStringList{""};
+        QTest::newRow("CR LF") << "a\r\nb" << QStringList{"a", "b"};
+        QTest::newRow("CR") << "a\rb" << QStringList{"a", "b"};
+        QTest::newRow("margin tag") << "\\FC[200]pop\\FC[0]\n" << QStringList{"pop"};
+    }
+    void lineEnds()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, lines);
+        Fonts fonts;
+        const Laid laid = lay(fonts, text, 1000, AlignLeft, 30);
+        QCOMPARE(texts(laid), lines);
+        QCOMPARE(laid.height, 30.0 * lines.size());
+    }
+
+    void indentAfterLineEnd()
+    {
+        // Blanks that open a line after a line end indent it; blanks at a
+        // wrap do not.
+        Fonts fonts;
+        const Laid laid = lay(fonts, QStringLiteral("aaaa bbbb  cc\n  dd"), 50);
+        QCOMPARE(texts(laid), QStringList({"aaaa bbbb", "cc", "dd"}));
+        QCOMPARE(laid.lines[1].runs[0].x, 0.0);
+        QCOMPARE(laid.lines[2].runs[0].x, 10.0);
+    }
+
+    void tabs_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<double>("x");  // of the line's last run
+        QTest::newRow("first stop") << "\tA" << 200.0 << 0 << kTabStop;
+        QTest::newRow("after text") << "AB\tC" << 200.0 << 0 << kTabStop;
+        QTest::newRow("two tabs") << "\t\tA" << 200.0 << 0 << 2 * kTabStop;
+        QTest::newRow("seven tabs") << "\t\t\t\t\t\t\tA" << 400.0 << 0 << 7 * kTabStop;
+        QTest::newRow("past a stop") << "ABCDEFGHIJ\tK" << 200.0 << 0 << 3 * kTabStop;
+        QTest::newRow("blank before a tab") << "A \tB" << 200.0 << 0 << kTabStop;
+        QTest::newRow("stop beyond the line wraps") << "AAAAAAAAAA\tB" << 60.0 << 1 << kTabStop;
+        QTest::newRow("list item") << "\t\\FT[ZapfDingbats]l\\FT[Georgia]  item" << 200.0 << 0
+                                   << kTabStop + 5;
+        QTest::newRow("tab after a line end") << "A\n\tB" << 200.0 << 1 << kTabStop;
+    }
+    void tabs()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, width);
+        QFETCH(int, line);
+        Fonts fonts;
+        const Laid laid = lay(fonts, text, width);
+        QVERIFY(line < laid.lines.size());
+        QTEST(laid.lines[line].runs.last().x, "x");
+    }
+
+    void alignment_data()
+    {
+        QTest::addColumn<int>("align");
+        QTest::addColumn<double>("x");
+        // "aaaa bb" is 35 wide in a 100 wide area.
+        QTest::newRow("left") << int(AlignLeft) << 0.0;
+        QTest::newRow("center") << int(AlignCenter) << 32.5;
+        QTest::newRow("right") << int(AlignRight) << 65.0;
+        QTest::newRow("justify, last line") << int(AlignJustify) << 0.0;
+    }
+    void alignment()
+    {
+        QFETCH(int, align);
+        Fonts fonts;
+        const Laid laid = lay(fonts, QStringLiteral("aaaa bb"), 100, align);
+        QTEST(laid.lines[0].runs[0].x, "x");
+        QCOMPARE(laid.lines[0].wordSpacing, 0.0);
+    }
+
+    void rightAndJustifiedLinesEndAtTheRightEdge_data()
+    {
+        QTest::addColumn<int>("align");
+        QTest::addColumn<QString>("text");
+        const QString prose = QStringLiteral(
+            "It is a truth universally acknowledged, that a single man in possession of a good "
+            "fortune, must be in want of a wife.");
+        QTest::newRow("right") << int(AlignRight) << prose;
+        QTest::newRow("justify") << int(AlignJustify) << prose;
+        QTest::newRow("justify with styles")
+            << int(AlignJustify)
+            << "\\FC[200]\\FS[45]I\\FC[0]\\FS[10]\\LD[30]t is a truth \\FS[12]universally "
+               "acknowledged\\FS[10], that a single man in possession of a good fortune.";
+        QTest::newRow("justify after a tab")
+            << int(AlignJustify) << "\t" + prose;
+    }
+    void rightAndJustifiedLinesEndAtTheRightEdge()
+    {
+        QFETCH(int, align);
+        QFETCH(QString, text);
+        Fonts fonts;
+        const double width = 173;
+        const Laid laid = lay(fonts, text, width, align);
+        QVERIFY(laid.lines.size() >= 3);
+        for (int i = 0; i < laid.lines.size(); ++i) {
+            const Line &l = laid.lines[i];
+            if (align == AlignJustify && l.paragraphEnd) {
+                QCOMPARE(l.wordSpacing, 0.0);  // a paragraph's last line stays left
+                continue;
+            }
+            QVERIFY2(qAbs(rightEnd(l) - width) < 1e-6,
+                     qPrintable(QStringLiteral("line %1 ends at %2").arg(i).arg(rightEnd(l))));
+        }
+    }
+
+    void justifyStopsAtLineEnds()
+    {
+        // A line that a line end closes is a paragraph's last line.
+        Fonts fonts;
+        const Laid laid = lay(fonts, QStringLiteral("aa bb cc dd\nee ff gg hh ii"), 50, AlignJustify);
+        QCOMPARE(texts(laid), QStringList({"aa bb cc", "dd", "ee ff gg", "hh ii"}));
+        QVERIFY(laid.lines[0].wordSpacing > 0);
+        QCOMPARE(laid.lines[1].wordSpacing, 0.0);
+        QVERIFY(laid.lines[2].wordSpacing > 0);
+        QCOMPARE(laid.lines[3].wordSpacing, 0.0);
+    }
+
+    void lineHeights_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("leading");
+        QTest::addColumn<double>("height");
+        QTest::newRow("leading over the font") << "a\nb\nc" << 30.0 << 90.0;
+        QTest::newRow("font over the leading") << "\\FS[45]a" << 30.0 << 45.0;
+        QTest::newRow("no leading") << "a\nb" << 0.0 << 20.0;
+        QTest::newRow("drop capital line") << "\\FS[45]T\\FS[10]he\nsecond" << 30.0 << 75.0;
+        QTest::newRow("leading from a tag") << "a\\LD[50]\nb" << 30.0 << 100.0;
+        QTest::newRow("huge leading") << "a b c" << 5000.0 << 5000.0;
+    }
+    void lineHeights()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, leading);
+        Fonts fonts;
+        const Laid laid = lay(fonts, text, 1000, AlignLeft, leading);
+        QTEST(laid.height, "height");
+        QCOMPARE(Layout::measure(text, body(fonts, leading), fonts, 1000, AlignLeft), laid.height);
+    }
+
+    void endsWithoutEndlessLoops()
+    {
+        Fonts fonts;
+        // A 3,000-character word at width 50: 10 characters a line.
+        const QString word(3000, u'w');
+        QCOMPARE(Layout::measure(word, body(fonts, 30), fonts, 50, AlignJustify), 300 * 30.0);
+        // Width 0 still moves on, one character a line.
+        QCOMPARE(texts(lay(fonts, QStringLiteral("ab c"), 0)), QStringList({"a", "b", "c"}));
+        // A tab wider than the area.
+        QCOMPARE(texts(lay(fonts, QStringLiteral("\t\tab"), 10)).size(), 3);
+    }
+
+    void marksGoBack()
+    {
+        Fonts fonts;
+        Layout layout(QStringLiteral("aaaa bbbb cccc dddd"), body(fonts), fonts);
+        QCOMPARE(lineText(layout.next(50, AlignLeft)), QStringLiteral("aaaa bbbb"));
+        const Layout::Mark mark = layout.mark();
+        QCOMPARE(lineText(layout.next(50, AlignLeft)), QStringLiteral("cccc dddd"));
+        QVERIFY(layout.done());
+        layout.reset(mark);
+        QVERIFY(!layout.done());
+        QCOMPARE(lineText(layout.next(25, AlignLeft)), QStringLiteral("cccc"));
+        QCOMPARE(lineText(layout.next(25, AlignLeft)), QStringLiteral("dddd"));
+    }
+
+    void codePage_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("back");
+        QTest::newRow("em dash is 0x97") << QString::fromUtf8("a\u2014b") << QByteArray("a\x97" "b")
+                                         << QString::fromUtf8("a\u2014b");
+        QTest::newRow("e acute") << QString::fromUtf8("caf\u00E9") << QByteArray("caf\xE9")
+                                 << QString::fromUtf8("caf\u00E9");
+        QTest::newRow("euro") << QString::fromUtf8("\u20AC5") << QByteArray("\x80" "5")
+                              << QString::fromUtf8("\u20AC5");
+        QTest::newRow("curly quotes") << QString::fromUtf8("\u201Cq\u201D") << QByteArray("\x93q\x94")
+                                      << QString::fromUtf8("\u201Cq\u201D");
+        QTest::newRow("greek is outside") << QString::fromUtf8("\u03B1\u03B2") << QByteArray("??")
+                                          << "??";
+        QTest::newRow("outside the BMP") << QString::fromUtf8("\U0001F600") << QByteArray("??")
+                                         << "??";
+        QTest::newRow("undefined slot") << QString(QChar(0x81)) << QByteArray("?") << "?";
+        QTest::newRow("control character") << QString(QChar(0x01)) << QByteArray("?") << "?";
+        QTest::newRow("no-break space") << QString(QChar(0xA0)) << QByteArray("\xA0")
+                                        << QString(QChar(0xA0));
+    }
+    void codePage()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(toCp1252(text), bytes);
+        QTEST(mapToCp1252(text), "back");
+        // The layout measures and sets the mapped text.
+        Fonts fonts;
+        const Laid laid = lay(fonts, text, 1000);
+        QCOMPARE(laid.lines[0].runs[0].text, bytes);
+    }
+
+    void escapeKeepsTextAsItStands()
+    {
+        Fonts fonts;
+        const QString outside = QStringLiteral("C:\\FS[99]\\ \\\\");
+        const Laid laid = lay(fonts, escape(outside), 1000);
+        QCOMPARE(texts(laid).join(QString()), outside);
+        QCOMPARE(laid.end.size, 10.0);
+    }
+};
+
+VAXO_TEST_MAIN(TstFormattedText)
+#include "tst_formattedtext.moc"

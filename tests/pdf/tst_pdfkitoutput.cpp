@@ -1,0 +1,561 @@
+// PdfKitWriter over PoDoFo: a small book written the way the typesetter
+// writes one, then read back with PoDoFo, Qt PDF and poppler's tools.
+
+#include "pdf/pdfkitpodofo.h"
+#include "pdf/pdfkitwriter.h"
+#include "testenv.h"
+
+#include <podofo/podofo.h>
+
+#include <QColor>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace PoDoFo;
+
+namespace {
+
+const QString kParagraph = QStringLiteral(
+    "It is a truth universally acknowledged, that a single man in possession of a good fortune, "
+    "must be in want of a wife. However little known the feelings or views of such a man may be "
+    "on his first entering a neighbourhood, this truth is so well fixed in the minds of the "
+    "surrounding families, that he is considered the rightful property of some one or other of "
+    "their daughters.");
+
+class Writer : public PdfKitWriter {
+public:
+    QVector<int> codes;
+    QVector<int> types;
+    QStringList messages;
+    int breaks = 0;
+    int Event_Error(int errCode, const QString &errMessage, int errType) override
+    {
+        codes << errCode;
+        types << errType;
+        messages << errMessage;
+        return 0;
+    }
+    int Event_PageBreak(double, double, bool) override
+    {
+        ++breaks;
+        EndPage();
+        Append();
+        SetTextRect(50, 50, GetPageWidth() - 100, GetPageHeight() - 100);
+        return 0;
+    }
+    // A block the way the typesetter writes one: measured, then written
+    // into a rectangle of that height.
+    double block(double top, int align, const QString &text)
+    {
+        const double h = GetFTextHeightEx(404, align, text);
+        SetTextRect(50, top, 404, h);
+        WriteFText(align, text);
+        return top + h + 2;
+    }
+};
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(20000) || p.exitCode() != 0)
+        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromUtf8(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString fixture(const QString &name)
+{
+    return qEnvironmentVariable("VAXO_SOURCE_DIR") + QStringLiteral("/tests/pdf/fixtures/") + name;
+}
+
+QString pictureFile(const QString &dir, const char *format, QColor colour)
+{
+    QImage image(40, 30, QImage::Format_ARGB32);
+    image.fill(colour);
+    const QString path = dir + QStringLiteral("/picture.") + QString::fromLatin1(format).toLower();
+    if (!image.save(path, format, 95))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+std::string str(const PdfObject *o)
+{
+    std::string s;
+    if (o)
+        o->ToString(s);
+    return s;
+}
+
+const PdfObject *key(const PdfObject *dict, const char *name)
+{
+    return dict && dict->IsDictionary() ? dict->GetDictionary().GetKey(PdfName(name)) : nullptr;
+}
+
+}  // namespace
+
+class TstPdfKitOutput : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_book;        // the sample book
+    QStringList m_errors;  // what its writer reported
+    QRectF m_png, m_jpeg, m_gif;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        const QString png = pictureFile(m_dir.path(), "PNG", QColor(0, 0, 255));
+        const QString jpeg = pictureFile(m_dir.path(), "JPEG", QColor(0, 200, 0));
+        m_book = m_dir.path() + QStringLiteral("/book/vaxo--26-02-03--09-05-07.pdf");
+        QVERIFY(QDir().mkpath(QFileInfo(m_book).absolutePath()));
+
+        Writer w;
+        w.CreateNewPDF(m_book);
+        w.SetViewerPreferences(PdfKitWriter::vpDisplayDocTitle, PdfKitWriter::avNone);
+        w.SetDocInfo(PdfKitWriter::diTitle, QStringLiteral("vaxo.pdf"));
+        w.SetDocInfo(PdfKitWriter::diSubject, QStringLiteral("here we go, kvet, pdfwriter"));
+        w.SetDocInfo(PdfKitWriter::diProducer, QStringLiteral("tolvane"));
+        w.SetDocInfo(PdfKitWriter::diAuthor, QStringLiteral("tolvane"));
+        w.SetDocInfo(PdfKitWriter::diKeywords, QStringLiteral("kvet, pdfwriter, morlex, tolvane"));
+        w.SetDocInfo(PdfKitWriter::diCreator, QStringLiteral("morlex tolvane pdfwriter vaxo"));
+        w.SetPageWidth(504);
+        w.SetPageHeight(720);
+        w.SetPageLayout(PdfKitWriter::plSinglePage);
+        w.SetPageMode(PdfKitWriter::pmUseThumbs);
+        w.SetPageCoords(PdfKitWriter::pcTopDown);
+        w.Append();
+        w.SetPageMode(PdfKitWriter::pmUseThumbs);
+        w.SetFont(QStringLiteral("Georgia"), PdfKitWriter::fsNormal, 10, true, PdfKitWriter::cp1252);
+        w.SetFont(QStringLiteral("Helvetica"), PdfKitWriter::fsBold, 22, false, PdfKitWriter::cp1252);
+        w.SetFont(QStringLiteral("Times"), PdfKitWriter::fsNormal, 10, false, PdfKitWriter::cp1252);
+        w.SetFont(QStringLiteral("Georgia"), PdfKitWriter::fsNormal, 10, true, PdfKitWriter::cp1252);
+
+        // The title: outline entry, destinations, the heading.
+        w.SetFont(QStringLiteral("Helvetica"), PdfKitWriter::fsBold, 48, true);
+        w.SetLeading(30);
+        w.SetTextRect(0, 60, 5555, 5555);
+        w.SetFont(QStringLiteral("Helvetica"), PdfKitWriter::fsItalic, 12, true);
+        w.WriteFText(PdfKitWriter::taLeft, QStringLiteral("\\BM[Pride and Prejudice]"));
+        w.SetFont(QStringLiteral("Helvetica"), PdfKitWriter::fsBold, 48, true);
+        const int gourd1 = w.CreateNamedDest(QStringLiteral("gourd1"), 1, PdfKitWriter::dtFit);
+        w.CreateNamedDest(QStringLiteral("Pride_and_Prejudice"), 1, PdfKitWriter::dtFit);
+        double top = w.block(60, PdfKitWriter::taCenter, QStringLiteral("Pride and Prejudice\n"));
+
+        // Body text in Georgia: the code page, a list line, a margin tag.
+        w.SetFont(QStringLiteral("Georgia"), PdfKitWriter::fsNormal, 10, true);
+        w.SetLeading(30);
+        w.SetFillColor(0);
+        w.SetTextRect(0, top, 50, 30);
+        w.WriteFText(PdfKitWriter::taLeft, QStringLiteral("\\FC[200]pfp\\FC[0]\n"));
+        top = w.block(top, PdfKitWriter::taLeft,
+                      QString::fromUtf8("Caf\u00E9 \u2014 5 \u20AC for \u03B1 and \u201Cquotes\u201D.\n"));
+        top = w.block(top, PdfKitWriter::taLeft,
+                      QStringLiteral("\t\\FT[ZapfDingbats]l\\FT[Georgia] first item\n"));
+        w.SetFont(QStringLiteral("Arial"), PdfKitWriter::fsNormal, 12, true);
+        w.SetTextRect(0, top, 504 - 60, 30);
+        w.WriteFText(PdfKitWriter::taRight, QStringLiteral("\\FC[15792911]::\\FC[0]\n"));
+
+        // Three pictures, each framed.
+        w.SetSaveNewImageFormat(false);
+        w.SetUseTransparency(false);
+        w.SetResolution(300);
+        m_png = QRectF(50, 400, 120, 90);
+        m_jpeg = QRectF(190, 400, 120, 90);
+        m_gif = QRectF(330, 400, 90, 90);
+        QVERIFY(w.InsertImageEx(m_png.x(), m_png.y(), m_png.width(), m_png.height(), png, 1) >= 0);
+        QVERIFY(w.InsertImageEx(m_jpeg.x(), m_jpeg.y(), m_jpeg.width(), m_jpeg.height(), jpeg, 1) >= 0);
+        QVERIFY(w.InsertImageEx(m_gif.x(), m_gif.y(), m_gif.width(), m_gif.height(),
+                                fixture(QStringLiteral("twoframes.gif")), 1) >= 0);
+        w.SetLineWidth(2);
+        w.SetStrokeColor(1439086);
+        w.Rectangle(m_gif.x(), m_gif.y(), m_gif.width(), m_gif.height(), PdfKitWriter::fmStroke);
+
+        // Page 2: justified and right-aligned paragraphs, links.
+        w.EndPage();
+        w.Append();
+        w.SetFont(QStringLiteral("Georgia"), PdfKitWriter::fsNormal, 10, true);
+        w.SetLeading(30);
+        top = w.block(60, PdfKitWriter::taJustify, "\t" + kParagraph + "\n");
+        top = w.block(top, PdfKitWriter::taRight, kParagraph + "\n");
+        w.SetLineWidth(5);
+        w.SetStrokeColor(2869636);
+        w.PageLink2(50, 60, 404, 40, gourd1);
+        w.WebLinkAnsi(50, 660, 404, 20, QStringLiteral("https://example.com/pictures/cover.jpg"));
+
+        // Page destinations and page entries, then page 1 reopened.
+        const int page1 = w.CreateNamedDest(QStringLiteral("page1"), 1, PdfKitWriter::dtFit);
+        const int page2 = w.CreateNamedDest(QStringLiteral("page2"), 2, PdfKitWriter::dtFit);
+        w.AddBookmarkEx(QStringLiteral("page>1"), -1, page1, false);
+        w.AddBookmarkEx(QStringLiteral("page>2"), -1, page2, false);
+        QVERIFY(w.EditPage(1));
+        w.SetFillColor(11831436);
+        w.Rectangle(0, 690, 504, 30, PdfKitWriter::fmFill);
+        w.SetFillColor(0);
+        w.SetTextRect(0, 7, 504, 25);
+        w.SetFont(QStringLiteral("Helvetica"), PdfKitWriter::fsItalic, 12);
+        w.WriteFText(PdfKitWriter::taCenter, QStringLiteral("reopened page one"));
+        w.EndPage();
+        QVERIFY(w.CloseFile());
+        QCOMPARE(w.breaks, 0);
+        QVERIFY2(w.codes.isEmpty(), qPrintable(w.messages.join(QStringLiteral("; "))));
+    }
+
+    void fileIsWholeAndRenamed()
+    {
+        QVERIFY(QFileInfo::exists(m_book));
+        // Only the finished file: no temporary left beside it.
+        const QStringList entries = QDir(QFileInfo(m_book).absolutePath())
+                                        .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        QCOMPARE(entries, QStringList({QFileInfo(m_book).fileName()}));
+        QFile f(m_book);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray data = f.readAll();
+        QVERIFY(data.startsWith("%PDF-1.4"));
+        QVERIFY(data.trimmed().endsWith("%%EOF"));
+    }
+
+    void popplerReadsTheInformation()
+    {
+        const QString info = run(QStringLiteral("pdfinfo"), {m_book});
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+504 x 720 pts"))),
+                 qPrintable(info));
+        QVERIFY(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
+        QVERIFY(info.contains(QRegularExpression(QStringLiteral("Title:\\s+vaxo.pdf\\n"))));
+        QVERIFY(info.contains(QRegularExpression(QStringLiteral("Subject:\\s+here we go, kvet, pdfwriter\\n"))));
+        QVERIFY(info.contains(QRegularExpression(QStringLiteral("Keywords:\\s+kvet, pdfwriter, morlex, tolvane\\n"))));
+        QVERIFY(info.contains(QRegularExpression(QStringLiteral("Author:\\s+tolvane\\n"))));
+        QVERIFY(info.contains(QRegularExpression(QStringLiteral("Creator:\\s+morlex tolvane pdfwriter vaxo\\n"))));
+        QVERIFY(info.contains(QRegularExpression(QStringLiteral("Producer:\\s+tolvane\\n"))));
+    }
+
+    void popplerReadsTheText()
+    {
+        const QString one = run(QStringLiteral("pdftotext"), {"-f", "1", "-l", "1", m_book, "-"});
+        QVERIFY2(one.contains(QString::fromUtf8("Caf\u00E9 \u2014 5 \u20AC for ? and \u201Cquotes\u201D.")),
+                 qPrintable(one));
+        QVERIFY(one.contains(QStringLiteral("Pride and\nPrejudice")));  // 48 points wraps
+        QVERIFY(one.contains(QStringLiteral("first item")));
+        QVERIFY(one.contains(QStringLiteral("pfp")));
+        // Written after page 2 existed, on page 1 reopened.
+        QVERIFY(one.contains(QStringLiteral("reopened page one")));
+        const QString two = run(QStringLiteral("pdftotext"), {"-f", "2", "-l", "2", m_book, "-"});
+        QVERIFY(two.contains(QStringLiteral("universally acknowledged")));
+        QVERIFY(!two.contains(QStringLiteral("reopened")));
+    }
+
+    void theEmDashIsByte0x97()
+    {
+        // The body font is a simple font in WinAnsi: the dash is one byte.
+        PdfMemDocument doc(m_book.toUtf8().constData());
+        PdfPage *page = doc.GetPage(0);
+        QByteArray content;
+        PdfObject *contents = page->GetContents();
+        auto append = [&](PdfObject *o) {
+            if (o && o->HasStream()) {
+                char *buf = nullptr;
+                pdf_long len = 0;
+                o->GetStream()->GetFilteredCopy(&buf, &len);
+                content += QByteArray(buf, len);
+                podofo_free(buf);
+            }
+        };
+        if (contents->IsArray()) {
+            for (auto &ref : contents->GetArray())
+                append(doc.GetObjects().GetObject(ref.GetReference()));
+        } else {
+            append(contents);
+        }
+        // The shown strings, as bytes.
+        QByteArray shown;
+        const QRegularExpression hex(QStringLiteral("<([0-9A-Fa-f]*)> Tj"));
+        for (auto it = hex.globalMatch(QString::fromLatin1(content)); it.hasNext();)
+            shown += QByteArray::fromHex(it.next().captured(1).toLatin1()) + '|';
+        QVERIFY2(shown.contains("Caf\xE9 \x97 5 \x80 for ? and \x93quotes\x94."), shown.constData());
+        QVERIFY(shown.contains("|l|"));  // the dingbat, in the font's own code
+        // Every drawing session is wrapped, page 1 twice (reopened).
+        QVERIFY(content.count("q\n") >= 2);
+        QCOMPARE(content.count("q\n"), content.count("Q\n"));
+    }
+
+    void fontsAreEmbeddedOrStandard()
+    {
+        const QString fonts = run(QStringLiteral("pdffonts"), {m_book});
+        const QStringList lines = fonts.split(QLatin1Char('\n'));
+        auto row = [&](const QString &name) {
+            for (const QString &l : lines)
+                if (l.section(QLatin1Char(' '), 0, 0).endsWith(name))
+                    return l.simplified();
+            return QString();
+        };
+        // The body font is the system's match for Georgia, embedded as a subset.
+        const pdfkitfonts::FontFile georgia = pdfkitfonts::resolve(QStringLiteral("Georgia"), false, false);
+        QVERIFY(!georgia.path.isEmpty());
+        QVERIFY2(fonts.contains(QRegularExpression(QStringLiteral("[A-Z]{6}\\+\\S+ +TrueType +WinAnsi +yes yes"))),
+                 qPrintable(fonts));
+        // Standard fonts stay unembedded, though embedding was asked; Arial is Helvetica.
+        QVERIFY2(row(QStringLiteral("Helvetica-Bold")).contains(QStringLiteral("Type 1 WinAnsi no no")),
+                 qPrintable(fonts));
+        QVERIFY(row(QStringLiteral("Helvetica")).contains(QStringLiteral("Type 1 WinAnsi no no")));
+        QVERIFY(row(QStringLiteral("Helvetica-Oblique")).contains(QStringLiteral("no no")));
+        QVERIFY(row(QStringLiteral("ZapfDingbats")).contains(QStringLiteral("Type 1")));
+        QVERIFY(!fonts.contains(QStringLiteral("Arial")));
+        QVERIFY(!fonts.contains(QStringLiteral("Liberation")));
+    }
+
+    void catalogAndInformation()
+    {
+        PdfMemDocument doc(m_book.toUtf8().constData());
+        const PdfObject *catalog = doc.GetCatalog();
+        QCOMPARE(str(key(catalog, "PageMode")), std::string("/UseThumbs"));
+        QCOMPARE(str(key(catalog, "PageLayout")), std::string("/SinglePage"));
+        const PdfObject *prefs = key(catalog, "ViewerPreferences");
+        QCOMPARE(str(key(prefs, "DisplayDocTitle")), std::string("true"));
+        PdfInfo *info = doc.GetInfo();
+        QCOMPARE(info->GetTitle().GetStringUtf8(), std::string("vaxo.pdf"));
+        QCOMPARE(info->GetSubject().GetStringUtf8(), std::string("here we go, kvet, pdfwriter"));
+        QCOMPARE(info->GetProducer().GetStringUtf8(), std::string("tolvane"));
+        QCOMPARE(info->GetAuthor().GetStringUtf8(), std::string("tolvane"));
+        QCOMPARE(info->GetKeywords().GetStringUtf8(), std::string("kvet, pdfwriter, morlex, tolvane"));
+        QCOMPARE(info->GetCreator().GetStringUtf8(), std::string("morlex tolvane pdfwriter vaxo"));
+        const PdfRect box = doc.GetPage(0)->GetMediaBox();
+        QCOMPARE(box.GetWidth(), 504.0);
+        QCOMPARE(box.GetHeight(), 720.0);
+    }
+
+    void outlineEntriesAreTopLevelAndClosed()
+    {
+        PdfMemDocument doc(m_book.toUtf8().constData());
+        PdfOutlines *outlines = doc.GetOutlines(false);
+        QVERIFY(outlines);
+        QStringList titles;
+        for (PdfOutlineItem *item = outlines->First(); item; item = item->Next()) {
+            titles << QString::fromStdString(item->GetTitle().GetStringUtf8());
+            QVERIFY(!item->First());  // no children
+            const PdfObject *count = key(item->GetObject(), "Count");
+            QVERIFY(!count || count->GetNumber() <= 0);
+            QCOMPARE(key(item->GetObject(), "Parent")->GetReference(),
+                     outlines->GetObject()->Reference());
+        }
+        QCOMPARE(titles, QStringList({"Pride and Prejudice", "page>1", "page>2"}));
+        // The inline entry leads to the heading's height on page 1.
+        PdfDestination *dest = outlines->First()->GetDestination(&doc);
+        QVERIFY(dest);
+        QCOMPARE(dest->GetPage(&doc)->GetPageNumber(), 1);
+        QCOMPARE(dest->GetType(), ePdfDestinationType_XYZ);
+        QCOMPARE(dest->GetTop(), 720.0 - 60);
+    }
+
+    void namedDestinations()
+    {
+        PdfMemDocument doc(m_book.toUtf8().constData());
+        PdfNamesTree *names = doc.GetNamesTree(false);
+        QVERIFY(names);
+        for (const char *name : {"gourd1", "Pride_and_Prejudice", "page1", "page2"}) {
+            PdfObject *value = names->GetValue(PdfName("Dests"), PdfString(name));
+            QVERIFY2(value, name);
+            if (value->IsReference())
+                value = doc.GetObjects().GetObject(value->GetReference());
+            const PdfArray &array = value->GetArray();
+            const int page = std::string(name) == "page2" ? 1 : 0;
+            QCOMPARE(array[0].GetReference(), doc.GetPage(page)->GetObject()->Reference());
+            QCOMPARE(array[1].GetName().GetName(), std::string("Fit"));
+        }
+    }
+
+    void internalAndWebLinks()
+    {
+        PdfMemDocument doc(m_book.toUtf8().constData());
+        PdfPage *two = doc.GetPage(1);
+        QCOMPARE(two->GetNumAnnots(), 2);
+        PdfAnnotation *link = two->GetAnnotation(0);
+        QCOMPARE(link->GetType(), ePdfAnnotation_Link);
+        const PdfArray &dest = key(link->GetObject(), "Dest")->GetArray();
+        QCOMPARE(dest[0].GetReference(), doc.GetPage(0)->GetObject()->Reference());
+        QCOMPARE(str(key(link->GetObject(), "Border")), std::string("[ 0 0 5 ]"));
+        PdfAnnotation *web = two->GetAnnotation(1);
+        const PdfObject *action = key(web->GetObject(), "A");
+        if (action && action->IsReference())
+            action = doc.GetObjects().GetObject(action->GetReference());
+        QCOMPARE(str(key(action, "S")), std::string("/URI"));
+        QCOMPARE(key(action, "URI")->GetString().GetStringUtf8(),
+                 std::string("https://example.com/pictures/cover.jpg"));
+        const PdfRect r = web->GetRect();
+        QCOMPARE(r.GetLeft(), 50.0);
+        QCOMPARE(r.GetBottom(), 720.0 - 680);
+    }
+
+    void picturesAreDrawn()
+    {
+        PdfMemDocument doc(m_book.toUtf8().constData());
+        PdfObject *resources = doc.GetPage(0)->GetResources();
+        const PdfObject *xobjects = key(resources, "XObject");
+        if (xobjects && xobjects->IsReference())
+            xobjects = doc.GetObjects().GetObject(xobjects->GetReference());
+        QVERIFY(xobjects);
+        int images = 0, dct = 0;
+        for (const auto &entry : xobjects->GetDictionary().GetKeys()) {
+            const PdfObject *o = doc.GetObjects().GetObject(entry.second->GetReference());
+            if (str(key(o, "Subtype")) == "/Image")
+                ++images;
+            if (str(key(o, "Filter")).find("DCTDecode") != std::string::npos)
+                ++dct;
+        }
+        QCOMPARE(images, 3);
+        QCOMPARE(dct, 1);  // the JPEG went in as it was
+
+        // Rendered, each picture shows its colour; the GIF its first frame.
+        QPdfDocument pdf;
+        QCOMPARE(pdf.load(m_book), QPdfDocument::Error::None);
+        QCOMPARE(pdf.pageCount(), 2);
+        QCOMPARE(pdf.metaData(QPdfDocument::MetaDataField::Title).toString(), QStringLiteral("vaxo.pdf"));
+        const QImage page = pdf.render(0, QSize(504, 720));
+        auto colourAt = [&](const QRectF &r) { return QColor(page.pixel(r.center().toPoint())); };
+        QVERIFY(colourAt(m_png).blue() > 200 && colourAt(m_png).red() < 50);
+        QVERIFY(colourAt(m_jpeg).green() > 150 && colourAt(m_jpeg).red() < 60);
+        const QColor gif = colourAt(m_gif);
+        QVERIFY2(gif.red() > 200 && gif.blue() < 50, qPrintable(gif.name()));
+    }
+
+    void justifiedAndRightLinesEndAtTheRightEdge()
+    {
+        // poppler's word boxes: every line of the right-aligned paragraph
+        // and every justified line but the paragraph's last ends at 454.
+        const QString html = run(QStringLiteral("pdftotext"),
+                                 {"-f", "2", "-l", "2", "-bbox-layout", m_book, "-"});
+        const QRegularExpression lineRe(QStringLiteral("<line xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\""));
+        QVector<double> ends;
+        for (auto it = lineRe.globalMatch(html); it.hasNext();)
+            ends << it.next().captured(3).toDouble();
+        QVERIFY2(ends.size() >= 6, qPrintable(html.left(3000)));
+        int atEdge = 0;
+        for (double e : ends) {
+            QVERIFY(e <= 454.01);
+            if (qAbs(e - 454) < 0.01)
+                ++atEdge;
+        }
+        // Two paragraphs of n lines: all but the justified one's last line.
+        QCOMPARE(atEdge, ends.size() - 1);
+    }
+
+    void overflowGoesOnOnANewPage()
+    {
+        Writer w;
+        const QString path = m_dir.path() + QStringLiteral("/overflow.pdf");
+        w.CreateNewPDF(path);
+        w.SetPageWidth(504);
+        w.SetPageHeight(720);
+        w.Append();
+        w.SetFont(QStringLiteral("Georgia"), PdfKitWriter::fsNormal, 10, true);
+        w.SetLeading(30);
+        w.SetTextRect(50, 640, 404, 30);
+        QVERIFY(w.WriteFText(PdfKitWriter::taJustify, kParagraph + QStringLiteral(" The end.")));
+        QVERIFY(w.CloseFile());
+        QCOMPARE(w.breaks, 1);
+        QVERIFY(w.codes.isEmpty());
+        const QString one = run(QStringLiteral("pdftotext"), {"-f", "1", "-l", "1", path, "-"});
+        const QString two = run(QStringLiteral("pdftotext"), {"-f", "2", "-l", "2", path, "-"});
+        QVERIFY(one.startsWith(QStringLiteral("It is a truth")));
+        QVERIFY(!one.contains(QStringLiteral("The end.")));
+        QVERIFY(two.contains(QStringLiteral("The end.")));
+        QCOMPARE((one + QLatin1Char(' ') + two).simplified(), (kParagraph + " The end.").simplified());
+    }
+
+    void writeFailureIsReported()
+    {
+        Writer w;
+        const QString missing = m_dir.path() + QStringLiteral("/no/such/folder/x.pdf");
+        w.CreateNewPDF(missing);
+        w.Append();
+        w.SetTextRect(50, 50, 404, 100);
+        w.WriteFText(PdfKitWriter::taLeft, QStringLiteral("text"));
+        QVERIFY(!w.CloseFile());
+        QCOMPARE(w.codes, QVector<int>({PdfKitWriter::errWrite}));
+        QVERIFY(w.messages.first().contains(missing));
+        QVERIFY(!QFileInfo::exists(missing));
+    }
+
+    void libraryErrorsReachTheEvent()
+    {
+        // A file that looks like a JPEG and is not one: PoDoFo's own error
+        // comes out as the error event, with its code, and no exception.
+        const QString broken = m_dir.path() + QStringLiteral("/broken.jpg");
+        QFile f(broken);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 20)
+                + QByteArray(64, '\x01'));
+        f.close();
+        Writer w;
+        w.CreateNewPDF(m_dir.path() + QStringLiteral("/broken.pdf"));
+        w.Append();
+        int wide = 0, high = 0, bits = 0;
+        bool jpeg = false;
+        w.ReadImageFormat(broken, wide, high, bits, jpeg);
+        w.codes.clear();
+        w.types.clear();
+        QVERIFY(w.InsertImageEx(50, 50, 100, 100, broken, 1) < 0);
+        QCOMPARE(w.codes.size(), 1);
+        QCOMPARE(w.types, QVector<int>({PdfKitWriter::etLibrary}));
+        QVERIFY(w.codes.first() > 0 && w.codes.first() < PdfKitWriter::errNoDocument);
+        QVERIFY(!w.messages.first().isEmpty());
+        // The document is still good.
+        QVERIFY(w.CloseFile());
+        QCOMPARE(w.codes.size(), 1);
+    }
+
+    void readImageFormat()
+    {
+        Writer w;
+        int wide = 0, high = 0, bits = 0;
+        bool jpeg = true;
+        QVERIFY(w.ReadImageFormat(fixture(QStringLiteral("twoframes.gif")), wide, high, bits, jpeg));
+        QCOMPARE(QSize(wide, high), QSize(16, 16));
+        QVERIFY(!jpeg);
+        const QString path = pictureFile(m_dir.path(), "JPEG", Qt::red);
+        QVERIFY(w.ReadImageFormat(path, wide, high, bits, jpeg));
+        QCOMPARE(QSize(wide, high), QSize(40, 30));
+        QVERIFY(jpeg);
+    }
+
+    void fontResolution_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("italic");
+        QTest::addColumn<QString>("standard");
+        QTest::newRow("Helvetica") << "Helvetica" << false << false << "Helvetica";
+        QTest::newRow("Arial bold") << "Arial" << true << false << "Helvetica-Bold";
+        QTest::newRow("Helvetica italic") << "helvetica" << false << true << "Helvetica-Oblique";
+        QTest::newRow("Helvetica bold italic") << "Helvetica" << true << true << "Helvetica-BoldOblique";
+        QTest::newRow("Times") << "Times" << false << false << "Times-Roman";
+        QTest::newRow("Times bold italic") << "Times" << true << true << "Times-BoldItalic";
+        QTest::newRow("ZapfDingbats") << "ZapfDingbats" << true << false << "ZapfDingbats";
+        QTest::newRow("Georgia is no standard font") << "Georgia" << false << false << "";
+    }
+    void fontResolution()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, bold);
+        QFETCH(bool, italic);
+        QTEST(pdfkitfonts::standardName(name, bold, italic), "standard");
+    }
+
+    void georgiaResolvesThroughFontconfig()
+    {
+        const pdfkitfonts::FontFile plain = pdfkitfonts::resolve(QStringLiteral("Georgia"), false, false);
+        const pdfkitfonts::FontFile bold = pdfkitfonts::resolve(QStringLiteral("Georgia"), true, false);
+        QVERIFY(QFileInfo(plain.path).isReadable());
+        QVERIFY(plain.path.endsWith(QStringLiteral(".ttf"), Qt::CaseInsensitive));
+        QVERIFY(!plain.bold);
+        QVERIFY(bold.bold);
+        QVERIFY(bold.path != plain.path);
+    }
+};
+
+VAXO_TEST_MAIN(TstPdfKitOutput)
+#include "tst_pdfkitoutput.moc"
