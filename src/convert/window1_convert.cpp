@@ -1,7 +1,12 @@
 // The conversion driver: when the book text is converted, and the tab
 // labels that every conversion gives the five tab buttons.
 
+#include "convert/blocktable.h"
+#include "convert/bookpage.h"
+#include "convert/qxmconvert.h"
 #include "kits/notifier.h"
+#include "kits/pagetemplate.h"
+#include "kits/places.h"
 #include "kits/textops.h"
 #include "window/window1.h"
 
@@ -81,10 +86,62 @@ void Window1::doconvert()
     glastconvert = t;
 }
 
+BlockTable *Window1::blockTable()
+{
+    if (!m_blockTable) {
+        m_blockTable = new BlockTable(this);
+        m_blockTable->setObjectName(QStringLiteral("lbctable"));
+        lbc->setDataModel(m_blockTable);
+    }
+    return m_blockTable;
+}
+
 void Window1::qxmconvert(const QString &)
 {
+    // Set-up: the old page goes while the book is converted.
+    beep();
+    HTMLViewer2->loadPage(QString());
+
+    qxm::ConvertInput in;
+    in.text = TextArea1->text();
+    in.eol = geol;
+    in.workingFolder = gvaf;
+    in.imagesFolder = gimagesfolder;
+    in.desktop = Places::desktop();
+    in.mode = qxm::Mode::Gui;
+    qxm::ConvertResult r = qxm::convert(in);
+
+    // The settings words show in the status line while the page is built.
+    gwords = r.gwords;
+    gembeddedcolon = r.gembeddedcolon;
+    setWindowTitle(r.statusLine);
+    gbooktitle = r.booktitle;
+    if (r.imagesFolderChanged)
+        gimagesfolder = r.imagesFolder;
+    for (const QString &word : r.notices)
+        speak(word);
+
+    // The book page, with the yellow body of the conversion's own page.
+    glbclastindexminus1 = bookpage::lastChunk(r.rows);
+    ghall = bookpage::assemble(pageTemplateText(), r.rows, r.info, r.titleId, geol, true);
+    const int selected = lbc->listIndex();
+    blockTable()->setRows(std::move(r.rows));
+    if (selected >= 0)
+        lbc_Change(lbc);
+    HTMLViewer2->loadPage(ghall);
+    gh2black = 0;
+    previewbutton->setCaption(QStringLiteral("X"));
     timerconvert->setMode(0);
     ContentsChanged = false;
+    setWindowTitle(gbooktitle);
+    beep();
+
+    // The block table lies over the editor (hidden).
+    lbc->setGeometry(TextArea1->geometry());
+
+    // The background render gets the text as it stands now.
+    gforthread = TextArea1->text();
+    Thread2->Run();
 }
 
 void Window1::BevelButton1_Action(BevelButton *)

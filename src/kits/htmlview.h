@@ -32,6 +32,10 @@ public:
     // Runs script in the page; while a page is loading, after it has loaded.
     void runScript(const QString &script);
 
+    // Whether the view may go to url: anywhere after loadUrl, only inside
+    // the page while a generated page is shown.
+    bool allowsNavigation(const QUrl &url) const;
+
     // True once the page loaded last has finished loading.
     bool isLoaded() const { return m_loaded; }
 

@@ -22,6 +22,7 @@
 #include <functional>
 #include <vector>
 
+class BlockTable;
 class QPainter;
 struct ControlSpec;
 
@@ -219,6 +220,8 @@ public:
     void BevelButton1_Action(BevelButton *c);
     void doconvert();
     void qxmconvert(const QString &text);
+    // The block table that lbc shows (made on first use).
+    BlockTable *blockTable();
 
     // ===== Preview rendering
     void HTMLViewer1_TitleChanged(HtmlView *c, const QString &title);
@@ -535,6 +538,7 @@ private:
     void sizeChanged();
 
     static Window1 *s_instance;
+    BlockTable *m_blockTable = nullptr;
     QWidget *m_content = nullptr;
     std::vector<QObject *> m_controls;
     std::vector<std::function<void()>> m_openEvents;

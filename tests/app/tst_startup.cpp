@@ -1,4 +1,5 @@
 #include "app/startupcore.h"
+#include "bookfixture.h"
 #include "kits/notifier.h"
 #include "kits/places.h"
 #include "kits/prompts.h"
@@ -32,29 +33,14 @@ class TstStartup : public QObject {
 
     QString cwd;
 
-    // A clean home with a working folder on the Desktop holding the book.
     QString prepare(const QString &book = kBook)
     {
-        QDir(home()).removeRecursively();
-        for (const char *d : {"Desktop", "Documents", ".config", "tmp", "cwd"})
-            QDir().mkpath(home() + "/" + d);
-        cwd = home() + "/cwd";
-        QDir::setCurrent(cwd);
-        const QString folder = desktop() + "/vaxo-folder";
-        QDir().mkpath(folder + "/images");
-        if (!book.isNull())
-            testenv::writeFile(folder + "/howto-40.qxm", book);
-        Prompts::clear();
-        Notifier::instance().clearLog();
+        const QString folder = bookfixture::prepare(book);
+        cwd = QDir::currentPath();
         return folder;
     }
 
-    std::unique_ptr<Window1> openWindow()
-    {
-        auto w = std::make_unique<Window1>();
-        w->open();
-        return w;
-    }
+    std::unique_ptr<Window1> openWindow() { return bookfixture::open(); }
 
 private slots:
     void cleanup()
@@ -174,9 +160,7 @@ private slots:
     {
         const QString folder = prepare();
         auto w = openWindow();
-        QTextCursor c(w->TextArea1->document());
-        c.movePosition(QTextCursor::End);
-        c.insertText("\tMore.\n\n");
+        bookfixture::typeAtEnd(*w, "\tMore.\n\n");
         Notifier::instance().clearLog();
         const QDateTime before = QDateTime::currentDateTime();
         QVERIFY(w->dosave());
@@ -254,9 +238,7 @@ private slots:
         auto w = openWindow();
         w->show();
         if (edit) {
-            QTextCursor c(w->TextArea1->document());
-            c.movePosition(QTextCursor::End);
-            c.insertText("New words.");
+            bookfixture::typeAtEnd(*w, "New words.");
             // The index has taken the edit up already: still a prompt.
             w->dotimer1action("timer convert");
         }
@@ -309,9 +291,7 @@ private slots:
         prepare();
         auto w = openWindow();
         w->show();
-        QTextCursor c(w->TextArea1->document());
-        c.movePosition(QTextCursor::End);
-        c.insertText("x");
+        bookfixture::typeAtEnd(*w, "x");
         QSignalSpy quit(w.get(), &Window1::quitRequested);
         Prompts::clear();
         Prompts::scriptAnswer(1);

@@ -1,0 +1,215 @@
+#include "bookfixture.h"
+#include "convert/blocktable.h"
+#include "kits/notifier.h"
+#include "testenv.h"
+
+#include <QAction>
+#include <QImage>
+#include <QSignalSpy>
+#include <QWebEnginePage>
+
+namespace {
+const QString six(6, '\n');
+const QString kBook = " My Book\n\nJane Doe" + six + "Chapter 1\n\nIt began." + six + "Chapter 2\n\nIt ended.\n";
+
+QVariant evaluate(HtmlView *v, const QString &js)
+{
+    QVariant result;
+    bool done = false;
+    v->page()->runJavaScript(js, [&](const QVariant &r) {
+        result = r;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 20000))
+        qWarning("script did not answer: %s", qPrintable(js));
+    return result;
+}
+
+bool waitLoaded(HtmlView *v)
+{
+    return QTest::qWaitFor([v] { return v->isLoaded(); }, 30000);
+}
+}  // namespace
+
+class TstPreview : public QObject {
+    Q_OBJECT
+private slots:
+    void oneConversionThreeSecondsAfterTheLastKey()
+    {
+        bookfixture::prepare(kBook);
+        auto w = bookfixture::open();
+        w->show();
+        QSignalSpy resets(w->blockTable(), &QAbstractItemModel::modelReset);
+        for (int i = 0; i < 3; ++i) {
+            bookfixture::typeAtEnd(*w, "x");
+            QTest::qWait(1000);
+        }
+        // Two seconds after the last key: nothing converted yet.
+        QTest::qWait(1000);
+        QCOMPARE(resets.size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(resets.size(), 1, 3000);
+        QCOMPARE(w->glastconvert, w->editorText());
+        QCOMPARE(w->timerconvert->mode(), 0);
+        QTest::qWait(3500);
+        QCOMPARE(resets.size(), 1);
+        QCOMPARE(w->windowTitle(), QString(" My Book"));
+    }
+
+    void guards_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("no text") << " \n\t " << "no text";
+        QTest::newRow("no blank line") << "one line\nanother" << "not enough chapters";
+    }
+    void guards()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, spoken);
+        bookfixture::prepare(kBook);
+        auto w = bookfixture::open();
+        Notifier::instance().clearLog();
+        w->TextArea1->setText(text);
+        w->doconvert();
+        QVERIFY2(Notifier::instance().spoken().contains(spoken), qPrintable(Notifier::instance().spoken().join('|')));
+        // The timer stays on while a guard holds.
+        QCOMPARE(w->timerconvert->mode(), 2);
+    }
+
+    void sameAsLastConvert()
+    {
+        bookfixture::prepare(kBook);
+        auto w = bookfixture::open();
+        Notifier::instance().clearLog();
+        w->doconvert();
+        QCOMPARE(Notifier::instance().spoken(), QStringList{"same as last convert"});
+        // Letter case counts: a case change is converted.
+        Notifier::instance().clearLog();
+        w->TextArea1->setText(w->TextArea1->text().replace("It began", "It BEGAN"));
+        w->dotimer1action("timer convert");
+        QCOMPARE(w->glastconvert, w->editorText());
+        QCOMPARE(w->blockTable()->cell(6, 2), QString("It BEGAN."));
+    }
+
+    void tabLabels()
+    {
+        const QString longHead = QString(116, 'h') + "-tab";
+        const QString text = " B\n\nA" + six + "Research-tab\n\nx" + six + "Ideas-stab" + six
+                             + "Data-Table notes" + six + longHead + six + "Fifth-tab" + six + "Sixth-tab\n\ny";
+        bookfixture::prepare(text);
+        auto w = bookfixture::open();
+        BevelButton *tabs[] = {w->fivetabs1, w->fivetabs2, w->fivetabs3, w->fivetabs4, w->fivetabs5};
+        const QStringList want{"Research", "Ideas", "Datale notes", longHead.left(99), "Fifth"};
+        for (int k = 0; k < 5; ++k) {
+            QVERIFY(!tabs[k]->isHidden());
+            QCOMPARE(tabs[k]->caption(), want[k]);
+            QCOMPARE(tabs[k]->toolTip(), want[k]);
+            QCOMPARE(w->findChild<QAction *>(QString("tabstab%1").arg(k + 1))->text(), want[k]);
+            QCOMPARE(w->findChild<QAction *>(QString("TabsDroptoTab%1").arg(k + 1))->text(),
+                     "Drop to " + want[k] + " Tab");
+        }
+
+        // From five tab chapters to two: the rest are hidden, keep their labels.
+        w->TextArea1->setText(" B\n\nA" + six + "One-tab\n\nx" + six + "Two-tab\n\ny"
+                              + "\n\n\n\n\nFour blank lines make no tab-tab\n\nz");
+        w->doconvert();
+        QCOMPARE(w->fivetabs1->caption(), QString("One"));
+        QCOMPARE(w->fivetabs2->caption(), QString("Two"));
+        QVERIFY(w->fivetabs3->isHidden() && w->fivetabs4->isHidden() && w->fivetabs5->isHidden());
+        QCOMPARE(w->fivetabs3->caption(), QString("Datale notes"));
+        QCOMPARE(w->findChild<QAction *>("tabstab4")->text(), longHead.left(99));
+    }
+
+    void pageShowsWithItsChunksAndTitle()
+    {
+        const QString folder = bookfixture::prepare(kBook);
+        QImage pic(40, 30, QImage::Format_RGB32);
+        pic.fill(Qt::red);
+        QVERIFY(pic.save(folder + "/images/x.jpg"));
+        testenv::writeFile(folder + "/howto-40.qxm",
+                           kBook + "\nSee it: http://example.invalid/pics/x.jpg\n\nautotoc\n");
+        auto w = bookfixture::open();
+        w->show();
+        QVERIFY(waitLoaded(w->HTMLViewer2));
+        QCOMPARE(w->windowTitle(), QString(" My Book"));
+        QCOMPARE(w->previewbutton->caption(), QString("X"));
+        QCOMPARE(w->HTMLViewer2->pageText(), w->ghall);
+        QVERIFY(w->ghall.contains("<body style=background:yellow;width:98%;"));
+        const int chunks = evaluate(w->HTMLViewer2, "document.querySelectorAll('div[id^=chunk]').length").toInt();
+        QCOMPARE(chunks, w->glbclastindexminus1);
+        QCOMPARE(w->glbclastindexminus1, w->blockTable()->lastIndex() - 1);
+        // The web picture shows from the images folder.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evaluate(w->HTMLViewer2, "(function(){var i=document.querySelector('img[alt=x]');"
+                                     "return i ? i.naturalWidth : -1})()")
+                .toInt(),
+            40, 10000);
+        QCOMPARE(w->gforthread, w->TextArea1->text());
+    }
+
+    void chunkButtonClickSendsItsTitles()
+    {
+        bookfixture::prepare(kBook);
+        auto w = bookfixture::open();
+        w->resize(1200, 900);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(waitLoaded(w->HTMLViewer2));
+        QSignalSpy titles(w->HTMLViewer2, &HtmlView::titleMessage);
+        const QVariantList box = evaluate(w->HTMLViewer2, "(function(){document.getElementById('button3')"
+                                                          ".scrollIntoView();var r=document.getElementById('button3')"
+                                                          ".getBoundingClientRect();return [r.left+r.width/2,"
+                                                          "r.top+r.height/2]})()")
+                                     .toList();
+        QCOMPARE(box.size(), 2);
+        const QPoint at(qRound(box[0].toDouble()), qRound(box[1].toDouble()));
+        QWidget *target = w->HTMLViewer2->focusProxy();
+        QVERIFY(target);
+        titles.clear();
+        QTest::mouseClick(target, Qt::LeftButton, {}, at);
+        QTRY_COMPARE_WITH_TIMEOUT(titles.size(), 4, 10000);
+        QStringList got;
+        for (const auto &t : titles)
+            got << t.at(0).toString();
+        QCOMPARE(got, (QStringList{"3", "mytitle", ".", "reset"}));
+    }
+
+    void largePageShows()
+    {
+        QString book = " A Long Book\n\nBy Someone";
+        const QString para = "\n\nIt was a truth universally acknowledged, that a single writer in possession "
+                             "of a good editor must be in want of a preview. ";
+        int chapter = 0;
+        while (book.size() < 1'600'000) {
+            book += six + "Chapter " + QString::number(++chapter);
+            for (int p = 0; p < 40; ++p)
+                book += para + QString::number(p);
+        }
+        bookfixture::prepare(book + "\n");
+        auto w = bookfixture::open();
+        QVERIFY(w->ghall.size() > 3'000'000);
+        QVERIFY(waitLoaded(w->HTMLViewer2));
+        const int chunks = evaluate(w->HTMLViewer2, "document.querySelectorAll('div[id^=chunk]').length").toInt();
+        QCOMPARE(chunks, w->glbclastindexminus1);
+        QVERIFY(chunks > 10000);
+    }
+
+    void previewNeverLeavesThePage()
+    {
+        bookfixture::prepare(kBook);
+        auto w = bookfixture::open();
+        QVERIFY(waitLoaded(w->HTMLViewer2));
+        const QUrl page = w->HTMLViewer2->url();
+        evaluate(w->HTMLViewer2, "location.href='#button2'");
+        QTRY_COMPARE(w->HTMLViewer2->url().fragment(), QString("button2"));
+        const QString other = qEnvironmentVariable("HOME") + "/elsewhere.html";
+        testenv::writeFile(other, "<title>5</title>");
+        evaluate(w->HTMLViewer2, "location.href='" + QUrl::fromLocalFile(other).toString() + "#x'");
+        QTest::qWait(500);
+        QCOMPARE(w->HTMLViewer2->url().adjusted(QUrl::RemoveFragment), page);
+        QVERIFY(w->HTMLViewer2->showsGeneratedPage());
+    }
+};
+
+VAXO_TEST_MAIN(TstPreview)
+#include "tst_preview.moc"

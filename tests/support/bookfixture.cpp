@@ -1,0 +1,50 @@
+#include "bookfixture.h"
+
+#include "kits/notifier.h"
+#include "kits/prompts.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QTextCursor>
+
+namespace bookfixture {
+
+QString prepare(const QString &book)
+{
+    const QString home = qEnvironmentVariable("HOME");
+    QDir::setCurrent(home);
+    QDir h(home);
+    for (const QString &e : h.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        QFileInfo fi(h.filePath(e));
+        if (fi.isDir())
+            QDir(fi.filePath()).removeRecursively();
+        else
+            QFile::remove(fi.filePath());
+    }
+    for (const char *d : {"Desktop", "Documents", ".config", ".cache", "tmp", "cwd"})
+        h.mkpath(QString::fromLatin1(d));
+    QDir::setCurrent(home + QStringLiteral("/cwd"));
+    const QString folder = home + QStringLiteral("/Desktop/vaxo-folder");
+    QDir().mkpath(folder + QStringLiteral("/images"));
+    if (!book.isNull())
+        testenv::writeFile(folder + QStringLiteral("/howto-40.qxm"), book);
+    Prompts::clear();
+    Notifier::instance().clearLog();
+    return folder;
+}
+
+std::unique_ptr<Window1> open()
+{
+    auto w = std::make_unique<Window1>();
+    w->open();
+    return w;
+}
+
+void typeAtEnd(Window1 &w, const QString &text)
+{
+    QTextCursor c(w.TextArea1->document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(text);
+}
+
+}  // namespace bookfixture

@@ -1,0 +1,21 @@
+#pragma once
+// A working folder on the (temporary) Desktop holding a book, and a main
+// window opened on it, for tests of the whole window.
+
+#include "window/window1.h"
+
+#include <QString>
+#include <memory>
+
+namespace bookfixture {
+// Empties the temporary home, makes Desktop, Documents, the preferences and
+// temporary folders and "Desktop/vaxo-folder/images", and writes the book
+// as howto-40.qxm (no book file when book is a null string). The current
+// directory becomes an empty folder. Clears the prompts and the notices.
+// Returns the working folder's path.
+QString prepare(const QString &book);
+// Constructs the main window and runs its open events.
+std::unique_ptr<Window1> open();
+// Types text at the end of the editor, as the author would.
+void typeAtEnd(Window1 &w, const QString &text);
+}  // namespace bookfixture
