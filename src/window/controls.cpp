@@ -398,6 +398,9 @@ void TextArea::setText(const QString &text)
     c.insertText(t);
     c.endEditBlock();
     d->clearUndoRedoStacks();
+    // The caret at the start, as a new text has it (left at the end, it
+    // would make every change of width lay the whole text out again).
+    setTextCursor(QTextCursor(d));
 }
 
 void TextArea::setHideSelection(bool on)

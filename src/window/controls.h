@@ -175,7 +175,7 @@ public:
     // The whole text as written, every character kept (no-break spaces
     // included); each paragraph break reads as the area's line end ("\n"
     // unless set otherwise). setText takes "\r\n", "\r" and "\n" as
-    // paragraph breaks.
+    // paragraph breaks and leaves the caret at the start.
     QString text() const;
     void setText(const QString &text);
     QString lineEnd() const { return m_lineEnd; }
