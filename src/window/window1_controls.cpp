@@ -408,8 +408,6 @@ TextField *makeTextField(QWidget *parent, const ControlSpec &s)
     f->setReadOnly(s.readOnly);
     f->setFrame(s.border);
     f->setAlignment(s.alignment == 2 ? Qt::AlignHCenter | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
-    if (!s.border)
-        f->setFocusPolicy(Qt::TabFocus);
     return f;
 }
 

@@ -6,6 +6,7 @@
 #include "window/window1.h"
 
 #include <QDropEvent>
+#include <QWindow>
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QMimeData>
@@ -539,6 +540,24 @@ private slots:
         b.setCaption(QStringLiteral("R&D"));
         QCOMPARE(b.caption(), QStringLiteral("R&D"));
         QCOMPARE(b.text(), QStringLiteral("R&&D"));
+    }
+
+    // The hover hooks fire on a disabled button too: the chrome enables
+    // buttons only while the pointer is over them.
+    void hoverOnDisabledButton()
+    {
+        Window1 w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(!w.airbutton->isEnabled());
+        int enter = 0, exit = 0;
+        w.airbutton->onMouseEnter = [&] { ++enter; };
+        w.airbutton->onMouseExit = [&] { ++exit; };
+        QWindow *win = w.windowHandle();
+        QTest::mouseMove(win, w.airbutton->mapTo(&w, QPoint(5, 5)));
+        QTRY_COMPARE(enter, 1);
+        QTest::mouseMove(win, w.content()->mapTo(&w, QPoint(400, 400)));
+        QTRY_COMPARE(exit, 1);
     }
 
     // Text dragged from the editor onto the drop strip is never moved out
