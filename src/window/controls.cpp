@@ -132,10 +132,10 @@ QString keyText(const QKeyEvent *e)
     return e->text();
 }
 
-QList<int> columnPixelWidths(const QString &spec, int columns, int total)
+QList<int> columnPixelWidths(const QString &widthList, int columns, int total)
 {
     QList<int> widths(qMax(0, columns), 0);
-    const QStringList parts = spec.split(u',');
+    const QStringList parts = widthList.split(u',');
     QList<int> stars;
     qint64 fixed = 0;
     for (int i = 0; i < columns; ++i) {
@@ -643,11 +643,11 @@ void ListBox::setColumnAlignment(int column, Qt::Alignment a)
     viewport()->update();
 }
 
-void ListBox::setColumnWidths(const QString &spec)
+void ListBox::setColumnWidths(const QString &widthList)
 {
-    if (spec == m_columnWidths)
+    if (widthList == m_columnWidths)
         return;
-    m_columnWidths = spec;
+    m_columnWidths = widthList;
     applyColumnWidths();
 }
 

@@ -55,7 +55,7 @@ QString keyText(const QKeyEvent *e);
 // leave (shared when there are several), a plain number is pixels; columns
 // beyond the list share what is left. Widths are cut toward zero, never
 // below 0.
-QList<int> columnPixelWidths(const QString &spec, int columns, int total);
+QList<int> columnPixelWidths(const QString &widthList, int columns, int total);
 
 // Mouse-enter and mouse-exit hooks; they fire on disabled controls too, as
 // the hover enabling of the window's chrome needs.
@@ -254,7 +254,7 @@ public:
     Qt::Alignment columnAlignment(int column) const;
     void setColumnAlignment(int column, Qt::Alignment a);
     QString columnWidths() const { return m_columnWidths; }
-    void setColumnWidths(const QString &spec);
+    void setColumnWidths(const QString &widthList);
     bool columnsResizable() const { return m_resizable; }
     void setColumnsResizable(bool on);
     int gridLinesHorizontal() const { return m_gridH; }

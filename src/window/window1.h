@@ -23,7 +23,7 @@
 #include <vector>
 
 class QPainter;
-struct ControlSpec;
+struct ControlDesign;
 
 class Window1 : public QMainWindow, public Window1State {
     Q_OBJECT
@@ -489,7 +489,7 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
-    QObject *createControl(const ControlSpec &spec);
+    QObject *createControl(const ControlDesign &design);
     void createCover(int index, int left, int top, int tabIndex);
     void assignControls();
     void bindEvents();

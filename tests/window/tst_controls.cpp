@@ -86,6 +86,22 @@ private slots:
         QCOMPARE(covers, QList<int>(std::begin(kCoverOrder), std::end(kCoverOrder)));
     }
 
+    // Keyboard focus follows the creation order: the tab buttons in the
+    // order 1, 3, 4, 5, 2.
+    void focusOrderOfTheTabButtons()
+    {
+        Window1 w;
+        QStringList seen;
+        QWidget *f = w.fivetabs1;
+        for (int i = 0; i < 200 && seen.size() < 5; ++i, f = f->nextInFocusChain()) {
+            if (f->objectName().startsWith(QLatin1String("fivetabs")))
+                seen << f->objectName();
+        }
+        QCOMPARE(seen, QStringList({"fivetabs1", "fivetabs3", "fivetabs4", "fivetabs5", "fivetabs2"}));
+        QCOMPARE(w.prevbutton->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(w.nextbutton->focusPolicy(), Qt::NoFocus);
+    }
+
     void eachNameFindsItsMember()
     {
         Window1 w;
@@ -585,7 +601,7 @@ private slots:
 
     void columnWidths_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("widthList");
         QTest::addColumn<int>("columns");
         QTest::addColumn<int>("total");
         QTest::addColumn<QList<int>>("widths");
@@ -600,11 +616,11 @@ private slots:
     }
     void columnWidths()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, widthList);
         QFETCH(int, columns);
         QFETCH(int, total);
         QFETCH(QList<int>, widths);
-        QCOMPARE(controls::columnPixelWidths(spec, columns, total), widths);
+        QCOMPARE(controls::columnPixelWidths(widthList, columns, total), widths);
     }
 
     void keyTexts()

@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(names.size(), 128);
     }
 
-    void describedShortcutsKept()
+    void writtenShortcutsKept()
     {
         Window1 w;
         auto *bar = MainMenuBar::instance();
