@@ -132,10 +132,10 @@ QString keyText(const QKeyEvent *e)
     return e->text();
 }
 
-QList<int> columnPixelWidths(const QString &spec, int columns, int total)
+QList<int> columnPixelWidths(const QString &widthList, int columns, int total)
 {
     QList<int> widths(qMax(0, columns), 0);
-    const QStringList parts = spec.split(u',');
+    const QStringList parts = widthList.split(u',');
     QList<int> stars;
     qint64 fixed = 0;
     for (int i = 0; i < columns; ++i) {
@@ -166,6 +166,77 @@ QList<int> columnPixelWidths(const QString &spec, int columns, int total)
     return widths;
 }
 
+// --- hooks shared by several controls
+
+void HoverHooks::hover(const QEvent *e) const
+{
+    if (e->type() == QEvent::Enter && onMouseEnter)
+        onMouseEnter();
+    else if (e->type() == QEvent::Leave && onMouseExit)
+        onMouseExit();
+}
+
+bool DragHooks::refusesEnter(QDragEnterEvent *e) const
+{
+    return onDragEnter && onDragEnter(e);
+}
+
+bool DragHooks::refusesMove(QDragMoveEvent *e) const
+{
+    const QPoint p = e->position().toPoint();
+    return onDragOver && onDragOver(p.x(), p.y(), e);
+}
+
+void DragHooks::dragEnter(QDragEnterEvent *e) const
+{
+    if (refusesEnter(e))
+        e->ignore();
+    else
+        e->acceptProposedAction();
+}
+
+void DragHooks::dragMove(QDragMoveEvent *e) const
+{
+    if (refusesMove(e))
+        e->ignore();
+    else
+        e->acceptProposedAction();
+}
+
+void DragHooks::dragLeave() const
+{
+    if (onDragExit)
+        onDragExit();
+}
+
+void DragHooks::drop(QDropEvent *e) const
+{
+    if (onDropObject)
+        onDropObject(e);
+    e->acceptProposedAction();
+}
+
+bool MouseHooks::claimPress(QMouseEvent *e)
+{
+    const QPoint p = e->position().toPoint();
+    m_claimed = onMouseDown && onMouseDown(p.x(), p.y());
+    if (m_claimed)
+        e->accept();
+    return m_claimed;
+}
+
+bool MouseHooks::claimRelease(QMouseEvent *e)
+{
+    if (!m_claimed)
+        return false;
+    m_claimed = false;
+    const QPoint p = e->position().toPoint();
+    if (onMouseUp)
+        onMouseUp(p.x(), p.y());
+    e->accept();
+    return true;
+}
+
 // --- PushButton
 
 PushButton::PushButton(QWidget *parent)
@@ -192,10 +263,7 @@ void PushButton::act()
 
 bool PushButton::event(QEvent *e)
 {
-    if (e->type() == QEvent::Enter && onMouseEnter)
-        onMouseEnter();
-    else if (e->type() == QEvent::Leave && onMouseExit)
-        onMouseExit();
+    hover(e);
     return QPushButton::event(e);
 }
 
@@ -261,32 +329,22 @@ void BevelButton::act()
 
 void BevelButton::dragEnterEvent(QDragEnterEvent *e)
 {
-    if (onDragEnter && onDragEnter(e))
-        e->ignore();
-    else
-        e->acceptProposedAction();
+    dragEnter(e);
 }
 
 void BevelButton::dragMoveEvent(QDragMoveEvent *e)
 {
-    const QPoint p = e->position().toPoint();
-    if (onDragOver && onDragOver(p.x(), p.y(), e))
-        e->ignore();
-    else
-        e->acceptProposedAction();
+    dragMove(e);
 }
 
 void BevelButton::dragLeaveEvent(QDragLeaveEvent *)
 {
-    if (onDragExit)
-        onDragExit();
+    dragLeave();
 }
 
 void BevelButton::dropEvent(QDropEvent *e)
 {
-    if (onDropObject)
-        onDropObject(e);
-    e->acceptProposedAction();
+    drop(e);
 }
 
 // --- TextField
@@ -302,10 +360,7 @@ TextField::TextField(QWidget *parent)
 
 bool TextField::event(QEvent *e)
 {
-    if (e->type() == QEvent::Enter && onMouseEnter)
-        onMouseEnter();
-    else if (e->type() == QEvent::Leave && onMouseExit)
-        onMouseExit();
+    hover(e);
     return QLineEdit::event(e);
 }
 
@@ -318,26 +373,14 @@ void TextField::keyReleaseEvent(QKeyEvent *e)
 
 void TextField::mousePressEvent(QMouseEvent *e)
 {
-    const QPoint p = e->position().toPoint();
-    if (onMouseDown && onMouseDown(p.x(), p.y())) {
-        m_claimed = true;
-        e->accept();
-        return;
-    }
-    QLineEdit::mousePressEvent(e);
+    if (!claimPress(e))
+        QLineEdit::mousePressEvent(e);
 }
 
 void TextField::mouseReleaseEvent(QMouseEvent *e)
 {
-    if (m_claimed) {
-        m_claimed = false;
-        const QPoint p = e->position().toPoint();
-        if (onMouseUp)
-            onMouseUp(p.x(), p.y());
-        e->accept();
-        return;
-    }
-    QLineEdit::mouseReleaseEvent(e);
+    if (!claimRelease(e))
+        QLineEdit::mouseReleaseEvent(e);
 }
 
 // --- TextArea
@@ -398,6 +441,9 @@ void TextArea::setText(const QString &text)
     c.insertText(t);
     c.endEditBlock();
     d->clearUndoRedoStacks();
+    // The caret at the start, as a new text has it (left at the end, it
+    // would make every change of width lay the whole text out again).
+    setTextCursor(QTextCursor(d));
 }
 
 void TextArea::setHideSelection(bool on)
@@ -432,26 +478,14 @@ void TextArea::keyReleaseEvent(QKeyEvent *e)
 
 void TextArea::mousePressEvent(QMouseEvent *e)
 {
-    const QPoint p = e->position().toPoint();
-    if (onMouseDown && onMouseDown(p.x(), p.y())) {
-        m_claimed = true;
-        e->accept();
-        return;
-    }
-    QTextEdit::mousePressEvent(e);
+    if (!claimPress(e))
+        QTextEdit::mousePressEvent(e);
 }
 
 void TextArea::mouseReleaseEvent(QMouseEvent *e)
 {
-    if (m_claimed) {
-        m_claimed = false;
-        const QPoint p = e->position().toPoint();
-        if (onMouseUp)
-            onMouseUp(p.x(), p.y());
-        e->accept();
-        return;
-    }
-    QTextEdit::mouseReleaseEvent(e);
+    if (!claimRelease(e))
+        QTextEdit::mouseReleaseEvent(e);
 }
 
 void TextArea::focusInEvent(QFocusEvent *e)
@@ -609,11 +643,11 @@ void ListBox::setColumnAlignment(int column, Qt::Alignment a)
     viewport()->update();
 }
 
-void ListBox::setColumnWidths(const QString &spec)
+void ListBox::setColumnWidths(const QString &widthList)
 {
-    if (spec == m_columnWidths)
+    if (widthList == m_columnWidths)
         return;
-    m_columnWidths = spec;
+    m_columnWidths = widthList;
     applyColumnWidths();
 }
 
@@ -834,17 +868,13 @@ void Canvas::paintEvent(QPaintEvent *e)
 
 void Canvas::mousePressEvent(QMouseEvent *e)
 {
-    const QPoint p = e->position().toPoint();
-    m_claimed = onMouseDown && onMouseDown(p.x(), p.y());
-    if (m_claimed)
-        e->accept();
-    else
+    if (!claimPress(e))
         e->ignore();
 }
 
 void Canvas::mouseMoveEvent(QMouseEvent *e)
 {
-    if (!m_claimed || e->buttons() == Qt::NoButton) {
+    if (!pressClaimed() || e->buttons() == Qt::NoButton) {
         e->ignore();
         return;
     }
@@ -856,45 +886,28 @@ void Canvas::mouseMoveEvent(QMouseEvent *e)
 
 void Canvas::mouseReleaseEvent(QMouseEvent *e)
 {
-    if (!m_claimed) {
+    if (!claimRelease(e))
         e->ignore();
-        return;
-    }
-    m_claimed = false;
-    const QPoint p = e->position().toPoint();
-    if (onMouseUp)
-        onMouseUp(p.x(), p.y());
-    e->accept();
 }
 
 void Canvas::dragEnterEvent(QDragEnterEvent *e)
 {
-    if (onDragEnter && onDragEnter(e))
-        e->ignore();
-    else
-        e->acceptProposedAction();
+    dragEnter(e);
 }
 
 void Canvas::dragMoveEvent(QDragMoveEvent *e)
 {
-    const QPoint p = e->position().toPoint();
-    if (onDragOver && onDragOver(p.x(), p.y(), e))
-        e->ignore();
-    else
-        e->acceptProposedAction();
+    dragMove(e);
 }
 
 void Canvas::dragLeaveEvent(QDragLeaveEvent *)
 {
-    if (onDragExit)
-        onDragExit();
+    dragLeave();
 }
 
 void Canvas::dropEvent(QDropEvent *e)
 {
-    if (onDropObject)
-        onDropObject(e);
-    e->acceptProposedAction();
+    drop(e);
 }
 
 // --- Rectangle
@@ -920,10 +933,7 @@ void Rectangle::setBorder(int width, const QColor &topLeft, const QColor &bottom
 
 bool Rectangle::event(QEvent *e)
 {
-    if (e->type() == QEvent::Enter && onMouseEnter)
-        onMouseEnter();
-    else if (e->type() == QEvent::Leave && onMouseExit)
-        onMouseExit();
+    hover(e);
     return QWidget::event(e);
 }
 
@@ -955,27 +965,23 @@ void offerCopy(QDropEvent *e)
 
 void Rectangle::dragEnterEvent(QDragEnterEvent *e)
 {
-    if (onDragEnter && onDragEnter(e)) {
+    if (refusesEnter(e))
         e->ignore();
-        return;
-    }
-    offerCopy(e);
+    else
+        offerCopy(e);
 }
 
 void Rectangle::dragMoveEvent(QDragMoveEvent *e)
 {
-    const QPoint p = e->position().toPoint();
-    if (onDragOver && onDragOver(p.x(), p.y(), e)) {
+    if (refusesMove(e))
         e->ignore();
-        return;
-    }
-    offerCopy(e);
+    else
+        offerCopy(e);
 }
 
 void Rectangle::dragLeaveEvent(QDragLeaveEvent *)
 {
-    if (onDragExit)
-        onDragExit();
+    dragLeave();
 }
 
 void Rectangle::dropEvent(QDropEvent *e)

@@ -23,6 +23,7 @@
 
 class QAction;
 class QKeyEvent;
+class QMouseEvent;
 class QDragEnterEvent;
 class QDragMoveEvent;
 class QDragLeaveEvent;
@@ -54,12 +55,14 @@ QString keyText(const QKeyEvent *e);
 // leave (shared when there are several), a plain number is pixels; columns
 // beyond the list share what is left. Widths are cut toward zero, never
 // below 0.
-QList<int> columnPixelWidths(const QString &spec, int columns, int total);
+QList<int> columnPixelWidths(const QString &widthList, int columns, int total);
 
 // Mouse-enter and mouse-exit hooks; they fire on disabled controls too, as
 // the hover enabling of the window's chrome needs.
 struct HoverHooks {
     std::function<void()> onMouseEnter, onMouseExit;
+    // Raises MouseEnter or MouseExit for an Enter or Leave event.
+    void hover(const QEvent *e) const;
 };
 
 // Drag and drop hooks. A control takes drags only after setAcceptDrops;
@@ -69,6 +72,31 @@ struct DragHooks {
     std::function<bool(int x, int y, QDragMoveEvent *)> onDragOver;
     std::function<void()> onDragExit;
     std::function<void(QDropEvent *)> onDropObject;
+
+    // Whether the DragEnter or DragOver hook refuses the drag.
+    bool refusesEnter(QDragEnterEvent *e) const;
+    bool refusesMove(QDragMoveEvent *e) const;
+    // The plain handling: a drag is accepted unless refused, a drop is
+    // taken after the DropObject hook.
+    void dragEnter(QDragEnterEvent *e) const;
+    void dragMove(QDragMoveEvent *e) const;
+    void dragLeave() const;
+    void drop(QDropEvent *e) const;
+};
+
+// A press that the MouseDown hook claims (returns true) sends the release
+// to MouseUp; an unclaimed press goes on to the control's own handling.
+struct MouseHooks {
+    std::function<bool(int x, int y)> onMouseDown;
+    std::function<void(int x, int y)> onMouseUp;
+    // Whether the press or release was the hooks' (the event is then
+    // accepted); false leaves it to the control.
+    bool claimPress(QMouseEvent *e);
+    bool claimRelease(QMouseEvent *e);
+    bool pressClaimed() const { return m_claimed; }
+
+private:
+    bool m_claimed = false;
 };
 
 // Push button ("PushButton"): a caption shown as written ("&" is not an
@@ -139,30 +167,25 @@ private:
 };
 
 // One-line text field ("TextField").
-class TextField : public QLineEdit, public HoverHooks {
+class TextField : public QLineEdit, public HoverHooks, public MouseHooks {
     Q_OBJECT
 public:
     explicit TextField(QWidget *parent = nullptr);
 
     std::function<void()> onTextChange;
     std::function<void(const QString &key)> onKeyUp;
-    std::function<bool(int x, int y)> onMouseDown;
-    std::function<void(int x, int y)> onMouseUp;
 
 protected:
     bool event(QEvent *e) override;
     void keyReleaseEvent(QKeyEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
-
-private:
-    bool m_claimed = false;
 };
 
 // Multi-line styled text area ("TextArea") over QTextEdit. Line spacing
 // is a factor of the single line height (1.4 gives 140 %); it is applied
 // to the text present when it is set and to text set through setText.
-class TextArea : public QTextEdit {
+class TextArea : public QTextEdit, public MouseHooks {
     Q_OBJECT
 public:
     explicit TextArea(QWidget *parent = nullptr);
@@ -175,7 +198,7 @@ public:
     // The whole text as written, every character kept (no-break spaces
     // included); each paragraph break reads as the area's line end ("\n"
     // unless set otherwise). setText takes "\r\n", "\r" and "\n" as
-    // paragraph breaks.
+    // paragraph breaks and leaves the caret at the start.
     QString text() const;
     void setText(const QString &text);
     QString lineEnd() const { return m_lineEnd; }
@@ -186,8 +209,6 @@ public:
     void setHideSelection(bool on);
 
     std::function<void()> onTextChange, onGotFocus, onLostFocus;
-    std::function<bool(int x, int y)> onMouseDown;
-    std::function<void(int x, int y)> onMouseUp;
     std::function<bool(const QString &key)> onKeyDown;
     std::function<void(const QString &key)> onKeyUp;
     // The context menu: ConstructContextualMenu fills `menu` (shown when it
@@ -208,7 +229,6 @@ protected:
 private:
     QString m_lineEnd = QStringLiteral("\n");
     double m_lineSpacing = 1.0;
-    bool m_claimed = false;
 };
 
 // Multi-column list ("Listbox"), a view over an item model. By default it
@@ -234,7 +254,7 @@ public:
     Qt::Alignment columnAlignment(int column) const;
     void setColumnAlignment(int column, Qt::Alignment a);
     QString columnWidths() const { return m_columnWidths; }
-    void setColumnWidths(const QString &spec);
+    void setColumnWidths(const QString &widthList);
     bool columnsResizable() const { return m_resizable; }
     void setColumnsResizable(bool on);
     int gridLinesHorizontal() const { return m_gridH; }
@@ -293,7 +313,7 @@ private:
 // that MouseDown claims (returns true) sends the following moves to
 // MouseDrag and the release to MouseUp. A member of a control array knows
 // its index (index() is -1 for a plain canvas).
-class Canvas : public QWidget, public DragHooks {
+class Canvas : public QWidget, public DragHooks, public MouseHooks {
     Q_OBJECT
 public:
     explicit Canvas(QWidget *parent = nullptr, int index = -1);
@@ -302,9 +322,7 @@ public:
     QPixmap backdrop() const { return m_backdrop; }
     void setBackdrop(const QPixmap &p);
 
-    std::function<bool(int x, int y)> onMouseDown;
     std::function<void(int x, int y)> onMouseDrag;
-    std::function<void(int x, int y)> onMouseUp;
     std::function<void(QPainter &g, const QRect &area)> onPaint;
 
 protected:
@@ -320,7 +338,6 @@ protected:
 private:
     QPixmap m_backdrop;
     int m_index;
-    bool m_claimed = false;
 };
 
 // Rectangle: a filled box with an optional border. It can be a drag

@@ -123,7 +123,7 @@ bool autoEnable(const char *name)
     return n != QLatin1String("StuffShowOneChapter") && n != QLatin1String("StuffShowAllChapters");
 }
 
-// Two pairs of entries share a described shortcut. Two enabled actions on
+// Two pairs of entries share a shortcut in the table. Two enabled actions on
 // one key in Qt fire neither, so each key goes to one entry of its pair and
 // the twin only shows the key beside its caption.
 bool showsShortcutOnly(const char *name)
@@ -202,11 +202,11 @@ void MainMenuBar::Untitled4()
     build(4);
 }
 
-QKeySequence MainMenuBar::keySequence(const QString &described)
+QKeySequence MainMenuBar::keySequence(const QString &written)
 {
-    if (described.isEmpty())
+    if (written.isEmpty())
         return {};
-    QString s = described;
+    QString s = written;
     s.replace(QStringLiteral("Cmd+"), QStringLiteral("Ctrl+"));
     s.replace(QStringLiteral("Option+"), QStringLiteral("Alt+"));
     // The key itself: a letter names the key whatever its case.

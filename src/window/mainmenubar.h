@@ -2,7 +2,7 @@
 // The program's menu bar: five menus (File, Edit, Exploration,
 // Organization, Navigation) built from one table. Every menu and entry is a
 // QMenu or QAction whose objectName is its name; a separator is a separator
-// action. Each action keeps the described shortcut text in the property
+// action. Each action keeps the shortcut as the table writes it in the property
 // "KeyboardShortcut" ("Cmd+w") and its automatic-enabling flag in
 // "AutoEnable"; "Cmd" is Ctrl here and "Option" Alt.
 //
@@ -26,9 +26,9 @@ public:
     QMenu *menuNamed(const QString &name) const;
     QAction *actionNamed(const QString &name) const;
 
-    // The key sequence of a described shortcut ("Cmd+Option+1" gives
+    // The key sequence of a shortcut as the table writes it ("Cmd+Option+1" gives
     // Ctrl+Alt+1); empty for an empty text.
-    static QKeySequence keySequence(const QString &described);
+    static QKeySequence keySequence(const QString &written);
 
     // One row of the table.
     enum class Kind { Menu, Command, Separator, About, Quit, Slot };
@@ -36,7 +36,7 @@ public:
         Kind kind;
         const char *name;
         const char *caption;
-        const char *shortcut;  // as described; "" for none
+        const char *shortcut;  // as written ("Cmd+w"); "" for none
     };
     // The table in order: each menu row is followed by its entries.
     static QList<Entry> table();

@@ -24,7 +24,7 @@
 
 class BlockTable;
 class QPainter;
-struct ControlSpec;
+struct ControlDesign;
 
 class Window1 : public QMainWindow, public Window1State {
     Q_OBJECT
@@ -524,7 +524,7 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
 
 private:
-    QObject *createControl(const ControlSpec &spec);
+    QObject *createControl(const ControlDesign &design);
     void createCover(int index, int left, int top, int tabIndex);
     void assignControls();
     void bindEvents();

@@ -21,7 +21,7 @@ constexpr int kFieldBlue = 0x6496FA;  // RGB(100,150,250), the strip's text fiel
 
 // One control's design values. Values a control's class does not have are
 // ignored for it.
-struct ControlSpec {
+struct ControlDesign {
     Kind kind;
     const char *name;
     int left = 0, top = 0, width = 0, height = 0;
@@ -129,7 +129,7 @@ constexpr unsigned kLTB = LockLeft | LockTop | LockBottom;
 
 // The covers: one set of design values, each with its own index, place and
 // tab index, in creation order.
-const ControlSpec kCover{.kind = Kind::Canvas, .name = "bookonshelf", .width = 100, .height = 100,
+const ControlDesign kCover{.kind = Kind::Canvas, .name = "bookonshelf", .width = 100, .height = 100,
                   .visible = false, .textSize = -1};
 
 struct CoverPlace {
@@ -154,7 +154,7 @@ constexpr int kCoverOrder[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 1
 // of the layout at the design size 968 x 850.
 
 // _CreateControls0
-const ControlSpec kBatch0[] = {
+const ControlDesign kBatch0[] = {
     {.kind = Kind::TextArea, .name = "TextArea1", .left = 182, .top = 50, .width = 322, .height = 708,
      .visible = false, .tabIndex = 0, .lineSpacing = 1.4, .backColor = 0xFAC8C8, .readOnly = true},
     {.kind = Kind::HTMLViewer, .name = "HTMLViewer1", .left = 0, .top = 50, .width = 211, .height = 448,
@@ -218,13 +218,13 @@ const ControlSpec kBatch0[] = {
 };
 
 // _CreateControls1: the shelf list, then the first 29 covers (kCovers).
-const ControlSpec kShelfList{.kind = Kind::Listbox, .name = "lbshelf", .left = 125, .top = 554, .width = 500,
+const ControlDesign kShelfList{.kind = Kind::Listbox, .name = "lbshelf", .left = 125, .top = 554, .width = 500,
                       .height = 200, .visible = false, .tabIndex = 31, .text = "shelf\tbook\tr\tc",
                       .columnCount = 4, .columnWidths = "30%,30%,20%,20%", .hasHeading = true,
                       .gridH = 2, .gridV = 3, .columnsResizable = true};
 
 // _CreateControls2: the last 5 covers, then these.
-const ControlSpec kBatch2[] = {
+const ControlDesign kBatch2[] = {
     {.kind = Kind::BevelButton, .name = "librarybutton", .left = 182, .top = 820, .width = 60, .height = 30,
      .enabled = false, .tabIndex = 72, .text = "Library", .backColor = kGreen},
     {.kind = Kind::BevelButton, .name = "textbutton", .left = 242, .top = 820, .width = 60, .height = 30,
@@ -276,7 +276,7 @@ const ControlSpec kBatch2[] = {
 };
 
 // _CreateControls3
-const ControlSpec kBatch3[] = {
+const ControlDesign kBatch3[] = {
     {.kind = Kind::BevelButton, .name = "BevelButton3", .left = 0, .top = 0, .width = 66, .height = 22,
      .visible = false, .enabled = false, .text = "*", .bevel = 0, .hasMenu = true},
     {.kind = Kind::BevelButton, .name = "BevelButton2", .left = 0, .top = 0, .width = 75, .height = 22,
@@ -348,7 +348,7 @@ QPixmap ceiling()
 
 // The values every visible control shares: name, place, state, help tag,
 // anchoring, tab index and, for text controls, the text size.
-void applyCommon(QWidget *w, const ControlSpec &s)
+void applyCommon(QWidget *w, const ControlDesign &s)
 {
     if (s.textSize >= 0)
         controls::setTextSize(w, s.textSize);
@@ -369,7 +369,7 @@ void applyCommon(QWidget *w, const ControlSpec &s)
         w->setVisible(false);
 }
 
-void setupButton(PushButton *b, const ControlSpec &s)
+void setupButton(PushButton *b, const ControlDesign &s)
 {
     b->setCaption(QString::fromUtf8(s.text));
     b->setButtonStyle(s.buttonStyle);
@@ -377,7 +377,7 @@ void setupButton(PushButton *b, const ControlSpec &s)
         b->setFocusPolicy(Qt::NoFocus);
 }
 
-TextArea *makeTextArea(QWidget *parent, const ControlSpec &s)
+TextArea *makeTextArea(QWidget *parent, const ControlDesign &s)
 {
     auto *t = new TextArea(parent);
     t->setObjectName(QString::fromUtf8(s.name));
@@ -398,7 +398,7 @@ TextArea *makeTextArea(QWidget *parent, const ControlSpec &s)
     return t;
 }
 
-TextField *makeTextField(QWidget *parent, const ControlSpec &s)
+TextField *makeTextField(QWidget *parent, const ControlDesign &s)
 {
     auto *f = new TextField(parent);
     f->setObjectName(QString::fromUtf8(s.name));
@@ -408,12 +408,10 @@ TextField *makeTextField(QWidget *parent, const ControlSpec &s)
     f->setReadOnly(s.readOnly);
     f->setFrame(s.border);
     f->setAlignment(s.alignment == 2 ? Qt::AlignHCenter | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
-    if (!s.border)
-        f->setFocusPolicy(Qt::TabFocus);
     return f;
 }
 
-ListBox *makeListBox(QWidget *parent, const ControlSpec &s)
+ListBox *makeListBox(QWidget *parent, const ControlDesign &s)
 {
     auto *l = new ListBox(parent);
     l->setObjectName(QString::fromUtf8(s.name));
@@ -436,7 +434,7 @@ ListBox *makeListBox(QWidget *parent, const ControlSpec &s)
 
 // Creates one control from its design values on the content area, names it
 // and adds it to the creation order.
-QObject *Window1::createControl(const ControlSpec &s)
+QObject *Window1::createControl(const ControlDesign &s)
 {
     QWidget *parent = m_content;
     QObject *made = nullptr;
@@ -558,7 +556,7 @@ QObject *Window1::createControl(const ControlSpec &s)
 
 void Window1::createCover(int index, int left, int top, int tabIndex)
 {
-    ControlSpec s = kCover;
+    ControlDesign s = kCover;
     s.index = index;
     s.left = left;
     s.top = top;
@@ -582,7 +580,7 @@ void Window1::CreateControls()
 
 void Window1::_CreateControls0()
 {
-    for (const ControlSpec &s : kBatch0)
+    for (const ControlDesign &s : kBatch0)
         createControl(s);
 }
 
@@ -597,13 +595,13 @@ void Window1::_CreateControls2()
 {
     for (int i = kCoversInBatch1; i < int(std::size(kCovers)); ++i)
         createCover(kCovers[i].index, kCovers[i].left, kCovers[i].top, kCovers[i].tabIndex);
-    for (const ControlSpec &s : kBatch2)
+    for (const ControlDesign &s : kBatch2)
         createControl(s);
 }
 
 void Window1::_CreateControls3()
 {
-    for (const ControlSpec &s : kBatch3)
+    for (const ControlDesign &s : kBatch3)
         createControl(s);
 }
 

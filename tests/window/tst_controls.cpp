@@ -6,6 +6,7 @@
 #include "window/window1.h"
 
 #include <QDropEvent>
+#include <QWindow>
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QMimeData>
@@ -83,6 +84,22 @@ private slots:
                 covers << c->index();
         }
         QCOMPARE(covers, QList<int>(std::begin(kCoverOrder), std::end(kCoverOrder)));
+    }
+
+    // Keyboard focus follows the creation order: the tab buttons in the
+    // order 1, 3, 4, 5, 2.
+    void focusOrderOfTheTabButtons()
+    {
+        Window1 w;
+        QStringList seen;
+        QWidget *f = w.fivetabs1;
+        for (int i = 0; i < 200 && seen.size() < 5; ++i, f = f->nextInFocusChain()) {
+            if (f->objectName().startsWith(QLatin1String("fivetabs")))
+                seen << f->objectName();
+        }
+        QCOMPARE(seen, QStringList({"fivetabs1", "fivetabs3", "fivetabs4", "fivetabs5", "fivetabs2"}));
+        QCOMPARE(w.prevbutton->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(w.nextbutton->focusPolicy(), Qt::NoFocus);
     }
 
     void eachNameFindsItsMember()
@@ -541,6 +558,24 @@ private slots:
         QCOMPARE(b.text(), QStringLiteral("R&&D"));
     }
 
+    // The hover hooks fire on a disabled button too: the chrome enables
+    // buttons only while the pointer is over them.
+    void hoverOnDisabledButton()
+    {
+        Window1 w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(!w.airbutton->isEnabled());
+        int enter = 0, exit = 0;
+        w.airbutton->onMouseEnter = [&] { ++enter; };
+        w.airbutton->onMouseExit = [&] { ++exit; };
+        QWindow *win = w.windowHandle();
+        QTest::mouseMove(win, w.airbutton->mapTo(&w, QPoint(5, 5)));
+        QTRY_COMPARE(enter, 1);
+        QTest::mouseMove(win, w.content()->mapTo(&w, QPoint(400, 400)));
+        QTRY_COMPARE(exit, 1);
+    }
+
     // Text dragged from the editor onto the drop strip is never moved out
     // of the editor: the strip offers a copy at most and takes no drop.
     void dropStripNeverMovesText()
@@ -566,7 +601,7 @@ private slots:
 
     void columnWidths_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("widthList");
         QTest::addColumn<int>("columns");
         QTest::addColumn<int>("total");
         QTest::addColumn<QList<int>>("widths");
@@ -581,11 +616,11 @@ private slots:
     }
     void columnWidths()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, widthList);
         QFETCH(int, columns);
         QFETCH(int, total);
         QFETCH(QList<int>, widths);
-        QCOMPARE(controls::columnPixelWidths(spec, columns, total), widths);
+        QCOMPARE(controls::columnPixelWidths(widthList, columns, total), widths);
     }
 
     void keyTexts()
