@@ -4,6 +4,8 @@
 
 #include "window/window1.h"
 
+#include "kits/pagetemplate.h"
+
 #include <QPainter>
 
 enum class Kind {
@@ -74,20 +76,6 @@ namespace {
 const char kCss1[] = "p {color:red}\r";
 const char kCss2[] = "p {color:gray}\r";
 const char kCss3[] = "";
-// A placeholder of the page template (doctype, head with its title line
-// and style element, body tag); the full template ships with the book page
-// code.
-const char kTa2[] =
-    "<!DOCTYPE html><html lang=\"en-us\">\r"
-    "<head>\r"
-    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r"
-    "<title>\r"
-    "mytitle\r"
-    "</title>\r"
-    "<style id=\"mycss\">\r"
-    "</style>\r"
-    "</head>\r"
-    "<body style=width:98%;max-width:789px;margin:0;margin-left:auto;margin-right:auto;overflow-x:hidden;>\r";
 // The XHTML head of a whole-book page (34 lines, 1,302 characters).
 const char kHtmltop[] =
     "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\"\r"
@@ -271,7 +259,7 @@ const ControlDesign kBatch2[] = {
      .height = 415, .locks = LockLeft | LockTop | LockRight | LockBottom, .visible = false,
      .enabled = false, .tabIndex = 0, .textSize = -1, .initialParent = "lbc"},
     {.kind = Kind::TextArea, .name = "ta2", .left = 54, .top = 735, .width = 249, .height = 37,
-     .locks = LockLeft | LockBottom, .visible = false, .enabled = false, .text = kTa2,
+     .locks = LockLeft | LockBottom, .visible = false, .enabled = false, 
      .backColor = 0xFFFFFF},
 };
 
@@ -681,6 +669,8 @@ void Window1::assignControls()
     lbc = take<ListBox>(m, "lbc");
     PDFThumbnailView = take<PdfThumbnailViewControl>(m, "PDFThumbnailView");
     ta2 = take<TextArea>(m, "ta2");
+    ta2->setLineEnd(QStringLiteral("\r"));
+    ta2->setText(pageTemplateText());
     BevelButton3 = take<BevelButton>(m, "BevelButton3");
     BevelButton2 = take<BevelButton>(m, "BevelButton2");
     BevelButton4 = take<BevelButton>(m, "BevelButton4");

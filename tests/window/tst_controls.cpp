@@ -3,6 +3,7 @@
 // behaviour that other code relies on.
 
 #include "testenv.h"
+#include "kits/pagetemplate.h"
 #include "window/window1.h"
 
 #include <QDropEvent>
@@ -427,11 +428,8 @@ private slots:
         QVERIFY(top.endsWith(QStringLiteral("</div>")));
         for (QChar c : top)
             QVERIFY(c.unicode() < 128);
-        const QString t2 = w.ta2->text();
-        QVERIFY(t2.endsWith(u'\r'));
-        QVERIFY(t2.contains(QStringLiteral("\rmytitle\r")));
-        QVERIFY(t2.contains(QStringLiteral("<style id=\"mycss\">")));
-        QVERIFY(t2.endsWith(QStringLiteral("overflow-x:hidden;>\r")));
+        // ta2 shows the page template, every carriage return kept.
+        QCOMPARE(w.ta2->text(), pageTemplateText());
     }
 
     void editorDesign()
