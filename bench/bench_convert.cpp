@@ -4,6 +4,7 @@
 //
 //     bench_convert [novel.txt] [runs]
 
+#include "corpusbook.h"
 #include "convert/blocktable.h"
 #include "convert/qxmconvert.h"
 #include "window/window1state.h"
@@ -23,55 +24,10 @@
 #include <cstdio>
 
 namespace {
+using corpusbook::Chapter;
+using corpusbook::chaptersOf;
+using corpusbook::qxmBook;
 
-struct Chapter {
-    QString title;
-    QStringList paragraphs;
-};
-
-// The chapters of a plain-text novel: a line "Chapter N" starts one, blank
-// lines part the paragraphs, the wrapped lines of a paragraph are joined.
-std::vector<Chapter> chaptersOf(const QString &novel)
-{
-    static const QRegularExpression chapterLine(QStringLiteral("^chapter \\d+$"),
-                                                QRegularExpression::CaseInsensitiveOption);
-    std::vector<Chapter> chapters;
-    QString paragraph;
-    auto endParagraph = [&] {
-        if (!paragraph.isEmpty() && !chapters.empty())
-            chapters.back().paragraphs.append(paragraph);
-        paragraph.clear();
-    };
-    for (const QString &raw : novel.split(u'\n')) {
-        const QString line = raw.trimmed();
-        if (line.startsWith(QLatin1String("*** END")))
-            break;
-        if (chapterLine.match(line).hasMatch()) {
-            endParagraph();
-            chapters.push_back({line, {}});
-        } else if (line.isEmpty()) {
-            endParagraph();
-        } else {
-            if (!paragraph.isEmpty())
-                paragraph += u' ';
-            paragraph += line;
-        }
-    }
-    endParagraph();
-    return chapters;
-}
-
-QString qxmBook(const std::vector<Chapter> &chapters, int copies)
-{
-    QString book = QStringLiteral("Pride and Prejudice\n\nby Jane Austen");
-    for (int c = 0; c < copies; ++c)
-        for (const Chapter &ch : chapters) {
-            book += QStringLiteral("\n\n\n\n\n\n") + ch.title;
-            for (const QString &p : ch.paragraphs)
-                book += QStringLiteral("\n\n") + p;
-        }
-    return book + u'\n';
-}
 
 QString markdownBook(const std::vector<Chapter> &chapters, int copies)
 {
