@@ -109,7 +109,7 @@ private slots:
         QVERIFY(!text.isEmpty());
         const auto r = qxm::convert(inputFor(text, qxm::Mode::Gui));
         QCOMPARE(r.booktitle, QString(" vaxo -- how to write a book"));
-        QCOMPARE(r.rows[5][S::glbchtml],
+        QCOMPARE(r.rows[9][S::glbchtml],
                  QString("<h2 class=\"bh2\" id=\"chapter_1_--_writing\"><a href=\"#table_of_contents\">"
                          "Chapter 1 &mdash; Writing</a></h2>"));
         QCOMPARE(r.rows.back()[S::glbctag], QString("mte"));
