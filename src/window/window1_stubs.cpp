@@ -209,14 +209,9 @@ void Window1::timergoload_Action(ModeTimer *) {}
 void Window1::timerdofurlplusagain_Action(ModeTimer *) {}
 void Window1::PDFThumbnailView_Open(PdfThumbnailViewControl *) {}
 bool Window1::PDFView_KeyDown(PdfViewControl *, const QString &) { return false; }
-void Window1::PDFView_Open(PdfViewControl *) {}
-void Window1::pdfgototoc_Open(PushButton *) {}
 void Window1::pdfgototoc_Action(PushButton *) {}
-void Window1::pdfgotohome_Open(PushButton *) {}
 void Window1::pdfgotohome_Action(PushButton *) {}
-void Window1::pdfgotoprev_Open(PushButton *) {}
 void Window1::pdfgotoprev_Action(PushButton *) {}
-void Window1::pdfgotonext_Open(PushButton *) {}
 void Window1::pdfgotonext_Action(PushButton *) {}
 void Window1::pdfgotoslider_ValueChanged(Slider *) {}
 

@@ -143,6 +143,11 @@ private slots:
         QCOMPARE(styles["It began."], qMakePair(false, 18));
         QCOMPARE(styles["End"], qMakePair(false, 18));  // the last paragraph is always plain
         QCOMPARE(w->TextArea1->textCursor().position(), 0);
+        // The PDF panel starts hidden, its page buttons enabled.
+        for (QWidget *c : QList<QWidget *>{w->PDFView, w->PDFThumbnailView, w->pdfrectangle, w->pdfgotohome,
+                                           w->pdfgototoc, w->pdfgotoprev, w->pdfgotonext, w->pdfgotoslider})
+            QVERIFY2(c->isHidden(), qPrintable(c->objectName()));
+        QVERIFY(w->pdfgotonext->isEnabled());
         QVERIFY(w->FontsMenu && w->menuBar()->actions().last()->menu() == w->FontsMenu);
         QCOMPARE(w->FontsMenu->objectName(), QString("FontsMenu"));
     }
