@@ -2,6 +2,7 @@
 #include "convert/blocktable.h"
 #include "kits/notifier.h"
 #include "testenv.h"
+#include "webtest.h"
 
 #include <QAction>
 #include <QImage>
@@ -12,23 +13,6 @@ namespace {
 const QString six(6, '\n');
 const QString kBook = " My Book\n\nJane Doe" + six + "Chapter 1\n\nIt began." + six + "Chapter 2\n\nIt ended.\n";
 
-QVariant evaluate(HtmlView *v, const QString &js)
-{
-    QVariant result;
-    bool done = false;
-    v->page()->runJavaScript(js, [&](const QVariant &r) {
-        result = r;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 20000))
-        qWarning("script did not answer: %s", qPrintable(js));
-    return result;
-}
-
-bool waitLoaded(HtmlView *v)
-{
-    return QTest::qWaitFor([v] { return v->isLoaded(); }, 30000);
-}
 }  // namespace
 
 class TstPreview : public QObject {
@@ -130,17 +114,17 @@ private slots:
                            kBook + "\nSee it: http://example.invalid/pics/x.jpg\n\nautotoc\n");
         auto w = bookfixture::open();
         w->show();
-        QVERIFY(waitLoaded(w->HTMLViewer2));
+        QVERIFY(webtest::waitLoaded(w->HTMLViewer2));
         QCOMPARE(w->windowTitle(), QString(" My Book"));
         QCOMPARE(w->previewbutton->caption(), QString("X"));
         QCOMPARE(w->HTMLViewer2->pageText(), w->ghall);
         QVERIFY(w->ghall.contains("<body style=background:yellow;width:98%;"));
-        const int chunks = evaluate(w->HTMLViewer2, "document.querySelectorAll('div[id^=chunk]').length").toInt();
+        const int chunks = webtest::evaluate(w->HTMLViewer2, "document.querySelectorAll('div[id^=chunk]').length").toInt();
         QCOMPARE(chunks, w->glbclastindexminus1);
         QCOMPARE(w->glbclastindexminus1, w->blockTable()->lastIndex() - 1);
         // The web picture shows from the images folder.
         QTRY_COMPARE_WITH_TIMEOUT(
-            evaluate(w->HTMLViewer2, "(function(){var i=document.querySelector('img[alt=x]');"
+            webtest::evaluate(w->HTMLViewer2, "(function(){var i=document.querySelector('img[alt=x]');"
                                      "return i ? i.naturalWidth : -1})()")
                 .toInt(),
             40, 10000);
@@ -154,9 +138,9 @@ private slots:
         w->resize(1200, 900);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QVERIFY(waitLoaded(w->HTMLViewer2));
+        QVERIFY(webtest::waitLoaded(w->HTMLViewer2));
         QSignalSpy titles(w->HTMLViewer2, &HtmlView::titleMessage);
-        const QVariantList box = evaluate(w->HTMLViewer2, "(function(){document.getElementById('button3')"
+        const QVariantList box = webtest::evaluate(w->HTMLViewer2, "(function(){document.getElementById('button3')"
                                                           ".scrollIntoView();var r=document.getElementById('button3')"
                                                           ".getBoundingClientRect();return [r.left+r.width/2,"
                                                           "r.top+r.height/2]})()")
@@ -188,8 +172,8 @@ private slots:
         bookfixture::prepare(book + "\n");
         auto w = bookfixture::open();
         QVERIFY(w->ghall.size() > 3'000'000);
-        QVERIFY(waitLoaded(w->HTMLViewer2));
-        const int chunks = evaluate(w->HTMLViewer2, "document.querySelectorAll('div[id^=chunk]').length").toInt();
+        QVERIFY(webtest::waitLoaded(w->HTMLViewer2));
+        const int chunks = webtest::evaluate(w->HTMLViewer2, "document.querySelectorAll('div[id^=chunk]').length").toInt();
         QCOMPARE(chunks, w->glbclastindexminus1);
         QVERIFY(chunks > 10000);
     }
@@ -198,13 +182,13 @@ private slots:
     {
         bookfixture::prepare(kBook);
         auto w = bookfixture::open();
-        QVERIFY(waitLoaded(w->HTMLViewer2));
+        QVERIFY(webtest::waitLoaded(w->HTMLViewer2));
         const QUrl page = w->HTMLViewer2->url();
-        evaluate(w->HTMLViewer2, "location.href='#button2'");
+        webtest::evaluate(w->HTMLViewer2, "location.href='#button2'");
         QTRY_COMPARE(w->HTMLViewer2->url().fragment(), QString("button2"));
         const QString other = qEnvironmentVariable("HOME") + "/elsewhere.html";
         testenv::writeFile(other, "<title>5</title>");
-        evaluate(w->HTMLViewer2, "location.href='" + QUrl::fromLocalFile(other).toString() + "#x'");
+        webtest::evaluate(w->HTMLViewer2, "location.href='" + QUrl::fromLocalFile(other).toString() + "#x'");
         QTest::qWait(500);
         QCOMPARE(w->HTMLViewer2->url().adjusted(QUrl::RemoveFragment), page);
         QVERIFY(w->HTMLViewer2->showsGeneratedPage());

@@ -1,24 +1,12 @@
 #include "kits/htmlview.h"
 #include "testenv.h"
+#include "webtest.h"
 
 #include <QSignalSpy>
 #include <QWebEnginePage>
 
 class TstHtmlView : public QObject {
     Q_OBJECT
-
-    static QVariant evaluate(HtmlView &v, const QString &js)
-    {
-        QVariant result;
-        bool done = false;
-        v.page()->runJavaScript(js, [&](const QVariant &r) {
-            result = r;
-            done = true;
-        });
-        if (!QTest::qWaitFor([&] { return done; }, 10000))
-            return QVariant();
-        return result;
-    }
 
 private slots:
     void titleSequenceInOrder()
@@ -54,7 +42,7 @@ private slots:
         v.loadPage(html);
         QVERIFY(loaded.wait(30000));
         QVERIFY(loaded.first().at(0).toBool());
-        QCOMPARE(evaluate(v, "document.getElementById('end').textContent").toString(), QString("end"));
+        QCOMPARE(webtest::evaluate(&v, "document.getElementById('end').textContent").toString(), QString("end"));
         QCOMPARE(v.pageText(), html);
     }
 
