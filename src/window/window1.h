@@ -380,6 +380,9 @@ public:
 
     // ===== Editing tools
     void TextArea1_TextChange(TextArea *c);
+    // The edit lock: the editor starts read-only and refuses the focus;
+    // "Edit Text" unlocks it and locks it again.
+    void doedittoggle();
     void TextArea1_MouseUp(TextArea *c, int x, int y);
     bool TextArea1_MouseDown(TextArea *c, int x, int y);
     void TextArea1_KeyUp(TextArea *c, const QString &key);

@@ -171,13 +171,7 @@ bool Window1::_StuffDupe_Action() { return true; }
 
 // ===== Editing tools
 
-void Window1::TextArea1_MouseUp(TextArea *, int, int) {}
 bool Window1::TextArea1_MouseDown(TextArea *, int, int) { return false; }
-void Window1::TextArea1_KeyUp(TextArea *, const QString &) {}
-bool Window1::TextArea1_KeyDown(TextArea *, const QString &) { return false; }
-void Window1::TextArea1_Open(TextArea *) {}
-void Window1::TextArea1_GotFocus(TextArea *) {}
-void Window1::TextArea1_LostFocus(TextArea *) {}
 bool Window1::TextArea1_ConstructContextualMenu(TextArea *, QMenu *, int, int) { return false; }
 bool Window1::TextArea1_ContextualMenuAction(TextArea *, QAction *) { return false; }
 void Window1::findbox_KeyUp(TextField *, const QString &) {}
@@ -197,9 +191,7 @@ bool Window1::_Editcss1_Action() { return true; }
 bool Window1::_Editcss2_Action() { return true; }
 bool Window1::_Editcss3_Action() { return true; }
 bool Window1::_EditRemoveAddedcss_Action() { return true; }
-bool Window1::_EditEditText_Action() { return true; }
 bool Window1::_spellcheck_Action() { return true; }
-bool Window1::_editClear_Action() { return true; }
 
 // ===== PDF typesetting and viewing
 

@@ -1,0 +1,50 @@
+#include "bookfixture.h"
+#include "testenv.h"
+
+#include <QApplication>
+
+namespace {
+const QString six(6, '\n');
+const QString kBook = " Book\n\nAuthor" + six + "Chapter 1\n\nText.\n";
+}  // namespace
+
+class TstEditor : public QObject {
+    Q_OBJECT
+private slots:
+    void editLock()
+    {
+        bookfixture::prepare(kBook);
+        auto w = bookfixture::open();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        // Locked at start: read-only, and the focus is refused.
+        QVERIFY(w->TextArea1->isReadOnly());
+        w->TextArea1->setFocus();
+        QTRY_VERIFY(!w->TextArea1->hasFocus());
+        QCOMPARE(controls::backColor(w->TextArea1), controls::backColor(w->replacebox));
+
+        QVERIFY(w->_EditEditText_Action());
+        QCOMPARE(w->gediton, 1);
+        QVERIFY(!w->TextArea1->isReadOnly());
+        QTRY_VERIFY(w->TextArea1->hasFocus());
+        QCOMPARE(controls::backColor(w->TextArea1), QColor(252, 252, 252));
+        QTest::keyClicks(w->TextArea1, "typed");
+        QVERIFY(w->TextArea1->text().contains("typed"));
+        QCOMPARE(w->timerconvert->mode(), 2);
+        QCOMPARE(w->timerconvert->period(), 3000);
+
+        // The focus may go to the find field and stays there.
+        w->findbox->setFocus();
+        QTRY_VERIFY(w->findbox->hasFocus());
+        QCOMPARE(controls::backColor(w->TextArea1), controls::backColor(w->replacebox));
+
+        // Twice: locked again.
+        w->_EditEditText_Action();
+        QCOMPARE(w->gediton, 0);
+        QVERIFY(w->TextArea1->isReadOnly());
+        QVERIFY(!w->TextArea1->hasFocus());
+    }
+};
+
+VAXO_TEST_MAIN(TstEditor)
+#include "tst_editor.moc"
