@@ -6,6 +6,7 @@
 #include "testenv.h"
 #include "window/window1.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
@@ -304,6 +305,22 @@ private slots:
         QTRY_COMPARE(quit.size(), 1);
         QCOMPARE(Prompts::shown().size(), 1);
         QVERIFY(!w->isVisible());
+    }
+
+    void menuEntriesRunTheirHandlers()
+    {
+        const QString folder = prepare();
+        auto w = openWindow();
+        bookfixture::typeAtEnd(*w, "Saved by the menu.");
+        w->findChild<QAction *>("stuffsnowball")->trigger();
+        QVERIFY(testenv::readFile(folder + "/howto-40.qxm").contains("Saved by the menu."));
+        Notifier::instance().clearLog();
+        w->findChild<QAction *>("FileNewFile")->trigger();
+        QCOMPARE(Notifier::instance().spoken(), QStringList{"new book -- must code"});
+        w->findChild<QAction *>("FileQuit")->trigger();
+        QCOMPARE(w->timertoquit->mode(), 1);
+        QCOMPARE(w->timertoquit->period(), 11);
+        w->timertoquit->setMode(0);
     }
 
     void caseChangeIsAChange()
