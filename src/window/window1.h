@@ -241,6 +241,16 @@ public:
     // ===== Chapter index and navigation
     void dotimer1action(const QString &tag);
     void dooneorall(const QString &mode);
+    void chaptermenuaction();
+    void dochaptermenugoto(int n);
+    void doprev();
+    void donext();
+    void donoodle();
+    void dopotsticker();
+    void doputgautotocinhtml1();
+    void dotabsautotoc();
+    // Keys that reach the window rather than a focused control.
+    bool Event_KeyDown(const QString &key);
     void HTMLViewer1_Open(HtmlView *c);
     void Timer1_Action(ModeTimer *c);
     void prevbutton_Action(BevelButton *c);
@@ -525,6 +535,7 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     QObject *createControl(const ControlDesign &design);

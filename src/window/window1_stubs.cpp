@@ -31,15 +31,6 @@ void Window1::timerghallload_Action(ModeTimer *) {}
 
 // ===== Chapter index and navigation
 
-void Window1::HTMLViewer1_Open(HtmlView *) {}
-void Window1::Timer1_Action(ModeTimer *) {}
-void Window1::prevbutton_Action(BevelButton *) {}
-void Window1::chaptermenu_Action(BevelButton *) {}
-void Window1::nextbutton_Action(BevelButton *) {}
-void Window1::Listbox1_Open(ListBox *) {}
-bool Window1::wordcount_MouseDown(TextField *, int, int) { return false; }
-void Window1::wordcount_MouseUp(TextField *, int, int) {}
-void Window1::tocbutton_Action(BevelButton *) {}
 void Window1::lbsort_Change(ListBox *) {}
 void Window1::lbsort_Open(ListBox *) {}
 void Window1::sortbutton1_Action(BevelButton *) {}
@@ -48,58 +39,12 @@ void Window1::sortbutton3_Action(BevelButton *) {}
 void Window1::lbrenumber_Open(ListBox *) {}
 void Window1::lbrenumberdone_Action(BevelButton *) {}
 void Window1::lbrenumberdoit_Action(BevelButton *) {}
-bool Window1::_chapterschapterstab1_Action() { return true; }
-bool Window1::_chapterschapterstab2_Action() { return true; }
-bool Window1::_chapterschapterstab3_Action() { return true; }
-bool Window1::_chapterschapterstab4_Action() { return true; }
-bool Window1::_chapterschapterstab5_Action() { return true; }
-bool Window1::_chapterschapterstab6_Action() { return true; }
-bool Window1::_chapterschapterstab7_Action() { return true; }
-bool Window1::_chapterschapterstab8_Action() { return true; }
-bool Window1::_chapterschapterstab9_Action() { return true; }
-bool Window1::_chapterschapterstab10_Action() { return true; }
-bool Window1::_chapterschapterstab11_Action() { return true; }
-bool Window1::_chapterschapterstab12_Action() { return true; }
-bool Window1::_chapterschapterstab13_Action() { return true; }
-bool Window1::_chapterschapterstab14_Action() { return true; }
-bool Window1::_chapterschapterstab15_Action() { return true; }
-bool Window1::_chapterschapterstab16_Action() { return true; }
-bool Window1::_chapterschapterstab17_Action() { return true; }
-bool Window1::_chapterschapterstab18_Action() { return true; }
-bool Window1::_chapterschapterstab19_Action() { return true; }
-bool Window1::_chapterschapterstab20_Action() { return true; }
-bool Window1::_chapterschapterstab21_Action() { return true; }
-bool Window1::_chapterschapterstab22_Action() { return true; }
-bool Window1::_chapterschapterstab23_Action() { return true; }
-bool Window1::_chapterschapterstab24_Action() { return true; }
-bool Window1::_chapterschapterstab25_Action() { return true; }
-bool Window1::_chapterschapterstab26_Action() { return true; }
-bool Window1::_chapterschapterstab27_Action() { return true; }
-bool Window1::_chapterschapterstab28_Action() { return true; }
-bool Window1::_chapterschapterstab29_Action() { return true; }
-bool Window1::_chapterschapterstab30_Action() { return true; }
-bool Window1::_chapterschapterstab31_Action() { return true; }
-bool Window1::_chapterschapterstab32_Action() { return true; }
-bool Window1::_chapterschapterstab33_Action() { return true; }
-bool Window1::_chapterschapterstab34_Action() { return true; }
-bool Window1::_chapterschapterstab35_Action() { return true; }
-bool Window1::_chapterschapterstab36_Action() { return true; }
-bool Window1::_chapterschapterstab37_Action() { return true; }
-bool Window1::_chapterschapterstab38_Action() { return true; }
-bool Window1::_chapterschapterstab39_Action() { return true; }
-bool Window1::_chapterschapterstab40_Action() { return true; }
-bool Window1::_NavigationNextChapter_Action() { return true; }
-bool Window1::_stuffnoodle_Action() { return true; }
-bool Window1::_NavigationPrev_Action() { return true; }
-bool Window1::_stuffpotsticker_Action() { return true; }
-bool Window1::_topgototop_Action() { return true; }
 bool Window1::_jumper_Action() { return true; }
 bool Window1::_StuffShowOneChapter_Action() { return true; }
 bool Window1::_StuffShowAllChapters_Action() { return true; }
 bool Window1::_Tabschaptersorter_Action() { return true; }
 bool Window1::_NavigationChapterSorter_Action() { return true; }
 bool Window1::_StuffRenumberChapters_Action() { return true; }
-bool Window1::_tabsautoc_Action() { return true; }
 bool Window1::_StuffStartNewChapter_Action() { return true; }
 bool Window1::_OrganizationAutoNameChapters_Action() { return true; }
 

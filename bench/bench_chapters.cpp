@@ -1,0 +1,73 @@
+// The chapter index and the navigator on the novel of the corpus turned
+// into a qxm book: the index of the text alone, one full index refresh of a
+// real main window (offscreen, its conversion left out) and the jumps to
+// the last and the middle chapter.
+//
+//     bench_chapters [novel.txt] [copies]
+
+#include "app/app.h"
+#include "chapters/chaptermodel.h"
+#include "corpusbook.h"
+#include "kits/prompts.h"
+#include "window/window1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/.config"));
+    qputenv("TMPDIR", QFile::encodeName(home.path() + "/tmp"));
+    qputenv("VAXO_VOICE", "0");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    vaxo::prepareEnvironment();
+    Prompts::setScripted(true);
+    QApplication app(argc, argv);
+
+    const QString novel = argc > 1 ? QString::fromLocal8Bit(argv[1]) : corpusbook::defaultNovelPath();
+    const int copies = argc > 2 ? atoi(argv[2]) : 1;
+    const QString book = corpusbook::readBook(novel, copies);
+    if (book.isEmpty()) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(novel));
+        return 1;
+    }
+
+    QElapsedTimer t;
+    t.start();
+    const chapters::ChapterIndex index = chapters::buildIndex(book, QStringLiteral("\n"));
+    std::printf("index of %lld chars: %d sections, %d words in %.1f ms\n", (long long)book.size(),
+                index.sectionCount(), index.words, t.nsecsElapsed() / 1e6);
+
+    for (const char *d : {"Desktop/vaxo-folder/images", "Documents", ".config", "tmp"})
+        QDir().mkpath(home.path() + "/" + d);
+    Window1 w;
+    w.open();  // no book file: the editor gets the text below
+    w.resize(1300, 900);
+    w.show();
+    w.TextArea1->setText(u' ' + book);
+
+    // The refresh ends by converting; with the text converted already the
+    // conversion stops at its first guards, so this is the refresh alone.
+    for (int run = 0; run < 3; ++run) {
+        w.TextArea1->setText(u' ' + book + QString(run, u'x'));
+        w.glastconvert = w.editorText();
+        t.restart();
+        w.dotimer1action(QStringLiteral("open line 76"));
+        std::printf("full index refresh: %.0f ms\n", t.nsecsElapsed() / 1e6);
+    }
+
+    const int last = w.chaptermenu->rowCount() - 2;
+    for (int row : {last, last / 2, 2}) {
+        t.restart();
+        w.dochaptermenugoto(row);
+        std::printf("jump to row %d of %d: %.1f ms\n", row, last, t.nsecsElapsed() / 1e6);
+    }
+    return 0;
+}
