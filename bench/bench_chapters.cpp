@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "chapters/chaptermodel.h"
+#include "benchhome.h"
 #include "corpusbook.h"
 #include "kits/prompts.h"
 #include "window/window1.h"
@@ -20,15 +21,7 @@
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/.config"));
-    qputenv("TMPDIR", QFile::encodeName(home.path() + "/tmp"));
-    qputenv("VAXO_VOICE", "0");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    vaxo::prepareEnvironment();
-    Prompts::setScripted(true);
+    BenchHome home;
     QApplication app(argc, argv);
 
     const QString novel = argc > 1 ? QString::fromLocal8Bit(argv[1]) : corpusbook::defaultNovelPath();
@@ -45,8 +38,6 @@ int main(int argc, char **argv)
     std::printf("index of %lld chars: %d sections, %d words in %.1f ms\n", (long long)book.size(),
                 index.sectionCount(), index.words, t.nsecsElapsed() / 1e6);
 
-    for (const char *d : {"Desktop/vaxo-folder/images", "Documents", ".config", "tmp"})
-        QDir().mkpath(home.path() + "/" + d);
     Window1 w;
     w.open();  // no book file: the editor gets the text below
     w.resize(1300, 900);

@@ -5,6 +5,7 @@
 //     bench_preview [novel.txt] [runs]
 
 #include "app/app.h"
+#include "benchhome.h"
 #include "corpusbook.h"
 #include "kits/prompts.h"
 #include "window/window1.h"
@@ -22,15 +23,7 @@
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/.config"));
-    qputenv("TMPDIR", QFile::encodeName(home.path() + "/tmp"));
-    qputenv("VAXO_VOICE", "0");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    vaxo::prepareEnvironment();
-    Prompts::setScripted(true);
+    BenchHome home;
     QApplication app(argc, argv);
 
     const QString novel = argc > 1 ? QString::fromLocal8Bit(argv[1]) : corpusbook::defaultNovelPath();
@@ -40,8 +33,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot read %s\n", qPrintable(novel));
         return 1;
     }
-    for (const char *d : {"Desktop/vaxo-folder/images", "Documents", ".config", "tmp"})
-        QDir().mkpath(home.path() + "/" + d);
     QFile f(home.path() + "/Desktop/vaxo-folder/howto-40.qxm");
     if (!f.open(QIODevice::WriteOnly))
         return 1;

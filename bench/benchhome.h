@@ -1,0 +1,34 @@
+#pragma once
+// A benchmark's process set-up: a temporary home (Desktop with an empty
+// working folder, Documents, preferences, temporary folder), no voice,
+// offscreen unless a display is asked for, scripted prompts.
+
+#include "app/app.h"
+#include "kits/prompts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+class BenchHome {
+public:
+    // Call before the application object is made.
+    BenchHome()
+    {
+        qputenv("HOME", QFile::encodeName(m_dir.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path() + QStringLiteral("/.config")));
+        qputenv("TMPDIR", QFile::encodeName(m_dir.path() + QStringLiteral("/tmp")));
+        qputenv("VAXO_VOICE", "0");
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        for (const char *d : {"Desktop/vaxo-folder/images", "Documents", ".config", "tmp"})
+            QDir().mkpath(m_dir.path() + u'/' + QString::fromLatin1(d));
+        vaxo::prepareEnvironment();
+        Prompts::setScripted(true);
+    }
+    QString path() const { return m_dir.path(); }
+    QString workingFolder() const { return path() + QStringLiteral("/Desktop/vaxo-folder"); }
+
+private:
+    QTemporaryDir m_dir;
+};
