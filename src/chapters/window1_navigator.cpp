@@ -5,6 +5,8 @@
 // the Navigation menu's items.
 
 #include "chapters/chaptermodel.h"
+#include "chapters/onechaptercore.h"
+#include "chapters/textreset.h"
 #include "convert/blocktable.h"
 #include "kits/notifier.h"
 #include "kits/textops.h"
@@ -78,12 +80,18 @@ void Window1::chaptermenuaction()
     const QString text = editorText();
     scrollEditorToLineOf(TextArea1, text, qMax(0, chapters::titlePosition(text, t, geol)), geol);
 
-    // One chapter shown: the chosen chapter goes into the editor, provided
-    // the book has an element for it.
-    if (gallorone == u"one" && v < gchapters.size()) {
-        gloading = 1;
-        TextArea1->setText(u' ' + textops::trim(gchapters[v]));
-        gloading = 0;
+    // One chapter shown: the chapter that holds the row's section goes into
+    // the editor, trimmed with one blank in front, and becomes the chapter
+    // that edits are written back to. A row past the book's sections loads
+    // nothing: the chapter shown stays.
+    if (gallorone == u"one") {
+        const int k = onechapter::chapterOfRow(gchapters, v, geol);
+        if (k >= 0 && k < gchapters.size()) {
+            gloading = 1;
+            chapters::textReset(TextArea1, u' ' + textops::trim(gchapters[k]));
+            gshownchapter = k;
+            gloading = 0;
+        }
     }
 
     if (!PDFView->isHidden()) {

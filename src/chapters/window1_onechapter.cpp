@@ -1,10 +1,114 @@
-// Whole-book and one-chapter modes.
+// Whole-book and one-chapter modes: the editor holds the whole book, or one
+// chapter of it while every edit is written back into that chapter. The
+// switch splits the book into its chapters on the way in and joins them on
+// the way out, saving the book when the join differs from the book as last
+// joined or loaded.
 
+#include "chapters/chaptermodel.h"
+#include "chapters/onechaptercore.h"
+#include "chapters/textreset.h"
 #include "kits/notifier.h"
+#include "kits/textops.h"
+#include "window/mainmenubar.h"
 #include "window/window1.h"
+
+#include <QAction>
+
+namespace {
+// The toggle row of the chapter menu and of the hidden chapter list.
+void setToggleRow(Window1 *w, const QString &text)
+{
+    w->chaptermenu->setRowText(0, text);
+    if (w->Listbox1->listCount() > 0)
+        w->Listbox1->setCell(0, 0, text);
+}
+
+// The chapter to show on entry for the chosen row: the toggle row shows
+// element 0, a row the chapter that holds its section's start. No row
+// chosen shows the first chapter; a row past the book's sections the last.
+int chapterToShow(const Window1 &w)
+{
+    const chapters::Target target = chapters::resolve(w.chaptermenu->menuValue(), w.chaptermenu->rowCount());
+    const int last = int(w.gchapters.size()) - 2;
+    if (target.kind == chapters::Target::Nothing)
+        return w.chaptermenu->menuValue() < 0 ? 1 : last;
+    const int k = onechapter::chapterOfRow(w.gchapters, target.row, w.geol);
+    return k < 0 ? last : k;
+}
+}  // namespace
 
 void Window1::dooneorall(const QString &mode)
 {
-    if (mode == u"all" && gallorone == u"all")
+    if (mode == u"one") {
+        if (gallorone == u"one")
+            return;
+        gallorone = QStringLiteral("one");
+        // Rebuilt on every entry, so edits made to the whole book are in.
+        gchapters = onechapter::splitBook(editorText(), geol);
+        gshownchapter = chapterToShow(*this);
+        gloading = 1;
+        chapters::textReset(TextArea1, gchapters[gshownchapter]);
+        gloading = 0;
+        setToggleRow(this, chapters::kShowAllRow);
         return;
+    }
+    if (mode != u"all" || gallorone == u"all")
+        return;
+
+    gallorone = QStringLiteral("all");
+    const QString before = gwhole;
+    gwhole = onechapter::joinBook(gchapters, geol);
+    // Exact: a change of letter case is a change, and is saved.
+    const bool changed = gwhole != before;
+    speak(changed ? QStringLiteral("chapters were changed") : QStringLiteral("same"));
+    const QStringList shownBook = gchapters;
+    const int shown = gshownchapter;
+    gshownchapter = -1;
+
+    gloading = 1;
+    chapters::textReset(TextArea1, gwhole);
+    if (changed)
+        dosave();
+    // Back to the chosen row's chapter; with the toggle row (or no title
+    // row) chosen, to the chapter that was shown. Only title rows are ever
+    // chosen here, so the positioning never switches the mode again.
+    int row = chaptermenu->menuValue();
+    if (!chapters::isTitleRow(row, chaptermenu->rowCount()))
+        row = onechapter::rowOfChapter(shownBook, shown, geol);
+    if (chapters::isTitleRow(row, chaptermenu->rowCount())) {
+        dochaptermenugoto(row);
+        donoodle();
+        dopotsticker();
+    }
+    gloading = 0;
+    setToggleRow(this, chapters::kShowOneRow);
+}
+
+bool Window1::_StuffShowOneChapter_Action()
+{
+    dooneorall(QStringLiteral("one"));
+    return true;
+}
+
+bool Window1::_StuffShowAllChapters_Action()
+{
+    dooneorall(QStringLiteral("all"));
+    return true;
+}
+
+// The toggle item follows its own presses: its text says where the next
+// press goes.
+bool Window1::_jumper_Action()
+{
+    QAction *item = MainMenuBar::instance()->actionNamed(QStringLiteral("jumper"));
+    const QString text = item ? item->text() : QStringLiteral("Jerk to one-chapter");
+    QString said = text.mid(5);
+    said = textops::replaceFirst(said, QStringLiteral("chapters"), QString());
+    said = textops::replaceFirst(said, QStringLiteral("chapter"), QString());
+    speak(said);
+    const bool toOne = textops::same(text, QStringLiteral("jerk to one-chapter"));
+    dooneorall(toOne ? QStringLiteral("one") : QStringLiteral("all"));
+    if (item)
+        item->setText(toOne ? QStringLiteral("jerk to all-chapters") : QStringLiteral("jerk to one-chapter"));
+    return true;
 }

@@ -30,8 +30,14 @@ void dropFocus(Window1 *w)
 void Window1::TextArea1_TextChange(TextArea *)
 {
     ContentsChanged = true;
-    if (gallorone == u"one" && gloading == 0 && !lbsort->isVisible())
-        return;  // one-chapter write-back: built with one-chapter mode
+    // One chapter shown: every change goes back into the chapter shown
+    // (never into a chapter the menu's row merely names), and nothing else
+    // happens. Not while a chapter is being loaded or the sorter is open.
+    if (gallorone == u"one" && gloading == 0 && lbsort->isHidden()) {
+        if (gshownchapter >= 0 && gshownchapter < gchapters.size())
+            gchapters[gshownchapter] = editorText();
+        return;
+    }
     timerconvert->setMode(0);
     timerconvert->setPeriod(3000);
     timerconvert->setMode(2);

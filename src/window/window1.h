@@ -251,6 +251,22 @@ public:
     void dotabsautotoc();
     // Keys that reach the window rather than a focused control.
     bool Event_KeyDown(const QString &key);
+    // One-chapter mode: the element of gchapters that the editor shows and
+    // that its edits are written back to; kept apart from the chapter
+    // menu's row (rows count sections, elements count chapters). -1 while
+    // no chapter is shown.
+    int gshownchapter = -1;
+    // The chapter sorter and the renumbering preview with their panels.
+    void dotabschaptersorter();
+    void lbsortonly(int n);
+    void lbrenumberonly(int n);
+    void dorenumberchapters();
+    void domakeanewchapter();
+    void doautoname();
+    // While either panel is open every command and control that changes
+    // the text is locked; this makes the lock follow the panels.
+    void lockTextCommands();
+    bool textCommandsLocked() const;
     void HTMLViewer1_Open(HtmlView *c);
     void Timer1_Action(ModeTimer *c);
     void prevbutton_Action(BevelButton *c);

@@ -31,22 +31,6 @@ void Window1::timerghallload_Action(ModeTimer *) {}
 
 // ===== Chapter index and navigation
 
-void Window1::lbsort_Change(ListBox *) {}
-void Window1::lbsort_Open(ListBox *) {}
-void Window1::sortbutton1_Action(BevelButton *) {}
-void Window1::sortbutton2_Action(BevelButton *) {}
-void Window1::sortbutton3_Action(BevelButton *) {}
-void Window1::lbrenumber_Open(ListBox *) {}
-void Window1::lbrenumberdone_Action(BevelButton *) {}
-void Window1::lbrenumberdoit_Action(BevelButton *) {}
-bool Window1::_jumper_Action() { return true; }
-bool Window1::_StuffShowOneChapter_Action() { return true; }
-bool Window1::_StuffShowAllChapters_Action() { return true; }
-bool Window1::_Tabschaptersorter_Action() { return true; }
-bool Window1::_NavigationChapterSorter_Action() { return true; }
-bool Window1::_StuffRenumberChapters_Action() { return true; }
-bool Window1::_StuffStartNewChapter_Action() { return true; }
-bool Window1::_OrganizationAutoNameChapters_Action() { return true; }
 
 // ===== Tab pages, views and library
 

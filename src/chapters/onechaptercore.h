@@ -1,0 +1,47 @@
+#pragma once
+// One-chapter mode over values: splitting the book into its chapters and
+// joining them back, and where the chapter menu's rows (sections, cut at
+// five line ends) lie among the chapters (cut at six). No widgets.
+//
+// E is the line end (eol), E6 six of them in a row: a chapter break.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace onechapter {
+
+// The chapters of a book text: the pieces of E6 + " " + the trimmed text +
+// E6 cut at every E6, left to right. Element 0 is empty, element 1 begins
+// with the blank, the last element is empty; an empty text gives one
+// chapter holding a single blank.
+QStringList splitBook(const QString &text, const QString &eol);
+
+// The whole book from its chapters: one blank, then all elements joined
+// with E6 (element 0 and the last one included) and trimmed.
+QString joinBook(const QStringList &chapters, const QString &eol);
+
+// Where each section of the chapter index begins in `text`, as positions
+// of `text`: the index's rule (one blank before the trimmed text, blanks
+// before a line end dropped three times over, cut at every five line
+// ends), each section placed at its first character that is not white
+// space. An empty section is placed where its break ends; an empty first
+// section just before the trimmed text.
+QList<qsizetype> sectionStarts(const QString &text, const QString &eol);
+
+// The element of `chapters` that holds position `pos` of their join with
+// E6 (a position inside a break belongs to the element before it).
+int chapterAt(const QStringList &chapters, qsizetype pos, const QString &eol);
+
+// The chapter that holds the start of the section of menu row `row`, for
+// the book these chapters make: row 0, the toggle row, is element 0; row
+// j + 1 names section j. -1 for a negative row and for a row past the
+// book's sections.
+int chapterOfRow(const QStringList &chapters, int row, const QString &eol);
+
+// The first menu row whose section starts in chapter k or after it, for
+// the book these chapters make (row 1 for element 0); -1 when no section
+// starts there.
+int rowOfChapter(const QStringList &chapters, int k, const QString &eol);
+
+}  // namespace onechapter

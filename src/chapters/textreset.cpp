@@ -1,0 +1,40 @@
+#include "chapters/textreset.h"
+
+#include "window/controls.h"
+
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace chapters {
+
+void textReset(controls::TextArea *area, const QString &text)
+{
+    QTextCharFormat plain;
+    QFont font(QStringLiteral("Georgia"));
+    font.setPixelSize(18);
+    plain.setFont(font, QTextCharFormat::FontPropertiesAll);
+    plain.setForeground(Qt::black);
+
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\r', u'\n');
+
+    QTextDocument *d = area->document();
+    QTextCursor c(d);
+    c.beginEditBlock();
+    c.select(QTextCursor::Document);
+    c.removeSelectedText();
+    QTextBlockFormat block = c.blockFormat();
+    block.setLineHeight(area->lineSpacing() * 100.0, QTextBlockFormat::ProportionalHeight);
+    c.setBlockFormat(block);
+    c.setBlockCharFormat(plain);
+    c.insertText(t, plain);
+    c.endEditBlock();
+    d->clearUndoRedoStacks();
+    area->setTextCursor(QTextCursor(d));
+    area->setCurrentCharFormat(plain);
+    area->verticalScrollBar()->setValue(0);
+}
+
+}  // namespace chapters

@@ -1,0 +1,313 @@
+// One-chapter mode through the real window: entering shows the chapter of
+// the chosen row, edits go back into the chapter shown, leaving joins the
+// book again and saves it, byte for byte.
+
+#include "bookfixture.h"
+#include "chapters/chaptermodel.h"
+#include "kits/notifier.h"
+#include "kits/prompts.h"
+#include "testenv.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTextCursor>
+
+namespace {
+const QString six(6, '\n');
+const QString five(5, '\n');
+
+// Rows 1 .. 5: My Book, Chapter One, Chapter Two, A Section, Chapter
+// Three; the section is no chapter, so rows run ahead of the chapters.
+const QString kBook = " My Book\n\nJane Doe" + six + "Chapter One\n\nFirst text." + six
+                      + "Chapter Two\n\nSecond text." + five + "A Section\n\nSection text." + six
+                      + "Chapter Three\n\nThird text.\n";
+const QStringList kElements{"",
+                            " My Book\n\nJane Doe",
+                            "Chapter One\n\nFirst text.",
+                            "Chapter Two\n\nSecond text." + five + "A Section\n\nSection text.",
+                            "Chapter Three\n\nThird text.",
+                            ""};
+
+QString g_folder;
+
+QString bookFile()
+{
+    return g_folder + "/howto-40.qxm";
+}
+
+// Types `text` into the editor right after the first `anchor`, as the
+// author would (the editor's own change, not an assignment).
+void typeAfter(Window1 &w, const QString &anchor, const QString &text)
+{
+    const qsizetype at = w.TextArea1->text().indexOf(anchor);
+    QVERIFY2(at >= 0, qPrintable(anchor));
+    QTextCursor c(w.TextArea1->document());
+    c.setPosition(int(at + anchor.size()));
+    c.insertText(text);
+}
+
+// Selects `from` in the editor and types `to` over it.
+void typeOver(Window1 &w, const QString &from, const QString &to)
+{
+    const qsizetype at = w.TextArea1->text().indexOf(from);
+    QVERIFY2(at >= 0, qPrintable(from));
+    QTextCursor c(w.TextArea1->document());
+    c.setPosition(int(at));
+    c.setPosition(int(at + from.size()), QTextCursor::KeepAnchor);
+    c.insertText(to);
+}
+
+QString edited(const QString &anchor, const QString &text)
+{
+    QString b = kBook;
+    return b.insert(b.indexOf(anchor) + anchor.size(), text);
+}
+
+std::unique_ptr<Window1> openBook(const QString &book = kBook)
+{
+    g_folder = bookfixture::prepare(book);
+    return bookfixture::open();
+}
+}  // namespace
+
+class TstOneChapter : public QObject {
+    Q_OBJECT
+private slots:
+    // Enter the chapter of a row, type, leave, save: the file holds the
+    // whole book with the edit, byte for byte. Rows count sections, so the
+    // chapter shown is the one that holds the row's section.
+    void roundTrip_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("element");
+        QTest::addColumn<QString>("anchor");
+        QTest::addColumn<int>("rowAfter");
+        QTest::newRow("chapter row") << 2 << 2 << "First" << 2;
+        QTest::newRow("after a five-line-end section") << 5 << 4 << "Third" << 5;
+        QTest::newRow("the section's own row") << 4 << 3 << "Section" << 4;
+        QTest::newRow("no row chosen (-2)") << -2 << 1 << "Jane" << 1;
+        QTest::newRow("row past the chapters") << 99 << 4 << "Third" << 5;
+        QTest::newRow("end row") << 6 << 1 << "My Book" << 1;
+    }
+    void roundTrip()
+    {
+        QFETCH(int, value);
+        QFETCH(int, element);
+        QFETCH(QString, anchor);
+        QFETCH(int, rowAfter);
+        auto w = openBook();
+        w->chaptermenu->setMenuValue(value);
+
+        QVERIFY(w->_StuffShowOneChapter_Action());
+        QCOMPARE(w->gallorone, QString("one"));
+        QCOMPARE(w->gchapters, kElements);
+        QCOMPARE(w->gshownchapter, element);
+        QCOMPARE(w->TextArea1->text(), kElements[element]);  // exactly as stored
+        QCOMPARE(w->chaptermenu->rowText(0), chapters::kShowAllRow);
+        QCOMPARE(w->Listbox1->cell(0, 0), chapters::kShowAllRow);
+
+        typeAfter(*w, anchor, " EDIT");
+        QCOMPARE(w->gchapters[element], w->TextArea1->text());
+        QCOMPARE(w->gchapters.size(), kElements.size());
+        QCOMPARE(w->gchapters.last(), QString());
+
+        Notifier::instance().clearLog();
+        QVERIFY(w->_StuffShowAllChapters_Action());
+        QCOMPARE(w->gallorone, QString("all"));
+        QVERIFY(Notifier::instance().spoken().contains("chapters were changed"));
+        const QString book = edited(anchor, " EDIT");
+        QCOMPARE(w->editorText(), " " + book.trimmed());
+        QCOMPARE(testenv::readFile(bookFile()), book);
+        QVERIFY(w->dosave());
+        QCOMPARE(testenv::readFile(bookFile()), book);
+        QCOMPARE(w->chaptermenu->rowText(0), chapters::kShowOneRow);
+        QCOMPARE(w->chaptermenu->menuValue(), rowAfter);
+        QCOMPARE(w->gloading, 0);
+    }
+
+    // The mode row while a chapter is shown returns to the whole book and
+    // stays there; in whole-book mode it shows element 0, empty.
+    void modeRowTwice()
+    {
+        auto w = openBook();
+        w->chaptermenu->setMenuValue(3);
+        w->_StuffShowOneChapter_Action();
+        typeAfter(*w, "Second", " EDIT");
+
+        w->chaptermenu->chooseRow(0);
+        QCOMPARE(w->gallorone, QString("all"));
+        const QString book = edited("Second", " EDIT");
+        QCOMPARE(w->editorText(), " " + book.trimmed());
+        QCOMPARE(w->chaptermenu->rowText(0), chapters::kShowOneRow);
+        QCOMPARE(w->chaptermenu->menuValue(), 3);  // back at the chapter shown
+
+        w->chaptermenu->chooseRow(0);
+        QCOMPARE(w->gallorone, QString("one"));
+        QCOMPARE(w->gshownchapter, 0);
+        QCOMPARE(w->TextArea1->text(), QString());
+        w->chaptermenu->chooseRow(0);
+        QCOMPARE(w->gallorone, QString("all"));
+        QCOMPARE(w->editorText(), " " + book.trimmed());
+
+        QVERIFY(w->dosave());
+        QCOMPARE(testenv::readFile(bookFile()), book);
+    }
+
+    // Text typed into the empty element 0 becomes the book's first part.
+    void typedIntoElementZero()
+    {
+        auto w = openBook();
+        w->chaptermenu->chooseRow(0);
+        QCOMPARE(w->gshownchapter, 0);
+        bookfixture::typeAtEnd(*w, "Prologue\n\nBefore all.");
+        QCOMPARE(w->gchapters[0], QString("Prologue\n\nBefore all."));
+        w->chaptermenu->chooseRow(0);
+        QCOMPARE(testenv::readFile(bookFile()), " Prologue\n\nBefore all." + six + kBook);
+        QCOMPARE(w->chaptermenu->menuValue(), 1);
+    }
+
+    // Moving about in one-chapter mode loads the chapter of the row, and
+    // edits go to the chapter shown, whatever row the menu holds.
+    void navigateWhileOneChapterIsShown()
+    {
+        auto w = openBook();
+        w->chaptermenu->setMenuValue(2);
+        w->_StuffShowOneChapter_Action();
+        w->dochaptermenugoto(5);
+        QCOMPARE(w->gshownchapter, 4);
+        QCOMPARE(w->TextArea1->text(), " " + kElements[4]);
+        QCOMPARE(w->gchapters, kElements);  // loading writes nothing back
+        typeAfter(*w, "Third", " EDIT");
+        QCOMPARE(w->gchapters[4], " Chapter Three\n\nThird EDIT text.");
+        QCOMPARE(w->gchapters[5], QString());
+
+        // The section's row: its chapter, the one that holds it.
+        w->dochaptermenugoto(4);
+        QCOMPARE(w->gshownchapter, 3);
+        QCOMPARE(w->TextArea1->text(), " " + kElements[3]);
+
+        w->_StuffShowAllChapters_Action();
+        QString book = edited("Third", " EDIT");
+        book.replace(six + "Chapter Three", six + " Chapter Three");  // loaded trimmed, one blank in front
+        QCOMPARE(testenv::readFile(bookFile()), book);
+    }
+
+    void emptyBook()
+    {
+        auto w = openBook("");
+        QVERIFY(w->chaptermenu->menuValue() < 0);
+        w->_StuffShowOneChapter_Action();
+        QCOMPARE(w->gchapters, QStringList({"", " ", ""}));
+        QCOMPARE(w->gshownchapter, 1);
+        QCOMPARE(w->TextArea1->text(), QString(" "));
+        bookfixture::typeAtEnd(*w, "Hello");
+        QCOMPARE(w->gchapters, QStringList({"", " Hello", ""}));
+        w->_StuffShowAllChapters_Action();
+        QCOMPARE(w->editorText(), QString(" Hello"));
+        QCOMPARE(testenv::readFile(bookFile()), QString(" Hello\n"));
+    }
+
+    // Leaving compares exactly: nothing changed saves nothing, a change of
+    // letter case alone is saved.
+    void returnComparesExactly()
+    {
+        auto w = openBook();
+        w->chaptermenu->setMenuValue(2);
+        w->_StuffShowOneChapter_Action();
+        w->_StuffShowAllChapters_Action();  // the loaded form ends with a line end: saved once
+        QCOMPARE(testenv::readFile(bookFile()), kBook);
+
+        w->_StuffShowOneChapter_Action();
+        QVERIFY(QFile::remove(bookFile()));
+        Notifier::instance().clearLog();
+        w->_StuffShowAllChapters_Action();
+        QVERIFY(Notifier::instance().spoken().contains("same"));
+        QVERIFY(!QFile::exists(bookFile()));
+
+        w->_StuffShowOneChapter_Action();
+        typeOver(*w, "First", "FIRST");
+        Notifier::instance().clearLog();
+        w->_StuffShowAllChapters_Action();
+        QVERIFY(Notifier::instance().spoken().contains("chapters were changed"));
+        QString book = kBook;
+        QCOMPARE(testenv::readFile(bookFile()), book.replace("First", "FIRST"));
+    }
+
+    // Asking for the mode already on does nothing.
+    void sameModeDoesNothing()
+    {
+        auto w = openBook();
+        Notifier::instance().clearLog();
+        QVERIFY(QFile::remove(bookFile()));
+        w->dooneorall("all");
+        QCOMPARE(w->editorText(), kBook);
+        w->chaptermenu->setMenuValue(2);
+        w->dooneorall("one");
+        typeAfter(*w, "First", " EDIT");
+        const QStringList chapters = w->gchapters;
+        w->dooneorall("one");
+        QCOMPARE(w->gchapters, chapters);
+        QCOMPARE(w->TextArea1->text(), chapters[2]);
+        QCOMPARE(Notifier::instance().spoken(), QStringList());
+        QVERIFY(!QFile::exists(bookFile()));
+    }
+
+    // A save while one chapter is shown writes the whole book.
+    void saveInOneChapterMode()
+    {
+        auto w = openBook();
+        w->chaptermenu->setMenuValue(5);
+        w->_StuffShowOneChapter_Action();
+        typeAfter(*w, "Third", " EDIT");
+        QVERIFY(w->dosave());
+        QCOMPARE(testenv::readFile(bookFile()), edited("Third", " EDIT"));
+        QCOMPARE(w->gallorone, QString("one"));
+        QCOMPARE(w->TextArea1->text(), "Chapter Three\n\nThird EDIT text.");
+    }
+
+    // Closing returns to the whole book first; the return saves the edit,
+    // so no question follows.
+    void closeInOneChapterMode()
+    {
+        auto w = openBook();
+        w->chaptermenu->setMenuValue(2);
+        w->_StuffShowOneChapter_Action();
+        typeAfter(*w, "First", " EDIT");
+        QVERIFY(w->Event_Close());
+        QCOMPARE(w->gallorone, QString("all"));
+        QCOMPARE(w->editorText(), " " + edited("First", " EDIT").trimmed());
+        QCOMPARE(testenv::readFile(bookFile()), edited("First", " EDIT"));
+        QCOMPARE(Prompts::shown().size(), 0);
+        w->timertoquit->setMode(0);
+    }
+
+    // The Navigation item follows its own presses.
+    void jumper()
+    {
+        auto w = openBook();
+        QAction *item = w->findChild<QAction *>("jumper");
+        QVERIFY(item);
+        w->chaptermenu->setMenuValue(3);
+        Notifier::instance().clearLog();
+        QVERIFY(w->_jumper_Action());
+        QCOMPARE(w->gallorone, QString("one"));
+        QCOMPARE(item->text(), QString("jerk to all-chapters"));
+        QVERIFY(w->_jumper_Action());
+        QCOMPARE(w->gallorone, QString("all"));
+        QCOMPARE(item->text(), QString("jerk to one-chapter"));
+        const QStringList spoken = Notifier::instance().spoken();
+        QCOMPARE(spoken.value(0), QString("to one-"));
+        QVERIFY(spoken.contains("to all-"));
+
+        // Another command left one-chapter mode: the press asks for the mode
+        // that is on, and only the item's text flips.
+        w->_jumper_Action();
+        w->_StuffShowAllChapters_Action();
+        w->_jumper_Action();
+        QCOMPARE(w->gallorone, QString("all"));
+        QCOMPARE(item->text(), QString("jerk to one-chapter"));
+    }
+};
+
+VAXO_TEST_MAIN(TstOneChapter)
+#include "tst_onechapter.moc"

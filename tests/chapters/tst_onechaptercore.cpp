@@ -1,0 +1,222 @@
+// The cores of one-chapter mode, the sorter and the renumbering preview,
+// over values.
+
+#include "chapters/chaptermodel.h"
+#include "chapters/onechaptercore.h"
+#include "chapters/renumbercore.h"
+#include "chapters/sortercore.h"
+#include "testenv.h"
+
+namespace {
+const QString E = QStringLiteral("\n");
+const QString six(6, '\n');
+const QString five(5, '\n');
+
+// A book whose fourth section ("S") is not a chapter: rows 1 .. 4 name the
+// sections T, C1, S, C2; the chapters are elements 1 .. 3.
+const QString kBook = " T\n\nx" + six + "C1\n\ny" + five + "S\n\nz" + six + "C2\n\nw\n";
+}  // namespace
+
+class TstOneChapterCore : public QObject {
+    Q_OBJECT
+private slots:
+    void split_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("chapters");
+        QTest::newRow("chapters") << kBook
+                                  << QStringList{"", " T\n\nx", "C1\n\ny" + five + "S\n\nz", "C2\n\nw", ""};
+        QTest::newRow("empty book") << "" << QStringList{"", " ", ""};
+        QTest::newRow("white space only") << " \n\n\t " << QStringList{"", " ", ""};
+        QTest::newRow("seven line ends") << "a" + QString(7, '\n') + "b" << QStringList{"", " a", "\nb", ""};
+        QTest::newRow("twelve line ends") << "a" + QString(12, '\n') + "b" << QStringList{"", " a", "", "b", ""};
+    }
+    void split()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, chapters);
+        QCOMPARE(onechapter::splitBook(text, E), chapters);
+        // Joined again: the trimmed book with one blank in front.
+        QCOMPARE(onechapter::joinBook(chapters, E), " " + text.trimmed());
+    }
+
+    void joinKeepsEveryElement()
+    {
+        const QStringList chapters{"Prologue", " A", "B", "tail"};
+        QCOMPARE(onechapter::joinBook(chapters, E), " Prologue" + six + " A" + six + "B" + six + "tail");
+        QCOMPARE(onechapter::joinBook({"", " A", "", "B", ""}, E), " A" + six + six + "B");
+    }
+
+    // Rows count sections (five line ends), elements count chapters (six):
+    // a row goes to the chapter that holds its section's start.
+    void chapterOfRow_data()
+    {
+        QTest::addColumn<QStringList>("chapters");
+        QTest::addColumn<QList<int>>("elements");  // for rows -2, -1, 0, 1, 2, ...
+        const QStringList book = onechapter::splitBook(kBook, E);
+        QTest::newRow("section inside a chapter") << book << QList<int>{-1, -1, 0, 1, 2, 2, 3, -1, -1};
+        QTest::newRow("empty book") << onechapter::splitBook("", E) << QList<int>{-1, -1, 0, 1, -1};
+        // Blanks on the empty lines: the index sees five line ends where
+        // the book has none.
+        QTest::newRow("blank line in a break")
+            << onechapter::splitBook("A\n\n\n \n\nB" + six + "C", E) << QList<int>{-1, -1, 0, 1, 1, 2, -1};
+        QTest::newRow("six for the index only")
+            << onechapter::splitBook("A\n\n\n  \n\n\nB", E) << QList<int>{-1, -1, 0, 1, 1, -1};
+        // Ten line ends: an empty section between the two.
+        QTest::newRow("empty section")
+            << onechapter::splitBook("A" + QString(10, '\n') + "B", E) << QList<int>{-1, -1, 0, 1, 1, 2, -1};
+        // Text typed into element 0 is the book's first section.
+        QTest::newRow("text in element 0")
+            << QStringList{"Prologue", " A", "B", ""} << QList<int>{-1, -1, 0, 0, 1, 2, -1};
+        QTest::newRow("load form") << QStringList{"", "\n\nT\n\nx", "C1", "C2", "\n\n"}
+                                   << QList<int>{-1, -1, 0, 1, 2, 3, -1};
+    }
+    void chapterOfRow()
+    {
+        QFETCH(QStringList, chapters);
+        QFETCH(QList<int>, elements);
+        for (int i = 0; i < elements.size(); ++i) {
+            const int row = i - 2;
+            const int k = onechapter::chapterOfRow(chapters, row, E);
+            QVERIFY2(k == elements[i], qPrintable(QString("row %1 gave %2").arg(row).arg(k)));
+            QVERIFY(k < chapters.size());
+        }
+    }
+
+    void sectionsMatchTheIndex()
+    {
+        const QList<qsizetype> starts = onechapter::sectionStarts(kBook, E);
+        const QStringList titles = chapters::buildIndex(kBook, E).titles;
+        QCOMPARE(starts.size(), titles.size());
+        for (int j = 0; j < titles.size(); ++j)
+            QCOMPARE(kBook.mid(starts[j], titles[j].size()), titles[j]);
+    }
+
+    void rowOfChapter()
+    {
+        const QStringList book = onechapter::splitBook(kBook, E);
+        QCOMPARE(onechapter::rowOfChapter(book, 0, E), 1);
+        QCOMPARE(onechapter::rowOfChapter(book, 1, E), 1);
+        QCOMPARE(onechapter::rowOfChapter(book, 2, E), 2);
+        QCOMPARE(onechapter::rowOfChapter(book, 3, E), 4);
+        QCOMPARE(onechapter::rowOfChapter(book, 4, E), -1);
+    }
+
+    void sorterNumbers()
+    {
+        QCOMPARE(sorter::numberText(0), QString("0000"));
+        QCOMPARE(sorter::numberText(3), QString("0003"));
+        QCOMPARE(sorter::numberText(9999), QString("9999"));
+        QCOMPARE(sorter::numberText(12345), QString("12345"));
+    }
+
+    void sorterRows_data()
+    {
+        QTest::addColumn<QStringList>("chapters");
+        QTest::addColumn<QList<int>>("rows");
+        QTest::newRow("chapters only") << QStringList{"", " A", "B", ""} << QList<int>{1, 2};
+        QTest::newRow("blank ends") << QStringList{" \n", " A", "\n\n"} << QList<int>{1};
+        QTest::newRow("text in element 0") << QStringList{"Prologue", " A", "B", ""} << QList<int>{0, 1, 2};
+        QTest::newRow("text in the last element") << QStringList{"", " A", "B", "tail"} << QList<int>{1, 2, 3};
+    }
+    void sorterRows()
+    {
+        QFETCH(QStringList, chapters);
+        QFETCH(QList<int>, rows);
+        QCOMPARE(sorter::rowElements(chapters), rows);
+    }
+
+    void sorterSave_data()
+    {
+        QTest::addColumn<QStringList>("chapters");
+        QTest::addColumn<QList<int>>("order");
+        QTest::addColumn<QString>("text");
+        const QStringList cab{"", " C\n\nc text", "A\n\na text  ", "\n\nB\n\nb text", ""};
+        QTest::newRow("third to the top") << cab << QList<int>{3, 1, 2}
+                                          << " B\n\nb text" + six + " C\n\nc text" + six + " A\n\na text\n";
+        QTest::newRow("unchanged order") << cab << QList<int>{1, 2, 3}
+                                         << " C\n\nc text" + six + " A\n\na text" + six + " B\n\nb text\n";
+        QTest::newRow("missing rows go last") << cab << QList<int>{2}
+                                              << " A\n\na text" + six + " C\n\nc text" + six + " B\n\nb text\n";
+        QTest::newRow("repeats, unknown and blank element 0 skipped")
+            << cab << QList<int>{3, 3, 0, 7, -1, 1, 2}
+            << " B\n\nb text" + six + " C\n\nc text" + six + " A\n\na text\n";
+        QTest::newRow("element 0 kept") << QStringList{"Prologue", " A", "B", ""} << QList<int>{2, 1}
+                                        << " B" + six + " A" + six + " Prologue\n";
+        QTest::newRow("blanks before line ends, two each")
+            << QStringList{"", " a  \nb   \nc", ""} << QList<int>{1} << " a\nb \nc\n";
+    }
+    void sorterSave()
+    {
+        QFETCH(QStringList, chapters);
+        QFETCH(QList<int>, order);
+        QFETCH(QString, text);
+        QCOMPARE(sorter::saveText(chapters, order, E), text);
+    }
+
+    void sorterCurrentText()
+    {
+        const QStringList chapters = onechapter::splitBook(" B\n\nb" + six + " C\n\nc\n", E);
+        QCOMPARE(sorter::currentText(chapters, E), " B\n\nb" + six + " C\n\nc\n");
+        QCOMPARE(sorter::saveText(chapters, {1, 2}, E), sorter::currentText(chapters, E));
+        // Letter case counts.
+        QVERIFY(sorter::saveText(onechapter::splitBook(" b\n\nb" + six + " C\n\nc\n", E), {1, 2}, E)
+                != sorter::currentText(chapters, E));
+    }
+
+    // The worked table: one list, the count running over the chapter
+    // headings only.
+    void renumberWorkedTable()
+    {
+        const QStringList headings{"My Book",      "Chapter 7: The Storm",    "Part Two, CHAPTER 12",
+                                   "Chapter Nine", "In 1912, chapter 2",      "Chapter 008",
+                                   "Chapter 3 and chapter 4", "The End"};
+        const QStringList old{"", "7", "12", "0", "2", "8", "3", ""};
+        const QStringList renamed{"",
+                                  "Chapter 1: The Storm",
+                                  "Part Two, CHAPTER 2",
+                                  "Chapter Nine",
+                                  "In 1914, chapter 2",
+                                  "Chapter 005",
+                                  "Chapter 6 and chapter 4",
+                                  ""};
+        const QList<renumber::Proposal> p = renumber::propose(headings);
+        QCOMPARE(p.size(), headings.size());
+        for (int i = 0; i < p.size(); ++i) {
+            QCOMPARE(p[i].chapter, !old[i].isEmpty());
+            QCOMPARE(p[i].oldNumber, old[i]);
+            QCOMPARE(p[i].renamed, renamed[i]);
+        }
+    }
+
+    // One heading alone: the edges of the old number.
+    void renumberEdges_data()
+    {
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("old");
+        QTest::addColumn<QString>("renamed");
+        QTest::newRow("no chapter") << "Prologue" << "" << "";
+        QTest::newRow("inside a word") << "Subchapter 4 notes" << "4" << "Subchapter 1 notes";
+        QTest::newRow("plural, no number") << "CHAPTERS" << "0" << "CHAPTERS";
+        QTest::newRow("a zero digit elsewhere") << "Chapter Zero, 2010" << "0" << "Chapter Zero, 2110";
+        QTest::newRow("blanks around") << "chapter    12   " << "12" << "chapter    1   ";
+        QTest::newRow("zeros only") << "Chapter 000" << "0" << "Chapter 100";
+        QTest::newRow("many digits") << "Chapter 123456789012345678901 x" << "123456789012345678901"
+                                     << "Chapter 1 x";
+        QTest::newRow("whole part only") << "Chapter 7.5" << "7" << "Chapter 1.5";
+    }
+    void renumberEdges()
+    {
+        QFETCH(QString, heading);
+        QFETCH(QString, old);
+        QFETCH(QString, renamed);
+        const QList<renumber::Proposal> p = renumber::propose({heading});
+        QCOMPARE(p.size(), 1);
+        QCOMPARE(p[0].chapter, !old.isEmpty());
+        QCOMPARE(p[0].oldNumber, old);
+        QCOMPARE(p[0].renamed, renamed);
+    }
+};
+
+VAXO_TEST_MAIN(TstOneChapterCore)
+#include "tst_onechaptercore.moc"
