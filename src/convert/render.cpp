@@ -1,7 +1,11 @@
 #include "convert/render.h"
 
 #include "convert/bookpage.h"
+#include "kits/places.h"
+#include "kits/textfile.h"
 #include "window/window1state.h"
+
+#include <QDebug>
 
 #include <mutex>
 
@@ -92,6 +96,19 @@ void storeThreadArrays(Window1State &s, ThreadArrays a)
     s.xglbcimageheight = std::move(a.imageheight);
     s.xglbchtml = std::move(a.html);
     s.xglbclink5 = std::move(a.link5);
+}
+
+bool writeDesktopFile(const QString &name, const QString &text)
+{
+    const FolderItem file = Places::desktop().child(name);
+    if (file.isNone()) {
+        qWarning().noquote() << name << "not written: no Desktop folder";
+        return false;
+    }
+    const textfile::Result written = textfile::write(file.nativePath(), text);
+    if (!written.ok)
+        qWarning().noquote() << name << "not written:" << written.error;
+    return written.ok;
 }
 
 }  // namespace render

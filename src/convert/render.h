@@ -60,6 +60,11 @@ ThreadArrays arraysOf(const std::vector<qxm::BlockRow> &rows);
 ThreadArrays threadArrays(const Window1State &s);
 void storeThreadArrays(Window1State &s, ThreadArrays a);
 
+// Writes text whole (through a save file) to the Desktop's file name:
+// false, with the reason in the debug log, when there is no Desktop or the
+// file cannot be written.
+bool writeDesktopFile(const QString &name, const QString &text);
+
 // For tests: a function that every run calls first, on the worker, with
 // its snapshot of the text, before it reads any folder (none when empty).
 // It lets a test change the working folder between a conversion and its

@@ -7,10 +7,7 @@
 #include "convert/rendercheck.h"
 #include "kits/notifier.h"
 #include "kits/places.h"
-#include "kits/textfile.h"
 #include "window/window1.h"
-
-#include <QDebug>
 
 #include <memory>
 
@@ -91,15 +88,8 @@ void Window1::timerghall_Action(ModeTimer *)
         return;
 
     speak(QStringLiteral("oops"));
-    const FolderItem file = Places::desktop().child(QStringLiteral("errorlist.txt"));
-    if (file.isNone())
-        return;
-    const textfile::Result written = textfile::write(file.nativePath(), errors + geol);
-    if (!written.ok) {
-        qWarning().noquote() << "errorlist.txt not written:" << written.error;
-        return;
-    }
-    speak(QStringLiteral("saved error list"));
+    if (render::writeDesktopFile(QStringLiteral("errorlist.txt"), errors + geol))
+        speak(QStringLiteral("saved error list"));
 }
 
 void Window1::lbcc_Change(ListBox *)

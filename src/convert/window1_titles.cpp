@@ -3,15 +3,14 @@
 // two hidden buttons that check the book page in the previews.
 
 #include "convert/qxmconvert.h"
+#include "convert/render.h"
 #include "convert/titleprotocol.h"
 #include "convert/titleprotocol_editor.h"
 #include "kits/notifier.h"
-#include "kits/places.h"
-#include "kits/textfile.h"
 #include "kits/textops.h"
 #include "window/window1.h"
 
-#include <QDebug>
+#include <functional>
 
 namespace {
 // Titles that a view reports while its page is still loading are the
@@ -20,6 +19,30 @@ namespace {
 bool isMessage(const HtmlView *view, const QString &title)
 {
     return view->isLoaded() && title != view->url().fileName() && title != view->url().toString();
+}
+
+// The two previews read the book page's messages alike: a chunk jump that
+// leaves the clicked block `offset` lines lower, the external-link window,
+// and their own way to fade.
+void previewTitle(Window1 &w, const HtmlView *view, const QString &title, int offset,
+                  const std::function<void()> &fade)
+{
+    if (!isMessage(view, title))
+        return;
+    const titles::PreviewMessage m = titles::previewMessage(title);
+    switch (m.action) {
+    case titles::PreviewMessage::Fade:
+        fade();
+        break;
+    case titles::PreviewMessage::ExternalLink:
+        w.doexternallink(title);
+        break;
+    case titles::PreviewMessage::ChunkJump:
+        w.dochunkjump(m.chunk, offset);
+        break;
+    case titles::PreviewMessage::Nothing:
+        break;
+    }
 }
 }  // namespace
 
@@ -50,50 +73,24 @@ void Window1::HTMLViewer1_TitleChanged(HtmlView *c, const QString &title)
 
 void Window1::HTMLViewer2_TitleChanged(HtmlView *c, const QString &title)
 {
-    if (!isMessage(c, title))
-        return;
-    const titles::PreviewMessage m = titles::previewMessage(title);
-    switch (m.action) {
-    case titles::PreviewMessage::Fade:
+    previewTitle(*this, c, title, 3, [this] {
         HTMLViewer2->loadPage(titles::blackPage());
         previewbutton->setCaption(QStringLiteral("O"));
         gh2black = 1;
         if (gh1black == 1 && gh2black == 1)
             dodarkwriting();
-        break;
-    case titles::PreviewMessage::ExternalLink:
-        doexternallink(title);
-        break;
-    case titles::PreviewMessage::ChunkJump:
-        dochunkjump(m.chunk, 3);
-        break;
-    case titles::PreviewMessage::Nothing:
-        break;
-    }
+    });
 }
 
 void Window1::HTMLViewer3_TitleChanged(HtmlView *c, const QString &title)
 {
-    if (!isMessage(c, title))
-        return;
-    const titles::PreviewMessage m = titles::previewMessage(title);
-    switch (m.action) {
-    case titles::PreviewMessage::Fade:
+    previewTitle(*this, c, title, 1, [this] {
         HTMLViewer3->setVisible(false);
         TextArea1->setVisible(true);
         outputbutton->setVisible(true);
         savebutton->setVisible(true);
         uploadbutton->setVisible(true);
-        break;
-    case titles::PreviewMessage::ExternalLink:
-        doexternallink(title);
-        break;
-    case titles::PreviewMessage::ChunkJump:
-        dochunkjump(m.chunk, 1);
-        break;
-    case titles::PreviewMessage::Nothing:
-        break;
-    }
+    });
 }
 
 void Window1::dochunkjump(int chunk, int offset)
@@ -137,15 +134,8 @@ void Window1::PushButton1_Action(PushButton *)
         return;
     }
     speak(QStringLiteral("not found in g hall"));
-    const FolderItem file = Places::desktop().child(QStringLiteral("ghallsave.txt"));
-    if (file.isNone())
-        return;
-    const textfile::Result written = textfile::write(file.nativePath(), ghall + geol);
-    if (!written.ok) {
-        qWarning().noquote() << "ghallsave.txt not written:" << written.error;
-        return;
-    }
-    speak(QStringLiteral("saved g hall"));
+    if (render::writeDesktopFile(QStringLiteral("ghallsave.txt"), ghall + geol))
+        speak(QStringLiteral("saved g hall"));
 }
 
 void Window1::BevelButton5_Action(BevelButton *)
