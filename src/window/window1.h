@@ -237,8 +237,17 @@ public:
     void lbcc_Change(ListBox *c);
     bool lbcc_MouseWheel(ListBox *c, int x, int y, int deltaX, int deltaY);
     void timerghallload_Action(ModeTimer *c);
+    // The twin list's rows (made on first use): the render's rows as the
+    // last cross-check showed them.
+    BlockTable *twinTable();
+    // Scrolls the editor so that the line before block `chunk` of the book
+    // page stands `offset` lines below the top.
+    void dochunkjump(int chunk, int offset);
+    // Dark writing mode: black window, grey text on the strips' controls.
+    void dodarkwriting();
 
     // ===== Chapter index and navigation
+    void chaptermenuaction();
     void dotimer1action(const QString &tag);
     void dooneorall(const QString &mode);
     void chaptermenuaction();
@@ -542,6 +551,8 @@ public:
     void Canvas3_DragExit(Canvas *c);
     bool Canvas3_DragEnter(Canvas *c, QDragEnterEvent *item);
     void timerfolderpictures_Action(ModeTimer *c);
+    // Shows the external-link window for the page's message `text`.
+    void doexternallink(const QString &text);
 
 signals:
     // The quit timer asks the application to end (exit status 0).

@@ -15,19 +15,6 @@
 
 // ===== Preview rendering
 
-void Window1::HTMLViewer1_TitleChanged(HtmlView *, const QString &) {}
-void Window1::HTMLViewer2_TitleChanged(HtmlView *, const QString &) {}
-void Window1::HTMLViewer3_TitleChanged(HtmlView *, const QString &) {}
-bool Window1::lbc_KeyDown(ListBox *, const QString &) { return false; }
-void Window1::lbc_Change(ListBox *) {}
-bool Window1::lbc_MouseWheel(ListBox *, int, int, int, int) { return false; }
-void Window1::PushButton1_Action(PushButton *) {}
-void Window1::BevelButton5_Action(BevelButton *) {}
-void Window1::Thread2_Run(WindowThread *) {}
-void Window1::timerghall_Action(ModeTimer *) {}
-void Window1::lbcc_Change(ListBox *) {}
-bool Window1::lbcc_MouseWheel(ListBox *, int, int, int, int) { return false; }
-void Window1::timerghallload_Action(ModeTimer *) {}
 
 // ===== Chapter index and navigation
 
@@ -222,3 +209,5 @@ bool Window1::Canvas3_DragOver(Canvas *, int, int, QDragMoveEvent *) { return fa
 void Window1::Canvas3_DragExit(Canvas *) {}
 bool Window1::Canvas3_DragEnter(Canvas *, QDragEnterEvent *) { return false; }
 void Window1::timerfolderpictures_Action(ModeTimer *) {}
+// Least form: the external-link window comes with its own issue.
+void Window1::doexternallink(const QString &text) { gexternalurl = text; }

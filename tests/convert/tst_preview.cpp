@@ -113,12 +113,14 @@ private slots:
         testenv::writeFile(folder + "/howto-40.qxm",
                            kBook + "\nSee it: http://example.invalid/pics/x.jpg\n\nautotoc\n");
         auto w = bookfixture::open();
+        // The conversion's own page, shown until the background render's
+        // page replaces it.
+        QCOMPARE(w->HTMLViewer2->pageText(), w->ghall);
+        QVERIFY(w->ghall.contains("<body style=background:yellow;width:98%;"));
         w->show();
         QVERIFY(webtest::waitLoaded(w->HTMLViewer2));
         QCOMPARE(w->windowTitle(), QString(" My Book"));
         QCOMPARE(w->previewbutton->caption(), QString("X"));
-        QCOMPARE(w->HTMLViewer2->pageText(), w->ghall);
-        QVERIFY(w->ghall.contains("<body style=background:yellow;width:98%;"));
         const int chunks = webtest::evaluate(w->HTMLViewer2, "document.querySelectorAll('div[id^=chunk]').length").toInt();
         QCOMPARE(chunks, w->glbclastindexminus1);
         QCOMPARE(w->glbclastindexminus1, w->blockTable()->lastIndex() - 1);

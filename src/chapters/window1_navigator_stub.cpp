@@ -1,0 +1,3 @@
+#include "window/window1.h"
+
+void Window1::chaptermenuaction() {}

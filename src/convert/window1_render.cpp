@@ -1,0 +1,131 @@
+// The background render and its hand-over to the previews, the
+// cross-check of its rows against the block table in the twin list, and
+// the handlers that keep the two lists side by side.
+
+#include "convert/blocktable.h"
+#include "convert/render.h"
+#include "convert/rendercheck.h"
+#include "kits/notifier.h"
+#include "kits/places.h"
+#include "window/window1.h"
+
+#include <memory>
+
+namespace {
+// Stops a single-shot timer and starts it again with a new period, so a
+// pending firing is replaced by the new countdown.
+void rearm(ModeTimer *t, int period)
+{
+    t->setMode(0);
+    t->setPeriod(period);
+    t->setMode(1);
+}
+}  // namespace
+
+void Window1::Thread2_Run(WindowThread *c)
+{
+    // The render works on copies; only its delivery, on the GUI thread,
+    // writes the window's state. A later conversion's render supersedes
+    // this one, whose result is then dropped.
+    render::Input in;
+    in.text = gforthread;
+    in.eol = geol;
+    in.pageTemplate = gta2text;
+    in.workingFolder = gvaf;
+    in.imagesFolder = gimagesfolder;
+    in.desktop = Places::desktop();
+    c->start([this, in = std::move(in)]() -> WindowThread::Delivery {
+        auto result = std::make_shared<render::Result>(render::run(in));
+        return [this, result] {
+            render::Result &r = *result;
+            render::storeThreadArrays(*this, std::move(r.arrays));
+            gbooktitle = r.booktitle;
+            if (r.imagesFolderChanged)
+                gimagesfolder = r.imagesFolder;
+            for (const QString &word : r.notices)
+                speak(word);
+            ghall = std::move(r.page);
+            rearm(timerghallload, 100);
+            rearm(timerghall, 3000);
+        };
+    });
+}
+
+void Window1::timerghallload_Action(ModeTimer *)
+{
+    HTMLViewer2->loadPage(ghall);
+    HTMLViewer3->loadPage(ghall);
+    beep();
+}
+
+BlockTable *Window1::twinTable()
+{
+    if (auto *t = qobject_cast<BlockTable *>(lbcc->model()))
+        return t;
+    auto *t = new BlockTable(this);
+    t->setObjectName(QStringLiteral("lbcctable"));
+    lbcc->setDataModel(t);
+    return t;
+}
+
+void Window1::timerghall_Action(ModeTimer *)
+{
+    HTMLViewer2->loadPage(ghall);
+    HTMLViewer3->loadPage(ghall);
+    timerghall->setMode(0);
+    beep();
+
+    const std::vector<qxm::BlockRow> &table = blockTable()->rows();
+    const int rows = int(table.size());
+    render::ThreadArrays arrays = render::threadArrays(*this);
+    render::extendArrays(arrays, rows);
+    twinTable()->setRows(render::twinRows(arrays, rows));
+    lbcc->setVisible(true);
+    lbcc->setEnabled(true);
+    const QString errors = render::errorList(table, arrays, geol);
+    render::storeThreadArrays(*this, std::move(arrays));
+    if (errors.isEmpty())
+        return;
+
+    speak(QStringLiteral("oops"));
+    if (render::writeDesktopFile(QStringLiteral("errorlist.txt"), errors + geol))
+        speak(QStringLiteral("saved error list"));
+}
+
+void Window1::lbcc_Change(ListBox *)
+{
+    lbc->setScrollPosition(lbcc->scrollPosition());
+}
+
+void Window1::lbc_Change(ListBox *)
+{
+    lbcc->setScrollPosition(lbc->scrollPosition());
+}
+
+bool Window1::lbcc_MouseWheel(ListBox *, int, int, int, int)
+{
+    speak(QStringLiteral("wheel"));
+    if (lbc->scrollPosition() != lbcc->scrollPosition())
+        lbc->setScrollPosition(lbcc->scrollPosition());
+    return false;
+}
+
+bool Window1::lbc_MouseWheel(ListBox *, int, int, int, int)
+{
+    speak(QStringLiteral("wheel"));
+    if (lbcc->scrollPosition() != lbc->scrollPosition())
+        lbcc->setScrollPosition(lbc->scrollPosition());
+    return false;
+}
+
+bool Window1::lbc_KeyDown(ListBox *, const QString &key)
+{
+    // Right arrow: the next row; left arrow: the one before (before the
+    // first row, none). The selection stays within the rows.
+    const int step = key == QStringLiteral("\x1d") ? 1 : key == QStringLiteral("\x1c") ? -1 : 0;
+    if (step == 0)
+        return false;
+    const int next = qBound(-1, lbc->listIndex() + step, lbc->listCount() - 1);
+    lbc->setListIndex(next);
+    return true;
+}

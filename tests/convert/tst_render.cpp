@@ -1,0 +1,405 @@
+// The background render: the core against the conversion, its hand-over
+// to both previews, the latest render winning, and the cross-check with
+// its twin list and error list.
+
+#include "bookfixture.h"
+#include "convert/blocktable.h"
+#include "convert/bookpage.h"
+#include "convert/render.h"
+#include "convert/rendercheck.h"
+#include "convertsupport.h"
+#include "kits/notifier.h"
+#include "kits/textops.h"
+#include "testenv.h"
+#include "webtest.h"
+#include "window/window1state.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QWheelEvent>
+
+#include <future>
+
+using S = Window1State;
+using convertsupport::inputFor;
+
+namespace {
+const QString six(6, '\n');
+const QString yellow = QStringLiteral("<body style=background:yellow;");
+
+// A book with every kind of block, "<" and "&", a picture, a link and a
+// web picture.
+const QString kEverything = QStringLiteral(
+    " My Book\n\nby Ann & Bo\n\n ## Table of Contents\n\nautotoc\n\n\n\n\n"
+    "Chapter 1: \"Start\"\n\nIt _began_ [1] here, a < b.\n\n[1] A note.\n\nmore of it\n\n\nback\n\n"
+    " * one\n o two\n\n # first\n # second\n\n | a | b |\n | c   d\n\n > quoted\n\n ; Term:\n\n ; meaning\n\n"
+    " ` code_x_\n\n ~ tilde\n\n      pre\n\n     five\n\n centred\n\n  left\n\n   kay\n\n    right\n\n"
+    "1 numbered\n\n***\n\n ### Three -- dash\n\ncat.png\n\nsee http://example.invalid/a now\n\n"
+    "http://example.invalid/pics/dog.jpg\n\nend ~ ~ here\n");
+
+void savePicture(const QString &path, int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::darkGreen);
+    QVERIFY(img.save(path, "PNG"));
+}
+
+// Waits until no render is under way and the last one has been applied.
+bool renderApplied(Window1 &w)
+{
+    return QTest::qWaitFor([&] { return w.Thread2->pending() == 0 && !w.ghall.contains(yellow); }, 20000);
+}
+
+// Clears the render hook at the end of a test, however it ends.
+struct HookGuard {
+    ~HookGuard() { render::setRunHook(nullptr); }
+};
+}  // namespace
+
+class TstRender : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The render of a text gives the conversion's rows, element by element,
+    // and the conversion's page without its yellow body.
+    void renderEqualsTheConversion()
+    {
+        const QString working = bookfixture::prepare(kEverything);
+        savePicture(working + "/images/cat.png", 40, 30);
+        const QString desktop = QDir(working).filePath("..");
+
+        qxm::ConvertInput gui = inputFor(kEverything, qxm::Mode::Gui, working);
+        gui.desktop = FolderItem(desktop);
+        const qxm::ConvertResult conversion = qxm::convert(gui);
+
+        render::Input in;
+        in.text = kEverything;
+        in.pageTemplate = QStringLiteral("<html><head><title>mytitle</title></head><body style=width:98%;>");
+        in.workingFolder = FolderItem(working);
+        in.imagesFolder = FolderItem(working + "/images");
+        in.desktop = FolderItem(desktop);
+        const render::Result r = render::run(in);
+
+        const render::ThreadArrays a = r.arrays;
+        const size_t rows = conversion.rows.size();
+        for (const QStringList *l : {&a.addrow, &a.bumper, &a.cell2, &a.tag, &a.imagename, &a.imageurl,
+                                     &a.imagewidth, &a.imageheight, &a.html, &a.link5})
+            QCOMPARE(size_t(l->size()), rows);
+        QCOMPARE(render::errorList(conversion.rows, a, "\n"), QString());
+        // Row 0 and the element forms the cross-check relies on.
+        QCOMPARE(a.addrow[0], QString("00000"));
+        QCOMPARE(a.tag[0], QString("mtb"));
+        QCOMPARE(a.cell2[0], QString());
+        QVERIFY(a.cell2.contains("It _began_ [1] here, a &lt; b."));
+        QVERIFY(a.cell2.contains("by Ann & Bo"));
+        QCOMPARE(a.imagewidth[a.imagename.indexOf("cat.png")], QString("40"));
+        QVERIFY(std::all_of(a.link5.begin(), a.link5.end(), [](const QString &s) { return s.isEmpty(); }));
+        QCOMPARE(r.booktitle, QString(" My Book"));
+
+        const QString convertersPage =
+            bookpage::assemble(in.pageTemplate, conversion.rows, conversion.info, conversion.titleId, "\n", true);
+        QVERIFY(convertersPage.contains(yellow));
+        QCOMPARE(r.page, textops::replaceFirst(convertersPage, "background:yellow;", QString()));
+        QVERIFY(!r.page.contains("yellow"));
+    }
+
+    // The smallest book: three rows, the last the empty trailing block.
+    void aTitleAloneGivesThreeRows()
+    {
+        render::Input in;
+        in.text = "Title";
+        const render::ThreadArrays a = render::run(in).arrays;
+        QCOMPARE(a.addrow, (QStringList{"00000", "00001", "00002"}));
+        QCOMPARE(a.bumper, (QStringList{"", "", "!"}));
+        QCOMPARE(a.cell2, (QStringList{"", " Title", ""}));
+        QCOMPARE(a.tag, (QStringList{"mtb", "bh1", "mte"}));
+        QCOMPARE(a.link5, (QStringList{"", "", ""}));
+    }
+
+    void errorList_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<QString>("expected");
+        // Row 3's cells in the table: text "B", tag "ppp", html "<p>B</p>".
+        QTest::newRow("same") << 0 << QString();
+        QTest::newRow("letter case only") << 1 << QString();
+        QTest::newRow("text and html of two rows") << 2
+            << "glbccell2=B and x=b2\n\nglbchtml=<p>B</p> and x=<p>b2</p>\n\n"
+               "glbccell2=C and x=c2\n\nglbchtml=<p>C</p> and x=<p>c2</p>\n\n";
+        QTest::newRow("all ten columns, in order") << 3
+            << "lbccell=00003 and x=3\n\nglbcbumper= and x=!\n\nglbccell2=B and x=\n\ngblctag=ppp and x=\n\n"
+               "glbchtml=<p>B</p> and x=\n\nglbcimageheight=30 and x=\n\nglbcimagewidth=40 and x=\n\n"
+               "glbcimageurl=p/cat.png and x=\n\nglbclink5=7 and x=\n\nglbcimagename=cat.png and x=\n\n";
+        QTest::newRow("pages of an output run") << 4
+            << "glbclink5=3 and x=\n\nglbclink5=3 and x=\n\nglbclink5=4 and x=\n\n";
+        QTest::newRow("more elements than rows") << 5 << QString();
+    }
+    void errorList()
+    {
+        QFETCH(int, change);
+        QFETCH(QString, expected);
+        std::vector<qxm::BlockRow> table(6);
+        const char *texts[] = {"", " T", "A", "B", "C", ""};
+        const char *tags[] = {"mtb", "bh1", "ppp", "ppp", "ppp", "mte"};
+        for (int i = 0; i < 6; ++i) {
+            table[i][S::glbcn] = QString("%1").arg(i, 5, 10, QChar('0'));
+            table[i][S::glbccell2] = texts[i];
+            table[i][S::glbctag] = tags[i];
+            table[i][S::glbchtml] = i ? QString("<p>%1</p>").arg(texts[i]) : QString();
+        }
+        render::ThreadArrays a = render::arraysOf(table);
+        switch (change) {
+        case 1:
+            a.tag[2] = "PPP";
+            a.html[3] = "<P>b</P>";
+            break;
+        case 2:
+            a.cell2[3] = "b2";
+            a.html[3] = "<p>b2</p>";
+            a.cell2[4] = "c2";
+            a.html[4] = "<p>c2</p>";
+            break;
+        case 3:
+            table[3][S::glbcimagewidth] = "40";
+            table[3][S::glbcimageheight] = "30";
+            table[3][S::glbcimagename] = "cat.png";
+            table[3][S::glbcimageurl] = "p/cat.png";
+            table[3][S::glbclink5] = "7";
+            a.addrow[3] = "3";
+            a.bumper[3] = "!";
+            a.cell2[3].clear();
+            a.tag[3].clear();
+            a.html[3].clear();
+            break;
+        case 4:
+            // An output run writes the rows' PDF pages into the table only.
+            table[1][S::glbclink5] = "3";
+            table[2][S::glbclink5] = "3";
+            table[4][S::glbclink5] = "4";
+            break;
+        case 5:
+            for (QStringList *l : {&a.addrow, &a.cell2, &a.tag, &a.html})
+                l->append("extra");
+            break;
+        }
+        QCOMPARE(render::errorList(table, a, "\n"), expected);
+    }
+
+    // Short arrays: the six extended ones grow, the other four are shown
+    // and compared as empty without growing.
+    void shortArraysAreEmptyCells()
+    {
+        render::ThreadArrays a;
+        a.addrow = QStringList{"00000", "00001"};
+        a.tag = QStringList{"mtb"};
+        a.html = QStringList{"", "<h1>x</h1>"};
+        render::extendArrays(a, 4);
+        for (const QStringList *l : {&a.imagename, &a.imageurl, &a.imagewidth, &a.imageheight, &a.link5, &a.html})
+            QCOMPARE(l->size(), 4);
+        QCOMPARE(a.html[1], QString("<h1>x</h1>"));
+        QCOMPARE(a.addrow.size(), 2);
+        QCOMPARE(a.tag.size(), 1);
+        QCOMPARE(a.bumper.size(), 0);
+
+        const std::vector<qxm::BlockRow> twin = render::twinRows(a, 4);
+        QCOMPARE(twin.size(), size_t(4));
+        QCOMPARE(twin[1][S::glbcn], QString("00001"));
+        QCOMPARE(twin[1][S::glbchtml], QString("<h1>x</h1>"));
+        QCOMPARE(twin[3][S::glbcn], QString());
+        QCOMPARE(twin[1][S::glbctag], QString());
+
+        std::vector<qxm::BlockRow> table(4);
+        table[3][S::glbcn] = "00003";
+        QCOMPARE(render::errorList(table, a, "\n"),
+                 QString("lbccell= and x=00000\n\ngblctag= and x=mtb\n\n"
+                         "lbccell= and x=00001\n\nglbchtml= and x=<h1>x</h1>\n\n"
+                         "lbccell=00003 and x=\n\n"));
+    }
+
+    // The render hands its page to both previews with a beep; three
+    // seconds later the cross-check fills the twin list, and with no
+    // difference it says nothing and leaves an old error list alone.
+    void handOverAndQuietCrossCheck()
+    {
+        const QString working = bookfixture::prepare(kEverything);
+        savePicture(working + "/images/cat.png", 40, 30);
+        const QString errorFile = qEnvironmentVariable("HOME") + "/Desktop/errorlist.txt";
+        testenv::writeFile(errorFile, "old list\n");
+        auto w = bookfixture::open();
+        w->show();
+        QVERIFY(w->ghall.contains(yellow));
+        QSignalSpy checks(w->timerghall, &ModeTimer::action);
+        QVERIFY(renderApplied(*w));
+        Notifier::instance().clearLog();
+
+        // The render's rows are the block table's, its page has no yellow.
+        const render::ThreadArrays a = render::threadArrays(*w);
+        QCOMPARE(a.cell2.size(), w->blockTable()->listCount());
+        QCOMPARE(render::errorList(w->blockTable()->rows(), a, "\n"), QString());
+        QCOMPARE(w->gbooktitle, QString(" My Book"));
+        QCOMPARE(w->timerghallload->period(), 100);
+        QCOMPARE(w->timerghall->period(), 3000);
+        QCOMPARE(w->timerghall->mode(), 1);
+
+        QVERIFY(QTest::qWaitFor([&] {
+            return w->HTMLViewer2->pageText() == w->ghall && w->HTMLViewer3->pageText() == w->ghall;
+        }, 5000));
+        QCOMPARE(Notifier::instance().beeps(), 1);
+        QVERIFY(webtest::waitLoaded(w->HTMLViewer2));
+        QVERIFY(webtest::waitLoaded(w->HTMLViewer3));
+        for (HtmlView *v : {w->HTMLViewer2, w->HTMLViewer3}) {
+            QCOMPARE(webtest::evaluate(v, "document.body.style.background").toString(), QString());
+            QCOMPARE(webtest::evaluate(v, "document.querySelectorAll('div[id^=chunk]').length").toInt(),
+                     w->glbclastindexminus1);
+        }
+
+        QVERIFY(checks.size() == 1 || checks.wait(6000));
+        QVERIFY(w->lbcc->isVisible() && w->lbcc->isEnabled());
+        QCOMPARE(w->twinTable()->listCount(), w->blockTable()->listCount());
+        for (int i = 0; i < w->blockTable()->listCount(); ++i) {
+            for (int c = 0; c <= S::glbcimageurl; ++c)
+                QCOMPARE(w->twinTable()->cell(i, c), w->blockTable()->cell(i, c));
+        }
+        QCOMPARE(w->timerghall->mode(), 0);
+        QCOMPARE(Notifier::instance().spoken(), QStringList());
+        QCOMPARE(Notifier::instance().beeps(), 2);
+        QCOMPARE(testenv::readFile(errorFile), QString("old list\n"));
+        // The twin list lies below the left panel: the panel keeps its clicks.
+        QVERIFY(w->content()->children().indexOf(w->lbcc) < w->content()->children().indexOf(w->HTMLViewer1));
+    }
+
+    // A picture that arrives between the conversion and its render: the
+    // two measure it differently, and the error list says exactly that.
+    void aDifferenceIsSpokenAndWritten()
+    {
+        HookGuard guard;
+        const QString working = bookfixture::prepare(kEverything);
+        const QString errorFile = qEnvironmentVariable("HOME") + "/Desktop/errorlist.txt";
+        render::setRunHook([working](const QString &) { savePicture(working + "/images/cat.png", 40, 30); });
+        auto w = bookfixture::open();
+        QVERIFY(Notifier::instance().spoken().contains("image file not exists"));
+        QVERIFY(renderApplied(*w));
+        render::setRunHook(nullptr);
+        Notifier::instance().clearLog();
+        QVERIFY(!QFile::exists(errorFile));
+
+        QSignalSpy checks(w->timerghall, &ModeTimer::action);
+        QVERIFY(checks.wait(6000));
+        QCOMPARE(Notifier::instance().spoken(), (QStringList{"oops", "saved error list"}));
+        QCOMPARE(testenv::readFile(errorFile),
+                 QString("glbcimageheight= and x=30\n\nglbcimagewidth= and x=40\n\n\n"));
+        int r = 0;
+        while (r < w->blockTable()->listCount() && w->blockTable()->cell(r, S::glbcimagename) != "cat.png")
+            ++r;
+        QVERIFY(r < w->blockTable()->listCount());
+        QCOMPARE(w->twinTable()->cell(r, S::glbcimagewidth), QString("40"));
+        QCOMPARE(w->blockTable()->cell(r, S::glbcimagewidth), QString());
+    }
+
+    // Two conversions in a row: the first render is held back until the
+    // second has been applied; its late result is dropped.
+    void theLatestConversionWins()
+    {
+        HookGuard guard;
+        bookfixture::prepare(" First Book\n\nHELD here\n");
+        // The held render goes on when the promise is kept, or when it
+        // goes at the end of the test, whatever happens.
+        std::promise<void> gate;
+        render::setRunHook([open = gate.get_future().share()](const QString &text) {
+            if (text.contains("HELD"))
+                open.wait();
+        });
+        auto w = bookfixture::open();
+        QCOMPARE(w->Thread2->pending(), 1);
+        w->TextArea1->setText(" Second Book\n\nnew text\n");
+        w->doconvert();
+        QCOMPARE(w->Thread2->pending(), 2);
+        QVERIFY(QTest::qWaitFor([&] { return w->Thread2->pending() == 1; }, 20000));
+        QVERIFY(!w->ghall.contains(yellow));
+        QVERIFY(w->ghall.contains("id=\"second_book\""));
+        QCOMPARE(w->timerghallload->mode(), 1);
+
+        gate.set_value();
+        QVERIFY(QTest::qWaitFor([&] { return w->Thread2->pending() == 0; }, 20000));
+        QVERIFY(w->ghall.contains("id=\"second_book\""));
+        QVERIFY(!w->ghall.contains("first_book"));
+        QVERIFY(w->xglbccell2.contains("new text"));
+        QCOMPARE(w->gbooktitle, QString(" Second Book"));
+    }
+
+    // Renders that end less than 3 s apart give one cross-check.
+    void closeRendersGiveOneCrossCheck()
+    {
+        bookfixture::prepare(" A\n\nB\n");
+        auto w = bookfixture::open();
+        QSignalSpy checks(w->timerghall, &ModeTimer::action);
+        QVERIFY(renderApplied(*w));
+        QTest::qWait(500);
+        w->TextArea1->setText(" A\n\nB and more\n");
+        w->doconvert();
+        QVERIFY(renderApplied(*w));
+        QVERIFY(checks.wait(6000));
+        QTest::qWait(3500);
+        QCOMPARE(checks.size(), 1);
+        QCOMPARE(w->twinTable()->cell(2, S::glbccell2), QString("B and more"));
+    }
+
+    // The block table's handlers: arrows move its selection, the twin
+    // list follows its scrolling, the wheel speaks.
+    void theTwoListsKeepTogether()
+    {
+        QString book = " Lists";
+        for (int i = 0; i < 120; ++i)
+            book += QString("\n\nParagraph %1").arg(i);
+        bookfixture::prepare(book + "\n");
+        auto w = bookfixture::open();
+        w->resize(1200, 900);
+        w->show();
+        QVERIFY(renderApplied(*w));
+        w->timerghall->setMode(0);
+        w->timerghall_Action(w->timerghall);
+        w->BevelButton1_Action(w->BevelButton1);  // shows lbc
+        QVERIFY(w->lbc->isVisible());
+        QTest::qWait(50);
+
+        // Right and left arrows move the selection; other keys go to the list.
+        w->lbc->setListIndex(5);
+        QVERIFY(w->lbc_KeyDown(w->lbc, QString(QChar(29))));
+        QCOMPARE(w->lbc->listIndex(), 6);
+        QVERIFY(w->lbc_KeyDown(w->lbc, QString(QChar(28))));
+        QVERIFY(w->lbc_KeyDown(w->lbc, QString(QChar(28))));
+        QCOMPARE(w->lbc->listIndex(), 4);
+        QVERIFY(!w->lbc_KeyDown(w->lbc, QString(QChar(30))));
+        QVERIFY(!w->lbc_KeyDown(w->lbc, "a"));
+        QCOMPARE(w->lbc->listIndex(), 4);
+        w->lbc->setListIndex(w->lbc->listCount() - 1);
+        QVERIFY(w->lbc_KeyDown(w->lbc, QString(QChar(29))));
+        QCOMPARE(w->lbc->listIndex(), w->lbc->listCount() - 1);
+        w->lbc->setListIndex(0);
+        QVERIFY(w->lbc_KeyDown(w->lbc, QString(QChar(28))));
+        QCOMPARE(w->lbc->listIndex(), -1);
+
+        // A change of the selection brings the twin list to the same row.
+        w->lbc->setScrollPosition(40);
+        w->lbc->setListIndex(45);
+        QCOMPARE(w->lbcc->scrollPosition(), w->lbc->scrollPosition());
+        QVERIFY(w->lbcc->scrollPosition() > 0);
+
+        // The wheel: "wheel", and the other list takes the position from
+        // before the step.
+        w->lbcc->setScrollPosition(10);
+        w->lbc->setScrollPosition(0);
+        Notifier::instance().clearLog();
+        QWheelEvent wheel(QPointF(20, 20), w->lbcc->viewport()->mapToGlobal(QPointF(20, 20)), {}, QPoint(0, -120),
+                          Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(w->lbcc->viewport(), &wheel);
+        QCOMPARE(Notifier::instance().spoken(), QStringList{"wheel"});
+        QCOMPARE(w->lbc->scrollPosition(), 10);
+        QVERIFY(w->lbcc->scrollPosition() > 10);
+    }
+};
+
+VAXO_TEST_MAIN(TstRender)
+#include "tst_render.moc"
