@@ -247,7 +247,6 @@ public:
     void dodarkwriting();
 
     // ===== Chapter index and navigation
-    void chaptermenuaction();
     void dotimer1action(const QString &tag);
     void dooneorall(const QString &mode);
     void chaptermenuaction();

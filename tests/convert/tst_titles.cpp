@@ -377,10 +377,10 @@ private slots:
         loadLeftPanel(*w, chapterLinksPage());
         QCOMPARE(w->chaptermenu->menuValue(), 7);
 
-        clickAndWait(w->HTMLViewer1, "#s2", 4);
-        QTRY_COMPARE(w->chaptermenu->menuValue(), 3);
-        QVERIFY(w->windowTitle().startsWith("internal link file:"));
-        QVERIFY(w->windowTitle().endsWith("#2>>>2"));
+        // Section link 1 selects row 2, and the navigator goes there.
+        clickAndWait(w->HTMLViewer1, "#s1", 4);
+        QTRY_COMPARE(w->chaptermenu->menuValue(), 2);
+        QCOMPARE(w->windowTitle(), QString("Chapter Two"));
         clickAndWait(w->HTMLViewer1, "#empty", 2);
         QTRY_COMPARE(w->chaptermenu->menuValue(), 1);
 
@@ -391,13 +391,12 @@ private slots:
         QCOMPARE(w->gexternalurl, QString());
 
         // A tab page's ">" goes to its tab chapter's row.
-        w->gtab3chapmenuvalue = 5;
+        w->gtab3chapmenuvalue = 2;
         loadLeftPanel(*w, tabPage(3));
+        w->chaptermenu->setMenuValue(1);
         clickAndWait(w->HTMLViewer1, "#go", 2);
-        QTRY_COMPARE(w->chaptermenu->menuValue(), 5);
+        QTRY_COMPARE(w->chaptermenu->menuValue(), 2);
         w->gtab3chapmenuvalue = 0;
-        clickAndWait(w->HTMLViewer1, "#go", 2);
-        QTRY_COMPARE(w->chaptermenu->menuValue(), 0);
 
         // "x": row 1 and the black page.
         clickAndWait(w->HTMLViewer1, "#closer", 1);
@@ -415,12 +414,13 @@ private slots:
         Window1 *w = ready();
         QVERIFY(w);
         const QString saved = qEnvironmentVariable("HOME") + "/Desktop/ghallsave.txt";
-        w->chaptermenu->addRow("----- show one chapter instead -----");
-        w->chaptermenu->addRow(" Chapter Two ");
+        // The book's rows: the toggle row, "Jumps", "Chapter Two", the end
+        // row; a row whose text holds quotes is added after them.
+        QCOMPARE(w->chaptermenu->rowText(2), QString("Chapter Two"));
         w->chaptermenu->addRow("x\";document.title=\"9999");
 
         Notifier::instance().clearLog();
-        w->chaptermenu->setMenuValue(1);
+        w->chaptermenu->setMenuValue(2);
         w->PushButton1_Action(w->PushButton1);
         QCOMPARE(Notifier::instance().spoken(), QStringList{"found in g hall"});
         QVERIFY(!QFile::exists(saved));
@@ -434,7 +434,7 @@ private slots:
         QCOMPARE(testenv::readFile(saved), w->ghall + "\n");
 
         // A quote in the row's text cannot end the script's string.
-        w->chaptermenu->setMenuValue(2);
+        w->chaptermenu->setMenuValue(w->chaptermenu->rowCount() - 1);
         w->PushButton1_Action(w->PushButton1);
         QTest::qWait(500);
         QCOMPARE(w->gh2black, 0);

@@ -1,3 +1,0 @@
-#include "window/window1.h"
-
-void Window1::chaptermenuaction() {}
