@@ -43,28 +43,62 @@ int main(int argc, char **argv)
     w.open();
     w.show();
 
-    std::vector<double> ms;
+    // Let the start-up's own render and its page loads settle first.
+    QEventLoop settle;
+    QTimer::singleShot(8000, &settle, &QEventLoop::quit);
+    settle.exec();
+
+    // For comparison: the same page loaded alone, without a conversion.
+    {
+        for (int i = 0; i < runs; ++i) {
+            QEventLoop l;
+            QObject::connect(w.HTMLViewer2, &HtmlView::pageLoaded, &l, &QEventLoop::quit);
+            QElapsedTimer t;
+            t.start();
+            w.HTMLViewer2->loadPage(w.ghall);
+            l.exec();
+            std::printf("the page alone loaded in %.0f ms\n", t.nsecsElapsed() / 1e6);
+        }
+    }
+    std::vector<double> first, settled;
     for (int i = 0; i < runs; ++i) {
         // An edit, then the timer's tick as three seconds after it.
         QTextCursor c(w.TextArea1->document());
         c.movePosition(QTextCursor::End);
         c.insertText(QStringLiteral("x"));
         QEventLoop loop;
-        QObject::connect(w.HTMLViewer2, &HtmlView::pageLoaded, &loop, [&] {
-            if (!w.HTMLViewer2->pageText().isEmpty())
+        QElapsedTimer t;
+        double firstMs = -1;
+        // The first page of this tick to finish loading (the conversion's
+        // yellow page, unless the render's page replaced it first), then the
+        // render's page, which is the one that stays.
+        auto conn = QObject::connect(w.HTMLViewer2, &HtmlView::pageLoaded, &loop, [&](bool ok) {
+            const QString &shown = w.HTMLViewer2->pageText();
+            if (!ok || shown.isEmpty())
+                return;
+            if (firstMs < 0)
+                firstMs = t.nsecsElapsed() / 1e6;
+            if (!shown.contains(QStringLiteral("background:yellow")))
                 loop.quit();
         });
         QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-        QElapsedTimer t;
         t.start();
         w.timerconvert_Action(w.timerconvert);
         const double convertMs = t.nsecsElapsed() / 1e6;
         loop.exec();
-        ms.push_back(t.nsecsElapsed() / 1e6);
-        std::printf("run %d: converted in %.0f ms, page shown after %.0f ms (page %lld chars, %d chunks)\n", i + 1,
-                    convertMs, ms.back(), (long long)w.ghall.size(), w.glbclastindexminus1);
+        QObject::disconnect(conn);
+        first.push_back(firstMs);
+        settled.push_back(t.nsecsElapsed() / 1e6);
+        std::printf("run %d: converted in %.0f ms, first page shown after %.0f ms, render's page after %.0f ms "
+                    "(page %lld chars, %d chunks)\n",
+                    i + 1, convertMs, firstMs, settled.back(), (long long)w.ghall.size(), w.glbclastindexminus1);
+        QEventLoop pause;
+        QTimer::singleShot(4000, &pause, &QEventLoop::quit);  // the cross-check runs 3 s after the render
+        pause.exec();
     }
-    std::sort(ms.begin(), ms.end());
-    std::printf("median from the timer's tick to the page shown: %.0f ms\n", ms[ms.size() / 2]);
+    std::sort(first.begin(), first.end());
+    std::sort(settled.begin(), settled.end());
+    std::printf("median from the timer's tick to the first page shown: %.0f ms\n", first[first.size() / 2]);
+    std::printf("median from the timer's tick to the render's page shown: %.0f ms\n", settled[settled.size() / 2]);
     return 0;
 }
