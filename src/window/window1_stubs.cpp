@@ -135,60 +135,6 @@ bool Window1::_stuffuniverse_Action() { return true; }
 
 // ===== Menus and window chrome
 
-void Window1::prevbutton_MouseEnter(BevelButton *) {}
-void Window1::prevbutton_MouseExit(BevelButton *) {}
-void Window1::chaptermenu_MouseExit(BevelButton *) {}
-void Window1::chaptermenu_MouseEnter(BevelButton *) {}
-void Window1::nextbutton_MouseExit(BevelButton *) {}
-void Window1::nextbutton_MouseEnter(BevelButton *) {}
-void Window1::wordcount_MouseExit(TextField *) {}
-void Window1::wordcount_MouseEnter(TextField *) {}
-void Window1::findbox_MouseExit(TextField *) {}
-void Window1::findbox_MouseEnter(TextField *) {}
-void Window1::previewbutton_MouseExit(PushButton *) {}
-void Window1::previewbutton_MouseEnter(PushButton *) {}
-void Window1::fivetabs1_MouseExit(BevelButton *) {}
-void Window1::fivetabs1_MouseEnter(BevelButton *) {}
-void Window1::fivetabs3_MouseExit(BevelButton *) {}
-void Window1::fivetabs3_MouseEnter(BevelButton *) {}
-void Window1::fivetabs4_MouseExit(BevelButton *) {}
-void Window1::fivetabs4_MouseEnter(BevelButton *) {}
-void Window1::fivetabs5_MouseExit(BevelButton *) {}
-void Window1::fivetabs5_MouseEnter(BevelButton *) {}
-void Window1::fivetabs2_MouseExit(BevelButton *) {}
-void Window1::fivetabs2_MouseEnter(BevelButton *) {}
-void Window1::backtofile_MouseExit(BevelButton *) {}
-void Window1::backtofile_MouseEnter(BevelButton *) {}
-void Window1::findbutton_MouseExit(PushButton *) {}
-void Window1::findbutton_MouseEnter(PushButton *) {}
-void Window1::savebutton_MouseExit(BevelButton *) {}
-void Window1::savebutton_MouseEnter(BevelButton *) {}
-void Window1::uploadbutton_MouseExit(BevelButton *) {}
-void Window1::uploadbutton_MouseEnter(BevelButton *) {}
-void Window1::showurl_MouseExit(BevelButton *) {}
-void Window1::showurl_MouseEnter(BevelButton *) {}
-void Window1::airbutton_MouseExit(BevelButton *) {}
-void Window1::airbutton_MouseEnter(BevelButton *) {}
-void Window1::timerenabledfalse_Action(ModeTimer *) {}
-void Window1::versionnumber_MouseExit(BevelButton *) {}
-void Window1::versionnumber_MouseEnter(BevelButton *) {}
-void Window1::librarybutton_MouseExit(BevelButton *) {}
-void Window1::librarybutton_MouseEnter(BevelButton *) {}
-void Window1::textbutton_MouseExit(BevelButton *) {}
-void Window1::textbutton_MouseEnter(BevelButton *) {}
-void Window1::htmlbutton_MouseExit(BevelButton *) {}
-void Window1::htmlbutton_MouseEnter(BevelButton *) {}
-void Window1::rawbutton_MouseExit(BevelButton *) {}
-void Window1::rawbutton_MouseEnter(BevelButton *) {}
-void Window1::replacebox_MouseExit(TextField *) {}
-void Window1::replacebox_MouseEnter(TextField *) {}
-void Window1::replacebutton_MouseExit(PushButton *) {}
-void Window1::replacebutton_MouseEnter(PushButton *) {}
-void Window1::timerenabledtrue_Action(ModeTimer *) {}
-void Window1::tocbutton_MouseExit(BevelButton *) {}
-void Window1::tocbutton_MouseEnter(BevelButton *) {}
-void Window1::outputbutton_MouseExit(BevelButton *) {}
-void Window1::outputbutton_MouseEnter(BevelButton *) {}
 bool Window1::_StuffAlwaysShowButtons_Action() { return true; }
 
 // ===== Side windows and pictures
