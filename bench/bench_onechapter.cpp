@@ -33,13 +33,9 @@ int main(int argc, char **argv)
     BenchHome home;
     QApplication app(argc, argv);
 
-    const QString novel = argc > 1 ? QString::fromLocal8Bit(argv[1]) : corpusbook::defaultNovelPath();
-    const int copies = argc > 2 ? atoi(argv[2]) : 1;
-    const QString book = corpusbook::readBook(novel, copies);
-    if (book.isEmpty()) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(novel));
+    const QString book = corpusbook::bookFromArguments(argc, argv);
+    if (book.isEmpty())
         return 1;
-    }
     const QString eol = QStringLiteral("\n");
     std::printf("book of %lld chars\n", (long long)book.size());
 

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace corpusbook {
@@ -73,6 +76,19 @@ inline QString readBook(const QString &path, int copies = 1)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return qxmBook(chaptersOf(QString::fromUtf8(f.readAll())), copies);
+}
+
+// The book a benchmark measures: the novel named by argv[1] (or the
+// corpus's), argv[2] copies of it (or one). Empty, with a message on
+// stderr, when it cannot be read.
+inline QString bookFromArguments(int argc, char **argv)
+{
+    const QString novel = argc > 1 && argv[1][0] ? QString::fromLocal8Bit(argv[1]) : defaultNovelPath();
+    const int copies = argc > 2 ? std::max(1, atoi(argv[2])) : 1;
+    const QString book = readBook(novel, copies);
+    if (book.isEmpty())
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(novel));
+    return book;
 }
 
 }  // namespace corpusbook
