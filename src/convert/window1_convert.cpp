@@ -86,6 +86,16 @@ void Window1::doconvert()
     glastconvert = t;
 }
 
+void Window1::applyConversionNotes(const QString &booktitle, bool imagesFolderChanged,
+                                   const FolderItem &imagesFolder, const QStringList &notices)
+{
+    gbooktitle = booktitle;
+    if (imagesFolderChanged)
+        gimagesfolder = imagesFolder;
+    for (const QString &word : notices)
+        speak(word);
+}
+
 BlockTable *Window1::blockTable()
 {
     if (!m_blockTable) {
@@ -115,11 +125,7 @@ void Window1::qxmconvert(const QString &)
     gwords = r.gwords;
     gembeddedcolon = r.gembeddedcolon;
     setWindowTitle(r.statusLine);
-    gbooktitle = r.booktitle;
-    if (r.imagesFolderChanged)
-        gimagesfolder = r.imagesFolder;
-    for (const QString &word : r.notices)
-        speak(word);
+    applyConversionNotes(r.booktitle, r.imagesFolderChanged, r.imagesFolder, r.notices);
 
     // The book page, with the yellow body of the conversion's own page.
     glbclastindexminus1 = bookpage::lastChunk(r.rows);

@@ -39,11 +39,7 @@ void Window1::Thread2_Run(WindowThread *c)
         return [this, result] {
             render::Result &r = *result;
             render::storeThreadArrays(*this, std::move(r.arrays));
-            gbooktitle = r.booktitle;
-            if (r.imagesFolderChanged)
-                gimagesfolder = r.imagesFolder;
-            for (const QString &word : r.notices)
-                speak(word);
+            applyConversionNotes(r.booktitle, r.imagesFolderChanged, r.imagesFolder, r.notices);
             ghall = std::move(r.page);
             rearm(timerghallload, 100);
             rearm(timerghall, 3000);

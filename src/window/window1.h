@@ -220,6 +220,10 @@ public:
     void BevelButton1_Action(BevelButton *c);
     void doconvert();
     void qxmconvert(const QString &text);
+    // What every conversion and render hands back besides its rows: the
+    // book title, the images folder after the fallback, the words to speak.
+    void applyConversionNotes(const QString &booktitle, bool imagesFolderChanged,
+                              const FolderItem &imagesFolder, const QStringList &notices);
     // The block table that lbc shows (made on first use).
     BlockTable *blockTable();
 
