@@ -5,8 +5,8 @@
 //     bench_convert [novel.txt] [runs]
 
 #include "corpusbook.h"
-#include "convert/blocktable.h"
-#include "convert/qxmconvert.h"
+#include "qxm/blocktable.h"
+#include "qxm/qxmconvert.h"
 #include "window/window1state.h"
 
 #include <QCoreApplication>

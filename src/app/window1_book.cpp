@@ -1,6 +1,7 @@
 // The book file: loading it into the editor at start-up, saving it.
 
-#include "app/startupcore.h"
+#include "app/bookfile.h"
+#include "editing/editorformat.h"
 #include "kits/notifier.h"
 #include "kits/places.h"
 #include "kits/prompts.h"
@@ -21,7 +22,7 @@ void Window1::loadBook()
 {
     if (gvaf.isNone() || !gvaf.exists())
         return;
-    gfilepath = gvaf.child(startup::bookFileName(gmyfilename, versionnumber->caption()));
+    gfilepath = gvaf.child(bookfile::bookFileName(gmyfilename, versionnumber->caption()));
     if (gfilepath.isNone()) {
         speak(QStringLiteral("fff is nil"));
         return;
@@ -40,7 +41,7 @@ void Window1::loadBook()
         return;
     }
 
-    const startup::LoadedBook book = startup::loadBook(fileText, geol);
+    const bookfile::LoadedBook book = bookfile::loadBook(fileText, geol);
     gchapters = book.chapters;
     gwhole = book.whole;
     gnumberofchapters = book.numberOfChapters;
@@ -50,15 +51,8 @@ void Window1::loadBook()
     TextArea1->clear();
     QTextCursor c(TextArea1->document());
     c.beginEditBlock();
-    for (const startup::StyledPiece &p : book.pieces) {
-        QFont font(QStringLiteral("Georgia"));
-        font.setPixelSize(p.heading ? 30 : 18);
-        font.setBold(p.heading);
-        QTextCharFormat f;
-        f.setFont(font, QTextCharFormat::FontPropertiesAll);
-        f.setForeground(Qt::black);
-        c.insertText(p.text, f);
-    }
+    for (const bookfile::StyledPiece &p : book.pieces)
+        c.insertText(p.text, editing::editorCharFormat(p.heading));
     c.endEditBlock();
     TextArea1->applyLineSpacing();
     c.setPosition(0);
@@ -81,7 +75,7 @@ void failed(const QString &file, const QString &why)
 // One-chapter mode saves the whole book, never the one chapter shown.
 QString textToSave(const Window1 &w)
 {
-    return w.gallorone == u"one" ? startup::chapterJoin(w.gchapters, w.geol) : w.editorText();
+    return w.gallorone == u"one" ? bookfile::chapterJoin(w.gchapters, w.geol) : w.editorText();
 }
 }  // namespace
 
@@ -99,11 +93,11 @@ bool Window1::dosave()
         return false;
     }
     const QString version = versionnumber->caption();
-    const FolderItem current = gvaf.child(startup::bookFileName(gmyfilename, version));
-    const FolderItem dated = gvaf.child(startup::datedFileName(gmyfilename, version, now));
+    const FolderItem current = gvaf.child(bookfile::bookFileName(gmyfilename, version));
+    const FolderItem dated = gvaf.child(bookfile::datedFileName(gmyfilename, version, now));
 
     const QString text = textToSave(*this);
-    const QString content = startup::bookFileContent(text, geol);
+    const QString content = bookfile::bookFileContent(text, geol);
 
     const auto datedWrite = textfile::write(dated.nativePath(), content);
     const auto currentWrite = textfile::write(current.nativePath(), content);
@@ -123,7 +117,7 @@ bool Window1::dosave()
     const FolderItem desktop = Places::desktop();
     if (desktop.exists()) {
         const FolderItem copy = desktop.child(gmyfilename + QStringLiteral(".html"));
-        const auto r = textfile::write(copy.nativePath(), startup::desktopCopy(ghall, geol));
+        const auto r = textfile::write(copy.nativePath(), bookfile::desktopCopy(ghall, geol));
         if (!r.ok)
             qDebug() << "save: Desktop copy not written:" << r.error;
     }
@@ -151,7 +145,7 @@ bool Window1::_stuffsnowball_Action()
 void Window1::BevelButton4_Action(BevelButton *)
 {
     if (!gfilepath.isNone()) {
-        const auto r = textfile::write(gfilepath.nativePath(), startup::bookFileContent(textToSave(*this), geol));
+        const auto r = textfile::write(gfilepath.nativePath(), bookfile::bookFileContent(textToSave(*this), geol));
         if (r.ok)
             speak(QStringLiteral("drop box save"));
         else

@@ -1,6 +1,6 @@
 // The main window's open event: the start-up sequence.
 
-#include "app/startupcore.h"
+#include "app/workingfolder.h"
 #include "app/tempfile.h"
 #include "editing/addfont.h"
 #include "kits/notifier.h"

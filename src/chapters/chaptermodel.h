@@ -14,7 +14,7 @@
 // The chapter menu's rows: row 0 the toggle row, rows 1 .. m the m section
 // titles in text order (section j is row j + 1), row m + 1 the end row.
 
-#include "convert/qxmconvert.h"
+#include "qxm/qxmconvert.h"
 
 #include <QString>
 #include <QStringList>

@@ -6,8 +6,8 @@
 
 #include "chapters/chaptermodel.h"
 #include "chapters/onechaptercore.h"
-#include "chapters/textreset.h"
-#include "convert/blocktable.h"
+#include "editing/textreset.h"
+#include "qxm/blocktable.h"
 #include "kits/notifier.h"
 #include "kits/textops.h"
 #include "window/window1.h"
@@ -88,7 +88,7 @@ void Window1::chaptermenuaction()
         const int k = onechapter::chapterOfRow(gchapters, v, geol);
         if (k >= 0 && k < gchapters.size()) {
             gloading = 1;
-            chapters::textReset(TextArea1, u' ' + textops::trim(gchapters[k]));
+            editing::textReset(TextArea1, u' ' + textops::trim(gchapters[k]));
             gshownchapter = k;
             gloading = 0;
         }

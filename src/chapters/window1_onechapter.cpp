@@ -6,7 +6,7 @@
 
 #include "chapters/chaptermodel.h"
 #include "chapters/onechaptercore.h"
-#include "chapters/textreset.h"
+#include "editing/textreset.h"
 #include "kits/notifier.h"
 #include "kits/textops.h"
 #include "window/mainmenubar.h"
@@ -47,7 +47,7 @@ void Window1::dooneorall(const QString &mode)
         gchapters = onechapter::splitBook(editorText(), geol);
         gshownchapter = chapterToShow(*this);
         gloading = 1;
-        chapters::textReset(TextArea1, gchapters[gshownchapter]);
+        editing::textReset(TextArea1, gchapters[gshownchapter]);
         gloading = 0;
         setToggleRow(this, chapters::kShowAllRow);
         return;
@@ -66,7 +66,7 @@ void Window1::dooneorall(const QString &mode)
     gshownchapter = -1;
 
     gloading = 1;
-    chapters::textReset(TextArea1, gwhole);
+    editing::textReset(TextArea1, gwhole);
     if (changed)
         dosave();
     // Back to the chosen row's chapter; with the toggle row (or no title

@@ -6,8 +6,8 @@
 #include "chapters/panellock.h"
 #include "chapters/renumbercore.h"
 #include "chapters/sortercore.h"
-#include "chapters/textreset.h"
-#include "convert/blocktable.h"
+#include "editing/textreset.h"
+#include "qxm/blocktable.h"
 #include "kits/notifier.h"
 #include "window/mainmenubar.h"
 #include "window/window1.h"
@@ -351,7 +351,7 @@ void Window1::lbsort_Change(ListBox *)
     const int row = lbsort->listIndex();
     if (row < 0 || gsortboxshutup == 1)
         return;
-    chapters::textReset(lbsorttext, lbsort->cell(row, 1));
+    editing::textReset(lbsorttext, lbsort->cell(row, 1));
 }
 
 // Cancel: the rows' order is dropped; one-chapter mode stays.

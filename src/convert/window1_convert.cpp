@@ -1,9 +1,9 @@
 // The conversion driver: when the book text is converted, and the tab
 // labels that every conversion gives the five tab buttons.
 
-#include "convert/blocktable.h"
-#include "convert/bookpage.h"
-#include "convert/qxmconvert.h"
+#include "qxm/blocktable.h"
+#include "qxm/bookpage.h"
+#include "qxm/qxmconvert.h"
 #include "kits/notifier.h"
 #include "kits/pagetemplate.h"
 #include "kits/places.h"

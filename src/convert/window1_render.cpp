@@ -2,9 +2,10 @@
 // cross-check of its rows against the block table in the twin list, and
 // the handlers that keep the two lists side by side.
 
-#include "convert/blocktable.h"
-#include "convert/render.h"
-#include "convert/rendercheck.h"
+#include "qxm/blocktable.h"
+#include "qxm/render.h"
+#include "qxm/rendercheck.h"
+#include "kits/desktopfile.h"
 #include "kits/notifier.h"
 #include "kits/places.h"
 #include "window/window1.h"
@@ -38,7 +39,7 @@ void Window1::Thread2_Run(WindowThread *c)
         auto result = std::make_shared<render::Result>(render::run(in));
         return [this, result] {
             render::Result &r = *result;
-            render::storeThreadArrays(*this, std::move(r.arrays));
+            storeThreadArrays(std::move(r.arrays));
             applyConversionNotes(r.booktitle, r.imagesFolderChanged, r.imagesFolder, r.notices);
             ghall = std::move(r.page);
             rearm(timerghallload, 100);
@@ -52,6 +53,26 @@ void Window1::timerghallload_Action(ModeTimer *)
     HTMLViewer2->loadPage(ghall);
     HTMLViewer3->loadPage(ghall);
     beep();
+}
+
+render::ThreadArrays Window1::threadArrays() const
+{
+    return {xglbcaddrow,   xglbcbumper,     xglbccell2,       xglbctag,  xglbcimagename,
+            xglbcimageurl, xglbcimagewidth, xglbcimageheight, xglbchtml, xglbclink5};
+}
+
+void Window1::storeThreadArrays(render::ThreadArrays a)
+{
+    xglbcaddrow = std::move(a.addrow);
+    xglbcbumper = std::move(a.bumper);
+    xglbccell2 = std::move(a.cell2);
+    xglbctag = std::move(a.tag);
+    xglbcimagename = std::move(a.imagename);
+    xglbcimageurl = std::move(a.imageurl);
+    xglbcimagewidth = std::move(a.imagewidth);
+    xglbcimageheight = std::move(a.imageheight);
+    xglbchtml = std::move(a.html);
+    xglbclink5 = std::move(a.link5);
 }
 
 BlockTable *Window1::twinTable()
@@ -73,18 +94,18 @@ void Window1::timerghall_Action(ModeTimer *)
 
     const std::vector<qxm::BlockRow> &table = blockTable()->rows();
     const int rows = int(table.size());
-    render::ThreadArrays arrays = render::threadArrays(*this);
+    render::ThreadArrays arrays = threadArrays();
     render::extendArrays(arrays, rows);
     twinTable()->setRows(render::twinRows(arrays, rows));
     lbcc->setVisible(true);
     lbcc->setEnabled(true);
     const QString errors = render::errorList(table, arrays, geol);
-    render::storeThreadArrays(*this, std::move(arrays));
+    storeThreadArrays(std::move(arrays));
     if (errors.isEmpty())
         return;
 
     speak(QStringLiteral("oops"));
-    if (render::writeDesktopFile(QStringLiteral("errorlist.txt"), errors + geol))
+    if (writeDesktopFile(QStringLiteral("errorlist.txt"), errors + geol))
         speak(QStringLiteral("saved error list"));
 }
 

@@ -2,10 +2,10 @@
 // handlers, the chunk jump, the black page and dark writing mode; and the
 // two hidden buttons that check the book page in the previews.
 
-#include "convert/qxmconvert.h"
-#include "convert/render.h"
-#include "convert/titleprotocol.h"
-#include "convert/titleprotocol_editor.h"
+#include "qxm/qxmconvert.h"
+#include "qxm/titleprotocol.h"
+#include "editing/titleprotocol_editor.h"
+#include "kits/desktopfile.h"
 #include "kits/notifier.h"
 #include "kits/textops.h"
 #include "window/window1.h"
@@ -134,7 +134,7 @@ void Window1::PushButton1_Action(PushButton *)
         return;
     }
     speak(QStringLiteral("not found in g hall"));
-    if (render::writeDesktopFile(QStringLiteral("ghallsave.txt"), ghall + geol))
+    if (writeDesktopFile(QStringLiteral("ghallsave.txt"), ghall + geol))
         speak(QStringLiteral("saved g hall"));
 }
 

@@ -12,7 +12,9 @@
 #include "kits/htmlview.h"
 #include "kits/modetimer.h"
 #include "kits/soundplayer.h"
+#include "qxm/render.h"
 #include "window/controls.h"
+#include "kits/windowthread.h"
 #include "window/layoutcore.h"
 #include "window/window1state.h"
 
@@ -244,6 +246,10 @@ public:
     // The twin list's rows (made on first use): the render's rows as the
     // last cross-check showed them.
     BlockTable *twinTable();
+    // The render's per-row arrays (the x-arrays of the state), copied out
+    // and stored back.
+    render::ThreadArrays threadArrays() const;
+    void storeThreadArrays(render::ThreadArrays a);
     // Scrolls the editor so that the line before block `chunk` of the book
     // page stands `offset` lines below the top.
     void dochunkjump(int chunk, int offset);

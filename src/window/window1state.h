@@ -3,6 +3,7 @@
 // Plain stored values: reading or writing one has no side effect.
 
 #include "kits/folderitem.h"
+#include "qxm/qxmconvert.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,19 +26,20 @@ struct Window1State {
     QStringList gwords;           // words under conversion (settings-word step)
     QStringList gembeddedcolon;   // the book's settings words in text order
 
-    // Block-table column indexes: fixed for the program's life.
-    static constexpr int glbcn = 0;
-    static constexpr int glbcbumper = 1;
-    static constexpr int glbccell2 = 2;
-    static constexpr int glbctag = 3;
-    static constexpr int glbchtml = 4;
-    static constexpr int glbclink5 = 5;
-    static constexpr int glbcimagewidth = 6;
-    static constexpr int glbcimageheight = 7;
-    static constexpr int glbcimagename = 8;
-    static constexpr int glbcimageurl = 9;
-    static constexpr int glbcpdfp = 10;
-    static constexpr int glbcpdfh = 11;
+    // Block-table column indexes: fixed for the program's life (the
+    // converter core owns them).
+    static constexpr int glbcn = qxm::glbcn;
+    static constexpr int glbcbumper = qxm::glbcbumper;
+    static constexpr int glbccell2 = qxm::glbccell2;
+    static constexpr int glbctag = qxm::glbctag;
+    static constexpr int glbchtml = qxm::glbchtml;
+    static constexpr int glbclink5 = qxm::glbclink5;
+    static constexpr int glbcimagewidth = qxm::glbcimagewidth;
+    static constexpr int glbcimageheight = qxm::glbcimageheight;
+    static constexpr int glbcimagename = qxm::glbcimagename;
+    static constexpr int glbcimageurl = qxm::glbcimageurl;
+    static constexpr int glbcpdfp = qxm::glbcpdfp;
+    static constexpr int glbcpdfh = qxm::glbcpdfh;
 
     // Render copies
     QString gforthread;           // editor text handed to the background render

@@ -3,8 +3,8 @@
 // converter knows, names a picture that is really in its images folder and
 // holds tab chapters.
 
-#include "app/startupcore.h"
-#include "convert/qxmconvert.h"
+#include "app/bookfile.h"
+#include "qxm/qxmconvert.h"
 #include "testenv.h"
 #include "window/window1state.h"
 
@@ -100,13 +100,13 @@ private slots:
     void savedForm()
     {
         const QString eol = "\n";
-        QCOMPARE(startup::bookFileContent(m_text, eol), m_text);
+        QCOMPARE(bookfile::bookFileContent(m_text, eol), m_text);
         QVERIFY(!m_text.contains(eol.repeated(7)));
         QVERIFY(!m_text.contains(" " + eol));
         QVERIFY(!m_text.contains(u'\r'));
         // Loading it and saving it again gives the same bytes.
-        const startup::LoadedBook book = startup::loadBook(m_text, eol);
-        QCOMPARE(startup::bookFileContent(book.editorText(), eol), m_text);
+        const bookfile::LoadedBook book = bookfile::loadBook(m_text, eol);
+        QCOMPARE(bookfile::bookFileContent(book.editorText(), eol), m_text);
         QVERIFY(book.numberOfChapters >= 8);
     }
 

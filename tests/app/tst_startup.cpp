@@ -1,4 +1,5 @@
-#include "app/startupcore.h"
+#include "app/bookfile.h"
+#include "app/workingfolder.h"
 #include "bookfixture.h"
 #include "kits/notifier.h"
 #include "kits/places.h"
@@ -180,7 +181,7 @@ private slots:
         QVERIFY(Notifier::instance().spoken().contains("saved"));
         const QString html = testenv::readFile(desktop() + "/howto.html");
         QVERIFY(html.endsWith("\n\n</body></html>\n\n"));
-        QCOMPARE(html, startup::desktopCopy(w->ghall, "\n"));
+        QCOMPARE(html, bookfile::desktopCopy(w->ghall, "\n"));
 
         // Loading then saving a saved book gives the same bytes.
         auto again = openWindow();

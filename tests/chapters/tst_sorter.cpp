@@ -3,7 +3,7 @@
 // keeps the text still while a panel is open.
 
 #include "bookfixture.h"
-#include "convert/blocktable.h"
+#include "qxm/blocktable.h"
 #include "kits/notifier.h"
 #include "testenv.h"
 #include "window/mainmenubar.h"

@@ -1,5 +1,5 @@
 #include "bookfixture.h"
-#include "convert/blocktable.h"
+#include "qxm/blocktable.h"
 #include "kits/notifier.h"
 #include "testenv.h"
 #include "webtest.h"

@@ -3,10 +3,10 @@
 // its twin list and error list.
 
 #include "bookfixture.h"
-#include "convert/blocktable.h"
-#include "convert/bookpage.h"
-#include "convert/render.h"
-#include "convert/rendercheck.h"
+#include "qxm/blocktable.h"
+#include "qxm/bookpage.h"
+#include "qxm/render.h"
+#include "qxm/rendercheck.h"
 #include "convertsupport.h"
 #include "kits/notifier.h"
 #include "kits/textops.h"
@@ -235,7 +235,7 @@ private slots:
         Notifier::instance().clearLog();
 
         // The render's rows are the block table's, its page has no yellow.
-        const render::ThreadArrays a = render::threadArrays(*w);
+        const render::ThreadArrays a = w->threadArrays();
         QCOMPARE(a.cell2.size(), w->blockTable()->listCount());
         QCOMPARE(render::errorList(w->blockTable()->rows(), a, "\n"), QString());
         QCOMPARE(w->gbooktitle, QString(" My Book"));

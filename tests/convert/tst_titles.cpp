@@ -3,7 +3,7 @@
 // left panel's pages, dark writing mode and the hidden debug buttons.
 
 #include "bookfixture.h"
-#include "convert/titleprotocol.h"
+#include "qxm/titleprotocol.h"
 #include "kits/notifier.h"
 #include "testenv.h"
 #include "webtest.h"

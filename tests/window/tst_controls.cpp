@@ -150,7 +150,7 @@ private slots:
             {"Canvas1", "controls::Canvas"},           {"Canvas3", "controls::Canvas"},
             {"PopupMenu1", "controls::PopupMenu"},     {"pdfgotoslider", "controls::Slider"},
             {"PDFView", "controls::PdfViewControl"},   {"PDFThumbnailView", "controls::PdfThumbnailViewControl"},
-            {"MoviePlayer1", "SoundPlayer"},           {"Thread2", "controls::WindowThread"},
+            {"MoviePlayer1", "SoundPlayer"},           {"Thread2", "WindowThread"},
             {"css1", "controls::TextArea"},            {"ta2", "controls::TextArea"},
             {"htmltop", "controls::TextArea"},         {"lbsorttext", "controls::TextArea"},
             {"whichmode", "controls::TextField"},      {"embedcolon", "controls::TextField"},

@@ -1,0 +1,42 @@
+#pragma once
+// The block table: one row per block of the book, twelve string columns
+// indexed by qxm::glbcn .. glbcpdfh. A conversion replaces all
+// rows at once (one model reset); the PDF typesetter writes single cells.
+// Code reads the table here, never through a view; the hidden "lbc" view
+// only shows it.
+
+#include "qxm/qxmconvert.h"
+
+#include <QAbstractTableModel>
+
+class BlockTable : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit BlockTable(QObject *parent = nullptr);
+
+    // Replaces every row (one model reset, no per-row inserts).
+    void setRows(std::vector<qxm::BlockRow> rows);
+    const std::vector<qxm::BlockRow> &rows() const { return m_rows; }
+
+    // The cell's text; empty for a row or column that does not exist.
+    const QString &cell(int row, int column) const;
+    // Writes one cell (the typesetter's page columns); out of range does nothing.
+    void setCell(int row, int column, const QString &value);
+    int listCount() const { return int(m_rows.size()); }
+    int lastIndex() const { return listCount() - 1; }
+    // Rows right after an "mtb" row show their text, tag and html bold and
+    // italic.
+    bool isMarked(int row) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    // The column headings, "nnnnn" .. "pdfh".
+    static QString heading(int column);
+
+private:
+    std::vector<qxm::BlockRow> m_rows;
+};

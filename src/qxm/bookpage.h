@@ -1,0 +1,35 @@
+#pragma once
+// The book page: the whole book as one HTML page, built from the page
+// template and the block table's rows. Every block but the lead and the
+// trailing one becomes a numbered chunk (a small number button and a
+// clickable division); chunks are grouped into bordered gourds that open
+// and close at empty blocks; the page's scripts report clicks through the
+// document title. The conversion on the GUI thread and the background
+// render build the same page (the conversion's own with a yellow body).
+
+#include "qxm/qxmconvert.h"
+
+#include <QString>
+
+namespace bookpage {
+
+// The bordered list of links to the title and to every heading (rows 2 to
+// the last whose tag begins with "bh"); it stands wherever "autotoc" does.
+QString contentsBox(const std::vector<qxm::BlockRow> &rows, const std::vector<qxm::RowInfo> &info,
+                    const QString &titleId, const QString &eol);
+
+// Chunk `row` of the page from the row's block html, with the gourd
+// counter that opening gourds count up.
+QString chunk(int row, const QString &html, int *gourdNumber, const QString &eol);
+
+// The whole page. `yellow` gives the body the yellow background that marks
+// the conversion's own page. The rows run from the lead block (0) to the
+// trailing block (last); at least three.
+QString assemble(const QString &pageTemplate, const std::vector<qxm::BlockRow> &rows,
+                 const std::vector<qxm::RowInfo> &info, const QString &titleId, const QString &eol,
+                 bool yellow);
+
+// The number of the last chunk: the last row's index less 1.
+inline int lastChunk(const std::vector<qxm::BlockRow> &rows) { return int(rows.size()) - 2; }
+
+}  // namespace bookpage

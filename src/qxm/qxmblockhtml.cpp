@@ -1,0 +1,331 @@
+// The HTML of one block: hard breaks, markers, list items, the element of
+// every block tag, headings with their ids, tables, footnotes, the class
+// attribute and note references.
+
+#include "qxm/qxmsteps.h"
+#include "qxm/qxmtext.h"
+
+namespace qxm {
+
+namespace {
+
+using textops::replaceAll;
+
+const QString br = QStringLiteral("<br />");
+
+bool isList(const QString &tag)
+{
+    return tag == QLatin1String("bol") || tag.startsWith(QLatin1String("bl"));
+}
+
+bool losesMarker(const QString &tag)
+{
+    static const QStringList tags = {QStringLiteral("bol"), QStringLiteral("bdt"), QStringLiteral("bdd"),
+                                     QStringLiteral("bct"), QStringLiteral("bcd")};
+    return tags.contains(tag) || tag.startsWith(QLatin1String("bl"));
+}
+
+int headingLevel(const QString &tag)
+{
+    if (tag.size() == 3 && tag.startsWith(QLatin1String("bh")) && tag[2] >= u'1' && tag[2] <= u'6')
+        return tag[2].unicode() - u'0';
+    return 0;
+}
+
+// Hard breaks, leading markers, code markers and list items.
+QString prepared(const QString &tag, const QString &workingText, const QString &eol)
+{
+    QString t = workingText.size() >= 2 ? workingText.mid(1, workingText.size() - 2) : QString();
+    t = replaceAll(t, eol + u' ', br + eol + u' ');
+    if (losesMarker(tag))
+        t = t.mid(3);
+    if (tag == QLatin1String("bct"))
+        t = replaceAll(t, QStringLiteral(" ` "), QString());
+    else if (tag == QLatin1String("bcd"))
+        t = replaceAll(t, QStringLiteral(" ~ "), QString());
+    if (isList(tag)) {
+        t = replaceAll(t, br, QStringLiteral("</li>"));
+        if (tag == QLatin1String("bol")) {
+            t = replaceAll(t, eol + QStringLiteral(" # "), QStringLiteral("<li>"));
+        } else {
+            static const std::pair<QString, QString> items[] = {
+                {QStringLiteral(" * "), QStringLiteral("<li style=\"list-style-type:disc\">")},
+                {QStringLiteral(" o "), QStringLiteral("<li style=\"list-style-type:circle\">")},
+                {QStringLiteral(" = "), QStringLiteral("<li style=\"list-style-type:square\">")},
+                {QStringLiteral(" + "), QStringLiteral("<li style=\"list-style-type:circle;margin-left:2em\">")},
+                {QStringLiteral(" - "), QStringLiteral("<li style=\"list-style-type:disc;margin-left:4em\">")},
+                {QStringLiteral(" x "), QStringLiteral("<li style=\"list-style-type:none\">")},
+            };
+            for (const auto &[marker, item] : items)
+                t = replaceAll(t, eol + marker, item);
+        }
+    }
+    return t;
+}
+
+struct Wrap {
+    const char *tag;
+    const char *opening;
+    const char *closing;
+};
+
+// The element of every block tag whose HTML is opening + text + closing
+// (or, with a null closing, the opening alone).
+const Wrap wraps[] = {
+    {"pop", "<p style=\"font-family:default\">", "</p>"},
+    {"pnp", "<p style=\"text-align:left;margin-left:50px;text-indent:-50px\">", "</p>"},
+    {"pfc", "<p style=\"text-indent:0;color:magenta\">", "</p>"},
+    {"bac", "<p style=\"text-align:center;text-indent:0;\">", "</p>"},
+    {"bal", "<p style=\"text-align:left;text-indent:0;color:magenta\">", "</p>"},
+    {"bak", "<p style=\"text-align:center;text-indent:0;color:gray\">", "</p>"},
+    {"bar", "<p style=\"text-align:right;text-indent:0;color:lightblue\">", "</p>"},
+    // Exactly five leading blanks: shown like six or more, blanks kept.
+    {"bp5", "<pre><code style=\"color:purple;font-size:150%;font-family:fantasy\">", "</code></pre>"},
+    {"bpo", "<pre><code style=\"color:purple;font-size:150%;font-family:fantasy\">", "</code></pre>"},
+    {"bat", "<p style=\"text-align:right;color:green\">", "</p>"},
+    {"bbq", "<blockquote style=\"font-family:default\"><p style=\"text-indent:0;text-align:left\">",
+     "</p></blockquote>"},
+    {"bbr", "<blockquote style=\"font-family:default\"><p style=\"text-indent:0;text-align:left\">",
+     "</p></blockquote>"},
+    {"bdt", "<dl><dt style=\"color:red;margin-left:2.4em;padding-bottom:1px;margin-bottom:1px\">",
+     "</dt></dl>"},
+    {"bdd", "<dl><dd style=\"color:green;margin-left:3em;\">", "</dd></dl>"},
+    {"bol", "<ol style=\"font-family:default\"><li>", "</li></ol>"},
+    {"bla", "<ul style=\"list-style-type:disc\"><li>", "</li></ul>"},
+    {"blo", "<ul style=\"list-style-type:circle\"><li>", "</li></ul>"},
+    {"ble", "<ul style=\"list-style-type:square\"><li>", "</li></ul>"},
+    {"blp", "<ul style=\"list-style-type:circle\"><li>", "</li></ul>"},
+    {"blm", "<ul style=\"list-style-type:disc\"><li>", "</li></ul>"},
+    {"blx", "<ul style=\"list-style-type:none\"><li>", "</li></ul>"},
+    {"bct", "<pre style=\"font-family:default\"><code>", "</code></pre>"},
+    {"bcd", "<pre style=\"font-family:default\"><code>", "</code></pre>"},
+    {"hr3", "<hr style=\"width:50%;text-align:center\" />", nullptr},
+    {"hr6", "<hr style=\"width:75%;text-align:center\" />", nullptr},
+    {"hr9", "<hr style=\"width:100%;text-align:center;page-break-after:always\" />", nullptr},
+    {"mte", "<hr style=\"font-family:default\" />", nullptr},
+    {"mtb", "<hr style=\"font-family:default\" />", nullptr},
+};
+
+const Wrap *wrapOf(const QString &tag)
+{
+    for (const Wrap &w : wraps)
+        if (tag == QLatin1String(w.tag))
+            return &w;
+    return nullptr;
+}
+
+// Index just past the element tag that opens at html[at] (a "<"), its
+// double-quoted values skipped whole (they may hold ">" from the book);
+// -1 when the tag never closes.
+qsizetype tagEnd(const QString &html, qsizetype at)
+{
+    bool inValue = false;
+    for (qsizetype i = at + 1; i < html.size(); ++i) {
+        if (html[i] == u'"')
+            inValue = !inValue;
+        else if (html[i] == u'>' && !inValue)
+            return i + 1;
+    }
+    return -1;
+}
+
+// Length of the first letter of t: one character (a surrogate pair whole)
+// or a character entity such as "&ldquo;".
+qsizetype firstLetterLength(const QString &t, qsizetype at)
+{
+    if (at >= t.size())
+        return 0;
+    if (t[at] == u'&') {
+        qsizetype i = at + 1;
+        while (i < t.size() && i - at <= 10 && (t[i].isLetterOrNumber() || t[i] == u'#'))
+            ++i;
+        if (i > at + 1 && i < t.size() && t[i] == u';')
+            return i - at + 1;
+    }
+    if (t[at].isHighSurrogate() && at + 1 < t.size() && t[at + 1].isLowSurrogate())
+        return 2;
+    return 1;
+}
+
+// The first paragraph after a heading: its first letter stands large. When
+// the text begins with inline-mark elements, they stay in front of the
+// large letter, so the elements nest as they should.
+QString firstParagraph(const QString &t)
+{
+    qsizetype at = 0;
+    while (at < t.size() && t[at] == u'<') {
+        const qsizetype end = tagEnd(t, at);
+        if (end < 0)
+            break;
+        at = end;
+    }
+    const qsizetype len = firstLetterLength(t, at);
+    QString html;
+    html.reserve(t.size() + 160);
+    html.append(QLatin1String("<p style=\"text-indent:0;color:black;\">"))
+        .append(QStringView(t).left(at))
+        .append(QLatin1String("<span style=\"font-size:5em;color:slategray;text-transform:uppercase;\">"))
+        .append(QStringView(t).mid(at, len))
+        .append(QLatin1String("</span>"))
+        .append(QStringView(t).mid(at + len))
+        .append(QLatin1String("</p>"));
+    return html;
+}
+
+QString heading(int level, const QString &t, const QString &id, const HeadingState &headings)
+{
+    QString shown = textops::trim(replaceAll(t, QStringLiteral("#"), QString()));
+    if (level > 1)
+        shown = replaceAll(shown, QStringLiteral("--"), QStringLiteral("&mdash;"));
+    const QString h = QStringLiteral("h") + QString::number(level);
+    QString html = u'<' + h + QStringLiteral(" id=\"") + attributeText(id) + QStringLiteral("\">");
+    if (level <= 2) {
+        const QString target = (level == 2 && id == QLatin1String("table_of_contents"))
+                                   ? headings.titleId
+                                   : QStringLiteral("table_of_contents");
+        html += QStringLiteral("<a href=\"#") + attributeText(target) + QStringLiteral("\">") + shown
+                + QStringLiteral("</a>");
+    } else {
+        html += shown;
+    }
+    return html + QStringLiteral("</") + h + u'>';
+}
+
+// Tables: a row per line; " | " or three blanks part the cells.
+QString table(const QString &t, const QString &eol)
+{
+    const QStringList lines = textops::split(replaceAll(t, br, QString()), eol);
+    QStringList rows;
+    rows.reserve(lines.size());
+    for (const QString &line : lines) {
+        QString row = textops::trim(replaceAll(line, QStringLiteral("   "), QStringLiteral(" | ")));
+        for (int pass = 0; pass < 3; ++pass)
+            row = replaceAll(row, QStringLiteral("   "), QStringLiteral("  "));
+        if (!row.startsWith(QLatin1String("| ")))
+            row.prepend(QLatin1String("| "));
+        if (!row.endsWith(QLatin1String(" |")))
+            row.append(QLatin1String(" |"));
+        const QStringList pieces = row.split(u'|');
+        QString tr = QStringLiteral("<tr>");
+        for (qsizetype k = 1; k + 1 < pieces.size(); ++k)
+            tr += QStringLiteral("<td> ") + pieces[k] + QStringLiteral(" </td>");
+        rows.append(tr + QStringLiteral("</tr>"));
+    }
+    return QStringLiteral("<table class=\"btb\" style=\"color:black\">") + eol + rows.join(eol) + eol
+           + QStringLiteral("</table>");
+}
+
+// A footnote body: the red label leads to the reference's anchor, and so
+// does the blue "^^^^" at its end.
+QString footnote(const QString &t, QString &label)
+{
+    const qsizetype close = t.indexOf(u']');
+    const QString head = close >= 0 ? t.left(close + 1) : QString();
+    const QString rest = t.mid(head.size());
+    label = head;
+    label.remove(u'[').remove(u']');
+    const QString trimmedHead = textops::trim(head);
+    const QString shown = trimmedHead.size() >= 2 ? trimmedHead.mid(1, trimmedHead.size() - 2) : QString();
+    const QString id = attributeText(label);
+    const QString target = QStringLiteral("\" href=\"#note-body-") + id + QStringLiteral("\"><span style=\"");
+    const QString opening = QStringLiteral("<a id=\"note-end-") + id + target
+                            + QStringLiteral("color:red;text-decoration:underline;\">[") + shown
+                            + QStringLiteral("]</span></a>");
+    const QString back = QStringLiteral("<a id=\"back-end-") + id + target
+                         + QStringLiteral("color:blue;text-decoration:underline;\">^^^^</span></a>");
+    return QStringLiteral("<p class=\"pfn\" style=\"margin-left:3.0em;text-indent:-1.6em;\">") + opening
+           + u' ' + rest + u' ' + back + QStringLiteral("</p>");
+}
+
+// Position of the first c at or after from that stands in the text of
+// html, not inside an element's tag; -1 when there is none.
+qsizetype findInText(const QString &html, QChar c, qsizetype from)
+{
+    for (qsizetype i = 0; i < html.size(); ++i) {
+        if (html[i] == u'<') {
+            const qsizetype end = tagEnd(html, i);
+            if (end < 0)
+                return -1;
+            i = end - 1;
+        } else if (html[i] == c && i >= from) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The first "[...]" in the text of a block links to its footnote, and an
+// anchor for the way back stands just above the block. Brackets inside
+// tags (a heading's id, a link's address) are not references.
+QString noteReference(const QString &html, QString &label)
+{
+    const qsizetype open = findInText(html, u'[', 0);
+    if (open < 0)
+        return html;
+    const qsizetype close = findInText(html, u']', open);
+    if (close < 0)
+        return html;  // nothing to link to
+    const QString reference = html.mid(open, close - open + 1);
+    label = reference.mid(1, reference.size() - 2);
+    const QString id = attributeText(label);
+    QString out;
+    out.reserve(html.size() + 200);
+    out.append(QLatin1String("<p style=\"font-size:1px;line-height:1px;margin:0;padding:0;margin-top:-20px;\" "
+                             "id=\"note-body-"))
+        .append(id)
+        .append(QLatin1String("\">&nbsp;</p>"))
+        .append(QStringView(html).left(open))
+        .append(QLatin1String("<a href=\"#note-end-"))
+        .append(id)
+        .append(QLatin1String("\">"))
+        .append(reference)
+        .append(QLatin1String("</a>"))
+        .append(QStringView(html).mid(close + 1));
+    return out;
+}
+
+}  // namespace
+
+BlockHtml blockHtml(const QString &tag, const QString &blockText, const QString &workingText,
+                    const QString &eol, HeadingState &headings)
+{
+    BlockHtml b;
+    QString t = prepared(tag, workingText, eol);
+
+    if (tag == QLatin1String("pfn")) {
+        b.html = footnote(t, b.info.noteLabel);
+        return b;
+    }
+
+    if (const int level = headingLevel(tag)) {
+        b.info.headingId = headingId(blockText, eol);
+        if (level == 1)
+            headings.titleId = b.info.headingId;
+        b.html = heading(level, t, b.info.headingId, headings);
+    } else if (tag == QLatin1String("btb")) {
+        b.html = table(t, eol);
+    } else if (tag == QLatin1String("pfp")) {
+        b.html = firstParagraph(t);
+    } else if (const Wrap *w = wrapOf(tag)) {
+        if (tag == QLatin1String("bbq") || tag == QLatin1String("bbr")) {
+            for (const QString &gone : {br, QStringLiteral(" > "), QStringLiteral(" : ")})
+                t = replaceAll(t, gone, QString());
+        }
+        b.html = QLatin1String(w->opening);
+        if (w->closing)
+            b.html.append(t).append(QLatin1String(w->closing));
+    } else {
+        b.html = QStringLiteral("???");
+    }
+
+    // The block tag becomes the class of the first element.
+    if (tag != QLatin1String("btb")) {
+        const qsizetype blank = b.html.indexOf(u' ');
+        if (blank >= 0)
+            b.html.replace(blank, 1, QStringLiteral(" class=\"") + tag + QStringLiteral("\" "));
+    }
+    b.html = noteReference(b.html, b.info.noteReference);
+    return b;
+}
+
+}  // namespace qxm

@@ -1,0 +1,85 @@
+#pragma once
+// The single steps of the qxm converter, in the order convert() runs them.
+// Each is a pure function; they are public so the tests can drive them one
+// by one. Everything ignores letter case where it compares text.
+
+#include "qxm/qxmconvert.h"
+
+namespace qxm {
+
+// --- Block level -----------------------------------------------------------
+
+// The normalised text: " " + trimmed text + eol, line endings made eol, up
+// to three blanks taken off every line end, runs of line ends reduced
+// (each run of m: three times m - m/8, then m + m/5, then m - m/7), two
+// line ends before and after, every "<" written "&lt;".
+QString normalise(const QString &text, const QString &eol);
+
+struct SettingsWords {
+    QStringList words;          // every word, line ends read as blanks
+    QStringList embeddedColon;  // words whose first ":" is not their last character
+    QString statusLine;         // " " + each settings word, in order
+};
+SettingsWords settingsWords(const QString &normalised, const QString &eol);
+
+struct Block {
+    QString text;        // without the line end that made it a bumper
+    bool bumper = false;
+};
+// The normalised text cut at every double line end; block 0 is empty.
+std::vector<Block> splitBlocks(const QString &normalised, const QString &eol);
+
+// "00007"; six or more digits stay whole.
+QString rowNumber(int row);
+
+// The block tag of every block. Element 0 (the lead block) is "mtb"; row 1
+// is classified with an empty previous tag.
+QStringList classify(const std::vector<Block> &blocks);
+
+// --- The block pass ----------------------------------------------------------
+
+// True when the text names a picture (".jpg", ".png" or ".gif"): the
+// image-block test. A text that fails it holds no image block.
+bool namesPicture(const QString &text);
+
+struct ImageColumns {
+    QString width, height, name, url;
+};
+// Image block test, image line, name and the picture's pixel size, looked
+// up in workingFolder's "images" child. Appends its notices.
+ImageColumns imageColumns(const QString &blockText, const QString &workingText,
+                          const QString &eol, const FolderItem &workingFolder,
+                          QStringList &notices);
+
+// The inline marks: quotes, underscores, asterisks, backquotes, tildes.
+QString markPass(const QString &workingText, const QString &eol);
+// The same, told whether a placeholder word ("space...") may stand in the
+// text at all (false only when the whole book holds no "space").
+QString markPass(const QString &workingText, const QString &eol, bool placeholdersPossible);
+
+struct WebContext {
+    FolderItem imagesFolder;
+    FolderItem desktop;
+    bool imagesFolderChanged = false;
+};
+// Points imagesFolder at the Desktop's "vaxo-folder/images" when the
+// current one is missing and that one exists.
+void imagesFolderFallback(WebContext &web);
+// A web picture (".jpg") gets an image element; else the first web
+// address becomes a link. Appends its notices.
+QString webPass(const QString &workingText, const QString &eol, WebContext &web,
+                QStringList &notices);
+
+struct HeadingState {
+    QString titleId;  // set by the title row, read by "Table of Contents"
+};
+struct BlockHtml {
+    QString html;
+    RowInfo info;
+};
+// The block's HTML from its tag and its working text; blockText (the
+// row's text column) gives heading ids.
+BlockHtml blockHtml(const QString &tag, const QString &blockText, const QString &workingText,
+                    const QString &eol, HeadingState &headings);
+
+}  // namespace qxm

@@ -1,0 +1,77 @@
+#include "qxm/render.h"
+
+#include "qxm/bookpage.h"
+
+
+#include <mutex>
+
+namespace render {
+
+namespace {
+std::mutex g_hookMutex;
+std::function<void(const QString &)> g_runHook;
+
+std::function<void(const QString &)> runHook()
+{
+    std::lock_guard lock(g_hookMutex);
+    return g_runHook;
+}
+}  // namespace
+
+void setRunHook(std::function<void(const QString &text)> hook)
+{
+    std::lock_guard lock(g_hookMutex);
+    g_runHook = std::move(hook);
+}
+
+ThreadArrays arraysOf(const std::vector<qxm::BlockRow> &rows)
+{
+    namespace S = qxm;
+    ThreadArrays a;
+    const qsizetype n = qsizetype(rows.size());
+    for (QStringList *l : {&a.addrow, &a.bumper, &a.cell2, &a.tag, &a.imagename, &a.imageurl, &a.imagewidth,
+                           &a.imageheight, &a.html, &a.link5})
+        l->reserve(n);
+    for (const qxm::BlockRow &row : rows) {
+        a.addrow << row[S::glbcn];
+        a.bumper << row[S::glbcbumper];
+        a.cell2 << row[S::glbccell2];
+        a.tag << row[S::glbctag];
+        a.imagename << row[S::glbcimagename];
+        a.imageurl << row[S::glbcimageurl];
+        a.imagewidth << row[S::glbcimagewidth];
+        a.imageheight << row[S::glbcimageheight];
+        a.html << row[S::glbchtml];
+        // The render never writes the link column; the PDF typesetter
+        // writes only the block table's.
+        a.link5 << QString();
+    }
+    return a;
+}
+
+Result run(const Input &in)
+{
+    if (const auto hook = runHook())
+        hook(in.text);
+
+    qxm::ConvertInput c;
+    c.text = in.text;
+    c.eol = in.eol;
+    c.workingFolder = in.workingFolder;
+    c.imagesFolder = in.imagesFolder;
+    c.desktop = in.desktop;
+    c.mode = qxm::Mode::Render;
+    const qxm::ConvertResult r = qxm::convert(c);
+
+    Result out;
+    // The page's chunks run over this run's own rows, 1 to the last but one.
+    out.page = bookpage::assemble(in.pageTemplate, r.rows, r.info, r.titleId, c.eol, false);
+    out.arrays = arraysOf(r.rows);
+    out.booktitle = r.booktitle;
+    out.imagesFolder = r.imagesFolder;
+    out.imagesFolderChanged = r.imagesFolderChanged;
+    out.notices = r.notices;
+    return out;
+}
+
+}  // namespace render

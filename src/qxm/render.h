@@ -1,0 +1,63 @@
+#pragma once
+// The background render: the book converted a second time, off the GUI
+// thread, from a snapshot of the editor text. It runs the converter core
+// (the conversion's own rules, without the settings-word scan) over copies
+// of everything it needs and returns a value; it touches no widget, no
+// window state and no notifier. The GUI thread applies the result (see
+// Window1::Thread2_Run).
+//
+// What comes back:
+// - arrays: the per-row results (the thread arrays), row k belonging to
+//   block row k, one element per row: row number, bumper, text, tag, the
+//   four image cells, html, and the link column (always empty);
+// - page: the book page, without the yellow body that marks the
+//   conversion's own page;
+// - booktitle, the images-folder fallback and the notices to speak.
+
+#include "qxm/qxmconvert.h"
+#include "kits/folderitem.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace render {
+
+struct Input {
+    QString text;              // gforthread
+    QString eol = QStringLiteral("\n");
+    QString pageTemplate;      // gta2text
+    FolderItem workingFolder;  // gvaf
+    FolderItem imagesFolder;   // gimagesfolder
+    FolderItem desktop;
+};
+
+// The ten thread arrays, in the window state's order.
+struct ThreadArrays {
+    QStringList addrow, bumper, cell2, tag, imagename, imageurl, imagewidth, imageheight, html, link5;
+};
+
+struct Result {
+    ThreadArrays arrays;
+    QString page;
+    QString booktitle;
+    FolderItem imagesFolder;
+    bool imagesFolderChanged = false;
+    QStringList notices;
+};
+
+// The whole render. Never fails: any text gives at least three rows.
+Result run(const Input &in);
+
+// The thread arrays of a conversion's rows.
+ThreadArrays arraysOf(const std::vector<qxm::BlockRow> &rows);
+
+// For tests: a function that every run calls first, on the worker, with
+// its snapshot of the text, before it reads any folder (none when empty).
+// It lets a test change the working folder between a conversion and its
+// render, or hold a render back.
+void setRunHook(std::function<void(const QString &text)> hook);
+
+}  // namespace render

@@ -1,0 +1,32 @@
+#pragma once
+// The cross-check of the background render against the block table: the
+// render's thread arrays shown as the twin list's rows, and every cell in
+// which the two disagree written as one entry of the error list.
+
+#include "qxm/qxmconvert.h"
+#include "qxm/render.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace render {
+
+// Lengthens the image, link and html arrays with empty elements until
+// each has at least rowCount elements (the others are left as they are).
+void extendArrays(ThreadArrays &a, int rowCount);
+
+// The twin list's rows 0 .. rowCount - 1: columns 0 to 9 of row i from
+// element i of the arrays; an element an array lacks, and the two PDF
+// columns, stay empty.
+std::vector<qxm::BlockRow> twinRows(const ThreadArrays &a, int rowCount);
+
+// One entry per cell that differs (letter case ignored), row by row and,
+// within a row, in the fixed order row number, bumper, text, tag, html,
+// image height, image width, image address, link, image name. An entry is
+// its label, the block table's cell, " and x=", the array's element and
+// two line ends. Every row of the table is compared; an element an array
+// lacks counts as empty. Empty when the two agree everywhere.
+QString errorList(const std::vector<qxm::BlockRow> &table, const ThreadArrays &a, const QString &eol);
+
+}  // namespace render

@@ -1,0 +1,189 @@
+#include "app/bookfile.h"
+#include "app/workingfolder.h"
+#include "testenv.h"
+
+#include <QDir>
+
+using namespace startup;
+using namespace bookfile;
+
+class TstBookFile : public QObject {
+    Q_OBJECT
+
+    QString root;
+    FolderItem home, docs, desk, cwd;
+
+    void makePlaces()
+    {
+        root = qEnvironmentVariable("HOME") + "/places";
+        QDir(root).removeRecursively();
+        for (const char *p : {"home/Documents", "home/Desktop", "cwd"})
+            QDir().mkpath(root + "/" + p);
+        home = FolderItem(root + "/home");
+        docs = home.child("Documents");
+        desk = home.child("Desktop");
+        cwd = FolderItem(root + "/cwd");
+    }
+
+private slots:
+    void folderSearch_data()
+    {
+        QTest::addColumn<int>("copies");  // bits: 1 home, 2 Documents, 4 Desktop, 8 cwd
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<QString>("used");  // which copy: home, docs, desk, cwd or none
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("profilePath");
+        QTest::newRow("none") << 0 << 0 << "none" << kNoFolderMessage << false;
+        QTest::newRow("home") << 1 << 1 << "home" << "" << true;
+        QTest::newRow("documents") << 2 << 2 << "docs" << "" << true;
+        QTest::newRow("home+documents") << 3 << 3 << "none" << kAmbiguousMessage << false;
+        QTest::newRow("desktop") << 4 << 4 << "desk" << "" << true;
+        QTest::newRow("home+desktop") << 5 << 5 << "none" << kAmbiguousMessage << false;
+        QTest::newRow("documents+desktop") << 6 << 6 << "desk" << "" << true;
+        QTest::newRow("three ranked") << 7 << 7 << "none" << kAmbiguousMessage << false;
+        QTest::newRow("cwd") << 8 << 8 << "cwd" << "" << false;
+        QTest::newRow("cwd+home") << 9 << 9 << "cwd" << kSeveralMessage << false;
+        QTest::newRow("cwd+all") << 15 << 15 << "cwd" << kSeveralMessage << false;
+    }
+    void folderSearch()
+    {
+        QFETCH(int, copies);
+        QFETCH(int, mask);
+        QFETCH(QString, used);
+        QFETCH(QString, message);
+        QFETCH(bool, profilePath);
+        makePlaces();
+        const FolderItem where[] = {home, docs, desk, cwd};
+        for (int b = 0; b < 4; ++b)
+            if (copies & (1 << b))
+                QDir().mkpath(where[b].child(kWorkingFolderName).nativePath());
+        const FolderSearch r = findWorkingFolder(desk, cwd, docs, home);
+        QCOMPARE(r.mask, mask);
+        QCOMPARE(r.message, message);
+        QCOMPARE(r.profileGetsPath, profilePath);
+        const QMap<QString, FolderItem> names{{"home", home}, {"docs", docs}, {"desk", desk}, {"cwd", cwd}};
+        if (used == "none")
+            QVERIFY(r.chosen.isNone());
+        else
+            QCOMPARE(r.chosen, names[used].child(kWorkingFolderName));
+        const QString profile = profileText(r, "\n");
+        QCOMPARE(profile, profilePath ? "i am the profile text.\n\n" + r.chosen.nativePath() + "\n\n"
+                                      : QString("i am the profile text.\n"));
+    }
+
+    void oneFolderFromTwoPlacesCountsOnce()
+    {
+        makePlaces();
+        // The current directory is the home folder (a desktop launcher).
+        QDir().mkpath(home.child(kWorkingFolderName).nativePath());
+        FolderSearch r = findWorkingFolder(desk, home, docs, home);
+        QCOMPARE(r.mask, 1);
+        QVERIFY(r.message.isEmpty());
+        QCOMPARE(r.chosen, home.child(kWorkingFolderName));
+        QVERIFY(r.profileGetsPath);
+
+        // The current directory is the Desktop.
+        makePlaces();
+        QDir().mkpath(desk.child(kWorkingFolderName).nativePath());
+        r = findWorkingFolder(desk, desk, docs, home);
+        QCOMPARE(r.mask, 4);
+        QVERIFY(r.message.isEmpty());
+        QCOMPARE(r.chosen, desk.child(kWorkingFolderName));
+
+        // A plain file of that name counts as a copy.
+        makePlaces();
+        testenv::writeFile(docs.child(kWorkingFolderName).nativePath(), "x");
+        QCOMPARE(findWorkingFolder(desk, cwd, docs, home).mask, 2);
+    }
+
+    void load_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("crlf") << "a\r\nb\rc\n" << "a\nb\nc\n";
+        QTest::newRow("runs of 7 8 9 become 6")
+            << "a" + QString(7, '\n') + "b" + QString(8, '\n') + "c" + QString(9, '\n') + "d"
+            << "a" + QString(6, '\n') + "b" + QString(6, '\n') + "c" + QString(6, '\n') + "d";
+        QTest::newRow("run of 10 becomes 7") << "a" + QString(10, '\n') + "b" << "a" + QString(7, '\n') + "b";
+        QTest::newRow("runs up to 6 stay") << "a\n\n\n\n\nb\n\n\n\n\n\nc" << "a\n\n\n\n\nb\n\n\n\n\n\nc";
+        QTest::newRow("sixteen blanks everywhere") << "a" + QString(16, ' ') + "\nb" + QString(17, ' ') + "\nc"
+                                                   << "a\nb\nc";
+        QTest::newRow("one blank: only the first two") << "a \nb \nc \nd \n" << "a\nb\nc \nd \n";
+        QTest::newRow("first match of each length") << "a   \nb      \nc  \n" << "a\nb\nc\n";
+        QTest::newRow("no-break space kept") << QString("a") + QChar(0xA0) + "\n" << QString("a") + QChar(0xA0) + "\n";
+    }
+    void load()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, text);
+        const LoadedBook b = loadBook(file, "\n");
+        QCOMPARE(b.text, text);
+    }
+
+    void loadChaptersAndStyles()
+    {
+        const QString six(6, '\n');
+        const QString file = " Title\n\nAuthor" + six + "Chapter 1\n\nOne.\n\n\n\n\nSection\n\nTwo." + six
+                             + "Chapter 2\n\nEnd.\n";
+        const LoadedBook b = loadBook(file, "\n");
+        QCOMPARE(b.editorText(), b.text);  // a text ending in one line end loads exactly
+        QCOMPARE(b.chapters.size(), 5);
+        QCOMPARE(b.numberOfChapters, 3);
+        QCOMPARE(b.chapters[0], QString());
+        QCOMPARE(b.chapters[1], "\n\n Title\n\nAuthor");
+        QCOMPARE(b.chapters[3], "Chapter 2\n\nEnd.");
+        QCOMPARE(b.chapters[4], "\n\n\n");  // the line ends left over
+        QCOMPARE(b.whole, " Title\n\nAuthor" + six + "Chapter 1\n\nOne.\n\n\n\n\nSection\n\nTwo." + six
+                              + "Chapter 2\n\nEnd.\n");
+        QStringList heads, plain;
+        for (const StyledPiece &p : b.pieces)
+            (p.heading ? heads : plain) << p.text.trimmed();
+        // Title and chapter heads are headings; a section (five line ends) is not;
+        // the last paragraph is plain.
+        QCOMPARE(heads, (QStringList{"Title", "Chapter 1", "Chapter 2"}));
+        QVERIFY(plain.contains("Section"));
+        QCOMPARE(b.pieces.last().text, "End.\n");
+        QVERIFY(!b.pieces.last().heading);
+
+        // The last paragraph is plain even right after a chapter break.
+        const LoadedBook c = loadBook("T" + six + "Last", "\n");
+        QVERIFY(!c.pieces.last().heading);
+        QCOMPARE(c.editorText(), "T" + six + "Last\n");
+    }
+
+    void loadEmpty()
+    {
+        const LoadedBook b = loadBook("", "\n");
+        QCOMPARE(b.editorText(), QString("\n"));
+        QCOMPARE(b.numberOfChapters, 1);
+        QCOMPARE(b.whole, QString(" \n"));
+    }
+
+    void savedContent()
+    {
+        QCOMPARE(bookFileContent("\n\t Title\tx\n\nbody \n\n", "\n"), QString(" Titlex\n\nbody\n"));
+        // Loading then saving a saved book gives the same bytes.
+        const QString saved = " Title\n\nAuthor" + QString(6, '\n') + "Chapter\n\nText.\n";
+        QCOMPARE(bookFileContent(loadBook(saved, "\n").editorText(), "\n"), saved);
+    }
+
+    void names()
+    {
+        const QDateTime when(QDate(2026, 2, 3), QTime(4, 5, 6));
+        QCOMPARE(timeStamp(when), QString("2026_02_03__04_05_06"));
+        QCOMPARE(bookFileName("howto", "v0.40"), QString("howto-40.qxm"));
+        QCOMPARE(datedFileName("howto", "v0.40", when), QString("howto-40--2026_02_03__04_05_06.qxm"));
+    }
+
+    void desktopCopyCuts()
+    {
+        const QString page = "<html><body><div>a</p></div></div></p></div>"
+                             "<button onclick=\"x(9999)\")>b</button></body><script>s</script></body></html>";
+        QCOMPARE(desktopCopy(page, "\n"), QString("<html><body><div>a</p></div></div>"
+                                                  "<button onclick=\"x(9999)\">b</button>\n\n</body></html>\n\n"));
+        QCOMPARE(desktopCopy("no body end", "\n"), QString("\n\n</body></html>\n\n"));
+    }
+};
+
+VAXO_TEST_MAIN(TstBookFile)
+#include "tst_bookfile.moc"

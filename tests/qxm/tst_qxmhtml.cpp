@@ -1,0 +1,327 @@
+// The HTML of every block kind: paragraphs, lists, quotations, code,
+// rules, headings and their ids, tables, footnotes and note references,
+// links, and the escaping of book text in attributes.
+
+#include "qxm/qxmconvert.h"
+#include "convertsupport.h"
+#include "testenv.h"
+#include "window/window1state.h"
+
+using S = Window1State;
+using convertsupport::convertText;
+
+namespace {
+
+// The HTML of a block standing as row 3, after a title and an author row
+// (so a margin paragraph there is a plain "pop").
+QString htmlOf(const QString &block)
+{
+    const auto r = convertText("Title\n\nby me\n\n" + block + "\n\nEnd.");
+    return r.rows.at(3)[S::glbchtml];
+}
+
+const QString anchor1 = "<p style=\"font-size:1px;line-height:1px;margin:0;padding:0;margin-top:-20px;\" "
+                        "id=\"note-body-";
+
+}  // namespace
+
+class TstQxmHtml : public QObject {
+    Q_OBJECT
+private slots:
+    void blocks_data()
+    {
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<QString>("html");
+        QTest::newRow("pop") << "Plain text." << "<p class=\"pop\" style=\"font-family:default\">Plain text.</p>";
+        QTest::newRow("pnp") << "1 first"
+                             << "<p class=\"pnp\" style=\"text-align:left;margin-left:50px;text-indent:-50px\">"
+                                "1 first</p>";
+        QTest::newRow("bac") << " centred"
+                             << "<p class=\"bac\" style=\"text-align:center;text-indent:0;\"> centred</p>";
+        QTest::newRow("bal") << "  left"
+                             << "<p class=\"bal\" style=\"text-align:left;text-indent:0;color:magenta\">  left</p>";
+        QTest::newRow("bak") << "   c"
+                             << "<p class=\"bak\" style=\"text-align:center;text-indent:0;color:gray\">   c</p>";
+        QTest::newRow("bar") << "    r"
+                             << "<p class=\"bar\" style=\"text-align:right;text-indent:0;color:lightblue\">"
+                                "    r</p>";
+        QTest::newRow("bpo") << "      code"
+                             << "<pre><code class=\"bpo\" style=\"color:purple;font-size:150%;font-family:fantasy\">"
+                                "      code</code></pre>";
+        QTest::newRow("bp5 shown like bpo") << "     five"
+                                            << "<pre><code class=\"bp5\" style=\"color:purple;font-size:150%;"
+                                               "font-family:fantasy\">     five</code></pre>";
+        QTest::newRow("bat") << "autotoc" << "<p class=\"bat\" style=\"text-align:right;color:green\">autotoc</p>";
+        QTest::newRow("bbq") << " > To be\n > or not"
+                             << "<blockquote class=\"bbq\" style=\"font-family:default\"><p style=\"text-indent:0;"
+                                "text-align:left\">To be\nor not</p></blockquote>";
+        QTest::newRow("bbr") << " : Said\n : twice"
+                             << "<blockquote class=\"bbr\" style=\"font-family:default\"><p style=\"text-indent:0;"
+                                "text-align:left\">Said\ntwice</p></blockquote>";
+        QTest::newRow("bdt") << " ; Term:"
+                             << "<dl><dt class=\"bdt\" style=\"color:red;margin-left:2.4em;padding-bottom:1px;"
+                                "margin-bottom:1px\">Term:</dt></dl>";
+        QTest::newRow("bdd") << " ; meaning"
+                             << "<dl><dd class=\"bdd\" style=\"color:green;margin-left:3em;\">meaning</dd></dl>";
+        QTest::newRow("bol") << " # first\n # second"
+                             << "<ol class=\"bol\" style=\"font-family:default\"><li>first</li><li>second</li></ol>";
+        QTest::newRow("bla mixing markers")
+            << " * one\n * two\n o three"
+            << "<ul class=\"bla\" style=\"list-style-type:disc\"><li>one</li>"
+               "<li style=\"list-style-type:disc\">two</li><li style=\"list-style-type:circle\">three</li></ul>";
+        QTest::newRow("all six item markers")
+            << " = a\n + b\n - c\n X d"
+            << "<ul class=\"ble\" style=\"list-style-type:square\"><li>a</li>"
+               "<li style=\"list-style-type:circle;margin-left:2em\">b</li>"
+               "<li style=\"list-style-type:disc;margin-left:4em\">c</li>"
+               "<li style=\"list-style-type:none\">d</li></ul>";
+        QTest::newRow("blo") << " o a" << "<ul class=\"blo\" style=\"list-style-type:circle\"><li>a</li></ul>";
+        QTest::newRow("blp") << " + a" << "<ul class=\"blp\" style=\"list-style-type:circle\"><li>a</li></ul>";
+        QTest::newRow("blm") << " - a" << "<ul class=\"blm\" style=\"list-style-type:disc\"><li>a</li></ul>";
+        QTest::newRow("blx") << " x a" << "<ul class=\"blx\" style=\"list-style-type:none\"><li>a</li></ul>";
+        QTest::newRow("bol: only # starts an item")
+            << " # a\n * b" << "<ol class=\"bol\" style=\"font-family:default\"><li>a</li>\n * b</li></ol>";
+        QTest::newRow("line without marker stands after the item")
+            << " * one\n more" << "<ul class=\"bla\" style=\"list-style-type:disc\"><li>one</li>\n more</li></ul>";
+        QTest::newRow("line at the margin runs on")
+            << " * one\nmore" << "<ul class=\"bla\" style=\"list-style-type:disc\"><li>one\nmore</li></ul>";
+        QTest::newRow("bct keeps hard break and marks")
+            << " ` code_x_\n ` more"
+            << "<pre class=\"bct\" style=\"font-family:default\"><code>code_x_<br />\nmore</code></pre>";
+        QTest::newRow("bcd") << " ~ a_b_ c"
+                             << "<pre class=\"bcd\" style=\"font-family:default\"><code>a_b_ c</code></pre>";
+        QTest::newRow("hr3") << "***" << "<hr class=\"hr3\" style=\"width:50%;text-align:center\" />";
+        QTest::newRow("hr6") << "* * * * * *" << "<hr class=\"hr6\" style=\"width:75%;text-align:center\" />";
+        QTest::newRow("hr9") << "*********"
+                             << "<hr class=\"hr9\" style=\"width:100%;text-align:center;page-break-after:always\" />";
+        QTest::newRow("mte") << "" << "<hr class=\"mte\" style=\"font-family:default\" />";
+        QTest::newRow("hard break before an indented line")
+            << "one\n two\nthree" << "<p class=\"pop\" style=\"font-family:default\">one<br />\n two\nthree</p>";
+        QTest::newRow("marks in a paragraph")
+            << "A \"b\" _c_ *d*"
+            << "<p class=\"pop\" style=\"font-family:default\">A &ldquo;<span style=\"color:purple\">b</span>"
+               "&rdquo; <i><span style=\"color:green\">c</span></i> <b><span style=\"color:red\">d</span></b></p>";
+    }
+    void blocks()
+    {
+        QFETCH(QString, block);
+        QFETCH(QString, html);
+        QCOMPARE(htmlOf(block), html);
+    }
+
+    void table()
+    {
+        QCOMPARE(htmlOf(" | Name | Age |\n | Ann   30"),
+                 QString("<table class=\"btb\" style=\"color:black\">\n"
+                         "<tr><td>  Name  </td><td>  Age  </td></tr>\n"
+                         "<tr><td>  Ann  </td><td>  30  </td></tr>\n"
+                         "</table>"));
+    }
+
+    void tableWithReference()
+    {
+        QCOMPARE(htmlOf(" | a [1] |"),
+                 anchor1 + "1\">&nbsp;</p><table class=\"btb\" style=\"color:black\">\n"
+                           "<tr><td>  a <a href=\"#note-end-1\">[1]</a>  </td></tr>\n</table>");
+    }
+
+    void firstParagraphAfterHeading_data()
+    {
+        QTest::addColumn<QString>("paragraph");
+        QTest::addColumn<QString>("html");
+        const QString open = "<p class=\"pfp\" style=\"text-indent:0;color:black;\">";
+        const QString big = "<span style=\"font-size:5em;color:slategray;text-transform:uppercase;\">";
+        QTest::newRow("plain") << "The start" << open + big + "T</span>he start</p>";
+        QTest::newRow("quotation: the whole entity stands large")
+            << "\"Hi,\" she said"
+            << open + big + "&ldquo;</span><span style=\"color:purple\">Hi,</span>&rdquo; she said</p>";
+        QTest::newRow("italic: the elements stay in front")
+            << "_You_ want"
+            << open + "<i><span style=\"color:green\">" + big + "Y</span>ou</span></i> want</p>";
+        QTest::newRow("less-than") << "<b> first" << open + big + "&lt;</span>b> first</p>";
+        QTest::newRow("link with > in its address")
+            << "http://x.com/a>b rest"
+            << open + "<a href=\"http://x.com/a>b rest\">" + big + "h</span>ttp://x.com/a>b rest</a></p>";
+    }
+    void firstParagraphAfterHeading()
+    {
+        QFETCH(QString, paragraph);
+        QFETCH(QString, html);
+        const auto r = convertText("Title\n\n" + paragraph);
+        QCOMPARE(r.rows[2][S::glbctag], QString("pfp"));
+        QCOMPARE(r.rows[2][S::glbchtml], html);
+    }
+
+    void titleAndContents()
+    {
+        const auto r = convertText("My Book\n\nby me\n\n ## Table of Contents\n\nautotoc");
+        QCOMPARE(r.rows[1][S::glbchtml],
+                 QString("<h1 class=\"bh1\" id=\"my_book\"><a href=\"#table_of_contents\">My Book</a></h1>"));
+        QCOMPARE(r.rows[3][S::glbchtml],
+                 QString("<h2 class=\"bh2\" id=\"table_of_contents\"><a href=\"#my_book\">Table of Contents</a></h2>"));
+        QCOMPARE(r.titleId, QString("my_book"));
+        QCOMPARE(r.info[1].headingId, QString("my_book"));
+        QCOMPARE(r.info[3].headingId, QString("table_of_contents"));
+        QVERIFY(r.info[2].headingId.isEmpty());
+    }
+
+    void contentsAsChapterHeader()
+    {
+        const auto r = convertText("My Book\n\nby me\n\n\n\n\nTable of Contents");
+        QCOMPARE(r.rows[5][S::glbchtml],
+                 QString("<h2 class=\"bh2\" id=\"table_of_contents\"><a href=\"#my_book\">Table of Contents</a></h2>"));
+    }
+
+    void contentsWithoutTitle()
+    {
+        const auto r = convertText(" ## Start\n\n ## Table of Contents");
+        QCOMPARE(r.rows[2][S::glbchtml],
+                 QString("<h2 class=\"bh2\" id=\"table_of_contents\"><a href=\"#\">Table of Contents</a></h2>"));
+    }
+
+    void headings_data()
+    {
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<QString>("html");
+        QTest::newRow("h2 with stops")
+            << " ## Chapter 1: The Start!"
+            << "<h2 class=\"bh2\" id=\"chapter_1_the_start_\"><a href=\"#table_of_contents\">Chapter 1: The Start!</a></h2>";
+        QTest::newRow("h3 dash") << " ### A -- B" << "<h3 class=\"bh3\" id=\"a_--_b\">A &mdash; B</h3>";
+        QTest::newRow("h4") << " #### Four" << "<h4 class=\"bh4\" id=\"four\">Four</h4>";
+        QTest::newRow("h5") << " ##### Five" << "<h5 class=\"bh5\" id=\"five\">Five</h5>";
+        QTest::newRow("h6") << " ###### Six" << "<h6 class=\"bh6\" id=\"six\">Six</h6>";
+        QTest::newRow("marks: id from the text without them")
+            << " ## The _Big_ Day"
+            << "<h2 class=\"bh2\" id=\"the_big_day\"><a href=\"#table_of_contents\">The "
+               "<i><span style=\"color:green\">Big</span></i> Day</a></h2>";
+        QTest::newRow("quote in an id is escaped")
+            << " ## Say\"cheese"
+            << "<h2 class=\"bh2\" id=\"say&quot;cheese\"><a href=\"#table_of_contents\">Say\"cheese</a></h2>";
+        QTest::newRow("reference in a heading")
+            << " ### Notes [3]"
+            << anchor1 + "3\">&nbsp;</p><h3 class=\"bh3\" id=\"notes_[3]\">Notes <a href=\"#note-end-3\">[3]</a></h3>";
+    }
+    void headings()
+    {
+        QFETCH(QString, block);
+        QFETCH(QString, html);
+        QCOMPARE(htmlOf(block), html);
+    }
+
+    void titleKeepsDashes()
+    {
+        const auto r = convertText("Me -- You");
+        QCOMPARE(r.rows[1][S::glbchtml],
+                 QString("<h1 class=\"bh1\" id=\"me_--_you\"><a href=\"#table_of_contents\">Me -- You</a></h1>"));
+    }
+
+    void headingsGetTheirOwnIds()
+    {
+        const auto r = convertText("T\n\n ### One\n\n ### Two");
+        QCOMPARE(r.info[2].headingId, QString("one"));
+        QCOMPARE(r.info[3].headingId, QString("two"));
+    }
+
+    void footnotes_data()
+    {
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<QString>("html");
+        const QString open = "<p class=\"pfn\" style=\"margin-left:3.0em;text-indent:-1.6em;\">";
+        QTest::newRow("body")
+            << "[1] See page 4."
+            << open + "<a id=\"note-end-1\" href=\"#note-body-1\"><span style=\"color:red;"
+                      "text-decoration:underline;\">[1]</span></a>  See page 4. <a id=\"back-end-1\" "
+                      "href=\"#note-body-1\"><span style=\"color:blue;text-decoration:underline;\">^^^^</span></a></p>";
+        QTest::newRow("body without ]")
+            << "[oops"
+            << open + "<a id=\"note-end-\" href=\"#note-body-\"><span style=\"color:red;"
+                      "text-decoration:underline;\">[]</span></a> [oops <a id=\"back-end-\" "
+                      "href=\"#note-body-\"><span style=\"color:blue;text-decoration:underline;\">^^^^</span></a></p>";
+        QTest::newRow("quote in a label is escaped")
+            << "[a\"b] x"
+            << open + "<a id=\"note-end-a&quot;b\" href=\"#note-body-a&quot;b\"><span style=\"color:red;"
+                      "text-decoration:underline;\">[a\"b]</span></a>  x <a id=\"back-end-a&quot;b\" "
+                      "href=\"#note-body-a&quot;b\"><span style=\"color:blue;text-decoration:underline;\">^^^^"
+                      "</span></a></p>";
+    }
+    void footnotes()
+    {
+        QFETCH(QString, block);
+        QFETCH(QString, html);
+        QCOMPARE(htmlOf(block), html);
+    }
+
+    void footnoteLabel()
+    {
+        const auto r = convertText("T\n\n[12] body [3]");
+        QCOMPARE(r.info[2].noteLabel, QString("12"));
+        QVERIFY(r.info[2].noteReference.isEmpty());  // a body links nothing
+    }
+
+    void noteReferences_data()
+    {
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<QString>("html");
+        QTest::newRow("reference")
+            << "As shown [1] here."
+            << anchor1 + "1\">&nbsp;</p><p class=\"pop\" style=\"font-family:default\">As shown "
+                         "<a href=\"#note-end-1\">[1]</a> here.</p>";
+        QTest::newRow("only the first")
+            << "See [a] and [2]."
+            << anchor1 + "a\">&nbsp;</p><p class=\"pop\" style=\"font-family:default\">See "
+                         "<a href=\"#note-end-a\">[a]</a> and [2].</p>";
+        QTest::newRow("no closing bracket: nothing linked")
+            << "a [b c" << "<p class=\"pop\" style=\"font-family:default\">a [b c</p>";
+        QTest::newRow("quote in a reference is escaped")
+            << "x [a\"b] y"
+            << anchor1 + "a&quot;b\">&nbsp;</p><p class=\"pop\" style=\"font-family:default\">x "
+                         "<a href=\"#note-end-a&quot;b\">[a\"b]</a> y</p>";
+    }
+    void noteReferences()
+    {
+        QFETCH(QString, block);
+        QFETCH(QString, html);
+        QCOMPARE(htmlOf(block), html);
+    }
+
+    void footnoteContinuationReference()
+    {
+        const auto r = convertText("T\n\nA\n\n[1] body\n\nmore [2]");
+        QCOMPARE(r.rows[4][S::glbctag], QString("pfc"));
+        QCOMPARE(r.rows[4][S::glbchtml],
+                 anchor1 + "2\">&nbsp;</p><p class=\"pfc\" style=\"text-indent:0;color:magenta\">more "
+                           "<a href=\"#note-end-2\">[2]</a></p>");
+        QCOMPARE(r.info[4].noteReference, QString("2"));
+    }
+
+    void links_data()
+    {
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<QString>("html");
+        const QString p = "<p class=\"pop\" style=\"font-family:default\">";
+        QTest::newRow("link runs to the end of its line")
+            << "See http://example.com/page now\nnext"
+            << p + "See <a href=\"http://example.com/page now\">http://example.com/page now</a>\nnext</p>";
+        QTest::newRow("only the first address")
+            << "HTTP://a.com\nhttp://b.com" << p + "<a href=\"HTTP://a.com\">HTTP://a.com</a>\nhttp://b.com</p>";
+        QTest::newRow("closing quote belongs to the link")
+            << "\"http://x.com\""
+            << p + "&ldquo;<span style=\"color:purple\"><a href=\"http://x.com</span>&rdquo;\">"
+                   "http://x.com</span>&rdquo;</a></p>";
+        QTest::newRow("quotes cannot add attributes")
+            << "go http://x.com/a\"onmouseover=\"alert(1)"
+            << p + "go <a href=\"http://x.com/a&quot;onmouseover=&quot;alert(1)\">"
+                   "http://x.com/a\"onmouseover=\"alert(1)</a></p>";
+        QTest::newRow("png address is a link")
+            << "http://x.com/p/cat.png" << p + "<a href=\"http://x.com/p/cat.png\">http://x.com/p/cat.png</a></p>";
+    }
+    void links()
+    {
+        QFETCH(QString, block);
+        QFETCH(QString, html);
+        QCOMPARE(htmlOf(block), html);
+    }
+};
+
+VAXO_TEST_MAIN(TstQxmHtml)
+#include "tst_qxmhtml.moc"

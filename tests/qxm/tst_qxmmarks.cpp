@@ -1,0 +1,176 @@
+// The inline marks and the heading id rule.
+
+#include "qxm/qxmsteps.h"
+#include "kits/textops.h"
+#include "testenv.h"
+
+#include <QRandomGenerator>
+
+namespace {
+
+const QString quoteOpen = "&ldquo;<span style=\"color:purple\">";
+const QString quoteClose = "</span>&rdquo;";
+const QString italicOpen = "<i><span style=\"color:green\">";
+const QString italicClose = "</span></i>";
+const QString boldOpen = "<b><span style=\"color:red\">";
+const QString boldClose = "</span></b>";
+const QString codeOpen = "<code><span style=\"color:orange\">";
+const QString tildeOpen = "<code><span style=\"color:magenta;font-size:20px\">";
+const QString codeClose = "</span></code>";
+const QString trouble = "<span style=\"color:red;font-size:20px\">?" "?trouble here?" "?</span>";
+
+QString marked(const QString &block)
+{
+    return qxm::markPass(u' ' + block + u' ', "\n");
+}
+
+// The marks as eight replace-all steps per mark, word for word: what the
+// one-pass implementation must equal.
+QString marksByReplacing(QString t, const QString &eol)
+{
+    struct Seq {
+        QString seq, word;
+    };
+    struct Mark {
+        QString m, open, close;
+        QList<Seq> hide, back;
+    };
+    const Seq a9{" ********* ", " spaceasterisk9space "}, a6{" ****** ", " spaceasterisk6space "},
+        a3{" *** ", " spaceasterisk3space "}, a1{" * ", " spaceasteriskspace "},
+        k{" ` ", " spacekumquaterspace "}, t1{" ~ ", " spacetilldancerspace "},
+        t2{" ~ ~ ", " spacetilldancerspacespacetilldancerspace "},
+        t2back{" ~ ~ " + trouble, " spacetilldancerspacespacetilldancerspace "};
+    const QList<Mark> marks = {
+        {"\"", quoteOpen, quoteClose, {}, {}},
+        {"_", italicOpen, italicClose, {}, {}},
+        {"*", boldOpen, boldClose, {a9, a6, a3, a1}, {a1, a3, a6, a9}},
+        {"`", codeOpen, codeClose, {k}, {k}},
+        {"~", tildeOpen, codeClose, {t2, t1}, {t1, t2back}},
+    };
+    for (const Mark &m : marks) {
+        for (const Seq &s : m.hide)
+            t = textops::replaceAll(t, s.seq, s.word);
+        t = textops::replaceAll(t, " " + m.m, " " + m.open);
+        t = textops::replaceAll(t, m.m + " ", m.close + " ");
+        t = textops::replaceAll(t, eol + m.m, eol + m.open);
+        t = textops::replaceAll(t, m.m + eol, m.close + eol);
+        for (const QString stop : {";", ",", ":", "."})
+            t = textops::replaceAll(t, m.m + stop, m.close + stop);
+        for (const Seq &s : m.back)
+            t = textops::replaceAll(t, s.word, s.seq);
+    }
+    return t;
+}
+
+}  // namespace
+
+class TstQxmMarks : public QObject {
+    Q_OBJECT
+private slots:
+    void marks_data()
+    {
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<QString>("working");
+        QTest::newRow("quotation before a full stop")
+            << "said \"yes\"." << " said " + quoteOpen + "yes" + quoteClose + ". ";
+        QTest::newRow("quoted block") << "\"Hi\"" << " " + quoteOpen + "Hi" + quoteClose + " ";
+        QTest::newRow("quote before ? stays") << "\"Why\"?" << " " + quoteOpen + "Why\"? ";
+        QTest::newRow("quote inside a word stays") << "don\"t" << " don\"t ";
+        QTest::newRow("italic word") << "_word_" << " " + italicOpen + "word" + italicClose + " ";
+        QTest::newRow("underscore inside a word stays") << "snake_case" << " snake_case ";
+        QTest::newRow("underscore before a stop closes inside a word")
+            << "ab_." << " ab" + italicClose + ". ";
+        QTest::newRow("after a bracket nothing opens") << "(_a_)" << " (_a_) ";
+        QTest::newRow("bold") << "*bold*, then" << " " + boldOpen + "bold" + boldClose + ", then ";
+        QTest::newRow("lone asterisk stays") << "a * b" << " a * b ";
+        QTest::newRow("rule stays") << "***" << " *** ";
+        QTest::newRow("six and nine stay") << "****** and *********" << " ****** and ********* ";
+        QTest::newRow("two asterisks: empty bold element")
+            << "a ** b" << " a " + boldOpen + boldClose + " b ";
+        QTest::newRow("code") << "`x`" << " " + codeOpen + "x" + codeClose + " ";
+        QTest::newRow("lone backquote stays") << "a ` b" << " a ` b ";
+        QTest::newRow("tilde") << "~big~" << " " + tildeOpen + "big" + codeClose + " ";
+        QTest::newRow("lone tilde stays") << "a ~ b" << " a ~ b ";
+        QTest::newRow("doubled tilde: trouble here") << "a ~ ~ b" << " a ~ ~ " + trouble + "b ";
+        QTest::newRow("open after a line end") << "a\n_b_" << " a\n" + italicOpen + "b" + italicClose + " ";
+        QTest::newRow("after a line end, before a blank: closes")
+            << "a\n_ b" << " a\n" + italicClose + " b ";
+        QTest::newRow("close before a line end") << "_a_\nb" << " " + italicOpen + "a" + italicClose + "\nb ";
+        QTest::newRow("unclosed mark stays open") << "_open" << " " + italicOpen + "open ";
+        QTest::newRow("typed placeholder") << "x spaceasteriskspace y" << " x * y ";
+        QTest::newRow("typed placeholder, any case") << "x SpaceKumquaterSpace y" << " x ` y ";
+        QTest::newRow("nothing opens after an entity") << "a &lt;_b" << " a &lt;_b ";
+        QTest::newRow("a mark right inside another's element stays")
+            << "\"_a_\"" << " " + quoteOpen + "_a_" + quoteClose + " ";
+    }
+    void marks()
+    {
+        QFETCH(QString, block);
+        QFETCH(QString, working);
+        QCOMPARE(marked(block), working);
+    }
+
+    // The one-pass marks give what the eight replace-all steps per mark
+    // give, over many short texts of marks, stops, blanks and line ends.
+    void marksEqualReplacingStepByStep()
+    {
+        const QStringList pieces = {" ", " ", "\n", "a", "b", "\"", "_", "*", "`", "~", ";", ",", ":",
+                                    ".", "?", "(", "=", ">", " * ", " *** ", " ~ ~ ", " ` ",
+                                    " spaceasteriskspace ", " spacetilldancerspace "};
+        QRandomGenerator rng(20240611);
+        for (int n = 0; n < 4000; ++n) {
+            QString t = " ";
+            const int len = 1 + int(rng.bounded(14));
+            for (int k = 0; k < len; ++k)
+                t += pieces[int(rng.bounded(pieces.size()))];
+            t += " ";
+            const QString expected = marksByReplacing(t, "\n");
+            if (qxm::markPass(t, "\n") != expected)
+                QFAIL(qPrintable("differs for [" + t + "]: " + qxm::markPass(t, "\n") + " vs " + expected));
+        }
+    }
+
+    void marksWithTwoCharacterLineEnd()
+    {
+        const QString t = " a\r\n_b_\r\nc ";
+        QCOMPARE(qxm::markPass(t, "\r\n"), marksByReplacing(t, "\r\n"));
+        QCOMPARE(qxm::markPass(t, "\r\n"), " a\r\n" + italicOpen + "b" + italicClose + "\r\nc ");
+    }
+
+    void headingIds_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("title") << " My Book" << "my_book";
+        QTest::newRow("marks and stops") << " ## Chapter 1: The Start!" << "chapter_1_the_start_";
+        QTest::newRow("dashes stay") << " ### A -- B" << "a_--_b";
+        QTest::newRow("contents") << "Table of Contents" << "table_of_contents";
+        QTest::newRow("contents, any case") << " ## TABLE of contents" << "table_of_contents";
+        QTest::newRow("italic mark left out") << " ## The _Big_ Day" << "the_big_day";
+        QTest::newRow("quotation marks left out") << "\"Quoted\" title" << "quoted_title";
+        QTest::newRow("bold mark left out") << "*Bold* move" << "bold_move";
+        QTest::newRow("quote inside a word stays") << "Say\"cheese" << "say\"cheese";
+        QTest::newRow("four stops shrink to one") << "a....b" << "a_b";
+        QTest::newRow("five stops shrink to two") << "a.....b" << "a__b";
+        QTest::newRow("apostrophe") << "Ann's way" << "ann_s_way";
+        QTest::newRow("second line") << "One\n two" << "one_two";
+        QTest::newRow("less-than as typed") << "A<B" << "a&lt_b";
+        QTest::newRow("less-than as stored") << "A&lt;B" << "a&lt_b";
+        QTest::newRow("web address kept as text") << "See http://x.com" << "see_http_//x_com";
+    }
+    void headingIds()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, id);
+        QCOMPARE(qxm::headingId(text), id);
+    }
+
+    void attributeText()
+    {
+        QCOMPARE(qxm::attributeText("plain &lt; text"), QString("plain &lt; text"));
+        QCOMPARE(qxm::attributeText("a\"b\"c"), QString("a&quot;b&quot;c"));
+    }
+};
+
+VAXO_TEST_MAIN(TstQxmMarks)
+#include "tst_qxmmarks.moc"

@@ -1,0 +1,252 @@
+// Pictures in qxm books: the image columns, web pictures, links to
+// pictures and the images-folder fallback.
+
+#include "qxm/qxmsteps.h"
+#include "testenv.h"
+#include "window/window1state.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QUrl>
+
+using S = Window1State;
+
+namespace {
+
+const QString imgStyle = "width:100%;max-width:100%;padding:0;margin:0;margin-left:auto;margin-right:0;"
+                         "margin-bottom:-1em;";
+
+}  // namespace
+
+class TstQxmPictures : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_root;
+
+    QString working() const { return m_root + "/vaxo-folder"; }
+    QString desktop() const { return m_root + "/Desktop"; }
+
+    // A picture of w x h pixels at path, written in format (PNG unless told).
+    static void picture(const QString &path, int w, int h, const char *format = "PNG")
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QImage img(w, h, QImage::Format_RGB32);
+        img.fill(Qt::darkCyan);
+        QVERIFY(img.save(path, format));
+    }
+
+    qxm::ImageColumns columns(const QString &block, QStringList &notices) const
+    {
+        return qxm::imageColumns(block, u' ' + block + u' ', "\n", FolderItem(working()), notices);
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_root = m_dir.path() + "/t";
+        QDir(m_root).removeRecursively();
+        QVERIFY(QDir().mkpath(working() + "/images"));
+        QVERIFY(QDir().mkpath(desktop()));
+    }
+
+    void imageColumns_data()
+    {
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<QString>("file");  // written under images/, empty for none
+        QTest::addColumn<QString>("iw");
+        QTest::addColumn<QString>("ih");
+        QTest::addColumn<QString>("iname");
+        QTest::addColumn<QString>("iurl");
+        QTest::addColumn<QStringList>("notices");
+        QTest::newRow("named on a line") << "cat.png" << "cat.png" << "40" << "30" << "cat.png" << "cat.png"
+                                         << QStringList();
+        QTest::newRow("caption, folders, upper-case JPG")
+            << "A caption\npics/sub/Cat.JPG" << "Cat.JPG" << "64" << "48" << "Cat.JPG" << "pics/sub/Cat.JPG"
+            << QStringList();
+        QTest::newRow("the last line naming a picture")
+            << "first.png\nsecond.gif" << "second.gif" << "40" << "30" << "second.gif" << "second.gif"
+            << QStringList();
+        QTest::newRow("more than six slashes keep the rest")
+            << "a/b/c/d/e/f/g/h.jpg" << "g/h.jpg" << "40" << "30" << "g/h.jpg" << "a/b/c/d/e/f/g/h.jpg"
+            << QStringList();
+        QTest::newRow("underscores are kept") << "my_cat.png" << "my_cat.png" << "40" << "30" << "my_cat.png"
+                                              << "my_cat.png" << QStringList();
+        QTest::newRow("blanks around the line")
+            << "   cat.png  " << "cat.png" << "40" << "30" << "cat.png" << "cat.png" << QStringList();
+        QTest::newRow("words and all") << "The cat.png here" << "" << "" << "" << "The cat.png here"
+                                       << "The cat.png here" << QStringList{"image file not exists"};
+        QTest::newRow("missing picture") << "gone.png" << "" << "" << "" << "gone.png" << "gone.png"
+                                         << QStringList{"image file not exists"};
+        QTest::newRow("no picture named") << "nothing here" << "" << "" << "" << "" << "" << QStringList();
+    }
+    void imageColumns()
+    {
+        QFETCH(QString, block);
+        QFETCH(QString, file);
+        QFETCH(QString, iw);
+        QFETCH(QString, ih);
+        QFETCH(QString, iname);
+        QFETCH(QString, iurl);
+        QFETCH(QStringList, notices);
+        if (!file.isEmpty()) {
+            if (file.endsWith(".JPG"))
+                picture(working() + "/images/" + file, 64, 48, "JPG");
+            else
+                picture(working() + "/images/" + file, 40, 30);
+        }
+        QStringList spoken;
+        const qxm::ImageColumns c = columns(block, spoken);
+        QCOMPARE(c.width, iw);
+        QCOMPARE(c.height, ih);
+        QCOMPARE(c.name, iname);
+        QCOMPARE(c.url, iurl);
+        QCOMPARE(spoken, notices);
+    }
+
+    void notAPicture()
+    {
+        testenv::writeFile(working() + "/images/bad.png", "not a picture");
+        QStringList spoken;
+        const qxm::ImageColumns c = columns("bad.png", spoken);
+        QCOMPARE(c.name, QString("bad.png"));
+        QVERIFY(c.width.isEmpty() && c.height.isEmpty());
+        QVERIFY(spoken.isEmpty());
+    }
+
+    void noWorkingFolder()
+    {
+        QStringList spoken;
+        const qxm::ImageColumns c = qxm::imageColumns("cat.png", " cat.png ", "\n", FolderItem(), spoken);
+        QCOMPARE(c.name, QString("cat.png"));
+        QCOMPARE(spoken, QStringList{"image file nil"});
+    }
+
+    // Through the whole conversion: the right rows, code blocks included,
+    // and a notice per missing picture.
+    void columnsInTheTable()
+    {
+        picture(working() + "/images/cat.png", 40, 30);
+        qxm::ConvertInput in;
+        in.text = "Title\n\ncat.png\n\n ` code names dog.gif\n\nplain";
+        in.workingFolder = FolderItem(working());
+        const auto r = qxm::convert(in);
+        QCOMPARE(r.rows[2][S::glbcimagewidth], QString("40"));
+        QCOMPARE(r.rows[2][S::glbcimageheight], QString("30"));
+        QCOMPARE(r.rows[2][S::glbcimagename], QString("cat.png"));
+        QCOMPARE(r.rows[2][S::glbcimageurl], QString("cat.png"));
+        QCOMPARE(r.rows[3][S::glbctag], QString("bct"));
+        QCOMPARE(r.rows[3][S::glbcimagename], QString("` code names dog.gif"));
+        QCOMPARE(r.rows[4][S::glbcimagename], QString());
+        QCOMPARE(r.notices, QStringList{"image file not exists"});
+        // A local picture gets no image element.
+        QCOMPARE(r.rows[2][S::glbchtml], QString("<p class=\"pfp\" style=\"text-indent:0;color:black;\">"
+                                                 "<span style=\"font-size:5em;color:slategray;"
+                                                 "text-transform:uppercase;\">c</span>at.png</p>"));
+    }
+
+    void webPictureWithoutImagesFolder()
+    {
+        qxm::WebContext web{FolderItem(), FolderItem(desktop()), false};
+        QStringList spoken;
+        const QString w = " Look http://pics.com/a/cat.jpg?size=2 ";
+        QCOMPARE(qxm::webPass(w, "\n", web, spoken),
+                 w + " <img style=\"" + imgStyle + "\"  src=\"http://pics.com/a/cat.jpg\" alt=\"cat\" /> \n ");
+        QCOMPARE(spoken, QStringList{"non"});
+        QVERIFY(!web.imagesFolderChanged);
+    }
+
+    void webPictureInImagesFolder()
+    {
+        const QString images = working() + "/images";
+        qxm::WebContext web{FolderItem(images), FolderItem(desktop()), false};
+        QStringList spoken;
+        const QString out = qxm::webPass(" http://x.com/DOG.JPG ", "\n", web, spoken);
+        const QString src = QUrl::fromLocalFile(images + "/DOG.jpg").toString(QUrl::FullyEncoded);
+        QVERIFY2(out.contains("src=\"" + src + "\" alt=\"DOG\""), qPrintable(out));
+        QVERIFY(spoken.isEmpty());
+        QVERIFY(!web.imagesFolderChanged);
+    }
+
+    void webPictureAddress_data()
+    {
+        QTest::addColumn<QString>("working");
+        QTest::addColumn<QString>("src");
+        QTest::addColumn<QString>("alt");
+        QTest::newRow("ends at the first .jpg") << " http://a.com/x.jpg/y.jpg " << "http://a.com/x.jpg" << "x";
+        QTest::newRow(".jpg only before http") << " old.jpg then http://x.com " << "jpg" << "jpg";
+        QTest::newRow("words before .jpg")
+            << " http://a.com/p and q.jpg " << "http://a.com/p and q.jpg" << "p and q";
+        QTest::newRow("quotes escaped") << " http://x.com/a\"b.jpg " << "http://x.com/a&quot;b.jpg"
+                                        << "a&quot;b";
+    }
+    void webPictureAddress()
+    {
+        QFETCH(QString, working);
+        QFETCH(QString, src);
+        QFETCH(QString, alt);
+        qxm::WebContext web{FolderItem(), FolderItem(), false};
+        QStringList spoken;
+        const QString out = qxm::webPass(working, "\n", web, spoken);
+        QVERIFY2(out.endsWith("src=\"" + src + "\" alt=\"" + alt + "\" /> \n "), qPrintable(out));
+    }
+
+    // The fallback points only the images folder at the Desktop copy, and
+    // only when that folder exists; pictures are still measured in the
+    // working folder's own "images".
+    void fallbackToDesktopImages()
+    {
+        const QString desktopImages = desktop() + "/vaxo-folder/images";
+        QVERIFY(QDir().mkpath(desktopImages));
+        picture(working() + "/images/cat.png", 40, 30);
+        qxm::ConvertInput in;
+        in.text = "T\n\nhttp://x.com/a.jpg\n\ncat.png";
+        in.workingFolder = FolderItem(working());
+        in.imagesFolder = FolderItem(m_root + "/missing/images");
+        in.desktop = FolderItem(desktop());
+        const auto r = qxm::convert(in);
+        QVERIFY(r.imagesFolderChanged);
+        QCOMPARE(r.imagesFolder, FolderItem(desktopImages));
+        // The image pass looked for a.jpg in the working folder; no "non".
+        QCOMPARE(r.notices, QStringList{"image file not exists"});
+        const QString src = QUrl::fromLocalFile(desktopImages + "/a.jpg").toString(QUrl::FullyEncoded);
+        QVERIFY(r.rows[2][S::glbchtml].contains("src=\"" + src + "\""));
+        QCOMPARE(r.rows[3][S::glbcimagewidth], QString("40"));
+    }
+
+    void fallbackNeedsAnExistingFolder_data()
+    {
+        QTest::addColumn<bool>("desktopCopy");
+        QTest::newRow("no Desktop copy") << false;
+        QTest::newRow("Desktop copy without images") << true;
+    }
+    void fallbackNeedsAnExistingFolder()
+    {
+        QFETCH(bool, desktopCopy);
+        if (desktopCopy)
+            QVERIFY(QDir().mkpath(desktop() + "/vaxo-folder"));
+        qxm::ConvertInput in;
+        in.text = "T\n\nhttp://x.com/a.jpg\n\nhttp://y.com/b.jpg";
+        in.imagesFolder = FolderItem(m_root + "/missing/images");
+        in.desktop = FolderItem(desktop());
+        const auto r = qxm::convert(in);
+        QVERIFY(!r.imagesFolderChanged);
+        QCOMPARE(r.imagesFolder, in.imagesFolder);
+        QCOMPARE(r.notices, QStringList({"image file nil", "non", "image file nil", "non"}));
+        QVERIFY(r.rows[2][S::glbchtml].contains("src=\"http://x.com/a.jpg\""));
+    }
+
+    void fallbackKeepsAnExistingImagesFolder()
+    {
+        QVERIFY(QDir().mkpath(desktop() + "/vaxo-folder/images"));
+        qxm::WebContext web{FolderItem(working() + "/images"), FolderItem(desktop()), false};
+        qxm::imagesFolderFallback(web);
+        QVERIFY(!web.imagesFolderChanged);
+        QCOMPARE(web.imagesFolder, FolderItem(working() + "/images"));
+    }
+};
+
+VAXO_TEST_MAIN(TstQxmPictures)
+#include "tst_qxmpictures.moc"
