@@ -1,5 +1,6 @@
 #include "chapters/chaptermodel.h"
 
+#include "kits/escape.h"
 #include "kits/textops.h"
 
 namespace chapters {
@@ -23,23 +24,6 @@ bool isBlank(QChar c)
     return c == u' ';
 }
 
-// A JavaScript string literal in double quotes.
-QString jsString(const QString &s)
-{
-    QString literal;
-    literal.reserve(s.size() + 8);
-    literal += u'"';
-    for (QChar c : s) {
-        if (c == u'\\' || c == u'"')
-            literal += u'\\' + QString(c);
-        else if (c.unicode() < 0x20 || c == QChar(0x2028) || c == QChar(0x2029))
-            literal += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
-        else
-            literal += c;
-    }
-    literal += u'"';
-    return literal;
-}
 }  // namespace
 
 int wordCount(const QString &text, const QString &eol)
@@ -133,19 +117,13 @@ QString plainText(const QString &shown)
     return raw;
 }
 
-QString htmlText(const QString &text)
-{
-    return textops::replaceAll(textops::replaceAll(text, QStringLiteral("&"), QStringLiteral("&amp;")),
-                               QStringLiteral("<"), QStringLiteral("&lt;"));
-}
-
 QString linkEntry(int j, const QString &title)
 {
     return QStringLiteral("<p style=\"margin:0;padding:0;margin-top:8px;margin-left:60px;text-indent:-45px;\">"
                           "<a style=\"font:16px Arial;text-decoration:none;background-color:#EEEEEE;color:#333333;"
                           "padding:2px 6px 2px 6px;border-top:1px solid #CCCCCC;border-right:1px solid #333333;"
                           "border-bottom:1px solid #333333;border-left:1px solid #CCCCCC;\" href=#")
-           + QString::number(j) + u'>' + htmlText(title);
+           + QString::number(j) + u'>' + escape::htmlText(title);
 }
 
 QString linksClickScript()
@@ -209,12 +187,12 @@ QString jumpScript(const QString &title, const QString &eol)
 {
     const QString id = anchorId(title, eol);
     if (!id.contains(u'&'))
-        return QStringLiteral("location.href=") + jsString(u'#' + id);
+        return QStringLiteral("location.href=") + escape::jsString(u'#' + id);
     // The page writes the id into an attribute, where character references
     // ("&lt" among them) stand for characters: the page's parser reads the
     // attribute, so the fragment names the id the page holds.
     return QStringLiteral("location.href=\"#\"+new DOMParser().parseFromString(")
-           + jsString(QStringLiteral("<a id=\"") + qxm::attributeText(id) + QStringLiteral("\">"))
+           + escape::jsString(QStringLiteral("<a id=\"") + qxm::attributeText(id) + QStringLiteral("\">"))
            + QStringLiteral(",\"text/html\").body.firstChild.id");
 }
 

@@ -77,8 +77,6 @@ QString menuText(const QString &raw);
 // The text that menuText made `shown` from.
 QString plainText(const QString &shown);
 
-// Text for HTML element content: "&" and "<" escaped.
-QString htmlText(const QString &text);
 
 // The links page entry of section j (it closes neither its link nor its
 // paragraph; the next entry's paragraph ends both).

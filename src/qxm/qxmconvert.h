@@ -42,6 +42,7 @@
 // so every link finds its heading. attributeText() is how book text enters
 // an HTML attribute value ('"' written "&quot;").
 
+#include "kits/escape.h"
 #include "kits/folderitem.h"
 
 #include <QString>
@@ -114,6 +115,9 @@ ConvertResult convert(const ConvertInput &in);
 QString headingId(const QString &headingText, const QString &eol = QStringLiteral("\n"));
 
 // Book text made safe inside a double-quoted HTML attribute value.
-QString attributeText(const QString &text);
+inline QString attributeText(const QString &text)
+{
+    return escape::htmlAttribute(text);
+}
 
 }  // namespace qxm

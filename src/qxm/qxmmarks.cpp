@@ -165,11 +165,4 @@ QString headingId(const QString &headingText, const QString &eol)
     return t;
 }
 
-QString attributeText(const QString &text)
-{
-    if (!text.contains(u'"'))
-        return text;
-    return textops::replaceAll(text, QStringLiteral("\""), QStringLiteral("&quot;"));
-}
-
 }  // namespace qxm

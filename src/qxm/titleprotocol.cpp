@@ -1,5 +1,6 @@
 #include "qxm/titleprotocol.h"
 
+#include "kits/escape.h"
 #include "kits/textops.h"
 
 #include <limits>
@@ -101,35 +102,9 @@ QString debugAnchorId(const QString &rowText)
     return textops::replaceFirst(id, QStringLiteral("&mdash;"), QStringLiteral("--"));
 }
 
-QString jsString(const QString &s)
-{
-    QString out;
-    out.reserve(s.size() + 2);
-    out += u'"';
-    for (const QChar c : s) {
-        switch (c.unicode()) {
-        case u'\\': out += QStringLiteral("\\\\"); break;
-        case u'"': out += QStringLiteral("\\\""); break;
-        case u'\'': out += QStringLiteral("\\'"); break;
-        case u'\n': out += QStringLiteral("\\n"); break;
-        case u'\r': out += QStringLiteral("\\r"); break;
-        case u'<': out += QStringLiteral("\\u003C"); break;
-        case 0x2028: out += QStringLiteral("\\u2028"); break;
-        case 0x2029: out += QStringLiteral("\\u2029"); break;
-        default:
-            if (c.unicode() < 0x20)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
-            else
-                out += c;
-        }
-    }
-    out += u'"';
-    return out;
-}
-
 QString anchorJumpScript(const QString &id)
 {
-    return QStringLiteral("location.href=") + jsString(u'#' + id);
+    return QStringLiteral("location.href=") + escape::jsString(u'#' + id);
 }
 
 double nextMagicMarkPosition(double position)

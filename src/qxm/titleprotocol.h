@@ -7,6 +7,8 @@
 // three handlers (src/convert/window1_titles.cpp) act on what it returns.
 // Every comparison ignores letter case.
 
+#include "kits/escape.h"
+
 #include <QString>
 
 namespace titles {
@@ -50,10 +52,8 @@ int chunkJumpPosition(const QString &text, const QString &eol, int chunk);
 // made "--".
 QString debugAnchorId(const QString &rowText);
 
-// s as a double-quoted JavaScript string literal: backslash, quotes,
-// control characters, the two Unicode line separators and "<" escaped, so
-// book text can never end the string or the script it stands in.
-QString jsString(const QString &s);
+// The one JavaScript string escape (kits/escape.h).
+using escape::jsString;
 
 // The script that makes a view jump to the anchor id.
 QString anchorJumpScript(const QString &id);
