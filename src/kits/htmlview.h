@@ -39,6 +39,18 @@ public:
     // True once the page loaded last has finished loading.
     bool isLoaded() const { return m_loaded; }
 
+    // Keeping the place: a view that keeps its place follows which element
+    // with an id beginning with `idPrefix` stands at the top of the page it
+    // shows (as the reader scrolls, or a script scrolls), and after every
+    // load of a generated page that holds that element scrolls back to it,
+    // before any script waiting for the load runs. An empty prefix (the
+    // default) keeps nothing.
+    void keepPlace(const QString &idPrefix);
+    // The element at the top and how far the top lies below it (pixels);
+    // an empty id for the top of the page. Empty until a place is known.
+    QString placeId() const { return m_placeId; }
+    double placeOffset() const { return m_placeOffset; }
+
 signals:
     // A title that a generated page set.
     void titleMessage(const QString &title);
@@ -47,6 +59,16 @@ signals:
 
 private:
     void removeFile();
+    void notePlace();
+
+    QString m_placePrefix;
+    QString m_placeId;
+    double m_placeOffset = 0;
+    bool m_placeKnown = false;
+    bool m_placeHeld = false;  // from a load until the place is back
+    bool m_placeAsked = false; // a question about the place is out
+    bool m_placeAgain = false; // ask again when it is answered
+    int m_loadSerial = 0;
 
     QString m_pageText;
     QString m_file;       // the temporary file of the generated page shown

@@ -421,6 +421,8 @@ public:
     bool _TabsDroptoTab5_Action();
     bool _TabsDupe_Action();
     bool _StuffDupe_Action();
+    // Moves the editor's selection into tab chapter n (1 to 5).
+    void dodroptotab(int n);
 
     // ===== Editing tools
     void TextArea1_TextChange(TextArea *c);
@@ -434,6 +436,21 @@ public:
     void TextArea1_Open(TextArea *c);
     void TextArea1_GotFocus(TextArea *c);
     void TextArea1_LostFocus(TextArea *c);
+    // Find and replace: the next match of the find field's text after the
+    // selection, marked; the match before the caret replaced, and the next
+    // one found a second later; the find and replace controls shown.
+    void dofind();
+    void doreplace();
+    void dofriendly();
+    void dogoofball();
+    // The previews (and the PDF view while it shows) go to the paragraph
+    // that holds the caret.
+    void domindmeld();
+    // Italic and bold marking of the words at the selection.
+    void doicecream();
+    void dobaseball();
+    // Css tint n (1 red, 2 gray, 3 blue) of the book page in both previews.
+    void docss(int n);
     bool TextArea1_ConstructContextualMenu(TextArea *c, QMenu *base, int x, int y);
     bool TextArea1_ContextualMenuAction(TextArea *c, QAction *item);
     void findbox_KeyUp(TextField *c, const QString &key);
@@ -459,6 +476,9 @@ public:
     bool _editClear_Action();
 
     // ===== PDF typesetting and viewing
+    // Shows, enables and focuses the PDF view on page `page` (counted from
+    // 1; 1 or less is the first page, past the end the last).
+    void dopdfview(int page);
     void PopupMenu1_Open(PopupMenu *c);
     void PopupMenu1_Change(PopupMenu *c);
     void timergoload_Action(ModeTimer *c);
