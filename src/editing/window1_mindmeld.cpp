@@ -61,8 +61,11 @@ void Window1::domindmeld()
     const int caret = TextArea1->textCursor().selectionStart();
     const int k = mindmeld::breaksBefore(editorText().left(caret), geol);
     const QString script = mindmeld::scrollScript(k + 1);
-    HTMLViewer2->runScript(script);
-    HTMLViewer3->runScript(script);
+    for (HtmlView *view : {HTMLViewer2, HTMLViewer3}) {
+        view->runScript(script);
+        // The reloads that follow a conversion come back to this chunk.
+        view->setPlace(QStringLiteral("button%1").arg(k + 1));
+    }
     if (!PDFView->isHidden()) {
         HTMLViewer2->setVisible(false);
         QStringList links;

@@ -19,8 +19,8 @@ std::atomic<int> g_pageCounter{0};
 
 // Which element of the prefix (its id the prefix and a number; the
 // elements stand in page order) is the last at or above the top of the
-// view: [id, pixels the top lies below it]; ['', y] above the first of
-// them; null when the page has none.
+// view (within 2 pixels below it): [id, pixels the top lies below it];
+// ['', y] above the first of them; null when the page has none.
 QString placeQuery(const QString &prefix)
 {
     return QStringLiteral(
@@ -29,18 +29,19 @@ QString placeQuery(const QString &prefix)
                "for(var i=0;i<all.length;i++)if(re.test(all[i].id))b.push(all[i]);"
                "if(!b.length)return null;var y=window.scrollY||0;if(y<=0)return ['',0];"
                "var lo=0,hi=b.length-1,best=-1;while(lo<=hi){var m=(lo+hi)>>1;"
-               "if(b[m].getBoundingClientRect().top<=0.5){best=m;lo=m+1}else hi=m-1}"
+               "if(b[m].getBoundingClientRect().top<2){best=m;lo=m+1}else hi=m-1}"
                "if(best<0)return ['',y];return [b[best].id,-b[best].getBoundingClientRect().top]})(")
            + escape::jsString(prefix) + u')';
 }
 
-// Scrolls the element id to the top, then offset pixels further (an empty
-// id: offset pixels from the top of the page).
+// Scrolls so that the top of the view lies offset pixels below the element
+// id (an empty id: below the top of the page); the same place gives the
+// same scroll position again, so reloads never creep.
 QString placeRestore(const QString &id, double offset)
 {
-    return QStringLiteral("(function(id,off){if(!id){window.scrollTo(0,off);return}"
-                          "var e=document.getElementById(id);if(e){e.scrollIntoView();window.scrollBy(0,off)}})(")
-           + escape::jsString(id) + u',' + QString::number(offset, 'f', 1) + u')';
+    return QStringLiteral("(function(id,off){var y=0;if(id){var e=document.getElementById(id);if(!e)return;"
+                          "y=e.getBoundingClientRect().top+window.scrollY}window.scrollTo(0,Math.round(y+off))})(")
+           + escape::jsString(id) + u',' + QString::number(offset, 'f', 3) + u')';
 }
 
 // While a view shows a page the program generated, the page can move only
@@ -88,10 +89,12 @@ HtmlView::HtmlView(QWidget *parent)
         const QStringList scripts = std::exchange(m_pendingScripts, {});
         for (const QString &s : scripts)
             page()->runJavaScript(s);
-        if (restore) {
+        // Also after a move inside the page (a script's jump to an anchor
+        // is reported as a load of its own).
+        if (restore)
             m_placeHeld = false;
+        if (!m_placeHeld)
             notePlace();
-        }
         emit pageLoaded(ok);
     });
     connect(page(), &QWebEnginePage::scrollPositionChanged, this, [this] {
@@ -105,6 +108,14 @@ void HtmlView::keepPlace(const QString &idPrefix)
     m_placePrefix = idPrefix;
 }
 
+void HtmlView::setPlace(const QString &id)
+{
+    ++m_placeSerial;
+    m_placeId = id;
+    m_placeOffset = 0;
+    m_placeKnown = true;
+}
+
 void HtmlView::notePlace()
 {
     if (m_placePrefix.isEmpty() || !showsGeneratedPage())
@@ -114,13 +125,19 @@ void HtmlView::notePlace()
         return;
     }
     m_placeAsked = true;
-    const int serial = m_loadSerial;
-    page()->runJavaScript(placeQuery(m_placePrefix), [this, serial](const QVariant &v) {
+    const int serial = m_placeSerial;
+    // The page answers every question, also while it is being destroyed
+    // with the view (then with nothing): the answer must not reach a view
+    // that has gone.
+    page()->runJavaScript(placeQuery(m_placePrefix), [this, serial, alive = m_alive](const QVariant &v) {
+        if (!*alive)
+            return;
         m_placeAsked = false;
         const QVariantList place = v.toList();
-        // An answer about a page that has gone since, or a page without
-        // the elements, leaves the place as it was.
-        if (serial == m_loadSerial && !m_placeHeld && place.size() == 2) {
+        // An answer about a page that has gone since (or a place set
+        // since), or a page without the elements, leaves the place as it
+        // was.
+        if (serial == m_placeSerial && !m_placeHeld && place.size() == 2) {
             m_placeId = place.at(0).toString();
             m_placeOffset = place.at(1).toDouble();
             m_placeKnown = true;
@@ -132,6 +149,7 @@ void HtmlView::notePlace()
 
 HtmlView::~HtmlView()
 {
+    *m_alive = false;
     removeFile();
 }
 
@@ -170,7 +188,7 @@ static QString pageFile()
 
 void HtmlView::loadPage(const QString &html)
 {
-    ++m_loadSerial;
+    ++m_placeSerial;
     m_placeHeld = !m_placePrefix.isEmpty();
     m_pageText = html;
     m_generated = true;

@@ -12,6 +12,8 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+#include <memory>
+
 class HtmlView : public QWebEngineView {
     Q_OBJECT
 public:
@@ -49,6 +51,9 @@ public:
     // The element at the top and how far the top lies below it (pixels);
     // an empty id for the top of the page. Empty until a place is known.
     QString placeId() const { return m_placeId; }
+    // The caller's script has just scrolled element id to the top: that is
+    // the place from now on, also for a load that is under way.
+    void setPlace(const QString &id);
     double placeOffset() const { return m_placeOffset; }
 
 signals:
@@ -68,7 +73,8 @@ private:
     bool m_placeHeld = false;  // from a load until the place is back
     bool m_placeAsked = false; // a question about the place is out
     bool m_placeAgain = false; // ask again when it is answered
-    int m_loadSerial = 0;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    int m_placeSerial = 0;     // a new load or a place set makes older answers stale
 
     QString m_pageText;
     QString m_file;       // the temporary file of the generated page shown

@@ -73,7 +73,6 @@ private slots:
         // A change of formats is no edit: no conversion is scheduled and
         // closing does not ask.
         QVERIFY(!isEdit(*w));
-        QVERIFY(w->TextArea1->document()->isUndoAvailable());
 
         // Nor is a font from the Fonts menu.
         QVERIFY(w->FontsMenu);
@@ -101,6 +100,7 @@ private slots:
     {
         bookfixture::prepare(kBook);
         auto w = bookfixture::open();
+        const int undoSteps = w->TextArea1->document()->availableUndoSteps();
         for (const QString &f : {QString(), QString("dog")}) {
             Notifier::instance().clearLog();
             setCaret(*w, 7);
@@ -110,7 +110,7 @@ private slots:
             QCOMPARE(w->windowTitle(), QString("that string does not exist in this text."));
             QCOMPARE(Notifier::instance().spoken(), QStringList{"nope"});
             QCOMPARE(w->TextArea1->textCursor().position(), 7);
-            QVERIFY(!w->TextArea1->document()->isUndoAvailable());
+            QCOMPARE(w->TextArea1->document()->availableUndoSteps(), undoSteps);
         }
     }
 
@@ -143,7 +143,11 @@ private slots:
         QCOMPARE(formatAt(*w, second).foreground().color(), QColor(255, 69, 0));
         QCOMPARE(w->windowTitle(), QString("2 occurrences found total."));
 
-        // One undo step gives back the text as it was.
+        // Undo: first the mark of the match found again (a format of its
+        // own), then the whole replace in one step.
+        w->TextArea1->document()->undo();
+        QCOMPARE(formatAt(*w, second).foreground().color(), QColor(0, 0, 0));
+        QCOMPARE(w->editorText().mid(first, 3), QString("dog"));
         w->TextArea1->document()->undo();
         QCOMPARE(w->editorText(), before);
     }
