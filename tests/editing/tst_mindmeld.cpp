@@ -3,6 +3,7 @@
 // contextual menu and its commands.
 
 #include "bookfixture.h"
+#include "previewfixture.h"
 #include "testenv.h"
 #include "webtest.h"
 
@@ -14,32 +15,7 @@
 namespace {
 const QString six(6, '\n');
 
-// A book long enough that the previews scroll: chapters of paragraphs.
-QString longBook()
-{
-    QString book = " The Long Book\n\nA. Writer";
-    for (int c = 1; c <= 12; ++c) {
-        book += six + "Chapter " + QString::number(c);
-        for (int p = 1; p <= 8; ++p)
-            book += "\n\nParagraph " + QString::number(p) + " of chapter " + QString::number(c)
-                    + " runs on for a while, so that the page needs some room to show it all.";
-    }
-    return book + "\n";
-}
-
-// Where the button of chunk n stands in the view (pixels from its top).
-double buttonTop(HtmlView *view, int n)
-{
-    return webtest::evaluate(view, QString("document.getElementById('button%1').getBoundingClientRect().top").arg(n))
-        .toDouble();
-}
-
-// Waits until both the render's page and the cross-check's reload are in.
-bool waitForRenderLoads(Window1 &w)
-{
-    return QTest::qWaitFor([&] { return w.timerghall->mode() == 0 && w.lbcc->isVisible(); }, 30000)
-           && webtest::waitLoaded(w.HTMLViewer2) && webtest::waitLoaded(w.HTMLViewer3);
-}
+using previewfixture::elementTop;
 
 // One press and release of the left button at point p of the editor's
 // viewport, through the window system (so Qt makes double clicks).
@@ -57,12 +33,8 @@ class TstMindmeld : public QObject {
 private slots:
     void tripleClickScrollsThePreviews()
     {
-        bookfixture::prepare(longBook());
-        auto w = bookfixture::open();
-        w->resize(1300, 900);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QVERIFY(waitForRenderLoads(*w));
+        auto w = previewfixture::openLoaded(previewfixture::longBook());
+        QVERIFY(w);
 
         // A paragraph of chapter 4, scrolled into the editor's view.
         const QString text = w->editorText();
@@ -74,7 +46,7 @@ private slots:
         w->TextArea1->setTextCursor(c);
         w->TextArea1->ensureCursorVisible();
         const QPoint p = w->TextArea1->cursorRect(c).center();
-        QVERIFY(buttonTop(w->HTMLViewer2, k + 1) > 50);
+        QVERIFY(elementTop(w->HTMLViewer2, QString("button%1").arg(k + 1)) > 50);
 
         clickAt(*w, p);
         clickAt(*w, p);  // comes as a double click
@@ -87,7 +59,7 @@ private slots:
         QVERIFY(w->gthistaclick > 0);
 
         for (HtmlView *view : {w->HTMLViewer2, w->HTMLViewer3})
-            QTRY_VERIFY_WITH_TIMEOUT(qAbs(buttonTop(view, k + 1)) < 2, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(qAbs(elementTop(view, QString("button%1").arg(k + 1))) < 2, 10000);
         QCOMPARE(w->HTMLViewer2->placeId(), QString("button%1").arg(k + 1));
         // No PDF shown: the preview stays.
         QVERIFY(w->HTMLViewer2->isVisible());
@@ -138,7 +110,7 @@ private slots:
     // With the PDF view shown, the mind-meld gives it the preview's place.
     void pdfViewTakesThePreviewsPlace()
     {
-        bookfixture::prepare(longBook());
+        bookfixture::prepare(previewfixture::longBook());
         auto w = bookfixture::open();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));

@@ -3,6 +3,7 @@
 // tints themselves; real web views, offscreen.
 
 #include "bookfixture.h"
+#include "previewfixture.h"
 #include "editing/csstint.h"
 #include "window/mainmenubar.h"
 #include "testenv.h"
@@ -14,34 +15,7 @@
 #include <QTextDocument>
 
 namespace {
-const QString six(6, '\n');
-
-QString longBook()
-{
-    QString book = " The Long Book\n\nA. Writer";
-    for (int c = 1; c <= 12; ++c) {
-        book += six + "Chapter " + QString::number(c);
-        for (int p = 1; p <= 8; ++p) {
-            book += "\n\nParagraph " + QString::number(p) + " of chapter " + QString::number(c)
-                    + " runs on for a while, so that the page needs some room to show it all.";
-            if (c == 2 && p == 2)
-                book += " He wrote </body> and </html> in his notes.";
-        }
-    }
-    return book + "\n";
-}
-
-double buttonTop(HtmlView *view, int n)
-{
-    return webtest::evaluate(view, QString("document.getElementById('button%1').getBoundingClientRect().top").arg(n))
-        .toDouble();
-}
-
-bool waitForRenderLoads(Window1 &w)
-{
-    return QTest::qWaitFor([&] { return w.timerghall->mode() == 0 && w.lbcc->isVisible(); }, 30000)
-           && webtest::waitLoaded(w.HTMLViewer2) && webtest::waitLoaded(w.HTMLViewer3);
-}
+using previewfixture::elementTop;
 
 // The chunk that holds text position `at`: one more than the paragraph
 // breaks (two line ends each) before it.
@@ -72,17 +46,13 @@ private slots:
     // paragraph, not the title page.
     void editInChapter5KeepsItsParagraph()
     {
-        bookfixture::prepare(longBook());
-        auto w = bookfixture::open();
-        w->resize(1300, 900);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QVERIFY(waitForRenderLoads(*w));
+        auto w = previewfixture::openLoaded(previewfixture::longBook());
+        QVERIFY(w);
 
         const QString text = w->editorText();
         const int at = text.indexOf("Paragraph 4 of chapter 5") + 9;
         const int chunk = chunkAt(text, at);
-        QVERIFY(buttonTop(w->HTMLViewer2, chunk) > 100);
+        QVERIFY(elementTop(w->HTMLViewer2, QString("button%1").arg(chunk)) > 100);
 
         QSignalSpy crossChecks(w->timerghall, &ModeTimer::action);
         QTextCursor c(w->TextArea1->document());
@@ -95,7 +65,7 @@ private slots:
         QVERIFY(webtest::waitLoaded(w->HTMLViewer2));
         QCOMPARE(w->HTMLViewer2->pageText(), w->ghall);
         QVERIFY(w->ghall.contains("EDITED"));
-        QTRY_VERIFY_WITH_TIMEOUT(qAbs(buttonTop(w->HTMLViewer2, chunk)) < 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(elementTop(w->HTMLViewer2, QString("button%1").arg(chunk))) < 2, 10000);
         QVERIFY(webtest::evaluate(w->HTMLViewer2, QString("document.getElementById('chunk%1').innerText").arg(chunk))
                     .toString()
                     .contains("Paragraph EDITED 4 of chapter 5"));
@@ -107,12 +77,11 @@ private slots:
     // keeps the book's text.
     void tintsKeepThePlaceAndTheText()
     {
-        bookfixture::prepare(longBook());
-        auto w = bookfixture::open();
-        w->resize(1300, 900);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QVERIFY(waitForRenderLoads(*w));
+        // A paragraph of the book holds the page's closing tags as text.
+        QString book = previewfixture::longBook();
+        book.replace("Paragraph 2 of chapter 2", "He wrote </body> and </html> in his notes. Paragraph 2 of chapter 2");
+        auto w = previewfixture::openLoaded(book);
+        QVERIFY(w);
 
         webtest::evaluate(w->HTMLViewer2, "window.scrollTo(0, document.getElementById('button30')"
                                           ".getBoundingClientRect().top + window.scrollY + 10)");
@@ -153,7 +122,7 @@ private slots:
                 QVERIFY(webtest::waitLoaded(view));
                 QTRY_COMPARE(paragraphColour(view), s.colour);
             }
-            QTRY_VERIFY(qAbs(buttonTop(w->HTMLViewer2, 30) + offset) < 1);
+            QTRY_VERIFY(qAbs(elementTop(w->HTMLViewer2, "button30") + offset) < 1);
             QVERIFY(webtest::evaluate(w->HTMLViewer2, "document.body.innerText")
                         .toString()
                         .contains("He wrote </body> and </html> in his notes."));
