@@ -135,7 +135,6 @@ bool Window1::_stuffuniverse_Action() { return true; }
 
 // ===== Menus and window chrome
 
-bool Window1::_StuffAlwaysShowButtons_Action() { return true; }
 
 // ===== Side windows and pictures
 
