@@ -1,5 +1,7 @@
 #include "window/controls.h"
 
+#include "pdf/pdfpaging.h"
+
 #include <QAbstractButton>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -1026,12 +1028,12 @@ void PdfViewControl::keyPressEvent(QKeyEvent *e)
         e->accept();
         return;
     }
+    if (const auto t = pdfpaging::turnForKey(e->key())) {
+        pdfpaging::turn(this, *t);
+        e->accept();
+        return;
+    }
     QPdfView::keyPressEvent(e);
-}
-
-PdfThumbnailViewControl::PdfThumbnailViewControl(QWidget *parent)
-    : QWidget(parent)
-{
 }
 
 }  // namespace controls
