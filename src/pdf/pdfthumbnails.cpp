@@ -105,7 +105,6 @@ public:
             return m_box + QSize(2 * kMargin, 2 * kMargin);
         case kBoxRole:
             return m_box;
-        case Qt::ToolTipRole:
         case Qt::AccessibleTextRole:
             return QStringLiteral("page %1").arg(row + 1);
         case Qt::DecorationRole:
