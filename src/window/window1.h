@@ -514,6 +514,16 @@ public:
     bool _editClear_Action();
 
     // ===== PDF typesetting and viewing
+    // Loads the last typeset PDF (<gdafilename>.pdf in the folder
+    // <gmyfilename>-pdf on the Desktop) into the PDF panel.
+    void goload();
+    // Puts a PDF into the view and shows the panel; answers whether it did.
+    // No file, or a missing one, hides the panel; a file without a page
+    // changes nothing.
+    bool doputpdfinpdfview(const FolderItem &file);
+    // Shows, enables and focuses the PDF view on page `page` (counted from
+    // 1; 1 or less is the first page, past the end the last).
+    void dopdfview(int page);
     void PopupMenu1_Open(PopupMenu *c);
     void PopupMenu1_Change(PopupMenu *c);
     void timergoload_Action(ModeTimer *c);
