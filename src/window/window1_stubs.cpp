@@ -107,7 +107,6 @@ bool Window1::_Editcss1_Action() { return true; }
 bool Window1::_Editcss2_Action() { return true; }
 bool Window1::_Editcss3_Action() { return true; }
 bool Window1::_EditRemoveAddedcss_Action() { return true; }
-bool Window1::_spellcheck_Action() { return true; }
 
 // ===== PDF typesetting and viewing
 
