@@ -124,13 +124,10 @@ void Window1::pdfgotoslider_ValueChanged(Slider *) {}
 
 // ===== E-book export and upload
 
-void Window1::uploadbutton_Action(BevelButton *) {}
-void Window1::showurl_Action(BevelButton *) {}
 void Window1::outputbutton_Action(BevelButton *) {}
 void Window1::MoviePlayer1_Open(SoundPlayer *) {}
 void Window1::MoviePlayer1_Play(SoundPlayer *) {}
 bool Window1::_stuffelectric_Action() { return true; }
-bool Window1::_stuffuniverse_Action() { return true; }
 
 // ===== Menus and window chrome
 
