@@ -70,16 +70,6 @@ void enableMenus(Window1 *w, bool on)
     keepSaveKey(w);
 }
 
-// The 24 controls of the two button strips.
-QList<QWidget *> stripControls(Window1 *w)
-{
-    return {w->versionnumber, w->librarybutton, w->textbutton, w->htmlbutton,  w->rawbutton,
-            w->airbutton,     w->findbox,       w->findbutton, w->replacebox,  w->replacebutton,
-            w->previewbutton, w->outputbutton,  w->savebutton, w->uploadbutton, w->wordcount,
-            w->nextbutton,    w->prevbutton,    w->tocbutton,  w->chaptermenu, w->fivetabs1,
-            w->fivetabs2,     w->fivetabs3,     w->fivetabs4,  w->fivetabs5};
-}
-
 void showAll(const QList<QWidget *> &controls, bool on)
 {
     for (QWidget *c : controls)
@@ -99,7 +89,7 @@ QList<QWidget *> renumberPanel(Window1 *w)
 // The working controls a panel hides and its closing shows again.
 QList<QWidget *> workingControls(Window1 *w)
 {
-    QList<QWidget *> c = stripControls(w);
+    QList<QWidget *> c = w->stripControls(Window1::StripButton);
     c << w->TextArea1 << w->HTMLViewer1 << w->HTMLViewer2 << w->showurl;
     return c;
 }

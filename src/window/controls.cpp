@@ -189,22 +189,6 @@ bool DragHooks::refusesMove(QDragMoveEvent *e) const
     return onDragOver && onDragOver(p.x(), p.y(), e);
 }
 
-void DragHooks::dragEnter(QDragEnterEvent *e) const
-{
-    if (refusesEnter(e))
-        e->ignore();
-    else
-        e->acceptProposedAction();
-}
-
-void DragHooks::dragMove(QDragMoveEvent *e) const
-{
-    if (refusesMove(e))
-        e->ignore();
-    else
-        e->acceptProposedAction();
-}
-
 void DragHooks::dragLeave() const
 {
     if (onDragExit)
@@ -272,7 +256,7 @@ bool PushButton::event(QEvent *e)
 // --- BevelButton
 
 BevelButton::BevelButton(QWidget *parent)
-    : PushButton(parent)
+    : DropTarget<PushButton>(parent)
 {
 }
 
@@ -327,26 +311,6 @@ void BevelButton::act()
         menu->deleteLater();
     });
     menu->popup(mapToGlobal(QPoint(0, height())));
-}
-
-void BevelButton::dragEnterEvent(QDragEnterEvent *e)
-{
-    dragEnter(e);
-}
-
-void BevelButton::dragMoveEvent(QDragMoveEvent *e)
-{
-    dragMove(e);
-}
-
-void BevelButton::dragLeaveEvent(QDragLeaveEvent *)
-{
-    dragLeave();
-}
-
-void BevelButton::dropEvent(QDropEvent *e)
-{
-    drop(e);
 }
 
 // --- TextField
@@ -849,7 +813,7 @@ void ListBox::resizeEvent(QResizeEvent *e)
 // --- Canvas
 
 Canvas::Canvas(QWidget *parent, int index)
-    : QWidget(parent), m_index(index)
+    : DropTarget<QWidget>(parent), m_index(index)
 {
 }
 
@@ -892,30 +856,10 @@ void Canvas::mouseReleaseEvent(QMouseEvent *e)
         e->ignore();
 }
 
-void Canvas::dragEnterEvent(QDragEnterEvent *e)
-{
-    dragEnter(e);
-}
-
-void Canvas::dragMoveEvent(QDragMoveEvent *e)
-{
-    dragMove(e);
-}
-
-void Canvas::dragLeaveEvent(QDragLeaveEvent *)
-{
-    dragLeave();
-}
-
-void Canvas::dropEvent(QDropEvent *e)
-{
-    drop(e);
-}
-
 // --- Rectangle
 
 Rectangle::Rectangle(QWidget *parent)
-    : QWidget(parent)
+    : DropTarget<QWidget>(parent)
 {
 }
 
@@ -952,9 +896,7 @@ void Rectangle::paintEvent(QPaintEvent *)
     g.fillRect(w - b, 0, b, h, m_bottomRight);
 }
 
-namespace {
-// A drag over the strip never asks to move: the source keeps its data.
-void offerCopy(QDropEvent *e)
+void Rectangle::acceptDrag(QDropEvent *e)
 {
     if (e->possibleActions() & Qt::CopyAction) {
         e->setDropAction(Qt::CopyAction);
@@ -962,28 +904,6 @@ void offerCopy(QDropEvent *e)
     } else {
         e->ignore();
     }
-}
-}  // namespace
-
-void Rectangle::dragEnterEvent(QDragEnterEvent *e)
-{
-    if (refusesEnter(e))
-        e->ignore();
-    else
-        offerCopy(e);
-}
-
-void Rectangle::dragMoveEvent(QDragMoveEvent *e)
-{
-    if (refusesMove(e))
-        e->ignore();
-    else
-        offerCopy(e);
-}
-
-void Rectangle::dragLeaveEvent(QDragLeaveEvent *)
-{
-    dragLeave();
 }
 
 void Rectangle::dropEvent(QDropEvent *e)

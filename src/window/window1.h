@@ -28,6 +28,35 @@ class BlockTable;
 class QPainter;
 struct ControlDesign;
 
+// The strip controls enabled only while the pointer is over them.
+#define VAXO_HOVER_CONTROLS(X) \
+    X(prevbutton, BevelButton) \
+    X(chaptermenu, BevelButton) \
+    X(nextbutton, BevelButton) \
+    X(wordcount, TextField) \
+    X(findbox, TextField) \
+    X(previewbutton, PushButton) \
+    X(fivetabs1, BevelButton) \
+    X(fivetabs3, BevelButton) \
+    X(fivetabs4, BevelButton) \
+    X(fivetabs5, BevelButton) \
+    X(fivetabs2, BevelButton) \
+    X(backtofile, BevelButton) \
+    X(findbutton, PushButton) \
+    X(savebutton, BevelButton) \
+    X(uploadbutton, BevelButton) \
+    X(showurl, BevelButton) \
+    X(airbutton, BevelButton) \
+    X(versionnumber, BevelButton) \
+    X(librarybutton, BevelButton) \
+    X(textbutton, BevelButton) \
+    X(htmlbutton, BevelButton) \
+    X(rawbutton, BevelButton) \
+    X(replacebox, TextField) \
+    X(replacebutton, PushButton) \
+    X(tocbutton, BevelButton) \
+    X(outputbutton, BevelButton)
+
 class Window1 : public QMainWindow, public Window1State {
     Q_OBJECT
 public:
@@ -496,60 +525,24 @@ public:
 
     // ===== Menus and window chrome (the menu bar itself: mainmenubar.h)
     void AddMenuHandlers();
-    void prevbutton_MouseEnter(BevelButton *c);
-    void prevbutton_MouseExit(BevelButton *c);
-    void chaptermenu_MouseExit(BevelButton *c);
-    void chaptermenu_MouseEnter(BevelButton *c);
-    void nextbutton_MouseExit(BevelButton *c);
-    void nextbutton_MouseEnter(BevelButton *c);
-    void wordcount_MouseExit(TextField *c);
-    void wordcount_MouseEnter(TextField *c);
-    void findbox_MouseExit(TextField *c);
-    void findbox_MouseEnter(TextField *c);
-    void previewbutton_MouseExit(PushButton *c);
-    void previewbutton_MouseEnter(PushButton *c);
-    void fivetabs1_MouseExit(BevelButton *c);
-    void fivetabs1_MouseEnter(BevelButton *c);
-    void fivetabs3_MouseExit(BevelButton *c);
-    void fivetabs3_MouseEnter(BevelButton *c);
-    void fivetabs4_MouseExit(BevelButton *c);
-    void fivetabs4_MouseEnter(BevelButton *c);
-    void fivetabs5_MouseExit(BevelButton *c);
-    void fivetabs5_MouseEnter(BevelButton *c);
-    void fivetabs2_MouseExit(BevelButton *c);
-    void fivetabs2_MouseEnter(BevelButton *c);
-    void backtofile_MouseExit(BevelButton *c);
-    void backtofile_MouseEnter(BevelButton *c);
-    void findbutton_MouseExit(PushButton *c);
-    void findbutton_MouseEnter(PushButton *c);
-    void savebutton_MouseExit(BevelButton *c);
-    void savebutton_MouseEnter(BevelButton *c);
-    void uploadbutton_MouseExit(BevelButton *c);
-    void uploadbutton_MouseEnter(BevelButton *c);
-    void showurl_MouseExit(BevelButton *c);
-    void showurl_MouseEnter(BevelButton *c);
-    void airbutton_MouseExit(BevelButton *c);
-    void airbutton_MouseEnter(BevelButton *c);
+    // The controls of the two button strips and their neighbours, by what
+    // they take part in: any of the roles given.
+    enum StripRole {
+        StripButton = 1,        // the 24 controls of the two button strips
+        StripEnablingPass = 2,  // enabled and disabled by the start-up pass
+        StripSizedAtOpen = 4,   // text size 12 when the window opens
+        StripSizedByWidth = 8,  // text size following the window's width
+    };
+    QList<QWidget *> stripControls(int roles) const;
+    // The strip controls that the pointer enables: name_MouseEnter enables
+    // the control, name_MouseExit disables it (window1_chrome.cpp).
+#define VAXO_HOVER_HANDLERS(name, Type) \
+    void name##_MouseEnter(Type *c);    \
+    void name##_MouseExit(Type *c);
+    VAXO_HOVER_CONTROLS(VAXO_HOVER_HANDLERS)
+#undef VAXO_HOVER_HANDLERS
     void timerenabledfalse_Action(ModeTimer *c);
-    void versionnumber_MouseExit(BevelButton *c);
-    void versionnumber_MouseEnter(BevelButton *c);
-    void librarybutton_MouseExit(BevelButton *c);
-    void librarybutton_MouseEnter(BevelButton *c);
-    void textbutton_MouseExit(BevelButton *c);
-    void textbutton_MouseEnter(BevelButton *c);
-    void htmlbutton_MouseExit(BevelButton *c);
-    void htmlbutton_MouseEnter(BevelButton *c);
-    void rawbutton_MouseExit(BevelButton *c);
-    void rawbutton_MouseEnter(BevelButton *c);
-    void replacebox_MouseExit(TextField *c);
-    void replacebox_MouseEnter(TextField *c);
-    void replacebutton_MouseExit(PushButton *c);
-    void replacebutton_MouseEnter(PushButton *c);
     void timerenabledtrue_Action(ModeTimer *c);
-    void tocbutton_MouseExit(BevelButton *c);
-    void tocbutton_MouseEnter(BevelButton *c);
-    void outputbutton_MouseExit(BevelButton *c);
-    void outputbutton_MouseEnter(BevelButton *c);
     bool _StuffAlwaysShowButtons_Action();
 
     // ===== Side windows and pictures
@@ -592,6 +585,10 @@ private:
     // writing a placement back (negative widths and heights shown as 0).
     layoutcore::Rects currentRects() const;
     void applyPlacement(const layoutcore::Placement &p);
+    // One splitter drag step: the rule places the columns for the pointer
+    // at x (in the splitter), lasty keeps where the drag stands.
+    using SplitterRule = layoutcore::DragStep (*)(int x, int width, const layoutcore::Rects &rects);
+    void splitterDrag(Canvas *c, int x, int &lasty, SplitterRule rule);
     // After a change of the window's size: the anchored controls follow
     // the edges they are locked to.
     void sizeChanged();
