@@ -44,27 +44,30 @@ SpellDictionary::SpellDictionary(const QString &folder, const QString &language)
 
 SpellDictionary::~SpellDictionary() = default;
 
-bool SpellDictionary::check(QStringView word)
+std::optional<std::string> SpellDictionary::encoded(QStringView word)
 {
     if (!m_hunspell)
-        return true;
+        return std::nullopt;
     m_encoder.resetState();
     const QByteArray bytes = m_encoder.encode(word);
     if (m_encoder.hasError())
-        return true;
-    return m_hunspell->spell(bytes.toStdString());
+        return std::nullopt;
+    return bytes.toStdString();
+}
+
+bool SpellDictionary::check(QStringView word)
+{
+    const std::optional<std::string> w = encoded(word);
+    return !w || m_hunspell->spell(*w);
 }
 
 QStringList SpellDictionary::suggestions(QStringView word)
 {
     QStringList out;
-    if (!m_hunspell)
+    const std::optional<std::string> w = encoded(word);
+    if (!w)
         return out;
-    m_encoder.resetState();
-    const QByteArray bytes = m_encoder.encode(word);
-    if (m_encoder.hasError())
-        return out;
-    for (const std::string &s : m_hunspell->suggest(bytes.toStdString())) {
+    for (const std::string &s : m_hunspell->suggest(*w)) {
         m_decoder.resetState();
         out << m_decoder.decode(QByteArrayView(s.data(), qsizetype(s.size())));
     }

@@ -13,6 +13,8 @@
 #include <QStringView>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 class Hunspell;
 
@@ -42,6 +44,10 @@ public:
     static QString languageFor(const QString &folder, const QLocale &locale = QLocale());
 
 private:
+    // The word in the dictionary's encoding; none when there is no
+    // dictionary or the encoding cannot hold the word.
+    std::optional<std::string> encoded(QStringView word);
+
     QString m_language, m_aff, m_dic;
     std::unique_ptr<Hunspell> m_hunspell;
     QStringEncoder m_encoder;

@@ -61,12 +61,9 @@ void correct() { press(&SpellPanelKit::correctButton, "Correct"); }
 // A window on a book whose editor holds `text`.
 std::unique_ptr<Window1> editorWith(const QString &text)
 {
-    bookfixture::prepare(kBook);
-    auto w = bookfixture::open();
-    w->show();
+    auto w = bookfixture::openShown(kBook);
     w->TextArea1->setText(text);
     w->timerconvert->setMode(0);
-    Notifier::instance().clearLog();
     return w;
 }
 }  // namespace

@@ -115,12 +115,8 @@ public:
 
 std::unique_ptr<Window1> windowFor(const TestServer &server)
 {
-    bookfixture::prepare(kBook);
-    auto w = bookfixture::open();
-    w->show();
+    auto w = bookfixture::openShown(kBook);
     w->uploadEndpoint = server.url();
-    w->timerconvert->setMode(0);
-    Notifier::instance().clearLog();
     return w;
 }
 }  // namespace
