@@ -114,12 +114,6 @@ void showPanel(Window1 *w, Panel panel)
     }
 }
 
-PanelLock *panelLock(Window1 *w)
-{
-    auto *lock = w->findChild<PanelLock *>(QString(), Qt::FindDirectChildrenOnly);
-    return lock ? lock : new PanelLock(w);
-}
-
 // Drag and drop in the sorter's list only ever moves rows: a drop between
 // rows or onto a row puts the dragged (selected) rows before or after that
 // row, never inside it and never over it, and the rows keep their cells.
@@ -250,7 +244,9 @@ void Window1::lbrenumberonly(int n)
 
 void Window1::lockTextCommands()
 {
-    PanelLock *lock = panelLock(this);
+    if (!m_panelLock)
+        m_panelLock = new PanelLock(this);
+    PanelLock *lock = m_panelLock;
     const bool open = !lbsort->isHidden() || !lbrenumber->isHidden();
     if (!open) {
         lock->unlock();
@@ -273,8 +269,7 @@ void Window1::lockTextCommands()
 
 bool Window1::textCommandsLocked() const
 {
-    const auto *lock = findChild<PanelLock *>(QString(), Qt::FindDirectChildrenOnly);
-    return lock && lock->isLocked();
+    return m_panelLock && m_panelLock->isLocked();
 }
 
 // ===== The chapter sorter

@@ -57,6 +57,8 @@ struct ControlDesign;
     X(tocbutton, BevelButton) \
     X(outputbutton, BevelButton)
 
+class PanelLock;
+
 class Window1 : public QMainWindow, public Window1State {
     Q_OBJECT
 public:
@@ -230,10 +232,12 @@ public:
     bool Event_MouseDown(int x, int y);
     // Saves the book; answers whether the book file was written.
     bool dosave();
+    // Save from the Organization menu's "Save" (Ctrl+S).
     void dosnowball();
     // The load step of start-up: the book file into the editor, then one
     // index refresh and one conversion.
     void loadBook();
+    // Quitting: arms the quit timer, which closes the window and then ends.
     void doquitter();
     // The Fonts menu that start-up appends to the menu bar.
     QMenu *FontsMenu = nullptr;
@@ -249,7 +253,15 @@ public:
     // ===== Markup conversion
     void timerconvert_Action(ModeTimer *c);
     void BevelButton1_Action(BevelButton *c);
+    // The refresh cycle: the index refresh (dotimer1action) ends by
+    // converting, and a conversion (doconvert) starts by refreshing the
+    // index. Two guards end the repetition: the index returns at once while
+    // the text equals glasts, the conversion while it equals glastconvert.
+    // A tick of the conversion timer thus indexes and converts once; its
+    // own second doconvert only says "same as last convert".
+    // doconvert: the guards, the tab labels, then qxmconvert.
     void doconvert();
+    // The conversion proper: block table, book page, preview, render start.
     void qxmconvert(const QString &text);
     // What every conversion and render hands back besides its rows: the
     // book title, the images folder after the fallback, the words to speak.
@@ -286,15 +298,24 @@ public:
     void dodarkwriting();
 
     // ===== Chapter index and navigation
+    // The index refresh (word count, chapter menu, tab data, links page,
+    // slots), then a conversion; `tag` is spoken unless it is a quiet one.
     void dotimer1action(const QString &tag);
+    // Switches between the whole book ("all") and one chapter ("one").
     void dooneorall(const QString &mode);
+    // Goes to the chapter menu's chosen row: editor, previews, PDF page.
     void chaptermenuaction();
+    // Chooses row n of the chapter menu and goes there.
     void dochaptermenugoto(int n);
+    // The previous and next chapter (next wraps to the first row).
     void doprev();
     void donext();
+    // Navigation > Next Chapter (donoodle) and Prev Chapter (dopotsticker).
     void donoodle();
     void dopotsticker();
+    // Shows the chapter links page in the left panel again.
     void doputgautotocinhtml1();
+    // Exploration > "Actual Headers TOC": a spoken placeholder.
     void dotabsautotoc();
     // Keys that reach the window rather than a focused control.
     bool Event_KeyDown(const QString &key);
@@ -304,10 +325,14 @@ public:
     // no chapter is shown.
     int gshownchapter = -1;
     // The chapter sorter and the renumbering preview with their panels.
+    // Opens the chapter sorter, or closes it when it is open.
     void dotabschaptersorter();
+    // Shows (1) or hides (2) the sorter's panel, or the renumbering one.
     void lbsortonly(int n);
     void lbrenumberonly(int n);
+    // Opens the renumbering preview, or closes it when it is open.
     void dorenumberchapters();
+    // Spoken placeholders: a new chapter, automatic chapter names.
     void domakeanewchapter();
     void doautoname();
     // While either panel is open every command and control that changes
@@ -387,6 +412,7 @@ public:
     bool _OrganizationAutoNameChapters_Action();
 
     // ===== Tab pages, views and library
+    // Lays the library bookshelf out again after a change of size.
     void dorefreshlibrary();
     void previewbutton_Action(PushButton *c);
     void bookshelf_Open(HtmlView *c);
@@ -595,6 +621,7 @@ private:
 
     static Window1 *s_instance;
     BlockTable *m_blockTable = nullptr;
+    PanelLock *m_panelLock = nullptr;  // made when a panel first opens
     QWidget *m_content = nullptr;
     std::vector<QObject *> m_controls;
     std::vector<std::function<void()>> m_openEvents;
