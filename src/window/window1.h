@@ -459,6 +459,9 @@ public:
     bool _editClear_Action();
 
     // ===== PDF typesetting and viewing
+    // The typesetting run: the PDF of the block table and a text copy of
+    // the book in "<gmyfilename>-pdf" on the Desktop.
+    void create();
     void PopupMenu1_Open(PopupMenu *c);
     void PopupMenu1_Change(PopupMenu *c);
     void timergoload_Action(ModeTimer *c);
@@ -477,6 +480,15 @@ public:
     void pdfgotoslider_ValueChanged(Slider *c);
 
     // ===== E-book export and upload
+    // The output run: beep, the PDF, the e-book files, the finish sound.
+    void dopdf();
+    void doelectric();
+    // Steps 3 to 12 of the output run: the EPUB folder, the HTML5 pages and
+    // the mobi set on the Desktop. Answers what was not written, one line
+    // each ("path (reason)"); empty when everything was.
+    QStringList dowriteebooks();
+    // Plays the finish sound and readies it for the next time.
+    void dofinishsound();
     void uploadbutton_Action(BevelButton *c);
     void showurl_Action(BevelButton *c);
     void outputbutton_Action(BevelButton *c);

@@ -111,6 +111,9 @@ bool Window1::_spellcheck_Action() { return true; }
 
 // ===== PDF typesetting and viewing
 
+// The typesetting run replaces this when it lands.
+void Window1::create() {}
+
 void Window1::PopupMenu1_Open(PopupMenu *) {}
 void Window1::PopupMenu1_Change(PopupMenu *) {}
 void Window1::timergoload_Action(ModeTimer *) {}
@@ -127,10 +130,6 @@ void Window1::pdfgotoslider_ValueChanged(Slider *) {}
 
 void Window1::uploadbutton_Action(BevelButton *) {}
 void Window1::showurl_Action(BevelButton *) {}
-void Window1::outputbutton_Action(BevelButton *) {}
-void Window1::MoviePlayer1_Open(SoundPlayer *) {}
-void Window1::MoviePlayer1_Play(SoundPlayer *) {}
-bool Window1::_stuffelectric_Action() { return true; }
 bool Window1::_stuffuniverse_Action() { return true; }
 
 // ===== Menus and window chrome
