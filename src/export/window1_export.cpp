@@ -72,9 +72,12 @@ QStringList Window1::dowriteebooks()
     QStringList unmade;  // folders that could not be made; what goes in them is not tried
     for (const ebookset::Entry &e : entries) {
         QString why;
-        for (const QString &folder : std::as_const(unmade))
-            if (e.path.startsWith(folder + u'/'))
+        for (const QString &folder : std::as_const(unmade)) {
+            if (e.path.startsWith(folder + u'/')) {
                 why = QStringLiteral("its folder %1 could not be made").arg(folder);
+                break;
+            }
+        }
         if (why.isEmpty()) {
             const QString path = desktop.child(e.path).nativePath();
             if (e.folder) {
