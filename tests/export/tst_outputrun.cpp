@@ -241,6 +241,23 @@ private slots:
         QCOMPARE(w->MoviePlayer1->playCount(), plays + 1);
     }
 
+    // Without a book nothing was converted: the run still writes every
+    // file, from an empty block table and an empty book page.
+    void runBeforeAnyConversion()
+    {
+        w.reset();
+        bookfixture::prepare(QString());
+        w = bookfixture::open();
+        QVERIFY(w->ghall.isEmpty());
+        Prompts::clear();
+        w->outputbutton->onAction();
+        QCOMPARE(desktopTree().size(), 14);
+        QCOMPARE(readBytes(desktop() + "/howto-html5/howto.html"), QByteArray("/body></html>\n\n"));
+        const QString lint = xmllintErrors({desktop() + "/howto-epub/howto.opf", desktop() + "/howto-epub/howto.ncx"});
+        QVERIFY2(lint.isEmpty(), qPrintable(lint));
+        QCOMPARE(Prompts::shownMessages(), QStringList{});
+    }
+
     // A read-only Desktop: nothing can be written; one message names every
     // folder and file, no sound, the book as it was.
     void readOnlyDesktop()
