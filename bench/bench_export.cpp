@@ -10,6 +10,7 @@
 // (taskset -c 0,1 bench_export).
 
 #include "benchhome.h"
+#include "benchtime.h"
 #include "corpusbook.h"
 #include "export/ebookset.h"
 #include "qxm/blocktable.h"
@@ -22,14 +23,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
-
-namespace {
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -79,8 +72,13 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    std::printf("e-book texts (writers alone): %.1f ms median of %zu\n", median(texts), texts.size());
-    std::printf("steps 3-12 (texts and %lld bytes written in 10 files): %.1f ms median of %zu\n",
-                (long long)written, median(whole), whole.size());
+    // The files are written through save files (a temporary file renamed
+    // over the old one), so a disk busy with other work shows in the second
+    // figure; the best run tells what the machine itself needs.
+    std::printf("e-book texts (writers alone): %.1f ms median, %.1f ms best of %zu\n", benchtime::median(texts),
+                *std::min_element(texts.begin(), texts.end()), texts.size());
+    std::printf("steps 3-12 (texts and %lld bytes written in 10 files): %.1f ms median, %.1f ms best of %zu\n",
+                (long long)written, benchtime::median(whole), *std::min_element(whole.begin(), whole.end()),
+                whole.size());
     return 0;
 }
