@@ -7,7 +7,10 @@
 //     bench_export [novel.txt] [copies]
 //
 // Target: the whole part under 100 ms on a 2-core machine
-// (taskset -c 0,1 bench_export).
+// (taskset -c 0,1 bench_export). Every file goes through a save file that
+// syncs its data to disk before the rename, so on a disk busy with other
+// work the syncs dominate; TMPDIR=/dev/shm puts the Desktop on a memory
+// file system and shows the program's own share.
 
 #include "benchhome.h"
 #include "benchtime.h"
@@ -72,9 +75,8 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    // The files are written through save files (a temporary file renamed
-    // over the old one), so a disk busy with other work shows in the second
-    // figure; the best run tells what the machine itself needs.
+    // A disk busy with other work shows in the second figure; the best run
+    // tells what the machine itself needs.
     std::printf("e-book texts (writers alone): %.1f ms median, %.1f ms best of %zu\n", benchtime::median(texts),
                 *std::min_element(texts.begin(), texts.end()), texts.size());
     std::printf("steps 3-12 (texts and %lld bytes written in 10 files): %.1f ms median, %.1f ms best of %zu\n",
