@@ -107,34 +107,19 @@ bool Window1::_Editcss1_Action() { return true; }
 bool Window1::_Editcss2_Action() { return true; }
 bool Window1::_Editcss3_Action() { return true; }
 bool Window1::_EditRemoveAddedcss_Action() { return true; }
-bool Window1::_spellcheck_Action() { return true; }
 
 // ===== PDF typesetting and viewing
 
+// The typesetting run replaces this when it lands.
+void Window1::create() {}
+
 void Window1::PopupMenu1_Open(PopupMenu *) {}
 void Window1::PopupMenu1_Change(PopupMenu *) {}
-void Window1::timergoload_Action(ModeTimer *) {}
-void Window1::timerdofurlplusagain_Action(ModeTimer *) {}
-void Window1::PDFThumbnailView_Open(PdfThumbnailViewControl *) {}
-bool Window1::PDFView_KeyDown(PdfViewControl *, const QString &) { return false; }
-void Window1::pdfgototoc_Action(PushButton *) {}
-void Window1::pdfgotohome_Action(PushButton *) {}
-void Window1::pdfgotoprev_Action(PushButton *) {}
-void Window1::pdfgotonext_Action(PushButton *) {}
-void Window1::pdfgotoslider_ValueChanged(Slider *) {}
 
 // ===== E-book export and upload
 
-void Window1::uploadbutton_Action(BevelButton *) {}
-void Window1::showurl_Action(BevelButton *) {}
-void Window1::outputbutton_Action(BevelButton *) {}
-void Window1::MoviePlayer1_Open(SoundPlayer *) {}
-void Window1::MoviePlayer1_Play(SoundPlayer *) {}
-bool Window1::_stuffelectric_Action() { return true; }
-bool Window1::_stuffuniverse_Action() { return true; }
 
 // ===== Menus and window chrome
 
-bool Window1::_StuffAlwaysShowButtons_Action() { return true; }
 
 // ===== Side windows and pictures
