@@ -7,14 +7,11 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QLabel>
-#include <QPointer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
 namespace {
-QPointer<ExternalLinkDialog> g_dialog;
-
 bool isWeb(const QUrl &url)
 {
     return url.scheme() == u"http" || url.scheme() == u"https";
@@ -87,44 +84,30 @@ bool LinkPreview::loadAddress(const QString &address)
 
 // ----- The window
 
-ExternalLinkDialog *ExternalLinkDialog::existing()
-{
-    return g_dialog.data();
-}
-
 ExternalLinkDialog *ExternalLinkDialog::instance()
 {
-    if (!g_dialog) {
+    if (!existing()) {
         auto *d = new ExternalLinkDialog(Window1::existing());
         d->BevelButton2_Open(d->BevelButton2);
         d->HTMLViewer1_Open(d->HTMLViewer1);
         d->Event_Open();
     }
-    return g_dialog;
+    return existing();
 }
 
 ExternalLinkDialog::ExternalLinkDialog(QWidget *parent)
-    : QWidget(parent, Qt::Window)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)
 {
-    g_dialog = this;
+    setOpen(this);
     setObjectName(QStringLiteral("doexternallink"));
-    setAttribute(Qt::WA_DeleteOnClose);
     Layout();
     CreateControls();
 }
 
 void ExternalLinkDialog::Layout()
 {
-    setWindowTitle(QStringLiteral("external link window"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
-    setMinimumSize(64, 64);
-    setMaximumSize(32000, 32000);
-    resize(800, 800);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(193, 206, 16));
-    setPalette(p);
+    sidewindow::applyDesign(this, QStringLiteral("external link window"), QSize(800, 800), QColor(193, 206, 16));
 }
 
 void ExternalLinkDialog::CreateControls()

@@ -11,9 +11,10 @@
 // viewer has no access to local files, opens no other windows and
 // refuses downloads.
 
+#include "dialogs/sidewindow.h"
+
 #include <QWebEnginePage>
 #include <QWebEngineView>
-#include <QWidget>
 
 class QLabel;
 class QWebEngineProfile;
@@ -35,13 +36,11 @@ public:
     bool loadAddress(const QString &address);
 };
 
-class ExternalLinkDialog : public QWidget {
+class ExternalLinkDialog : public QWidget, public SingleWindow<ExternalLinkDialog> {
     Q_OBJECT
 public:
     // The open window, or a new one (built, still hidden).
     static ExternalLinkDialog *instance();
-    // The open window, or nullptr; never builds one.
-    static ExternalLinkDialog *existing();
 
     controls::BevelButton *BevelButton1 = nullptr;  // "get back"
     controls::BevelButton *BevelButton2 = nullptr;  // the address

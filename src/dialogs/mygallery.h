@@ -3,17 +3,15 @@
 // background of its page. One instance at a time, made and shown by the
 // first use; closing it destroys it, and the next use makes it afresh.
 
-#include <QWidget>
+#include "dialogs/sidewindow.h"
 
 class HtmlView;
 
-class mygallery : public QWidget {
+class mygallery : public QWidget, public SingleWindow<mygallery> {
     Q_OBJECT
 public:
     // The open gallery, or a new one, shown.
     static mygallery *instance();
-    // The open gallery, or nullptr; never makes one.
-    static mygallery *existing();
 
     HtmlView *galleryhtml() const { return m_galleryhtml; }
 

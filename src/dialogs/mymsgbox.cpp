@@ -8,35 +8,24 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
-
-namespace {
-QPointer<mymsgbox> g_welcome;
-}
-
-mymsgbox *mymsgbox::existing()
-{
-    return g_welcome.data();
-}
 
 mymsgbox *mymsgbox::instance()
 {
-    if (!g_welcome) {
+    if (!existing()) {
         // The constructor registers the dialog first, so the open events
         // that ask for the instance reach the one being built.
         auto *dialog = new mymsgbox(Window1::existing());
         dialog->HTMLViewer1_Open(dialog->HTMLViewer1);
         dialog->BevelButton1_Open(dialog->BevelButton1);
     }
-    return g_welcome;
+    return existing();
 }
 
 mymsgbox::mymsgbox(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
-    g_welcome = this;
+    setOpen(this);
     setObjectName(QStringLiteral("mymsgbox"));
-    setAttribute(Qt::WA_DeleteOnClose);
     Layout();
     CreateControls();
 }
@@ -59,12 +48,8 @@ QString mymsgbox::welcomePage()
 
 void mymsgbox::Layout()
 {
-    setWindowTitle(QStringLiteral("welcome!"));
+    sidewindow::applyDesign(this, QStringLiteral("welcome!"), QSize(800, 300), QColor(227, 235, 14));
     setFixedSize(800, 300);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(227, 235, 14));
-    setPalette(p);
 }
 
 void mymsgbox::CreateControls()

@@ -5,22 +5,21 @@
 // its picture and on its close box; closing destroys it, and the next
 // request builds it afresh.
 
+#include "dialogs/sidewindow.h"
+
 #include <QPixmap>
-#include <QWidget>
 
 class HtmlView;
 namespace controls {
 class BevelButton;
 }
 
-class mymsgbox : public QWidget {
+class mymsgbox : public QWidget, public SingleWindow<mymsgbox> {
     Q_OBJECT
 public:
     // The open welcome dialog, or a new one (built and made visible).
     // While one is being built, the one under construction.
     static mymsgbox *instance();
-    // The open welcome dialog, or nullptr; never builds one.
-    static mymsgbox *existing();
 
     // Opens the dialog or brings it to the front.
     void Show();

@@ -27,20 +27,6 @@ QList<QWidget *> visibleWindows(const QString &title)
     }
     return found;
 }
-
-// Runs js in the view's page and waits for its value.
-QVariant evaluate(QWebEngineView *view, const QString &js)
-{
-    QVariant result;
-    bool done = false;
-    view->page()->runJavaScript(js, [&](const QVariant &r) {
-        result = r;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 20000))
-        qWarning("script did not answer");
-    return result;
-}
 }  // namespace
 
 class TstSideWindows : public QObject {
@@ -94,7 +80,7 @@ private slots:
         QCOMPARE(visibleWindows(QStringLiteral("welcome!")), QList<QWidget *>{d});
         QVERIFY(d->HTMLViewer1->isVisible());
         QCOMPARE(d->HTMLViewer1->pageText(), mymsgbox::welcomePage());
-        QCOMPARE(evaluate(d->HTMLViewer1, "document.body.style.backgroundColor").toString(), QStringLiteral("yellow"));
+        QCOMPARE(webtest::evaluate(d->HTMLViewer1, "document.body.style.backgroundColor").toString(), QStringLiteral("yellow"));
         QCOMPARE(d->size(), QSize(800, 300));
         QCOMPARE(d->HTMLViewer1->geometry(), QRect(481, 0, 319, 300));
         QCOMPARE(d->BevelButton1->caption(), QStringLiteral("ok"));
@@ -130,9 +116,9 @@ private slots:
         QVERIFY(d);
         d->show();
         QVERIFY(QTest::qWaitForWindowExposed(d));
-        evaluate(d->HTMLViewer1, "window.clicks=0;document.addEventListener('mousedown',function(){window.clicks++})");
+        webtest::evaluate(d->HTMLViewer1, "window.clicks=0;document.addEventListener('mousedown',function(){window.clicks++})");
         QTest::mouseClick(d->HTMLViewer1->focusProxy(), Qt::LeftButton, {}, QPoint(150, 40));
-        QTRY_COMPARE(evaluate(d->HTMLViewer1, "window.clicks").toInt(), 1);
+        QTRY_COMPARE(webtest::evaluate(d->HTMLViewer1, "window.clicks").toInt(), 1);
         QCOMPARE(mymsgbox::existing(), d);
         QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(200, 150));
         QTRY_VERIFY(!mymsgbox::existing());

@@ -9,7 +9,7 @@
 
 namespace webtest {
 
-QVariant evaluate(HtmlView *view, const QString &js)
+QVariant evaluate(QWebEngineView *view, const QString &js)
 {
     QVariant result;
     bool done = false;

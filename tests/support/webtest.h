@@ -11,7 +11,7 @@
 
 namespace webtest {
 // Runs js in the view's page and waits (up to 20 s) for its value.
-QVariant evaluate(HtmlView *view, const QString &js);
+QVariant evaluate(QWebEngineView *view, const QString &js);
 // Waits (up to 30 s) until the page loaded last has finished loading.
 bool waitLoaded(HtmlView *view);
 
