@@ -1,6 +1,7 @@
 // The conversion driver: when the book text is converted, and the tab
 // labels that every conversion gives the five tab buttons.
 
+#include "chapters/tablabels.h"
 #include "qxm/blocktable.h"
 #include "qxm/bookpage.h"
 #include "qxm/qxmconvert.h"
@@ -62,21 +63,12 @@ void Window1::doconvert()
     BevelButton *const tabs[] = {fivetabs1, fivetabs2, fivetabs3, fivetabs4, fivetabs5};
     for (BevelButton *b : tabs)
         b->setVisible(false);
-    int k = 0;
-    for (qsizetype j = 3; j < pieces.size() && k < 5; ++j) {
-        if (!pieces[j - 1].isEmpty() || !pieces[j - 2].isEmpty())
-            continue;
-        const QString &header = pieces[j];
-        if (!textops::inStr(header, QStringLiteral("-tab")) && !textops::inStr(header, QStringLiteral("-stab")))
-            continue;
-        QString label = textops::trim(header).left(99);
-        label = textops::replaceFirst(label, QStringLiteral("-tab"), QString());
-        label = textops::replaceFirst(label, QStringLiteral("-stab"), QString());
-        BevelButton *b = tabs[k++];
+    for (const chapters::TabHeader &h : chapters::tabHeaders(t, geol)) {
+        BevelButton *b = tabs[h.tab - 1];
         b->setVisible(true);
-        b->setCaption(label);
-        b->setToolTip(label);
-        setTabLabel(this, k, label);
+        b->setCaption(h.label);
+        b->setToolTip(h.label);
+        setTabLabel(this, h.tab, h.label);
     }
 
     timerconvert->setMode(0);

@@ -178,6 +178,20 @@ void HoverHooks::hover(const QEvent *e) const
         onMouseExit();
 }
 
+namespace {
+// A drag over a control never asks to move: the source keeps its data
+// (text dragged out of the editor stays in the book).
+void offerCopy(QDropEvent *e)
+{
+    if (e->possibleActions() & Qt::CopyAction) {
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+    } else {
+        e->ignore();
+    }
+}
+}  // namespace
+
 bool DragHooks::refusesEnter(QDragEnterEvent *e) const
 {
     return onDragEnter && onDragEnter(e);
@@ -194,7 +208,7 @@ void DragHooks::dragEnter(QDragEnterEvent *e) const
     if (refusesEnter(e))
         e->ignore();
     else
-        e->acceptProposedAction();
+        offerCopy(e);
 }
 
 void DragHooks::dragMove(QDragMoveEvent *e) const
@@ -202,7 +216,7 @@ void DragHooks::dragMove(QDragMoveEvent *e) const
     if (refusesMove(e))
         e->ignore();
     else
-        e->acceptProposedAction();
+        offerCopy(e);
 }
 
 void DragHooks::dragLeave() const
@@ -215,7 +229,7 @@ void DragHooks::drop(QDropEvent *e) const
 {
     if (onDropObject)
         onDropObject(e);
-    e->acceptProposedAction();
+    offerCopy(e);
 }
 
 bool MouseHooks::claimPress(QMouseEvent *e)
@@ -951,19 +965,6 @@ void Rectangle::paintEvent(QPaintEvent *)
     g.fillRect(0, h - b, w, b, m_bottomRight);
     g.fillRect(w - b, 0, b, h, m_bottomRight);
 }
-
-namespace {
-// A drag over the strip never asks to move: the source keeps its data.
-void offerCopy(QDropEvent *e)
-{
-    if (e->possibleActions() & Qt::CopyAction) {
-        e->setDropAction(Qt::CopyAction);
-        e->accept();
-    } else {
-        e->ignore();
-    }
-}
-}  // namespace
 
 void Rectangle::dragEnterEvent(QDragEnterEvent *e)
 {
