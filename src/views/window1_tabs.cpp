@@ -13,7 +13,10 @@
 
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QTextCursor>
+
+#include <utility>
 
 namespace {
 // A button raised by a drag remembers it, so that the drag's end lowers
@@ -32,16 +35,90 @@ BevelButton *tabButton(Window1 &w, int n)
     return n >= 1 && n <= 5 ? tabs[n - 1] : nullptr;
 }
 
-void tabOpen(BevelButton *c)
+// Qt hands drags only to enabled widgets, and a tab button is enabled
+// only while the pointer is over it, which a drag does not report. So the
+// window's area takes the drags that come to it over a tab button and
+// hands each step to that button's own drag handlers; every other drag it
+// passes on, as before.
+class TabDragRouter : public QObject {
+public:
+    explicit TabDragRouter(Window1 *w)
+        : QObject(w->content())
+        , m_window(w)
+    {
+        setObjectName(QStringLiteral("tabDragRouter"));
+        w->content()->setAcceptDrops(true);
+        w->content()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::DragEnter: {
+            auto *d = static_cast<QDragEnterEvent *>(e);
+            BevelButton *b = tabAt(d->position().toPoint());
+            if (!b)
+                return false;
+            b->dragEnter(d);
+            m_entered = d->isAccepted() ? b : nullptr;
+            return true;
+        }
+        case QEvent::DragMove: {
+            if (!m_entered)
+                return false;
+            auto *d = static_cast<QDragMoveEvent *>(e);
+            if (tabAt(d->position().toPoint()) != m_entered) {
+                std::exchange(m_entered, nullptr)->dragLeave();
+                d->ignore();
+                return true;
+            }
+            m_entered->dragMove(d);
+            return true;
+        }
+        case QEvent::DragLeave:
+            if (!m_entered)
+                return false;
+            std::exchange(m_entered, nullptr)->dragLeave();
+            return true;
+        case QEvent::Drop:
+            if (!m_entered)
+                return false;
+            std::exchange(m_entered, nullptr)->drop(static_cast<QDropEvent *>(e));
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    BevelButton *tabAt(QPoint p) const
+    {
+        for (BevelButton *b : {m_window->fivetabs1, m_window->fivetabs2, m_window->fivetabs3, m_window->fivetabs4,
+                               m_window->fivetabs5}) {
+            if (!b->isHidden() && b->geometry().contains(p))
+                return b;
+        }
+        return nullptr;
+    }
+
+    Window1 *m_window;
+    QPointer<BevelButton> m_entered;
+};
+
+void tabOpen(Window1 &w, BevelButton *c)
 {
     c->setAcceptDrops(true);
+    if (!w.content()->findChild<TabDragRouter *>(QStringLiteral("tabDragRouter"), Qt::FindDirectChildrenOnly))
+        new TabDragRouter(&w);
 }
 
-// Only a drag of text that may be copied raises the button; any other is
-// refused, so no exit or drop ever follows it.
+// Only a drag of plain text (not of files) that may be copied raises the
+// button; any other is refused, so no exit or drop ever follows it.
 bool tabDragEnter(BevelButton *c, QDragEnterEvent *item)
 {
-    if (!item || !item->mimeData() || !item->mimeData()->hasText() || !(item->possibleActions() & Qt::CopyAction))
+    if (!item || !item->mimeData() || !item->mimeData()->hasFormat(QStringLiteral("text/plain"))
+        || !(item->possibleActions() & Qt::CopyAction))
         return true;
     c->setEnabled(true);
     if (!c->property(kDragRaised).toBool()) {
@@ -152,7 +229,7 @@ bool Window1::_StuffDupe_Action()
 // Tab N's family: its button's events and its two Exploration items.
 #define VAXO_TAB(N)                                                                                  \
     void Window1::fivetabs##N##_Action(BevelButton *) { dotabstab(N); }                              \
-    void Window1::fivetabs##N##_Open(BevelButton *c) { tabOpen(c); }                                 \
+    void Window1::fivetabs##N##_Open(BevelButton *c) { tabOpen(*this, c); }                         \
     bool Window1::fivetabs##N##_DragEnter(BevelButton *c, QDragEnterEvent *item)                     \
     {                                                                                                \
         return tabDragEnter(c, item);                                                                \
