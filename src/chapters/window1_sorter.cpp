@@ -70,16 +70,6 @@ void enableMenus(Window1 *w, bool on)
     keepSaveKey(w);
 }
 
-// The 24 controls of the two button strips.
-QList<QWidget *> stripControls(Window1 *w)
-{
-    return {w->versionnumber, w->librarybutton, w->textbutton, w->htmlbutton,  w->rawbutton,
-            w->airbutton,     w->findbox,       w->findbutton, w->replacebox,  w->replacebutton,
-            w->previewbutton, w->outputbutton,  w->savebutton, w->uploadbutton, w->wordcount,
-            w->nextbutton,    w->prevbutton,    w->tocbutton,  w->chaptermenu, w->fivetabs1,
-            w->fivetabs2,     w->fivetabs3,     w->fivetabs4,  w->fivetabs5};
-}
-
 void showAll(const QList<QWidget *> &controls, bool on)
 {
     for (QWidget *c : controls)
@@ -99,7 +89,7 @@ QList<QWidget *> renumberPanel(Window1 *w)
 // The working controls a panel hides and its closing shows again.
 QList<QWidget *> workingControls(Window1 *w)
 {
-    QList<QWidget *> c = stripControls(w);
+    QList<QWidget *> c = w->stripControls(Window1::StripButton);
     c << w->TextArea1 << w->HTMLViewer1 << w->HTMLViewer2 << w->showurl;
     return c;
 }
@@ -122,12 +112,6 @@ void showPanel(Window1 *w, Panel panel)
         w->HTMLViewer3->setVisible(false);
         w->Listbox1->setVisible(false);
     }
-}
-
-PanelLock *panelLock(Window1 *w)
-{
-    auto *lock = w->findChild<PanelLock *>(QString(), Qt::FindDirectChildrenOnly);
-    return lock ? lock : new PanelLock(w);
 }
 
 // Drag and drop in the sorter's list only ever moves rows: a drop between
@@ -260,7 +244,9 @@ void Window1::lbrenumberonly(int n)
 
 void Window1::lockTextCommands()
 {
-    PanelLock *lock = panelLock(this);
+    if (!m_panelLock)
+        m_panelLock = new PanelLock(this);
+    PanelLock *lock = m_panelLock;
     const bool open = !lbsort->isHidden() || !lbrenumber->isHidden();
     if (!open) {
         lock->unlock();
@@ -283,8 +269,7 @@ void Window1::lockTextCommands()
 
 bool Window1::textCommandsLocked() const
 {
-    const auto *lock = findChild<PanelLock *>(QString(), Qt::FindDirectChildrenOnly);
-    return lock && lock->isLocked();
+    return m_panelLock && m_panelLock->isLocked();
 }
 
 // ===== The chapter sorter

@@ -1,6 +1,6 @@
 #include "views/droptotab.h"
 
-#include "chapters/tablabels.h"
+#include "chapters/chaptermodel.h"
 #include "kits/textops.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // paragraph of its own, to the start of the first paragraph under tab
 // chapter N's header, and leaves its old place. No widgets.
 //
-// The header is the N-th tab header of the text (chapters/tablabels.h,
+// The header is the N-th tab header of the text (chapters/chaptermodel.h,
 // the rule that labelled tab button N), and it must still carry the tab's
 // label; an earlier heading that merely begins with the same words never
 // takes the text. The moved text is the selection trimmed of blanks, tabs

@@ -60,7 +60,10 @@ protected:
             BevelButton *b = tabAt(d->position().toPoint());
             if (!b)
                 return false;
-            b->dragEnter(d);
+            if (b->refusesEnter(d))
+                d->ignore();
+            else
+                controls::acceptAsCopy(d);
             m_entered = d->isAccepted() ? b : nullptr;
             return true;
         }
@@ -73,7 +76,10 @@ protected:
                 d->ignore();
                 return true;
             }
-            m_entered->dragMove(d);
+            if (m_entered->refusesMove(d))
+                d->ignore();
+            else
+                controls::acceptAsCopy(d);
             return true;
         }
         case QEvent::DragLeave:

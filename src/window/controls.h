@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QMenu>
 #include <QLineEdit>
 #include <QPdfView>
@@ -65,6 +66,11 @@ struct HoverHooks {
     void hover(const QEvent *e) const;
 };
 
+// A drag or drop taken as a copy, never as a move, so the source keeps its
+// data (text dragged out of the editor stays in the book); refused when
+// the source offers no copy.
+void acceptAsCopy(QDropEvent *e);
+
 // Drag and drop hooks. A control takes drags only after setAcceptDrops;
 // DragEnter and DragOver return true to refuse the drag (false accepts).
 struct DragHooks {
@@ -76,12 +82,37 @@ struct DragHooks {
     // Whether the DragEnter or DragOver hook refuses the drag.
     bool refusesEnter(QDragEnterEvent *e) const;
     bool refusesMove(QDragMoveEvent *e) const;
-    // The plain handling: a drag is accepted unless refused, a drop is
-    // taken after the DropObject hook.
-    void dragEnter(QDragEnterEvent *e) const;
-    void dragMove(QDragMoveEvent *e) const;
     void dragLeave() const;
+    // A drop is taken, as a copy, after the DropObject hook.
     void drop(QDropEvent *e) const;
+};
+
+// A control that hands the drags it receives to its drag hooks: a drag is
+// accepted (by acceptDrag, as a copy) unless a hook refuses it.
+template <typename Base>
+class DropTarget : public Base, public DragHooks {
+public:
+    using Base::Base;
+
+protected:
+    // How a drag that no hook refuses is taken.
+    virtual void acceptDrag(QDropEvent *e) { acceptAsCopy(e); }
+    void dragEnterEvent(QDragEnterEvent *e) override
+    {
+        if (refusesEnter(e))
+            e->ignore();
+        else
+            acceptDrag(e);
+    }
+    void dragMoveEvent(QDragMoveEvent *e) override
+    {
+        if (refusesMove(e))
+            e->ignore();
+        else
+            acceptDrag(e);
+    }
+    void dragLeaveEvent(QDragLeaveEvent *) override { dragLeave(); }
+    void dropEvent(QDropEvent *e) override { drop(e); }
 };
 
 // A press that the MouseDown hook claims (returns true) sends the release
@@ -127,7 +158,7 @@ private:
 // menu of rows. With a menu, a click pops the rows up; choosing row i sets
 // MenuValue to i and then raises Action. MenuValue set by code raises
 // nothing. A MenuValue below 0 names no row.
-class BevelButton : public PushButton, public DragHooks {
+class BevelButton : public DropTarget<PushButton> {
     Q_OBJECT
 public:
     explicit BevelButton(QWidget *parent = nullptr);
@@ -153,10 +184,6 @@ public:
 
 protected:
     void act() override;
-    void dragEnterEvent(QDragEnterEvent *e) override;
-    void dragMoveEvent(QDragMoveEvent *e) override;
-    void dragLeaveEvent(QDragLeaveEvent *e) override;
-    void dropEvent(QDropEvent *e) override;
 
 private:
     QStringList m_rows;
@@ -313,7 +340,7 @@ private:
 // that MouseDown claims (returns true) sends the following moves to
 // MouseDrag and the release to MouseUp. A member of a control array knows
 // its index (index() is -1 for a plain canvas).
-class Canvas : public QWidget, public DragHooks, public MouseHooks {
+class Canvas : public DropTarget<QWidget>, public MouseHooks {
     Q_OBJECT
 public:
     explicit Canvas(QWidget *parent = nullptr, int index = -1);
@@ -330,10 +357,6 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
-    void dragEnterEvent(QDragEnterEvent *e) override;
-    void dragMoveEvent(QDragMoveEvent *e) override;
-    void dragLeaveEvent(QDragLeaveEvent *e) override;
-    void dropEvent(QDropEvent *e) override;
 
 private:
     QPixmap m_backdrop;
@@ -343,7 +366,7 @@ private:
 // Rectangle: a filled box with an optional border. It can be a drag
 // target; a drop on it is taken as a copy at most, so text dragged from the
 // editor onto it always stays in the editor.
-class Rectangle : public QWidget, public HoverHooks, public DragHooks {
+class Rectangle : public DropTarget<QWidget>, public HoverHooks {
     Q_OBJECT
 public:
     explicit Rectangle(QWidget *parent = nullptr);
@@ -356,9 +379,7 @@ public:
 protected:
     bool event(QEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
-    void dragEnterEvent(QDragEnterEvent *e) override;
-    void dragMoveEvent(QDragMoveEvent *e) override;
-    void dragLeaveEvent(QDragLeaveEvent *e) override;
+    // The strip takes no drop: the source keeps its data.
     void dropEvent(QDropEvent *e) override;
 
 private:

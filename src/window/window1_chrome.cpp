@@ -4,20 +4,37 @@
 
 #include "window/window1.h"
 
-namespace {
-// The controls of the start-up pass, in order (two fields stand twice).
-QList<QWidget *> passList(Window1 *w)
+QList<QWidget *> Window1::stripControls(int roles) const
 {
-    return {w->librarybutton, w->textbutton, w->htmlbutton, w->rawbutton, w->findbox, w->replacebox,
-            w->versionnumber, w->airbutton, w->findbox, w->findbutton, w->replacebox, w->replacebutton,
-            w->previewbutton, w->tocbutton, w->savebutton, w->uploadbutton, w->Listbox1, w->wordcount,
-            w->nextbutton, w->prevbutton, w->chaptermenu, w->fivetabs1, w->fivetabs2, w->fivetabs3,
-            w->fivetabs4, w->fivetabs5};
+    // The two button strips, with what each control takes part in.
+    constexpr int S = StripButton, P = StripEnablingPass, O = StripSizedAtOpen, W = StripSizedByWidth;
+    const std::pair<QWidget *, int> table[] = {
+        {versionnumber, S | P | O | W}, {librarybutton, S | P | O | W},
+        {textbutton, S | P | O | W},    {htmlbutton, S | P | O | W},
+        {rawbutton, S | P | O | W},     {airbutton, S | P | O | W},
+        {findbox, S | P},               {findbutton, S | P | O | W},
+        {replacebox, S | P},            {replacebutton, S | P},
+        {previewbutton, S | P | O | W}, {outputbutton, S | O | W},
+        {savebutton, S | P | O | W},    {uploadbutton, S | P | O | W},
+        {wordcount, S | P | W},         {nextbutton, S | P},
+        {prevbutton, S | P},            {tocbutton, S | P | O | W},
+        {chaptermenu, S | P | O | W},   {fivetabs1, S | P | O | W},
+        {fivetabs2, S | P | O | W},     {fivetabs3, S | P | O | W},
+        {fivetabs4, S | P | O | W},     {fivetabs5, S | P | O | W},
+        {showurl, O | W},               {Listbox1, P},
+    };
+    QList<QWidget *> out;
+    for (const auto &[control, has] : table) {
+        if (has & roles)
+            out.append(control);
+    }
+    return out;
 }
 
+namespace {
 void enablingStep(Window1 *w, bool on)
 {
-    for (QWidget *c : passList(w))
+    for (QWidget *c : w->stripControls(Window1::StripEnablingPass))
         c->setEnabled(on);
     if (QWidget *f = w->focusWidget())
         f->clearFocus();
@@ -34,262 +51,8 @@ void Window1::timerenabledfalse_Action(ModeTimer *)
     enablingStep(this, false);
 }
 
-void Window1::prevbutton_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::prevbutton_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::chaptermenu_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::chaptermenu_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::nextbutton_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::nextbutton_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::wordcount_MouseExit(TextField *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::wordcount_MouseEnter(TextField *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::findbox_MouseExit(TextField *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::findbox_MouseEnter(TextField *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::previewbutton_MouseExit(PushButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::previewbutton_MouseEnter(PushButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::fivetabs1_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::fivetabs1_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::fivetabs3_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::fivetabs3_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::fivetabs4_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::fivetabs4_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::fivetabs5_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::fivetabs5_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::fivetabs2_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::fivetabs2_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::backtofile_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::backtofile_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::findbutton_MouseExit(PushButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::findbutton_MouseEnter(PushButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::savebutton_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::savebutton_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::uploadbutton_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::uploadbutton_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::showurl_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::showurl_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::airbutton_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::airbutton_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::versionnumber_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::versionnumber_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::librarybutton_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::librarybutton_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::textbutton_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::textbutton_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::htmlbutton_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::htmlbutton_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::rawbutton_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::rawbutton_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::replacebox_MouseExit(TextField *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::replacebox_MouseEnter(TextField *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::replacebutton_MouseExit(PushButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::replacebutton_MouseEnter(PushButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::tocbutton_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::tocbutton_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::outputbutton_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::outputbutton_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
+#define VAXO_HOVER_ENABLES(name, Type)                   \
+    void Window1::name##_MouseEnter(Type *c) { c->setEnabled(true); } \
+    void Window1::name##_MouseExit(Type *c) { c->setEnabled(false); }
+VAXO_HOVER_CONTROLS(VAXO_HOVER_ENABLES)
+#undef VAXO_HOVER_ENABLES

@@ -2,7 +2,7 @@
 // drop-to-tab planner, the tab page, the raw view's source, the view
 // commands' visibility and the window-size toggle.
 
-#include "chapters/tablabels.h"
+#include "chapters/chaptermodel.h"
 #include "testenv.h"
 #include "views/centreviews.h"
 #include "views/droptotab.h"
@@ -69,9 +69,10 @@ private slots:
         QFETCH(QStringList, labels);
         QStringList got;
         int n = 0;
+        QCOMPARE(chapters::tabLabels(text, "\n").labels, labels);
         for (const chapters::TabHeader &h : chapters::tabHeaders(text, "\n")) {
             QCOMPARE(h.tab, ++n);
-            QCOMPARE(chapters::tabLabel(text.mid(h.start, h.end - h.start)), h.label);
+            QVERIFY(text.mid(h.start, h.end - h.start).contains("tab", Qt::CaseInsensitive));
             got << h.label;
         }
         QCOMPARE(got, labels);
