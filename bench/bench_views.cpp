@@ -17,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTextCursor>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -50,18 +49,13 @@ int main(int argc, char **argv)
     if (book.isEmpty())
         return 1;
     book = u' ' + book.trimmed() + QStringLiteral("\n\n\n\n\n\nNotes-tab\n\nold note\n");
-    QFile f(home.workingFolder() + QStringLiteral("/howto-40.qxm"));
-    if (!f.open(QIODevice::WriteOnly))
+    if (!home.writeBook(book))
         return 1;
-    f.write(book.toUtf8());
-    f.close();
 
     Window1 w;
     w.open();
     w.show();
-    QEventLoop settle;
-    QTimer::singleShot(8000, &settle, &QEventLoop::quit);
-    settle.exec();
+    BenchHome::settle(8000);
     std::printf("book of %lld characters, tab 1 \"%s\"\n", (long long)book.size(), qPrintable(w.fivetabs1->toolTip()));
 
     // A paragraph in the middle of the book.
