@@ -11,11 +11,9 @@
 
 void Window1::previewbutton_Action(PushButton *)
 {
-    if (!PDFView->isHidden()) {
-        for (QWidget *c : std::initializer_list<QWidget *>{PDFView, PDFThumbnailView, pdfrectangle, pdfgotohome,
-                                                           pdfgototoc, pdfgotoprev, pdfgotonext, pdfgotoslider})
-            c->setVisible(false);
-    }
+    // The PDF panel goes: the view without a file hides its controls.
+    if (!PDFView->isHidden())
+        doputpdfinpdfview(FolderItem());
     if (previewbutton->caption().compare(QLatin1String("X"), Qt::CaseInsensitive) != 0) {
         previewbutton->setCaption(QStringLiteral("X"));
         HTMLViewer2->loadPage(ghall);

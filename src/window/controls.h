@@ -20,6 +20,8 @@
 #include <QTextEdit>
 #include <QTreeView>
 
+#include "pdf/pdfthumbnails.h"
+
 #include <functional>
 
 class QAction;
@@ -29,7 +31,6 @@ class QDragEnterEvent;
 class QDragMoveEvent;
 class QDragLeaveEvent;
 class QDropEvent;
-class QPdfDocument;
 
 namespace controls {
 
@@ -411,7 +412,9 @@ public:
 };
 
 // The PDF view ("PdfViewControl"): Qt's PDF view with the window's
-// KeyDown hook.
+// KeyDown hook. Keys the hook leaves alone go to the view; Home, Page Up
+// and Page Down turn its pages (pdf/pdfpaging.h). The thumbnail column
+// PdfThumbnailViewControl is in pdf/pdfthumbnails.h.
 class PdfViewControl : public QPdfView {
     Q_OBJECT
 public:
@@ -420,20 +423,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
-};
-
-// The PDF thumbnail column ("PdfThumbnailViewControl"), least form: it
-// holds the document it is to show; drawing the pages comes with the PDF
-// viewer panel.
-class PdfThumbnailViewControl : public QWidget {
-    Q_OBJECT
-public:
-    explicit PdfThumbnailViewControl(QWidget *parent = nullptr);
-    QPdfDocument *document() const { return m_document; }
-    void setDocument(QPdfDocument *d) { m_document = d; }
-
-private:
-    QPdfDocument *m_document = nullptr;
 };
 
 }  // namespace controls

@@ -1,6 +1,9 @@
-// The slider, the pop-up menu and the PDF controls.
+// The slider, the pop-up menu and the PDF view (the PDF thumbnail column:
+// pdf/pdfthumbnails.cpp).
 
 #include "window/controls.h"
+
+#include "pdf/pdfpaging.h"
 
 #include <QKeyEvent>
 
@@ -38,12 +41,12 @@ void PdfViewControl::keyPressEvent(QKeyEvent *e)
         e->accept();
         return;
     }
+    if (const auto t = pdfpaging::turnForKey(e->key())) {
+        pdfpaging::turn(this, *t);
+        e->accept();
+        return;
+    }
     QPdfView::keyPressEvent(e);
-}
-
-PdfThumbnailViewControl::PdfThumbnailViewControl(QWidget *parent)
-    : QWidget(parent)
-{
 }
 
 }  // namespace controls

@@ -524,6 +524,16 @@ public:
     bool _editClear_Action();
 
     // ===== PDF typesetting and viewing
+    // Loads the last typeset PDF (<gdafilename>.pdf in the folder
+    // <gmyfilename>-pdf on the Desktop) into the PDF panel.
+    void goload();
+    // Puts a PDF into the view and shows the panel; answers whether it did.
+    // No file, or a missing one, hides the panel; a file without a page
+    // changes nothing.
+    bool doputpdfinpdfview(const FolderItem &file);
+    // Shows, enables and focuses the PDF view on page `page` (counted from
+    // 1; 1 or less is the first page, past the end the last).
+    void dopdfview(int page);
     void PopupMenu1_Open(PopupMenu *c);
     void PopupMenu1_Change(PopupMenu *c);
     void timergoload_Action(ModeTimer *c);
@@ -552,6 +562,23 @@ public:
 
     // ===== Menus and window chrome (the menu bar itself: mainmenubar.h)
     void AddMenuHandlers();
+    // Runs the handler registered under `name` (compared without regard to
+    // case); false when no handler carries the name. Every menu entry
+    // reaches its handler through here.
+    bool dispatchMenuCommand(const QString &name);
+    // The registered handler names, in the table's order.
+    static QStringList menuHandlerNames();
+    // For tests: when set, a dispatch calls this with the registered name
+    // instead of the handler.
+    std::function<bool(const QString &name)> menuCommandRecorder;
+    // The menu enabling pass: the automatic enabling, then the table of
+    // the sorter's state and the editor mode. Runs before a menu opens and
+    // whenever the sorter, the renumbering panel or the mode changes.
+    void Event_EnableMenuItems();
+    // The button auto-hide: a pointer move at y (content coordinates) shows
+    // or hides a band's strip controls while galwaysshowbuttons is not 1.
+    void Event_MouseMove(int x, int y);
+    void togglealwaysshowbuttons();
     // The controls of the two button strips and their neighbours, by what
     // they take part in: any of the roles given.
     enum StripRole {
@@ -559,6 +586,9 @@ public:
         StripEnablingPass = 2,  // enabled and disabled by the start-up pass
         StripSizedAtOpen = 4,   // text size 12 when the window opens
         StripSizedByWidth = 8,  // text size following the window's width
+        StripTopBand = 16,      // shown by the pointer in the top band
+        StripBottomBand = 32,   // shown by the pointer in the bottom band
+        StripHiddenInMiddle = 64,  // hidden by the pointer in the middle band
     };
     QList<QWidget *> stripControls(int roles) const;
     // The strip controls that the pointer enables: name_MouseEnter enables
@@ -597,6 +627,7 @@ signals:
     void quitRequested();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
