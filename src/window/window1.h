@@ -524,6 +524,9 @@ public:
     bool _editClear_Action();
 
     // ===== PDF typesetting and viewing
+    // The typesetting run: the PDF of the block table and a text copy of
+    // the book in "<gmyfilename>-pdf" on the Desktop.
+    void create();
     // Loads the last typeset PDF (<gdafilename>.pdf in the folder
     // <gmyfilename>-pdf on the Desktop) into the PDF panel.
     void goload();
@@ -561,6 +564,15 @@ public:
     // one may take in all; tests point them at a server of their own.
     QString uploadEndpoint;
     int uploadBoundMs = 30000;
+    // The output run: beep, the PDF, the e-book files, the finish sound.
+    void dopdf();
+    void doelectric();
+    // Steps 3 to 12 of the output run: the EPUB folder, the HTML5 pages and
+    // the mobi set on the Desktop. Answers what was not written, one line
+    // each ("path (reason)"); empty when everything was.
+    QStringList dowriteebooks();
+    // Plays the finish sound and readies it for the next time.
+    void dofinishsound();
     void uploadbutton_Action(BevelButton *c);
     void showurl_Action(BevelButton *c);
     void outputbutton_Action(BevelButton *c);

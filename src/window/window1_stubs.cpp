@@ -58,15 +58,14 @@ bool Window1::_EditRemoveAddedcss_Action() { return true; }
 
 // ===== PDF typesetting and viewing
 
+// The typesetting run replaces this when it lands.
+void Window1::create() {}
+
 void Window1::PopupMenu1_Open(PopupMenu *) {}
 void Window1::PopupMenu1_Change(PopupMenu *) {}
 
 // ===== E-book export and upload
 
-void Window1::outputbutton_Action(BevelButton *) {}
-void Window1::MoviePlayer1_Open(SoundPlayer *) {}
-void Window1::MoviePlayer1_Play(SoundPlayer *) {}
-bool Window1::_stuffelectric_Action() { return true; }
 
 // ===== Menus and window chrome
 
