@@ -2,7 +2,6 @@
 
 #include "dialogs/filetypes.h"
 
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QImage>
 #include <QMimeData>
@@ -50,19 +49,6 @@ bool accepts(const QWidget *w, const QMimeData *data)
         return false;
     const FolderItem f = item.folderItem();
     return FileTypes1::instance().takes(kinds, f.nativePath(), f.isFolder());
-}
-
-void acceptAsCopy(QDropEvent *e)
-{
-    if (e->possibleActions() & Qt::CopyAction)
-        e->setDropAction(Qt::CopyAction);
-    else if (e->possibleActions() & Qt::LinkAction)
-        e->setDropAction(Qt::LinkAction);
-    else {
-        e->ignore();
-        return;
-    }
-    e->accept();
 }
 
 DragItem::DragItem(const QMimeData *data)

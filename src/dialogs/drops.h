@@ -14,7 +14,6 @@
 
 #include <QPixmap>
 
-class QDropEvent;
 class QMimeData;
 class QWidget;
 
@@ -27,11 +26,6 @@ void AcceptTextDrop(QWidget *w);
 
 // Whether the drag's data is of a kind that w registered for.
 bool accepts(const QWidget *w, const QMimeData *data);
-
-// Takes a drag as a copy (or a link) at most, never as a move: nothing
-// dropped here is stored, so the source must keep what it offered.
-// Refuses a drag that can only be moved.
-void acceptAsCopy(QDropEvent *e);
 
 // What a drop handler reads of a drag.
 class DragItem {

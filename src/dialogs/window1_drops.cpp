@@ -1,6 +1,7 @@
 // Drops on the main window and its drop strip: a dropped picture becomes
 // the window's backdrop, a dropped file names itself in the status line.
-// Nothing dropped is opened, read or stored.
+// Nothing dropped is opened, read or stored, and every drag is taken as a
+// copy, so its source keeps what it offered.
 
 #include "dialogs/drops.h"
 #include "kits/notifier.h"
@@ -48,13 +49,13 @@ void Window1::dragEnterEvent(QDragEnterEvent *e)
     if (!drops::accepts(this, e->mimeData()) || Event_DragEnter(e, e->proposedAction()))
         e->ignore();
     else
-        drops::acceptAsCopy(e);
+        controls::acceptAsCopy(e);
 }
 
 void Window1::dragMoveEvent(QDragMoveEvent *e)
 {
     if (drops::accepts(this, e->mimeData()))
-        drops::acceptAsCopy(e);
+        controls::acceptAsCopy(e);
     else
         e->ignore();
 }
@@ -65,7 +66,7 @@ void Window1::dropEvent(QDropEvent *e)
         e->ignore();
         return;
     }
-    drops::acceptAsCopy(e);
+    controls::acceptAsCopy(e);
     Event_DropObject(e, e->proposedAction());
 }
 
