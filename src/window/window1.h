@@ -459,6 +459,12 @@ public:
     bool _editClear_Action();
 
     // ===== PDF typesetting and viewing
+    // The typesetting run: the block table of the last conversion into
+    // <Desktop>/<gmyfilename>-pdf/<gdafilename>.pdf, with the editor's text
+    // beside it as <gdafilename>.txt; fills the page record (columns 5, 10,
+    // 11), the heading menu and the slider's range, then starts timergoload.
+    // A start while a run is under way is refused.
+    void create();
     void PopupMenu1_Open(PopupMenu *c);
     void PopupMenu1_Change(PopupMenu *c);
     void timergoload_Action(ModeTimer *c);

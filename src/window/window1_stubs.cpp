@@ -111,8 +111,6 @@ bool Window1::_spellcheck_Action() { return true; }
 
 // ===== PDF typesetting and viewing
 
-void Window1::PopupMenu1_Open(PopupMenu *) {}
-void Window1::PopupMenu1_Change(PopupMenu *) {}
 void Window1::timergoload_Action(ModeTimer *) {}
 void Window1::timerdofurlplusagain_Action(ModeTimer *) {}
 void Window1::PDFThumbnailView_Open(PdfThumbnailViewControl *) {}
