@@ -309,7 +309,15 @@ void Typesetter::typesetRow(int r)
         text = quoteText(text, eol);
     if (tag == u"bh2")
         s.myhigh = m_pdf->GetFTextHeightEx(s.mywide, align, text);
-    m_pdf->SetTextRect(s.leftmar, s.topmar + s.mytop, s.mywide, s.myhigh);
+    // On a page with room for text the rectangle ends at the bottom margin
+    // at the latest: a block taller than the room left goes on at the top of
+    // the next page (the kit's page-break event) rather than off the page's
+    // foot. A page too small for a line keeps every block on one page.
+    double high = s.myhigh;
+    const double area = m_pdf->GetPageHeight() - 2 * s.topmar;
+    if (s.mywide >= 72 && area >= std::max(s.myleading, s.myfontsize))
+        high = std::min(high, std::max(0.0, area - s.mytop));
+    m_pdf->SetTextRect(s.leftmar, s.topmar + s.mytop, s.mywide, high);
     if (writesText(tag))
         m_pdf->WriteFText(align, text);
 

@@ -8,6 +8,7 @@
 #include "testenv.h"
 
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using typeset::Typesetter;
@@ -344,6 +345,32 @@ private slots:
         QCOMPARE(run.breaks(), 0);
     }
 
+    void blockTallerThanAPage()
+    {
+        // 3,000 characters at 80 a line are 38 lines of 30: more than a
+        // page. The block goes on at the top of the next page; nothing is
+        // set below the bottom margin.
+        QStringList words;
+        for (int i = 0; i < 375; ++i)
+            words << QStringLiteral("w%1").arg(i, 6, 10, QLatin1Char('0'));
+        FakeRun run(table({{"bh1", " T"}, {"pfp", "by"}, {"pnp", words.join(u' ')}, {"pnp", "next"}}));
+        const typeset::RunResult r = run.run();
+        QCOMPARE(run.breaks(), 1);
+        // Moved to page 2 (it does not fit below the author line), ended on 3.
+        QCOMPARE(r.records[3].textPage, 3);
+        QCOMPARE(r.records[3].page, 3);
+        QString body;
+        for (const auto &t : run.dev->texts) {
+            if (t.page <= 3 && t.font == u"Georgia") {
+                QVERIFY2(t.baseline <= 720 - 50, qPrintable(t.text));
+                body += t.text + u' ';
+            }
+        }
+        QCOMPARE(body.simplified().split(u' ').filter(QRegularExpression(QStringLiteral("^w\\d{6}$"))), words);
+        // The next block starts a page of its own.
+        QCOMPARE(r.records[4].page, 4);
+    }
+
     void advanceAfterABlock_data()
     {
         QTest::addColumn<QString>("nextTag");
@@ -427,7 +454,8 @@ private slots:
         for (int i = 1; i <= 22; ++i)
             items << QStringLiteral(" # item %1 -- with a dash--and more").arg(i);
         FakeRun run(table({{"bh1", " Book"}, {"pfp", "by me"}, {"bol", items.join(u'\n')},
-                           {"pop", QString(40, u'x') + " -- " + QString(300, u'-')}}));
+                           {"pop", QString(40, u'x') + " -- " + QString(300, u'-')}}),
+                    {"leading:20"});
         run.run();
         QCOMPARE(run.breaks(), 0);
         const QStringList measured = run.measured();
