@@ -1,18 +1,21 @@
 // The typesetter on a whole book: the corpus novel converted once, then
 // typeset to a PDF file several times (the median is reported), the same
-// for the book twice over, and once for each bad settings word put in front
-// of the book. Compare with bench_pdfkit, which writes the same paragraphs
-// through the kit alone.
+// for the book twice over, once for each bad settings word put in front of
+// the book, and the whole run of the window (create(): the text backup, the
+// PDF, the page record written back into the block table). Compare with
+// bench_pdfkit, which writes the same paragraphs through the kit alone.
 //
 //   bench_typeset [novel.txt] [runs]
 
+#include "benchhome.h"
 #include "corpusbook.h"
 #include "pdf/typesetter.h"
 #include "qxm/qxmconvert.h"
+#include "window/window1.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -69,9 +72,8 @@ void report(const char *what, const Figures &f)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    BenchHome home;
+    QApplication app(argc, argv);
     const QString novel = argc > 1 && argv[1][0] ? QString::fromLocal8Bit(argv[1]) : corpusbook::defaultNovelPath();
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
     const QString once = corpusbook::readBook(novel, 1);
@@ -95,5 +97,26 @@ int main(int argc, char **argv)
         book.insert(book.indexOf(QStringLiteral("\n\n")) + 2, QString::fromLatin1(word) + QStringLiteral("\n\n"));
         report(word, measure(book, dir.filePath("bad.pdf"), 1));
     }
+
+    // The window's run on the corpus book, as the output command starts it.
+    QFile f(home.workingFolder() + QStringLiteral("/howto-40.qxm"));
+    if (!f.open(QIODevice::WriteOnly))
+        return 1;
+    f.write((u' ' + once).toUtf8());
+    f.close();
+    Window1 w;
+    w.open();
+    std::vector<qint64> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        w.create();
+        times.push_back(timer.elapsed());
+        w.timergoload->setMode(0);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("\nwindow create()        %6lld ms median (best %lld)  %5d pages\n",
+                static_cast<long long>(times[times.size() / 2]), static_cast<long long>(times.front()),
+                w.gmypagenumber);
     return one.errors == 0 && two.errors == 0 ? 0 : 1;
 }

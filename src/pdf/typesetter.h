@@ -98,6 +98,7 @@ private:
 class Typesetter {
 public:
     // Over PoDoFo, or over the given device (the recording fake in tests).
+    // One object makes one PDF.
     explicit Typesetter(std::unique_ptr<PdfKitDevice> device = {});
     ~Typesetter();
 
@@ -133,8 +134,7 @@ private:
     void headingBoxes();
     int pageDest(int page) const;
 
-    std::unique_ptr<PdfKitDevice> m_device;
-    std::unique_ptr<MyPdfKitWriter> m_pdf;
+    std::unique_ptr<PdfKitDevice> m_device;  // until begin() hands it to the writer
     RunInput m_in;
     RunState m_state;
     std::vector<PageRecord> m_records;
@@ -142,6 +142,8 @@ private:
     QStringList m_notices;
     QStringList m_errors;
     int m_sliderMaximum = 0;
+    // Last, so that it goes first: its events write into the state above.
+    std::unique_ptr<MyPdfKitWriter> m_pdf;
 };
 
 }  // namespace typeset
