@@ -95,10 +95,6 @@ void Window1::Event_Open()
     for (QWidget *b : {static_cast<QWidget *>(outputbutton), static_cast<QWidget *>(savebutton),
                        static_cast<QWidget *>(tocbutton), static_cast<QWidget *>(uploadbutton)})
         b->setVisible(true);
-    const QList<QWidget *> strip{fivetabs1, fivetabs2, fivetabs3, fivetabs4, fivetabs5,
-                                 librarybutton, textbutton, htmlbutton, rawbutton, versionnumber,
-                                 airbutton, outputbutton, savebutton, tocbutton, uploadbutton,
-                                 showurl, previewbutton, findbutton, chaptermenu};
-    for (QWidget *w : strip)
+    for (QWidget *w : stripControls(StripSizedAtOpen))
         controls::setTextSize(w, 12);
 }

@@ -84,6 +84,26 @@ ChapterIndex buildIndex(const QString &text, const QString &eol)
     return index;
 }
 
+TabLabels tabLabels(const QString &text, const QString &eol)
+{
+    const QString e2 = eol + eol;
+    const QStringList pieces = textops::split(e2 + text, e2);
+    TabLabels out;
+    out.pieces = pieces.size();
+    for (qsizetype j = 3; j < pieces.size() && out.labels.size() < kTabCount; ++j) {
+        if (!pieces[j - 1].isEmpty() || !pieces[j - 2].isEmpty())
+            continue;
+        const QString &header = pieces[j];
+        if (!textops::inStr(header, QStringLiteral("-tab")) && !textops::inStr(header, QStringLiteral("-stab")))
+            continue;
+        QString label = textops::trim(header).left(99);
+        label = textops::replaceFirst(label, QStringLiteral("-tab"), QString());
+        label = textops::replaceFirst(label, QStringLiteral("-stab"), QString());
+        out.labels.append(label);
+    }
+    return out;
+}
+
 QStringList menuRows(const QStringList &titles, bool oneChapterMode)
 {
     QStringList rows;

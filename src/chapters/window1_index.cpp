@@ -5,6 +5,7 @@
 #include "chapters/chaptermodel.h"
 #include "kits/notifier.h"
 #include "kits/textops.h"
+#include "window/mainmenubar.h"
 #include "window/window1.h"
 
 #include <QAction>
@@ -94,7 +95,7 @@ void Window1::dotimer1action(const QString &tag)
     QStringList before;
     QList<QAction *> items;
     for (int k = 1; k <= chapters::kSlotCount; ++k) {
-        QAction *a = findChild<QAction *>(QStringLiteral("Chapterschapterstab%1").arg(k));
+        QAction *a = MainMenuBar::instance()->actionNamed(QStringLiteral("Chapterschapterstab%1").arg(k));
         items.append(a);
         before.append(a ? chapters::plainText(a->text()) : QString());
     }

@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QMenu>
 #include <QLineEdit>
 #include <QPdfView>
@@ -19,6 +20,8 @@
 #include <QTextEdit>
 #include <QTreeView>
 
+#include "pdf/pdfthumbnails.h"
+
 #include <functional>
 
 class QAction;
@@ -28,7 +31,6 @@ class QDragEnterEvent;
 class QDragMoveEvent;
 class QDragLeaveEvent;
 class QDropEvent;
-class QPdfDocument;
 
 namespace controls {
 
@@ -76,12 +78,37 @@ struct DragHooks {
     // Whether the DragEnter or DragOver hook refuses the drag.
     bool refusesEnter(QDragEnterEvent *e) const;
     bool refusesMove(QDragMoveEvent *e) const;
-    // The plain handling: a drag is accepted unless refused, a drop is
-    // taken after the DropObject hook.
-    void dragEnter(QDragEnterEvent *e) const;
-    void dragMove(QDragMoveEvent *e) const;
     void dragLeave() const;
+    // A drop is taken after the DropObject hook.
     void drop(QDropEvent *e) const;
+};
+
+// A control that hands the drags it receives to its drag hooks: a drag is
+// accepted (by acceptDrag) unless a hook refuses it.
+template <typename Base>
+class DropTarget : public Base, public DragHooks {
+public:
+    using Base::Base;
+
+protected:
+    // How a drag that no hook refuses is taken: the proposed action.
+    virtual void acceptDrag(QDropEvent *e) { e->acceptProposedAction(); }
+    void dragEnterEvent(QDragEnterEvent *e) override
+    {
+        if (refusesEnter(e))
+            e->ignore();
+        else
+            acceptDrag(e);
+    }
+    void dragMoveEvent(QDragMoveEvent *e) override
+    {
+        if (refusesMove(e))
+            e->ignore();
+        else
+            acceptDrag(e);
+    }
+    void dragLeaveEvent(QDragLeaveEvent *) override { dragLeave(); }
+    void dropEvent(QDropEvent *e) override { drop(e); }
 };
 
 // A press that the MouseDown hook claims (returns true) sends the release
@@ -127,7 +154,7 @@ private:
 // menu of rows. With a menu, a click pops the rows up; choosing row i sets
 // MenuValue to i and then raises Action. MenuValue set by code raises
 // nothing. A MenuValue below 0 names no row.
-class BevelButton : public PushButton, public DragHooks {
+class BevelButton : public DropTarget<PushButton> {
     Q_OBJECT
 public:
     explicit BevelButton(QWidget *parent = nullptr);
@@ -153,10 +180,6 @@ public:
 
 protected:
     void act() override;
-    void dragEnterEvent(QDragEnterEvent *e) override;
-    void dragMoveEvent(QDragMoveEvent *e) override;
-    void dragLeaveEvent(QDragLeaveEvent *e) override;
-    void dropEvent(QDropEvent *e) override;
 
 private:
     QStringList m_rows;
@@ -313,7 +336,7 @@ private:
 // that MouseDown claims (returns true) sends the following moves to
 // MouseDrag and the release to MouseUp. A member of a control array knows
 // its index (index() is -1 for a plain canvas).
-class Canvas : public QWidget, public DragHooks, public MouseHooks {
+class Canvas : public DropTarget<QWidget>, public MouseHooks {
     Q_OBJECT
 public:
     explicit Canvas(QWidget *parent = nullptr, int index = -1);
@@ -330,10 +353,6 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
-    void dragEnterEvent(QDragEnterEvent *e) override;
-    void dragMoveEvent(QDragMoveEvent *e) override;
-    void dragLeaveEvent(QDragLeaveEvent *e) override;
-    void dropEvent(QDropEvent *e) override;
 
 private:
     QPixmap m_backdrop;
@@ -343,7 +362,7 @@ private:
 // Rectangle: a filled box with an optional border. It can be a drag
 // target; a drop on it is taken as a copy at most, so text dragged from the
 // editor onto it always stays in the editor.
-class Rectangle : public QWidget, public HoverHooks, public DragHooks {
+class Rectangle : public DropTarget<QWidget>, public HoverHooks {
     Q_OBJECT
 public:
     explicit Rectangle(QWidget *parent = nullptr);
@@ -356,9 +375,8 @@ public:
 protected:
     bool event(QEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
-    void dragEnterEvent(QDragEnterEvent *e) override;
-    void dragMoveEvent(QDragMoveEvent *e) override;
-    void dragLeaveEvent(QDragLeaveEvent *e) override;
+    // A drag over the strip never asks to move: the source keeps its data.
+    void acceptDrag(QDropEvent *e) override;
     void dropEvent(QDropEvent *e) override;
 
 private:
@@ -390,7 +408,9 @@ public:
 };
 
 // The PDF view ("PdfViewControl"): Qt's PDF view with the window's
-// KeyDown hook.
+// KeyDown hook. Keys the hook leaves alone go to the view; Home, Page Up
+// and Page Down turn its pages (pdf/pdfpaging.h). The thumbnail column
+// PdfThumbnailViewControl is in pdf/pdfthumbnails.h.
 class PdfViewControl : public QPdfView {
     Q_OBJECT
 public:
@@ -399,20 +419,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
-};
-
-// The PDF thumbnail column ("PdfThumbnailViewControl"), least form: it
-// holds the document it is to show; drawing the pages comes with the PDF
-// viewer panel.
-class PdfThumbnailViewControl : public QWidget {
-    Q_OBJECT
-public:
-    explicit PdfThumbnailViewControl(QWidget *parent = nullptr);
-    QPdfDocument *document() const { return m_document; }
-    void setDocument(QPdfDocument *d) { m_document = d; }
-
-private:
-    QPdfDocument *m_document = nullptr;
 };
 
 }  // namespace controls

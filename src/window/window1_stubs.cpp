@@ -111,16 +111,6 @@ bool Window1::_spellcheck_Action() { return true; }
 
 // ===== PDF typesetting and viewing
 
-void Window1::timergoload_Action(ModeTimer *) {}
-void Window1::timerdofurlplusagain_Action(ModeTimer *) {}
-void Window1::PDFThumbnailView_Open(PdfThumbnailViewControl *) {}
-bool Window1::PDFView_KeyDown(PdfViewControl *, const QString &) { return false; }
-void Window1::pdfgototoc_Action(PushButton *) {}
-void Window1::pdfgotohome_Action(PushButton *) {}
-void Window1::pdfgotoprev_Action(PushButton *) {}
-void Window1::pdfgotonext_Action(PushButton *) {}
-void Window1::pdfgotoslider_ValueChanged(Slider *) {}
-
 // ===== E-book export and upload
 
 void Window1::uploadbutton_Action(BevelButton *) {}
@@ -133,7 +123,6 @@ bool Window1::_stuffuniverse_Action() { return true; }
 
 // ===== Menus and window chrome
 
-bool Window1::_StuffAlwaysShowButtons_Action() { return true; }
 
 // ===== Side windows and pictures
 

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPdfDocument>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTextBlock>
@@ -250,6 +251,18 @@ private slots:
         for (int r = 1; r < std::min(last, twin->listCount()); ++r)
             QCOMPARE(twin->cell(r, qxm::glbcpdfp), t->cell(r, qxm::glbcpdfp));
         m_w->timergoload->setMode(0);
+    }
+
+    void theViewShowsTheNewPdf()
+    {
+        // The run's last step arms the load; the view then holds this PDF.
+        const QString pdf = typesetOnce();
+        QVERIFY(!pdf.isEmpty());
+        QCOMPARE(m_w->timergoload->mode(), 2);
+        QTRY_COMPARE(m_w->timergoload->mode(), 0);
+        QVERIFY(!m_w->PDFView->isHidden());
+        QVERIFY(m_w->PDFView->document());
+        QCOMPARE(m_w->PDFView->document()->pageCount(), m_pages.size() - 1);
     }
 
     void headingMenu()
