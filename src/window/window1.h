@@ -548,6 +548,15 @@ public:
     void pdfgotoslider_ValueChanged(Slider *c);
 
     // ===== E-book export and upload
+    void doupload();
+    void douniverse();
+    // Set while an upload waits for its answer: no second upload (and no
+    // output run) starts while it is set.
+    bool blockingRun = false;
+    // Where uploads go (empty: upload::configuredEndpoint()) and how long
+    // one may take in all; tests point them at a server of their own.
+    QString uploadEndpoint;
+    int uploadBoundMs = 30000;
     void uploadbutton_Action(BevelButton *c);
     void showurl_Action(BevelButton *c);
     void outputbutton_Action(BevelButton *c);

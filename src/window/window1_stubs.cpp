@@ -107,19 +107,15 @@ bool Window1::_Editcss1_Action() { return true; }
 bool Window1::_Editcss2_Action() { return true; }
 bool Window1::_Editcss3_Action() { return true; }
 bool Window1::_EditRemoveAddedcss_Action() { return true; }
-bool Window1::_spellcheck_Action() { return true; }
 
 // ===== PDF typesetting and viewing
 
 // ===== E-book export and upload
 
-void Window1::uploadbutton_Action(BevelButton *) {}
-void Window1::showurl_Action(BevelButton *) {}
 void Window1::outputbutton_Action(BevelButton *) {}
 void Window1::MoviePlayer1_Open(SoundPlayer *) {}
 void Window1::MoviePlayer1_Play(SoundPlayer *) {}
 bool Window1::_stuffelectric_Action() { return true; }
-bool Window1::_stuffuniverse_Action() { return true; }
 
 // ===== Menus and window chrome
 

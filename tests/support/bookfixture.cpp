@@ -40,6 +40,16 @@ std::unique_ptr<Window1> open()
     return w;
 }
 
+std::unique_ptr<Window1> openShown(const QString &book)
+{
+    prepare(book);
+    auto w = open();
+    w->show();
+    w->timerconvert->setMode(0);
+    Notifier::instance().clearLog();
+    return w;
+}
+
 void typeAtEnd(Window1 &w, const QString &text)
 {
     QTextCursor c(w.TextArea1->document());

@@ -16,6 +16,9 @@ namespace bookfixture {
 QString prepare(const QString &book);
 // Constructs the main window and runs its open events.
 std::unique_ptr<Window1> open();
+// prepare(book) and open(), the window shown, its conversion timer off
+// and the notices cleared: a quiet window for tests of one command.
+std::unique_ptr<Window1> openShown(const QString &book);
 // Types text at the end of the editor, as the author would.
 void typeAtEnd(Window1 &w, const QString &text);
 }  // namespace bookfixture
