@@ -75,11 +75,8 @@ int MyPdfKitWriter::Event_Error(int errCode, const QString &errMessage, int errT
 
 int MyPdfKitWriter::Event_PageBreak(double lastPosX, double lastPosY, bool pageBreak)
 {
-    Q_UNUSED(lastPosX);
-    Q_UNUSED(lastPosY);
-    Q_UNUSED(pageBreak);
-    EndPage();
-    Append();
+    // The kit's own handling ends the page and appends one.
+    PdfKitWriter::Event_PageBreak(lastPosX, lastPosY, pageBreak);
     ++m_state.gmypagenumber;
     SetTextRect(m_state.leftmar, m_state.topmar, GetPageWidth() - 2 * m_state.leftmar,
                 GetPageHeight() - 2 * m_state.topmar);

@@ -73,23 +73,17 @@ struct FakeRun {
 
     // The calls of one operation, as text.
     QStringList calls(const QString &op) const { return dev->callList(op); }
-    // The arguments of the WriteFText calls (the texts).
-    QStringList written() const
+    // The texts given to WriteFText, or measured by GetFTextHeightEx.
+    QStringList textsOf(const QString &op) const
     {
         QStringList out;
         for (const auto &c : dev->calls)
-            if (c.op == u"WriteFText")
-                out << c.args.at(1).toString();
+            if (c.op == op)
+                out << c.args.last().toString();
         return out;
     }
-    QStringList measured() const
-    {
-        QStringList out;
-        for (const auto &c : dev->calls)
-            if (c.op == u"GetFTextHeightEx")
-                out << c.args.at(2).toString();
-        return out;
-    }
+    QStringList written() const { return textsOf(QStringLiteral("WriteFText")); }
+    QStringList measured() const { return textsOf(QStringLiteral("GetFTextHeightEx")); }
     int breaks() const { return int(calls(QStringLiteral("Event_PageBreak")).size()); }
     // The text rectangle each block of the given page was written in.
     QVector<QRectF> blockRects() const
