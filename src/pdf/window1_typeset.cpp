@@ -44,9 +44,10 @@ void Window1::create()
     RunGuard guard;
 
     // 1. The run's name, from the time it starts.
-    gdafilename = typeset::runName(QDateTime::currentDateTime());
+    const QString runName = typeset::runName(QDateTime::currentDateTime());
 
-    // 2. The PDF folder on the Desktop; without it there is no run.
+    // 2. The PDF folder on the Desktop; without it there is no run, and the
+    // last PDF stays the last.
     const FolderItem desktop = Places::desktop();
     const FolderItem folder = desktop.child(gmyfilename + QStringLiteral("-pdf"));
     if (folder.isNone() || !QDir().mkpath(folder.nativePath())) {
@@ -55,6 +56,7 @@ void Window1::create()
         Prompts::message(QStringLiteral("The PDF was not made: the folder %1 cannot be made.").arg(where));
         return;
     }
+    gdafilename = runName;
 
     // 3. The editor's text as it stands, beside the PDF, before the PDF.
     const textfile::Result backup =

@@ -331,9 +331,10 @@ private slots:
         Prompts::clear();
         QDir(pdfFolder()).removeRecursively();
         testenv::writeFile(pdfFolder(), QStringLiteral("in the way"));
-        m_w->gdafilename.clear();
+        m_w->gdafilename = QStringLiteral("the last PDF");
         m_w->pdfgotoslider->setMaximum(100);
         m_w->create();
+        QCOMPARE(m_w->gdafilename, QStringLiteral("the last PDF"));
         QCOMPARE(Prompts::shownMessages().size(), 1);
         QVERIFY(Prompts::shownMessages().first().contains(QStringLiteral("howto-pdf")));
         QCOMPARE(m_w->pdfgotoslider->maximum(), 100);

@@ -719,6 +719,22 @@ private slots:
         QCOMPARE(r.state.gmypagenumber, 4);
     }
 
+    void emptyTable()
+    {
+        // Before any conversion: no row to typeset, a page 1 and the
+        // contents title page, nothing wrong.
+        std::vector<qxm::BlockRow> none;
+        FakeRun run(none);
+        const typeset::RunResult r = run.run();
+        QCOMPARE(run.dev->pages.size(), 2);
+        QCOMPARE(r.sliderMaximum, 0);
+        QVERIFY(r.errors.isEmpty());
+        QCOMPARE(run.dev->saved.size(), 1);
+        FakeRun two(table({}));
+        QVERIFY(two.run().errors.isEmpty());
+        QCOMPARE(two.dev->pages.size(), 2);
+    }
+
     void errorsGatheredOnce()
     {
         // A file that is no picture, twice: one message for the author, and
