@@ -675,6 +675,24 @@ private slots:
         QVERIFY(run.calls("SetLineWidth").contains(QStringLiteral("SetLineWidth(5)")));
     }
 
+    void furnitureOfAOnePageBody()
+    {
+        // The body on page 1, the contents on page 2: every corner of each
+        // leads to the other.
+        FakeRun run(table({{"bh1", " Book"}, {"pfp", "by me"}}));
+        run.run();
+        for (int page : {1, 2}) {
+            int corners = 0;
+            for (const auto &l : run.linksOn(page)) {
+                if (l.rect.width() == 40 && l.rect.height() == 40) {
+                    QCOMPARE(l.targetPage, 3 - page);
+                    ++corners;
+                }
+            }
+            QCOMPARE(corners, 4);
+        }
+    }
+
     void chosenHeadingMarker_data()
     {
         QTest::addColumn<int>("chosen");
