@@ -557,6 +557,15 @@ public:
     // one may take in all; tests point them at a server of their own.
     QString uploadEndpoint;
     int uploadBoundMs = 30000;
+    // The output run: beep, the PDF, the e-book files, the finish sound.
+    void dopdf();
+    void doelectric();
+    // Steps 3 to 12 of the output run: the EPUB folder, the HTML5 pages and
+    // the mobi set on the Desktop. Answers what was not written, one line
+    // each ("path (reason)"); empty when everything was.
+    QStringList dowriteebooks();
+    // Plays the finish sound and readies it for the next time.
+    void dofinishsound();
     void uploadbutton_Action(BevelButton *c);
     void showurl_Action(BevelButton *c);
     void outputbutton_Action(BevelButton *c);

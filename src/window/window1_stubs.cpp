@@ -112,10 +112,6 @@ bool Window1::_EditRemoveAddedcss_Action() { return true; }
 
 // ===== E-book export and upload
 
-void Window1::outputbutton_Action(BevelButton *) {}
-void Window1::MoviePlayer1_Open(SoundPlayer *) {}
-void Window1::MoviePlayer1_Play(SoundPlayer *) {}
-bool Window1::_stuffelectric_Action() { return true; }
 
 // ===== Menus and window chrome
 
