@@ -412,6 +412,16 @@ public:
     bool _OrganizationAutoNameChapters_Action();
 
     // ===== Tab pages, views and library
+    // Tab page n (1 to 5) into the left panel (the five page builders).
+    void dotabstab(int n);
+    // Moves the editor's selection under tab chapter n's header, saves the
+    // book and opens tab page n 700 ms later.
+    void dodroptotab(int n);
+    void dodupe();
+    // The centre column's views: the editor, the book page, its source.
+    void dotabstext();
+    void dotabshtml();
+    void dotabsraw();
     // Lays the library bookshelf out again after a change of size.
     void dorefreshlibrary();
     void previewbutton_Action(PushButton *c);
