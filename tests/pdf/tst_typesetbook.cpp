@@ -263,6 +263,12 @@ private slots:
         QVERIFY(!m_w->PDFView->isHidden());
         QVERIFY(m_w->PDFView->document());
         QCOMPARE(m_w->PDFView->document()->pageCount(), m_pages.size() - 1);
+        // As many pages, and thumbnail rows, as poppler reads in the file.
+        const QRegularExpressionMatch pages =
+            QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(tool(QStringLiteral("pdfinfo"), {pdf}));
+        QVERIFY(pages.hasMatch());
+        QCOMPARE(m_w->PDFView->document()->pageCount(), pages.captured(1).toInt());
+        QCOMPARE(m_w->PDFThumbnailView->model()->rowCount(), pages.captured(1).toInt());
     }
 
     void headingMenu()
