@@ -398,7 +398,7 @@ public:
 };
 
 // Pop-up menu ("PopupMenu"): rows and the selected row ListIndex; Change
-// when the selected row changes.
+// when the user picks a row (never for a change made by code).
 class PopupMenu : public QComboBox {
     Q_OBJECT
 public:

@@ -524,8 +524,11 @@ public:
     bool _editClear_Action();
 
     // ===== PDF typesetting and viewing
-    // The typesetting run: the PDF of the block table and a text copy of
-    // the book in "<gmyfilename>-pdf" on the Desktop.
+    // The typesetting run: the block table of the last conversion into
+    // <Desktop>/<gmyfilename>-pdf/<gdafilename>.pdf, with the editor's text
+    // beside it as <gdafilename>.txt; fills the page record (columns 5, 10,
+    // 11), the heading menu and the slider's range, then starts timergoload.
+    // A start while a run is under way is refused.
     void create();
     // Loads the last typeset PDF (<gdafilename>.pdf in the folder
     // <gmyfilename>-pdf on the Desktop) into the PDF panel.

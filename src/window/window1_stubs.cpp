@@ -58,12 +58,6 @@ bool Window1::_EditRemoveAddedcss_Action() { return true; }
 
 // ===== PDF typesetting and viewing
 
-// The typesetting run replaces this when it lands.
-void Window1::create() {}
-
-void Window1::PopupMenu1_Open(PopupMenu *) {}
-void Window1::PopupMenu1_Change(PopupMenu *) {}
-
 // ===== E-book export and upload
 
 
