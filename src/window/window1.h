@@ -645,6 +645,18 @@ public:
     void timerfolderpictures_Action(ModeTimer *c);
     // Shows the external-link window for the page's message `text`.
     void doexternallink(const QString &text);
+    // The window's own drag events (dragEnterEvent and dropEvent raise
+    // them for the kinds the window registered for); the action is the
+    // drop action proposed. Event_DragEnter answers true to refuse.
+    bool Event_DragEnter(QDragEnterEvent *item, int action);
+    void Event_DropObject(QDropEvent *item, int action);
+    // The picture drawn over the window's background colour, at the
+    // content area's top-left corner; not saved.
+    QPixmap Backdrop() const { return m_backdrop; }
+    void setBackdrop(const QPixmap &picture);
+    // The picture chooser's fill: its menu lists the pictures of the
+    // program's resources, whose URLs the status line gains.
+    void lookinside();
 
 signals:
     // The quit timer asks the application to end (exit status 0).
@@ -656,6 +668,9 @@ protected:
     void closeEvent(QCloseEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dragMoveEvent(QDragMoveEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
 
 private:
     QObject *createControl(const ControlDesign &design);
@@ -686,4 +701,6 @@ private:
     ModeTimer *m_resizeDebounce = nullptr;
     QSize m_laidOutSize;  // the content size the controls were last anchored to
     bool m_codeResize = false;
+    QPixmap m_backdrop;
+    QObject *m_backdropPainter = nullptr;  // made with the first backdrop
 };

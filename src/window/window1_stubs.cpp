@@ -65,22 +65,3 @@ bool Window1::_EditRemoveAddedcss_Action() { return true; }
 
 
 // ===== Side windows and pictures
-
-void Window1::Rectangle1_Open(Rectangle *) {}
-bool Window1::Rectangle1_DragEnter(Rectangle *, QDragEnterEvent *) { return false; }
-void Window1::Rectangle1_MouseEnter(Rectangle *) {}
-bool Window1::Rectangle1_DragOver(Rectangle *, int, int, QDragMoveEvent *) { return false; }
-void Window1::Rectangle1_DragExit(Rectangle *) {}
-void Window1::BevelButton3_Action(BevelButton *) {}
-void Window1::BevelButton3_Open(BevelButton *) {}
-void Window1::BevelButton3_DropObject(BevelButton *, QDropEvent *) {}
-bool Window1::BevelButton3_DragEnter(BevelButton *, QDragEnterEvent *) { return false; }
-void Window1::BevelButton2_Action(BevelButton *) {}
-void Window1::Canvas3_Open(Canvas *) {}
-void Window1::Canvas3_DropObject(Canvas *, QDropEvent *) {}
-bool Window1::Canvas3_DragOver(Canvas *, int, int, QDragMoveEvent *) { return false; }
-void Window1::Canvas3_DragExit(Canvas *) {}
-bool Window1::Canvas3_DragEnter(Canvas *, QDragEnterEvent *) { return false; }
-void Window1::timerfolderpictures_Action(ModeTimer *) {}
-// Least form: the external-link window comes with its own issue.
-void Window1::doexternallink(const QString &text) { gexternalurl = text; }
