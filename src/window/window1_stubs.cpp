@@ -21,9 +21,7 @@
 
 // ===== Tab pages, views and library
 
-void Window1::dorefreshlibrary() {}
 void Window1::previewbutton_Action(PushButton *) {}
-void Window1::bookshelf_Open(HtmlView *) {}
 void Window1::fivetabs1_Action(BevelButton *) {}
 void Window1::fivetabs1_Open(BevelButton *) {}
 bool Window1::fivetabs1_DragEnter(BevelButton *, QDragEnterEvent *) { return false; }
@@ -54,16 +52,7 @@ bool Window1::fivetabs2_DragEnter(BevelButton *, QDragEnterEvent *) { return fal
 bool Window1::fivetabs2_DragOver(BevelButton *, int, int, QDragMoveEvent *) { return false; }
 void Window1::fivetabs2_DragExit(BevelButton *) {}
 void Window1::fivetabs2_DropObject(BevelButton *, QDropEvent *) {}
-void Window1::backtofile_Action(BevelButton *) {}
 void Window1::airbutton_Action(BevelButton *) {}
-void Window1::lbshelf_Open(ListBox *) {}
-bool Window1::lbshelf_MouseDown(ListBox *, int, int) { return false; }
-bool Window1::bookonshelf_MouseDown(Canvas *, int, int) { return false; }
-void Window1::bookonshelf_MouseDrag(Canvas *, int, int) {}
-void Window1::bookonshelf_Open(Canvas *) {}
-void Window1::bookonshelf_Paint(Canvas *, QPainter &, const QRect &) {}
-void Window1::bookonshelf_MouseUp(Canvas *, int, int) {}
-void Window1::librarybutton_Action(BevelButton *) {}
 void Window1::textbutton_Action(BevelButton *) {}
 void Window1::htmlbutton_Action(BevelButton *) {}
 void Window1::rawbutton_Action(BevelButton *) {}
@@ -76,7 +65,6 @@ bool Window1::_tabstab5_Action() { return true; }
 bool Window1::_TabsText_Action() { return true; }
 bool Window1::_TabsHTML_Action() { return true; }
 bool Window1::_Tabsraw_Action() { return true; }
-bool Window1::_TabsLibrary_Action() { return true; }
 bool Window1::_TabsDroptoTab1_Action() { return true; }
 bool Window1::_TabsDroptoTab2_Action() { return true; }
 bool Window1::_TabsDroptoTab3_Action() { return true; }
