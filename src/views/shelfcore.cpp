@@ -104,6 +104,8 @@ std::array<QString, kCanvases + 1> Scan::finalPaths() const
 Scan scan(const QString &folder)
 {
     Scan result;
+    if (folder.isEmpty())
+        return result;
     int s = 0, k = 0;
     for (const QString &name : entries(folder)) {
         if (!isShelf(name))

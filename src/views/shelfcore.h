@@ -67,7 +67,7 @@ struct Scan {
 };
 
 // Reads the shelves and books of the working folder `folder`, every folder
-// listed in sortNames order.
+// listed in sortNames order. No folder (an empty path) has no shelves.
 Scan scan(const QString &folder);
 
 // --- Placement on the shelf picture

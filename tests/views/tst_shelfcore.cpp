@@ -185,6 +185,12 @@ private slots:
         const Scan s = scan(qEnvironmentVariable("HOME") + QStringLiteral("/no-such-folder"));
         QVERIFY(s.rows.isEmpty());
         QVERIFY(s.covers.isEmpty());
+        // An empty path is no folder, not the current directory.
+        const QString cwd = QDir::currentPath();
+        QDir::setCurrent(freshFolder(QStringLiteral("cwd")));
+        shelffixture::book(QDir::currentPath(), QStringLiteral("Here"), QStringLiteral("Book"));
+        QVERIFY(scan(QString()).rows.isEmpty());
+        QDir::setCurrent(cwd);
     }
 
     void codes_data()
