@@ -157,9 +157,8 @@ bool knownReference(const QString &text, qsizetype at, qsizetype *length)
            || (r.kind == Reference::Named && (xmlPredefined(r.name) || entityCode(r.name) != 0));
 }
 
-}  // namespace
-
-QString htmlText(const QString &text)
+// "&" and "<" escaped, and ">" as well when `greaterThan` is set.
+QString markupEscaped(const QString &text, bool greaterThan)
 {
     QString out;
     out.reserve(text.size() + 16);
@@ -168,10 +167,23 @@ QString htmlText(const QString &text)
             out += QStringLiteral("&amp;");
         else if (c == u'<')
             out += QStringLiteral("&lt;");
+        else if (c == u'>' && greaterThan)
+            out += QStringLiteral("&gt;");
         else
             out += c;
     }
     return out;
+}
+}  // namespace
+
+QString htmlText(const QString &text)
+{
+    return markupEscaped(text, false);
+}
+
+QString htmlTextStrict(const QString &text)
+{
+    return markupEscaped(text, true);
 }
 
 QString htmlAttribute(const QString &text)

@@ -18,6 +18,10 @@ namespace escape {
 // Text for HTML element content: "&" and "<" escaped.
 QString htmlText(const QString &text);
 
+// Text for HTML element content that must show exactly as written, also
+// inside a text area: "&", "<" and ">" escaped.
+QString htmlTextStrict(const QString &text);
+
 // Text inside a double-quoted HTML attribute value: '"' written "&quot;"
 // (an entity already in the text, such as "&lt;", stays as it is).
 QString htmlAttribute(const QString &text);

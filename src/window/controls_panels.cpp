@@ -23,7 +23,9 @@ Slider::Slider(QWidget *parent)
 PopupMenu::PopupMenu(QWidget *parent)
     : QComboBox(parent)
 {
-    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+    // Only a row the user picks raises Change; rows filled or cleared by
+    // code raise nothing.
+    connect(this, &QComboBox::activated, this, [this] {
         if (onChange)
             onChange();
     });

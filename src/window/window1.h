@@ -413,6 +413,16 @@ public:
     bool _OrganizationAutoNameChapters_Action();
 
     // ===== Tab pages, views and library
+    // Tab page n (1 to 5) into the left panel (the five page builders).
+    void dotabstab(int n);
+    // Moves the editor's selection under tab chapter n's header, saves the
+    // book and opens tab page n 700 ms later.
+    void dodroptotab(int n);
+    void dodupe();
+    // The centre column's views: the editor, the book page, its source.
+    void dotabstext();
+    void dotabshtml();
+    void dotabsraw();
     // The library view: shows the bookshelf over the window, or leaves it.
     void dotabslibrary();
     // Lays the covers out on the bookshelf for its size (while it shows).
@@ -523,8 +533,11 @@ public:
     bool _editClear_Action();
 
     // ===== PDF typesetting and viewing
-    // The typesetting run: the PDF of the block table and a text copy of
-    // the book in "<gmyfilename>-pdf" on the Desktop.
+    // The typesetting run: the block table of the last conversion into
+    // <Desktop>/<gmyfilename>-pdf/<gdafilename>.pdf, with the editor's text
+    // beside it as <gdafilename>.txt; fills the page record (columns 5, 10,
+    // 11), the heading menu and the slider's range, then starts timergoload.
+    // A start while a run is under way is refused.
     void create();
     // Loads the last typeset PDF (<gdafilename>.pdf in the folder
     // <gmyfilename>-pdf on the Desktop) into the PDF panel.

@@ -21,57 +21,6 @@
 
 // ===== Tab pages, views and library
 
-void Window1::previewbutton_Action(PushButton *) {}
-void Window1::fivetabs1_Action(BevelButton *) {}
-void Window1::fivetabs1_Open(BevelButton *) {}
-bool Window1::fivetabs1_DragEnter(BevelButton *, QDragEnterEvent *) { return false; }
-bool Window1::fivetabs1_DragOver(BevelButton *, int, int, QDragMoveEvent *) { return false; }
-void Window1::fivetabs1_DragExit(BevelButton *) {}
-void Window1::fivetabs1_DropObject(BevelButton *, QDropEvent *) {}
-void Window1::fivetabs3_Action(BevelButton *) {}
-void Window1::fivetabs3_Open(BevelButton *) {}
-bool Window1::fivetabs3_DragEnter(BevelButton *, QDragEnterEvent *) { return false; }
-bool Window1::fivetabs3_DragOver(BevelButton *, int, int, QDragMoveEvent *) { return false; }
-void Window1::fivetabs3_DragExit(BevelButton *) {}
-void Window1::fivetabs3_DropObject(BevelButton *, QDropEvent *) {}
-void Window1::fivetabs4_Action(BevelButton *) {}
-void Window1::fivetabs4_Open(BevelButton *) {}
-bool Window1::fivetabs4_DragEnter(BevelButton *, QDragEnterEvent *) { return false; }
-bool Window1::fivetabs4_DragOver(BevelButton *, int, int, QDragMoveEvent *) { return false; }
-void Window1::fivetabs4_DragExit(BevelButton *) {}
-void Window1::fivetabs4_DropObject(BevelButton *, QDropEvent *) {}
-void Window1::fivetabs5_Action(BevelButton *) {}
-void Window1::fivetabs5_Open(BevelButton *) {}
-bool Window1::fivetabs5_DragEnter(BevelButton *, QDragEnterEvent *) { return false; }
-bool Window1::fivetabs5_DragOver(BevelButton *, int, int, QDragMoveEvent *) { return false; }
-void Window1::fivetabs5_DragExit(BevelButton *) {}
-void Window1::fivetabs5_DropObject(BevelButton *, QDropEvent *) {}
-void Window1::fivetabs2_Action(BevelButton *) {}
-void Window1::fivetabs2_Open(BevelButton *) {}
-bool Window1::fivetabs2_DragEnter(BevelButton *, QDragEnterEvent *) { return false; }
-bool Window1::fivetabs2_DragOver(BevelButton *, int, int, QDragMoveEvent *) { return false; }
-void Window1::fivetabs2_DragExit(BevelButton *) {}
-void Window1::fivetabs2_DropObject(BevelButton *, QDropEvent *) {}
-void Window1::airbutton_Action(BevelButton *) {}
-void Window1::textbutton_Action(BevelButton *) {}
-void Window1::htmlbutton_Action(BevelButton *) {}
-void Window1::rawbutton_Action(BevelButton *) {}
-void Window1::timertabclose_Action(ModeTimer *) {}
-bool Window1::_tabstab1_Action() { return true; }
-bool Window1::_tabstab2_Action() { return true; }
-bool Window1::_tabstab3_Action() { return true; }
-bool Window1::_tabstab4_Action() { return true; }
-bool Window1::_tabstab5_Action() { return true; }
-bool Window1::_TabsText_Action() { return true; }
-bool Window1::_TabsHTML_Action() { return true; }
-bool Window1::_Tabsraw_Action() { return true; }
-bool Window1::_TabsDroptoTab1_Action() { return true; }
-bool Window1::_TabsDroptoTab2_Action() { return true; }
-bool Window1::_TabsDroptoTab3_Action() { return true; }
-bool Window1::_TabsDroptoTab4_Action() { return true; }
-bool Window1::_TabsDroptoTab5_Action() { return true; }
-bool Window1::_TabsDupe_Action() { return true; }
-bool Window1::_StuffDupe_Action() { return true; }
 
 // ===== Editing tools
 
@@ -97,12 +46,6 @@ bool Window1::_Editcss3_Action() { return true; }
 bool Window1::_EditRemoveAddedcss_Action() { return true; }
 
 // ===== PDF typesetting and viewing
-
-// The typesetting run replaces this when it lands.
-void Window1::create() {}
-
-void Window1::PopupMenu1_Open(PopupMenu *) {}
-void Window1::PopupMenu1_Change(PopupMenu *) {}
 
 // ===== E-book export and upload
 

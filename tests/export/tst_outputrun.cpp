@@ -16,6 +16,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <linux/capability.h>
 #include <sys/stat.h>
@@ -39,16 +40,19 @@ const QStringList kPlainFiles = {
 };
 
 // Every file and folder under the Desktop but the working folder, as
-// relative paths ("folder/" for folders).
+// relative paths ("folder/" for folders); the typesetting run's dated
+// names read "<run>".
 QStringList desktopTree(const QString &root = desktop())
 {
+    static const QRegularExpression runName("vaxo--\\d\\d-\\d\\d-\\d\\d--\\d\\d-\\d\\d-\\d\\d");
     QStringList out;
     QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
-        const QString rel = QDir(root).relativeFilePath(it.filePath());
+        QString rel = QDir(root).relativeFilePath(it.filePath());
         if (rel.startsWith("vaxo-folder"))
             continue;
+        rel.replace(runName, "<run>");
         out.append(it.fileInfo().isDir() ? rel + u'/' : rel);
     }
     out.sort();
@@ -160,6 +164,9 @@ private slots:
                                     "howto-mobi/howto-mobi.html",
                                     "howto-mobi/howto-mobi.ncx",
                                     "howto-mobi/howto-mobi.opf",
+                                    "howto-pdf/",
+                                    "howto-pdf/<run>.pdf",
+                                    "howto-pdf/<run>.txt",
                                     "howto5.html",
                                 }));
         verifyGoldens(kPlainFiles);
@@ -236,7 +243,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(fresh));
         const int plays = w->MoviePlayer1->playCount();
         w->outputbutton->onAction();
-        QCOMPARE(desktopTree(fresh).size(), 14);
+        QCOMPARE(desktopTree(fresh).size(), 17);
         QCOMPARE(Prompts::shownMessages(), QStringList{});
         QCOMPARE(w->MoviePlayer1->playCount(), plays + 1);
     }
@@ -251,7 +258,7 @@ private slots:
         QVERIFY(w->ghall.isEmpty());
         Prompts::clear();
         w->outputbutton->onAction();
-        QCOMPARE(desktopTree().size(), 14);
+        QCOMPARE(desktopTree().size(), 17);
         QCOMPARE(readBytes(desktop() + "/howto-html5/howto.html"), QByteArray("/body></html>\n\n"));
         const QString lint = xmllintErrors({desktop() + "/howto-epub/howto.opf", desktop() + "/howto-epub/howto.ncx"});
         QVERIFY2(lint.isEmpty(), qPrintable(lint));
@@ -272,8 +279,10 @@ private slots:
         QFile::setPermissions(desktop(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
         QCOMPARE(desktopTree(), QStringList{});
-        const QStringList messages = Prompts::shownMessages();
-        QCOMPARE(messages.size(), 1);
+        // The PDF's own message comes first, then the e-books'.
+        QStringList messages = Prompts::shownMessages();
+        QCOMPARE(messages.size(), 2);
+        QVERIFY2(messages.takeFirst().contains("howto-pdf"), qPrintable(Prompts::shownMessages().join(u'\n')));
         for (const QString &named : QStringList{"howto-mobi (", "howto-epub (", "howto-epub/META-INF (", "howto-epub/howto.opf (",
                                      "howto5.html (", "howto-html5 (", "howto-html5/howto.html (",
                                      "howto-mobi/howto-mobi.ncx ("})
