@@ -17,6 +17,9 @@
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
 
+using bookfixture::inWindow;
+using bookfixture::sizeByCode;
+
 namespace {
 const QString kBook = QStringLiteral(" My Book\n\nJane Doe\n\n\n\n\n\nChapter 1\n\nIt began.\n");
 
@@ -43,20 +46,6 @@ private:
     mutable QMutex m_mutex;
     QStringList m_refused;
 };
-
-QPoint inWindow(Window1 &w, int x, int y)
-{
-    return w.content()->mapTo(&w, QPoint(x, y));
-}
-
-// The content area W x H: the bookshelf W x (H - 75) at top 65.
-void sizeByCode(Window1 &w, int W, int H)
-{
-    w.gskipdoresize = 1;
-    w.setWidth(W);
-    w.gskipdoresize = 0;
-    w.setHeight(H);
-}
 
 // The example library: Fiction (an unreadable cover, then Moby), Poetry
 // (Annabel, Lenore without a cover, The.Raven), the file README; images,
