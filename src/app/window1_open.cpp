@@ -100,4 +100,7 @@ void Window1::Event_Open()
         b->setVisible(true);
     for (QWidget *w : stripControls(StripSizedAtOpen))
         controls::setTextSize(w, 12);
+
+    // 19: the library's shelves and covers.
+    dofilllibrary();
 }

@@ -58,6 +58,7 @@ struct ControlDesign;
     X(outputbutton, BevelButton)
 
 class PanelLock;
+class CoverReader;
 
 class Window1 : public QMainWindow, public Window1State {
     Q_OBJECT
@@ -422,8 +423,16 @@ public:
     void dotabstext();
     void dotabshtml();
     void dotabsraw();
-    // Lays the library bookshelf out again after a change of size.
+    // The library view: shows the bookshelf over the window, or leaves it.
+    void dotabslibrary();
+    // Lays the covers out on the bookshelf for its size (while it shows).
     void dorefreshlibrary();
+    // The shelf fill at the end of start-up: shelves and books into
+    // lbshelf, covers and tags onto bookonshelf(1) to (33), the pictures
+    // read in the background.
+    void dofilllibrary();
+    // True while cover pictures of the fill are still being read.
+    bool coversLoading() const;
     void previewbutton_Action(PushButton *c);
     void bookshelf_Open(HtmlView *c);
     void fivetabs1_Action(BevelButton *c);
@@ -693,6 +702,7 @@ private:
     static Window1 *s_instance;
     BlockTable *m_blockTable = nullptr;
     PanelLock *m_panelLock = nullptr;  // made when a panel first opens
+    CoverReader *m_coverReader = nullptr;  // made by the first shelf fill
     QWidget *m_content = nullptr;
     std::vector<QObject *> m_controls;
     std::vector<std::function<void()>> m_openEvents;

@@ -21,17 +21,6 @@
 
 // ===== Tab pages, views and library
 
-void Window1::dorefreshlibrary() {}
-void Window1::bookshelf_Open(HtmlView *) {}
-void Window1::lbshelf_Open(ListBox *) {}
-bool Window1::lbshelf_MouseDown(ListBox *, int, int) { return false; }
-bool Window1::bookonshelf_MouseDown(Canvas *, int, int) { return false; }
-void Window1::bookonshelf_MouseDrag(Canvas *, int, int) {}
-void Window1::bookonshelf_Open(Canvas *) {}
-void Window1::bookonshelf_Paint(Canvas *, QPainter &, const QRect &) {}
-void Window1::bookonshelf_MouseUp(Canvas *, int, int) {}
-void Window1::librarybutton_Action(BevelButton *) {}
-bool Window1::_TabsLibrary_Action() { return true; }
 
 // ===== Editing tools
 

@@ -57,4 +57,17 @@ void typeAtEnd(Window1 &w, const QString &text)
     c.insertText(text);
 }
 
+void sizeByCode(Window1 &w, int W, int H)
+{
+    w.gskipdoresize = 1;
+    w.setWidth(W);
+    w.gskipdoresize = 0;
+    w.setHeight(H);
+}
+
+QPoint inWindow(Window1 &w, int x, int y)
+{
+    return w.content()->mapTo(&w, QPoint(x, y));
+}
+
 }  // namespace bookfixture

@@ -21,4 +21,11 @@ std::unique_ptr<Window1> open();
 std::unique_ptr<Window1> openShown(const QString &book);
 // Types text at the end of the editor, as the author would.
 void typeAtEnd(Window1 &w, const QString &text);
+// Sizes the window's content area W x H the way start-up and the
+// window-size toggle do: the width with the layout held back, then the
+// height (one completed resize).
+void sizeByCode(Window1 &w, int W, int H);
+// The pointer's position in window coordinates for a point (x, y) of the
+// content area, for QTest's mouse functions on the window.
+QPoint inWindow(Window1 &w, int x, int y);
 }  // namespace bookfixture
