@@ -75,6 +75,17 @@ struct TabLabels {
 };
 TabLabels tabLabels(const QString &text, const QString &eol);
 
+// The same tab chapters' headers with their places in the text: the
+// header piece runs from start to end (the next double line end, or the
+// text's end). Drop to tab finds tab N's header by this rule.
+struct TabHeader {
+    int tab = 0;          // 1 to kTabCount, in text order
+    qsizetype start = 0;
+    qsizetype end = 0;
+    QString label;
+};
+QList<TabHeader> tabHeaders(const QString &text, const QString &eol);
+
 // The chapter menu's rows for these titles (the toggle row for the mode).
 QStringList menuRows(const QStringList &titles, bool oneChapterMode = false);
 

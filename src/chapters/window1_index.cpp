@@ -34,7 +34,9 @@ void Window1::dotimer1action(const QString &tag)
     wordcount->setCursorPosition(0);
     wordcount->deselect();
 
-    if (TextArea1->isHidden() && textbutton->isHidden()) {
+    // The editor and its buttons come back when something hid them all,
+    // but never over an open bookshelf.
+    if (TextArea1->isHidden() && textbutton->isHidden() && bookshelf->isHidden()) {
         for (QWidget *c : {static_cast<QWidget *>(TextArea1), static_cast<QWidget *>(outputbutton),
                            static_cast<QWidget *>(savebutton), static_cast<QWidget *>(uploadbutton),
                            static_cast<QWidget *>(librarybutton), static_cast<QWidget *>(textbutton),

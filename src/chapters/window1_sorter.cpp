@@ -12,6 +12,8 @@
 #include "window/mainmenubar.h"
 #include "window/window1.h"
 
+#include <QScopeGuard>
+
 #include <QAction>
 #include <QDropEvent>
 #include <QMenu>
@@ -33,32 +35,40 @@ const char *const kLockedEntries[] = {
     "stuffbaseball", "StuffStartNewChapter", "OrganizationAutoNameChapters", "StuffShowOneChapter",
     "StuffShowAllChapters", "jumper", "topgototop", "NavigationPrev", "NavigationNextChapter"};
 
-// Save is enabled in every state, but a disabled menu keeps the shortcuts
-// of its entries from running. While the Organization menu is disabled, a
-// key of the window's own carries Save's shortcut to Save; it is off
-// whenever the menu is enabled, so the key always has exactly one owner.
-void keepSaveKey(Window1 *w)
+// Save, Upload and the Navigation menu's Chapter-Sorter (which closes the
+// sorter) stay enabled while a panel is open, but a disabled menu keeps the
+// shortcuts of its entries from running. While their menu is disabled, a key
+// of the window's own carries each one's shortcut to it; the key is off
+// whenever the menu is enabled, so a shortcut always has exactly one owner.
+void keepKeysOfDisabledMenu(Window1 *w)
 {
-    QMenu *menu = MainMenuBar::instance()->menuNamed(QStringLiteral("stuffMenu"));
-    QAction *save = MainMenuBar::instance()->actionNamed(QStringLiteral("stuffsnowball"));
-    if (!menu || !save)
-        return;
-    const QString name = QStringLiteral("stuffsnowballkey");
-    auto *key = w->findChild<QAction *>(name, Qt::FindDirectChildrenOnly);
-    if (!key) {
-        key = new QAction(w);
-        key->setObjectName(name);
-        key->setShortcut(save->shortcut());
-        key->setShortcutContext(Qt::WindowShortcut);
-        w->addAction(key);
-        QObject::connect(key, &QAction::triggered, save, &QAction::trigger);
-        const auto follow = [key, menu, save] {
-            key->setEnabled(!menu->menuAction()->isEnabled() && save->isEnabled());
-        };
-        QObject::connect(menu->menuAction(), &QAction::changed, key, follow);
-        QObject::connect(save, &QAction::changed, key, follow);
+    const struct {
+        const char *menu, *entry;
+    } kept[] = {{"stuffMenu", "stuffsnowball"}, {"stuffMenu", "stuffuniverse"},
+                {"chaptertopmenu", "NavigationChapterSorter"}};
+    for (const auto &k : kept) {
+        QMenu *menu = MainMenuBar::instance()->menuNamed(QString::fromLatin1(k.menu));
+        QAction *item = MainMenuBar::instance()->actionNamed(QString::fromLatin1(k.entry));
+        if (!menu || !item)
+            continue;
+        const QString entry = QString::fromLatin1(k.entry);
+        const QString name = entry + QStringLiteral("key");
+        auto *key = w->findChild<QAction *>(name, Qt::FindDirectChildrenOnly);
+        if (!key) {
+            key = new QAction(w);
+            key->setObjectName(name);
+            key->setShortcut(item->shortcut());
+            key->setShortcutContext(Qt::WindowShortcut);
+            w->addAction(key);
+            QObject::connect(key, &QAction::triggered, item, &QAction::trigger);
+            const auto follow = [key, menu, item] {
+                key->setEnabled(!menu->menuAction()->isEnabled() && item->isEnabled());
+            };
+            QObject::connect(menu->menuAction(), &QAction::changed, key, follow);
+            QObject::connect(item, &QAction::changed, key, follow);
+        }
+        key->setEnabled(!menu->menuAction()->isEnabled() && item->isEnabled());
     }
-    key->setEnabled(!menu->menuAction()->isEnabled() && save->isEnabled());
 }
 
 void enableMenus(Window1 *w, bool on)
@@ -67,7 +77,7 @@ void enableMenus(Window1 *w, bool on)
         if (QMenu *m = MainMenuBar::instance()->menuNamed(QString::fromLatin1(name)))
             m->menuAction()->setEnabled(on);
     }
-    keepSaveKey(w);
+    keepKeysOfDisabledMenu(w);
 }
 
 void showAll(const QList<QWidget *> &controls, bool on)
@@ -244,6 +254,8 @@ void Window1::lbrenumberonly(int n)
 
 void Window1::lockTextCommands()
 {
+    // The menus follow the panels too.
+    const auto enabling = qScopeGuard([this] { Event_EnableMenuItems(); });
     if (!m_panelLock)
         m_panelLock = new PanelLock(this);
     PanelLock *lock = m_panelLock;

@@ -2,6 +2,21 @@
 
 namespace textops {
 
+namespace {
+// Letter case can only matter for a needle that holds a letter or a
+// character outside ASCII; any other needle is searched case-sensitively,
+// which finds the same places faster.
+Qt::CaseSensitivity caseFor(const QString &needle)
+{
+    for (const QChar c : needle) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z'))
+            return Qt::CaseInsensitive;
+    }
+    return Qt::CaseSensitive;
+}
+}  // namespace
+
 bool same(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -11,7 +26,7 @@ int inStr(int start, const QString &hay, const QString &needle)
 {
     if (needle.isEmpty() || start < 1 || start > hay.size())
         return 0;
-    const qsizetype at = hay.indexOf(needle, start - 1, Qt::CaseInsensitive);
+    const qsizetype at = hay.indexOf(needle, start - 1, caseFor(needle));
     return at < 0 ? 0 : int(at) + 1;
 }
 
@@ -21,7 +36,8 @@ int count(const QString &hay, const QString &needle)
         return 0;
     int n = 0;
     qsizetype from = 0;
-    while ((from = hay.indexOf(needle, from, Qt::CaseInsensitive)) >= 0) {
+    const Qt::CaseSensitivity cs = caseFor(needle);
+    while ((from = hay.indexOf(needle, from, cs)) >= 0) {
         ++n;
         from += needle.size();
     }
@@ -32,7 +48,7 @@ QString replaceFirst(const QString &src, const QString &find, const QString &wit
 {
     if (find.isEmpty())
         return src;
-    const qsizetype at = src.indexOf(find, 0, Qt::CaseInsensitive);
+    const qsizetype at = src.indexOf(find, 0, caseFor(find));
     if (at < 0)
         return src;
     QString out;
@@ -45,7 +61,8 @@ QString replaceAll(const QString &src, const QString &find, const QString &with)
 {
     if (find.isEmpty())
         return src;
-    qsizetype at = src.indexOf(find, 0, Qt::CaseInsensitive);
+    const Qt::CaseSensitivity cs = caseFor(find);
+    qsizetype at = src.indexOf(find, 0, cs);
     if (at < 0)
         return src;
     QString out;
@@ -54,7 +71,7 @@ QString replaceAll(const QString &src, const QString &find, const QString &with)
     while (at >= 0) {
         out.append(QStringView(src).mid(from, at - from)).append(with);
         from = at + find.size();
-        at = src.indexOf(find, from, Qt::CaseInsensitive);
+        at = src.indexOf(find, from, cs);
     }
     out.append(QStringView(src).mid(from));
     return out;

@@ -170,6 +170,16 @@ void HoverHooks::hover(const QEvent *e) const
         onMouseExit();
 }
 
+void acceptAsCopy(QDropEvent *e)
+{
+    if (e->possibleActions() & Qt::CopyAction) {
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+    } else {
+        e->ignore();
+    }
+}
+
 bool DragHooks::refusesEnter(QDragEnterEvent *e) const
 {
     return onDragEnter && onDragEnter(e);
@@ -191,7 +201,7 @@ void DragHooks::drop(QDropEvent *e) const
 {
     if (onDropObject)
         onDropObject(e);
-    e->acceptProposedAction();
+    acceptAsCopy(e);
 }
 
 bool MouseHooks::claimPress(QMouseEvent *e)

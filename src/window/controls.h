@@ -20,6 +20,8 @@
 #include <QTextEdit>
 #include <QTreeView>
 
+#include "pdf/pdfthumbnails.h"
+
 #include <functional>
 
 class QAction;
@@ -29,7 +31,6 @@ class QDragEnterEvent;
 class QDragMoveEvent;
 class QDragLeaveEvent;
 class QDropEvent;
-class QPdfDocument;
 
 namespace controls {
 
@@ -66,6 +67,11 @@ struct HoverHooks {
     void hover(const QEvent *e) const;
 };
 
+// A drag or drop taken as a copy, never as a move, so the source keeps its
+// data (text dragged out of the editor stays in the book); refused when
+// the source offers no copy.
+void acceptAsCopy(QDropEvent *e);
+
 // Drag and drop hooks. A control takes drags only after setAcceptDrops;
 // DragEnter and DragOver return true to refuse the drag (false accepts).
 struct DragHooks {
@@ -78,20 +84,20 @@ struct DragHooks {
     bool refusesEnter(QDragEnterEvent *e) const;
     bool refusesMove(QDragMoveEvent *e) const;
     void dragLeave() const;
-    // A drop is taken after the DropObject hook.
+    // A drop is taken, as a copy, after the DropObject hook.
     void drop(QDropEvent *e) const;
 };
 
 // A control that hands the drags it receives to its drag hooks: a drag is
-// accepted (by acceptDrag) unless a hook refuses it.
+// accepted (by acceptDrag, as a copy) unless a hook refuses it.
 template <typename Base>
 class DropTarget : public Base, public DragHooks {
 public:
     using Base::Base;
 
 protected:
-    // How a drag that no hook refuses is taken: the proposed action.
-    virtual void acceptDrag(QDropEvent *e) { e->acceptProposedAction(); }
+    // How a drag that no hook refuses is taken.
+    virtual void acceptDrag(QDropEvent *e) { acceptAsCopy(e); }
     void dragEnterEvent(QDragEnterEvent *e) override
     {
         if (refusesEnter(e))
@@ -377,8 +383,7 @@ public:
 protected:
     bool event(QEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
-    // A drag over the strip never asks to move: the source keeps its data.
-    void acceptDrag(QDropEvent *e) override;
+    // The strip takes no drop: the source keeps its data.
     void dropEvent(QDropEvent *e) override;
 
 private:
@@ -396,7 +401,7 @@ public:
 };
 
 // Pop-up menu ("PopupMenu"): rows and the selected row ListIndex; Change
-// when the selected row changes.
+// when the user picks a row (never for a change made by code).
 class PopupMenu : public QComboBox {
     Q_OBJECT
 public:
@@ -410,7 +415,9 @@ public:
 };
 
 // The PDF view ("PdfViewControl"): Qt's PDF view with the window's
-// KeyDown hook.
+// KeyDown hook. Keys the hook leaves alone go to the view; Home, Page Up
+// and Page Down turn its pages (pdf/pdfpaging.h). The thumbnail column
+// PdfThumbnailViewControl is in pdf/pdfthumbnails.h.
 class PdfViewControl : public QPdfView {
     Q_OBJECT
 public:
@@ -419,20 +426,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
-};
-
-// The PDF thumbnail column ("PdfThumbnailViewControl"), least form: it
-// holds the document it is to show; drawing the pages comes with the PDF
-// viewer panel.
-class PdfThumbnailViewControl : public QWidget {
-    Q_OBJECT
-public:
-    explicit PdfThumbnailViewControl(QWidget *parent = nullptr);
-    QPdfDocument *document() const { return m_document; }
-    void setDocument(QPdfDocument *d) { m_document = d; }
-
-private:
-    QPdfDocument *m_document = nullptr;
 };
 
 }  // namespace controls

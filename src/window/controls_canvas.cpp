@@ -92,16 +92,6 @@ void Rectangle::paintEvent(QPaintEvent *)
     g.fillRect(w - b, 0, b, h, m_bottomRight);
 }
 
-void Rectangle::acceptDrag(QDropEvent *e)
-{
-    if (e->possibleActions() & Qt::CopyAction) {
-        e->setDropAction(Qt::CopyAction);
-        e->accept();
-    } else {
-        e->ignore();
-    }
-}
-
 void Rectangle::dropEvent(QDropEvent *e)
 {
     // No handler takes the drop: refusing it tells the source that nothing

@@ -1,6 +1,9 @@
-// The slider, the pop-up menu and the PDF controls.
+// The slider, the pop-up menu and the PDF view (the PDF thumbnail column:
+// pdf/pdfthumbnails.cpp).
 
 #include "window/controls.h"
+
+#include "pdf/pdfpaging.h"
 
 #include <QKeyEvent>
 
@@ -20,7 +23,9 @@ Slider::Slider(QWidget *parent)
 PopupMenu::PopupMenu(QWidget *parent)
     : QComboBox(parent)
 {
-    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+    // Only a row the user picks raises Change; rows filled or cleared by
+    // code raise nothing.
+    connect(this, &QComboBox::activated, this, [this] {
         if (onChange)
             onChange();
     });
@@ -38,12 +43,12 @@ void PdfViewControl::keyPressEvent(QKeyEvent *e)
         e->accept();
         return;
     }
+    if (const auto t = pdfpaging::turnForKey(e->key())) {
+        pdfpaging::turn(this, *t);
+        e->accept();
+        return;
+    }
     QPdfView::keyPressEvent(e);
-}
-
-PdfThumbnailViewControl::PdfThumbnailViewControl(QWidget *parent)
-    : QWidget(parent)
-{
 }
 
 }  // namespace controls

@@ -58,6 +58,7 @@ struct ControlDesign;
     X(outputbutton, BevelButton)
 
 class PanelLock;
+class CoverReader;
 
 class Window1 : public QMainWindow, public Window1State {
     Q_OBJECT
@@ -412,8 +413,26 @@ public:
     bool _OrganizationAutoNameChapters_Action();
 
     // ===== Tab pages, views and library
-    // Lays the library bookshelf out again after a change of size.
+    // Tab page n (1 to 5) into the left panel (the five page builders).
+    void dotabstab(int n);
+    // Moves the editor's selection under tab chapter n's header, saves the
+    // book and opens tab page n 700 ms later.
+    void dodroptotab(int n);
+    void dodupe();
+    // The centre column's views: the editor, the book page, its source.
+    void dotabstext();
+    void dotabshtml();
+    void dotabsraw();
+    // The library view: shows the bookshelf over the window, or leaves it.
+    void dotabslibrary();
+    // Lays the covers out on the bookshelf for its size (while it shows).
     void dorefreshlibrary();
+    // The shelf fill at the end of start-up: shelves and books into
+    // lbshelf, covers and tags onto bookonshelf(1) to (33), the pictures
+    // read in the background.
+    void dofilllibrary();
+    // True while cover pictures of the fill are still being read.
+    bool coversLoading() const;
     void previewbutton_Action(PushButton *c);
     void bookshelf_Open(HtmlView *c);
     void fivetabs1_Action(BevelButton *c);
@@ -476,8 +495,6 @@ public:
     bool _TabsDroptoTab5_Action();
     bool _TabsDupe_Action();
     bool _StuffDupe_Action();
-    // Moves the editor's selection into tab chapter n (1 to 5).
-    void dodroptotab(int n);
 
     // ===== Editing tools
     void TextArea1_TextChange(TextArea *c);
@@ -531,6 +548,19 @@ public:
     bool _editClear_Action();
 
     // ===== PDF typesetting and viewing
+    // The typesetting run: the block table of the last conversion into
+    // <Desktop>/<gmyfilename>-pdf/<gdafilename>.pdf, with the editor's text
+    // beside it as <gdafilename>.txt; fills the page record (columns 5, 10,
+    // 11), the heading menu and the slider's range, then starts timergoload.
+    // A start while a run is under way is refused.
+    void create();
+    // Loads the last typeset PDF (<gdafilename>.pdf in the folder
+    // <gmyfilename>-pdf on the Desktop) into the PDF panel.
+    void goload();
+    // Puts a PDF into the view and shows the panel; answers whether it did.
+    // No file, or a missing one, hides the panel; a file without a page
+    // changes nothing.
+    bool doputpdfinpdfview(const FolderItem &file);
     // Shows, enables and focuses the PDF view on page `page` (counted from
     // 1; 1 or less is the first page, past the end the last).
     void dopdfview(int page);
@@ -552,6 +582,24 @@ public:
     void pdfgotoslider_ValueChanged(Slider *c);
 
     // ===== E-book export and upload
+    void doupload();
+    void douniverse();
+    // Set while an upload waits for its answer: no second upload (and no
+    // output run) starts while it is set.
+    bool blockingRun = false;
+    // Where uploads go (empty: upload::configuredEndpoint()) and how long
+    // one may take in all; tests point them at a server of their own.
+    QString uploadEndpoint;
+    int uploadBoundMs = 30000;
+    // The output run: beep, the PDF, the e-book files, the finish sound.
+    void dopdf();
+    void doelectric();
+    // Steps 3 to 12 of the output run: the EPUB folder, the HTML5 pages and
+    // the mobi set on the Desktop. Answers what was not written, one line
+    // each ("path (reason)"); empty when everything was.
+    QStringList dowriteebooks();
+    // Plays the finish sound and readies it for the next time.
+    void dofinishsound();
     void uploadbutton_Action(BevelButton *c);
     void showurl_Action(BevelButton *c);
     void outputbutton_Action(BevelButton *c);
@@ -562,6 +610,23 @@ public:
 
     // ===== Menus and window chrome (the menu bar itself: mainmenubar.h)
     void AddMenuHandlers();
+    // Runs the handler registered under `name` (compared without regard to
+    // case); false when no handler carries the name. Every menu entry
+    // reaches its handler through here.
+    bool dispatchMenuCommand(const QString &name);
+    // The registered handler names, in the table's order.
+    static QStringList menuHandlerNames();
+    // For tests: when set, a dispatch calls this with the registered name
+    // instead of the handler.
+    std::function<bool(const QString &name)> menuCommandRecorder;
+    // The menu enabling pass: the automatic enabling, then the table of
+    // the sorter's state and the editor mode. Runs before a menu opens and
+    // whenever the sorter, the renumbering panel or the mode changes.
+    void Event_EnableMenuItems();
+    // The button auto-hide: a pointer move at y (content coordinates) shows
+    // or hides a band's strip controls while galwaysshowbuttons is not 1.
+    void Event_MouseMove(int x, int y);
+    void togglealwaysshowbuttons();
     // The controls of the two button strips and their neighbours, by what
     // they take part in: any of the roles given.
     enum StripRole {
@@ -569,6 +634,9 @@ public:
         StripEnablingPass = 2,  // enabled and disabled by the start-up pass
         StripSizedAtOpen = 4,   // text size 12 when the window opens
         StripSizedByWidth = 8,  // text size following the window's width
+        StripTopBand = 16,      // shown by the pointer in the top band
+        StripBottomBand = 32,   // shown by the pointer in the bottom band
+        StripHiddenInMiddle = 64,  // hidden by the pointer in the middle band
     };
     QList<QWidget *> stripControls(int roles) const;
     // The strip controls that the pointer enables: name_MouseEnter enables
@@ -601,16 +669,32 @@ public:
     void timerfolderpictures_Action(ModeTimer *c);
     // Shows the external-link window for the page's message `text`.
     void doexternallink(const QString &text);
+    // The window's own drag events (dragEnterEvent and dropEvent raise
+    // them for the kinds the window registered for); the action is the
+    // drop action proposed. Event_DragEnter answers true to refuse.
+    bool Event_DragEnter(QDragEnterEvent *item, int action);
+    void Event_DropObject(QDropEvent *item, int action);
+    // The picture drawn over the window's background colour, at the
+    // content area's top-left corner; not saved.
+    QPixmap Backdrop() const { return m_backdrop; }
+    void setBackdrop(const QPixmap &picture);
+    // The picture chooser's fill: its menu lists the pictures of the
+    // program's resources, whose URLs the status line gains.
+    void lookinside();
 
 signals:
     // The quit timer asks the application to end (exit status 0).
     void quitRequested();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dragMoveEvent(QDragMoveEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
 
 private:
     QObject *createControl(const ControlDesign &design);
@@ -633,6 +717,7 @@ private:
     static Window1 *s_instance;
     BlockTable *m_blockTable = nullptr;
     PanelLock *m_panelLock = nullptr;  // made when a panel first opens
+    CoverReader *m_coverReader = nullptr;  // made by the first shelf fill
     QWidget *m_content = nullptr;
     std::vector<QObject *> m_controls;
     std::vector<std::function<void()>> m_openEvents;
@@ -641,4 +726,6 @@ private:
     ModeTimer *m_resizeDebounce = nullptr;
     QSize m_laidOutSize;  // the content size the controls were last anchored to
     bool m_codeResize = false;
+    QPixmap m_backdrop;
+    QObject *m_backdropPainter = nullptr;  // made with the first backdrop
 };

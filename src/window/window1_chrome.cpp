@@ -7,21 +7,22 @@
 QList<QWidget *> Window1::stripControls(int roles) const
 {
     // The two button strips, with what each control takes part in.
-    constexpr int S = StripButton, P = StripEnablingPass, O = StripSizedAtOpen, W = StripSizedByWidth;
+    constexpr int P = StripEnablingPass, O = StripSizedAtOpen, W = StripSizedByWidth;
+    constexpr int T = StripButton | StripTopBand, B = StripButton | StripBottomBand, H = StripHiddenInMiddle;
     const std::pair<QWidget *, int> table[] = {
-        {versionnumber, S | P | O | W}, {librarybutton, S | P | O | W},
-        {textbutton, S | P | O | W},    {htmlbutton, S | P | O | W},
-        {rawbutton, S | P | O | W},     {airbutton, S | P | O | W},
-        {findbox, S | P},               {findbutton, S | P | O | W},
-        {replacebox, S | P},            {replacebutton, S | P},
-        {previewbutton, S | P | O | W}, {outputbutton, S | O | W},
-        {savebutton, S | P | O | W},    {uploadbutton, S | P | O | W},
-        {wordcount, S | P | W},         {nextbutton, S | P},
-        {prevbutton, S | P},            {tocbutton, S | P | O | W},
-        {chaptermenu, S | P | O | W},   {fivetabs1, S | P | O | W},
-        {fivetabs2, S | P | O | W},     {fivetabs3, S | P | O | W},
-        {fivetabs4, S | P | O | W},     {fivetabs5, S | P | O | W},
-        {showurl, O | W},               {Listbox1, P},
+        {versionnumber, T | P | O | W},     {librarybutton, T | H | P | O | W},
+        {textbutton, T | H | P | O | W},    {htmlbutton, T | H | P | O | W},
+        {rawbutton, T | H | P | O | W},     {airbutton, B | H | P | O | W},
+        {findbox, T | H | P},               {findbutton, T | H | P | O | W},
+        {replacebox, T | H | P},            {replacebutton, T | H | P},
+        {previewbutton, B | H | P | O | W}, {outputbutton, B | H | O | W},
+        {savebutton, B | H | P | O | W},    {uploadbutton, B | H | P | O | W},
+        {wordcount, T | H | P | W},         {nextbutton, B | H | P},
+        {prevbutton, B | H | P},            {tocbutton, B | H | P | O | W},
+        {chaptermenu, B | H | P | O | W},   {fivetabs1, B | P | O | W},
+        {fivetabs2, B | P | O | W},         {fivetabs3, B | P | O | W},
+        {fivetabs4, B | P | O | W},         {fivetabs5, B | P | O | W},
+        {showurl, H | O | W},               {Listbox1, P},
     };
     QList<QWidget *> out;
     for (const auto &[control, has] : table) {
