@@ -7,7 +7,15 @@
 #include "testenv.h"
 #include "webtest.h"
 
+#include "kits/places.h"
+#include "qxm/blocktable.h"
+
+#include <QDir>
 #include <QMenu>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfPageNavigator>
+#include <QPdfWriter>
 #include <QSignalSpy>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -107,16 +115,59 @@ private slots:
         QCOMPARE(again.actions().last()->text(), QString("Show All Chapters Instead"));
     }
 
-    // With the PDF view shown, the mind-meld gives it the preview's place.
-    void pdfViewTakesThePreviewsPlace()
+    // With the PDF view shown the mind-meld turns it to the page on which
+    // the caret's paragraph ended (past the table: the last typeset row's
+    // page), and the editor that held the focus has it again.
+    void pdfViewTurnsToTheParagraphsPage()
     {
-        bookfixture::prepare(previewfixture::longBook());
+        const QString book = " B\n\nA" + six + "Chapter 1\n\nOne.\n\nTwo.\n\nThree." + six + "Chapter 2\n\nFour.\n";
+        bookfixture::prepare(book);
         auto w = bookfixture::open();
+        w->resize(1300, 900);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->PDFView->setVisible(true);
-        QVERIFY(w->_stuffmindmeld_Action());
+
+        // A five-page PDF of the last run, loaded as after a typesetting.
+        w->gdafilename = "vaxo--24-05-06--10-11-12";
+        const QString pdf = Places::desktop().nativePath() + "/howto-pdf/" + w->gdafilename + ".pdf";
+        QDir().mkpath(QFileInfo(pdf).path());
+        {
+            QPdfWriter writer(pdf);
+            QPainter p(&writer);
+            for (int k = 1; k < 5; ++k)
+                writer.newPage();
+        }
+        w->timergoload->setMode(2);
+        QTRY_VERIFY(w->PDFView->document() && w->PDFView->document()->pageCount() == 5);
         QVERIFY(w->HTMLViewer2->isHidden());
+
+        // The page record: row 8 ended on page 2, the last typeset row on
+        // page 4, the rest on page 1; the trailing row was not typeset.
+        BlockTable *table = w->blockTable();
+        for (int r = 1; r < table->lastIndex(); ++r)
+            table->setCell(r, Window1::glbclink5, "1");
+        table->setCell(8, Window1::glbclink5, "2");
+        table->setCell(table->lastIndex() - 1, Window1::glbclink5, "4");
+
+        w->doedittoggle();
+        QTRY_VERIFY(w->TextArea1->hasFocus());
+        const QString text = w->editorText();
+        auto meldAt = [&](int position) {
+            QTextCursor c(w->TextArea1->document());
+            c.setPosition(position);
+            w->TextArea1->setTextCursor(c);
+            QVERIFY(w->_stuffmindmeld_Action());
+        };
+        meldAt(text.indexOf("Three"));  // chunk 8: the page of row 8
+        QCOMPARE(w->PDFView->pageNavigator()->currentPage(), 2 - 1);
+        QTRY_VERIFY(w->TextArea1->hasFocus());
+
+        // Paragraphs typed after the last typesetting: the last typeset row.
+        bookfixture::typeAtEnd(*w, "\n\nFive.\n\nSix.\n\nSeven.\n\nEight.\n\nNine.");
+        meldAt(w->editorText().size());
+        QCOMPARE(w->PDFView->pageNavigator()->currentPage(), 4 - 1);
+        QVERIFY(w->HTMLViewer2->isHidden());
+        QTRY_VERIFY(w->TextArea1->hasFocus());
     }
 };
 
