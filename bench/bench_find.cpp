@@ -1,5 +1,7 @@
 // Find over the corpus book, four copies by default (about 2.7 million
-// characters): the count alone, then whole finds in a real editor
+// characters): the count alone; what the watch that tells a change of
+// characters from a change of formats adds to a whole new text and to a
+// format put on the whole text; then whole finds in a real editor
 // (offscreen) with a common word, each counting every match, marking the
 // next one and scrolling to it; then a keystroke after a find, with the
 // events it causes, to show the editor stays responsive.
@@ -8,12 +10,14 @@
 
 #include "benchhome.h"
 #include "corpusbook.h"
+#include "editing/charwatch.h"
 #include "editing/findcore.h"
 #include "window/window1.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cstdio>
@@ -43,6 +47,26 @@ int main(int argc, char **argv)
     t.start();
     const findcore::Find counted = findcore::find(book, word, 0);
     std::printf("%-44s %8.1f ms  (%d matches)\n", "count and next match, text alone", ms(t), counted.count);
+
+    // The watch that tells a change of characters from one of formats, on
+    // a whole new text and on a format change of the whole text.
+    for (bool watched : {false, true}) {
+        QTextDocument doc;
+        doc.documentLayout();
+        if (watched)
+            new CharWatch(&doc);
+        t.restart();
+        QTextCursor all(&doc);
+        all.insertText(book);
+        const double put = ms(t);
+        all.select(QTextCursor::Document);
+        QTextCharFormat f;
+        f.setFontItalic(true);
+        t.restart();
+        all.mergeCharFormat(f);
+        std::printf("%-44s %8.1f ms, whole-text format %.1f ms\n",
+                    watched ? "document with the watch: text put in" : "document alone: text put in", put, ms(t));
+    }
 
     Window1 w;
     w.open();  // no book file: the editor gets the text below
