@@ -188,8 +188,11 @@ static QString pageFile()
 
 void HtmlView::loadPage(const QString &html)
 {
+    // The place stays what it was until the page is back; a question still
+    // out about the old page is answered for nothing.
     ++m_placeSerial;
     m_placeHeld = !m_placePrefix.isEmpty();
+    m_placeAsked = m_placeAgain = false;
     m_pageText = html;
     m_generated = true;
     m_pendingScripts.clear();

@@ -41,20 +41,20 @@ public:
     // True once the page loaded last has finished loading.
     bool isLoaded() const { return m_loaded; }
 
-    // Keeping the place: a view that keeps its place follows which element
-    // with an id beginning with `idPrefix` stands at the top of the page it
-    // shows (as the reader scrolls, or a script scrolls), and after every
-    // load of a generated page that holds that element scrolls back to it,
-    // before any script waiting for the load runs. An empty prefix (the
-    // default) keeps nothing.
+    // Keeping the place: a view that keeps its place follows which of the
+    // elements whose id is `idPrefix` and a number stands at the top of the
+    // page it shows (as the reader scrolls, or a script scrolls), and after
+    // every load of a generated page scrolls back to that element (when the
+    // page has it), before any script waiting for the load runs. An empty
+    // prefix (the default) keeps nothing.
     void keepPlace(const QString &idPrefix);
     // The element at the top and how far the top lies below it (pixels);
     // an empty id for the top of the page. Empty until a place is known.
     QString placeId() const { return m_placeId; }
+    double placeOffset() const { return m_placeOffset; }
     // The caller's script has just scrolled element id to the top: that is
     // the place from now on, also for a load that is under way.
     void setPlace(const QString &id);
-    double placeOffset() const { return m_placeOffset; }
 
 signals:
     // A title that a generated page set.
