@@ -236,12 +236,14 @@ public:
     // The selection is not drawn while the editor lacks the focus.
     void setHideSelection(bool on);
 
+    // TextChange: some character was typed, deleted or replaced, by the
+    // author or by code (a change of formats alone is none).
     std::function<void()> onTextChange, onGotFocus, onLostFocus;
     std::function<bool(const QString &key)> onKeyDown;
     std::function<void(const QString &key)> onKeyUp;
     // The context menu: ConstructContextualMenu fills `menu` (shown when it
-    // returns true and the menu has entries); ContextualMenuAction gets the
-    // chosen entry.
+    // returns true and the menu has entries, else the editor's own menu
+    // shows); ContextualMenuAction gets the chosen entry.
     std::function<bool(QMenu *menu, int x, int y)> onConstructContextualMenu;
     std::function<bool(QAction *item)> onContextualMenuAction;
 
@@ -250,6 +252,7 @@ protected:
     void keyReleaseEvent(QKeyEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;

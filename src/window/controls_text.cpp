@@ -2,6 +2,8 @@
 
 #include "window/controls.h"
 
+#include "editing/charwatch.h"
+
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -53,7 +55,9 @@ void TextField::mouseReleaseEvent(QMouseEvent *e)
 TextArea::TextArea(QWidget *parent)
     : QTextEdit(parent)
 {
-    connect(this, &QTextEdit::textChanged, this, [this] {
+    // TextChange follows the characters: a colour, style or font put on
+    // the text changes none.
+    connect(new CharWatch(document()), &CharWatch::charactersChanged, this, [this] {
         if (onTextChange)
             onTextChange();
     });
@@ -153,6 +157,14 @@ void TextArea::mouseReleaseEvent(QMouseEvent *e)
         QTextEdit::mouseReleaseEvent(e);
 }
 
+// The second press of a double click comes as a double-click event; it is
+// a mouse-down all the same.
+void TextArea::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    if (!claimPress(e))
+        QTextEdit::mouseDoubleClickEvent(e);
+}
+
 void TextArea::focusInEvent(QFocusEvent *e)
 {
     QTextEdit::focusInEvent(e);
@@ -174,8 +186,10 @@ void TextArea::contextMenuEvent(QContextMenuEvent *e)
         return;
     }
     QMenu menu(this);
-    if (!onConstructContextualMenu(&menu, e->pos().x(), e->pos().y()) || menu.isEmpty())
+    if (!onConstructContextualMenu(&menu, e->pos().x(), e->pos().y()) || menu.isEmpty()) {
+        QTextEdit::contextMenuEvent(e);  // not handled: the editor's own menu
         return;
+    }
     QAction *chosen = menu.exec(e->globalPos());
     if (chosen && onContextualMenuAction)
         onContextualMenuAction(chosen);

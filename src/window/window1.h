@@ -508,6 +508,21 @@ public:
     void TextArea1_Open(TextArea *c);
     void TextArea1_GotFocus(TextArea *c);
     void TextArea1_LostFocus(TextArea *c);
+    // Find and replace: the next match of the find field's text after the
+    // selection, marked; the match before the caret replaced, and the next
+    // one found a second later; the find and replace controls shown.
+    void dofind();
+    void doreplace();
+    void dofriendly();
+    void dogoofball();
+    // The previews (and the PDF view while it shows) go to the paragraph
+    // that holds the caret.
+    void domindmeld();
+    // Italic and bold marking of the words at the selection.
+    void doicecream();
+    void dobaseball();
+    // Css tint n (1 red, 2 gray, 3 blue) of the book page in both previews.
+    void docss(int n);
     bool TextArea1_ConstructContextualMenu(TextArea *c, QMenu *base, int x, int y);
     bool TextArea1_ContextualMenuAction(TextArea *c, QAction *item);
     void findbox_KeyUp(TextField *c, const QString &key);

@@ -525,6 +525,10 @@ void Window1::CreateControls()
     // HTMLViewer1 would take every click meant for the chapter links page
     // and the tab pages.
     lbcc->stackUnder(HTMLViewer1);
+    // The book page's previews show the same paragraph again after every
+    // reload (the chunk buttons mark the places).
+    HTMLViewer2->keepPlace(QStringLiteral("button"));
+    HTMLViewer3->keepPlace(QStringLiteral("button"));
     bindEvents();
 }
 

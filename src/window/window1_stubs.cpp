@@ -24,26 +24,6 @@
 
 // ===== Editing tools
 
-bool Window1::TextArea1_MouseDown(TextArea *, int, int) { return false; }
-bool Window1::TextArea1_ConstructContextualMenu(TextArea *, QMenu *, int, int) { return false; }
-bool Window1::TextArea1_ContextualMenuAction(TextArea *, QAction *) { return false; }
-void Window1::findbox_KeyUp(TextField *, const QString &) {}
-void Window1::findbox_TextChange(TextField *) {}
-void Window1::findbutton_Action(PushButton *) {}
-void Window1::replacebox_KeyUp(TextField *, const QString &) {}
-void Window1::replacebox_TextChange(TextField *) {}
-void Window1::replacebutton_Action(PushButton *) {}
-void Window1::timerdofind_Action(ModeTimer *) {}
-bool Window1::_stufffriendly_Action() { return true; }
-bool Window1::_stuffgoofball_Action() { return true; }
-bool Window1::_StuffReplaceandFindAgain_Action() { return true; }
-bool Window1::_stufficecream_Action() { return true; }
-bool Window1::_stuffbaseball_Action() { return true; }
-bool Window1::_stuffmindmeld_Action() { return true; }
-bool Window1::_Editcss1_Action() { return true; }
-bool Window1::_Editcss2_Action() { return true; }
-bool Window1::_Editcss3_Action() { return true; }
-bool Window1::_EditRemoveAddedcss_Action() { return true; }
 
 // ===== PDF typesetting and viewing
 
