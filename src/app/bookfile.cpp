@@ -83,4 +83,51 @@ QString desktopCopy(const QString &page, const QString &eol)
     return t + eol + eol + QStringLiteral("</body></html>") + eol + eol;
 }
 
+bool isBlank(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r')
+            return false;
+    }
+    return true;
+}
+
+QString refusedBookFile(const QString &path, textfile::Kind kind)
+{
+    switch (kind) {
+    case textfile::Kind::Link:
+        return QStringLiteral("The book file \"%1\" is a symbolic link. vaxo reads and writes the book only as a "
+                              "real file in the working folder, never through a link: put the book file itself "
+                              "in its place.")
+            .arg(path);
+    case textfile::Kind::Other:
+        return QStringLiteral("The book file \"%1\" is not a regular file. vaxo reads and writes the book only as "
+                              "a real file in the working folder.")
+            .arg(path);
+    case textfile::Kind::Missing:
+    case textfile::Kind::Regular:
+        break;
+    }
+    return {};
+}
+
+QString originalCopyName(const QString &bookPath, int n)
+{
+    return bookPath + QStringLiteral(".windows-1252") + (n > 1 ? u'-' + QString::number(n) : QString());
+}
+
+QString foreignEncodingMessage(const QString &bookPath, const QString &copyPath, const QString &error)
+{
+    const QString read = QStringLiteral("The book file \"%1\" is not UTF-8 text, so vaxo read it as Windows-1252 "
+                                        "(Western European). ")
+                             .arg(bookPath);
+    if (error.isEmpty())
+        return read + QStringLiteral("Its original bytes are kept unchanged in \"%1\"; the next save writes the "
+                                     "book as UTF-8.")
+                          .arg(copyPath);
+    return read + QStringLiteral("Its original bytes could not be kept in \"%1\" (%2), so vaxo will not save over "
+                                 "the book until they can be.")
+                      .arg(copyPath, error);
+}
+
 }  // namespace bookfile

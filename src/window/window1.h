@@ -201,6 +201,13 @@ public:
     bool Event_MouseDown(int x, int y);
     // Saves the book; answers whether the book file was written.
     bool dosave();
+    // Before a save writes an empty editor over a book with text: asks the
+    // author; answers whether to go on.
+    bool confirmEmptySave(const QString &text, const QString &bookPath);
+    // A book read as Windows-1252: its original bytes kept beside it.
+    void keepForeignOriginal();
+    // Those bytes while no copy holds them yet (null once kept).
+    QByteArray m_unkeptOriginal;
     void dosnowball();
     // The load step of start-up: the book file into the editor, then one
     // index refresh and one conversion.
