@@ -39,6 +39,13 @@ public:
     // True once the page loaded last has finished loading.
     bool isLoaded() const { return m_loaded; }
 
+    // The page files of runs that have ended (their process is gone) in our
+    // private temporary folder: a run that crashed leaves its pages there.
+    // Removes them; answers how many were removed.
+    static int removeLeftoverPages();
+    // The page files of this run that are still there (a view not deleted).
+    static int removeOwnPages();
+
 signals:
     // A title that a generated page set.
     void titleMessage(const QString &title);
