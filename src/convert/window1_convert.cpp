@@ -132,6 +132,7 @@ void Window1::qxmconvert(const QString &)
     ghall = bookpage::assemble(pageTemplateText(), r.rows, r.info, r.titleId, geol, true);
     const int selected = lbc->listIndex();
     blockTable()->setRows(std::move(r.rows));
+    gtabletext = in.text;
     if (selected >= 0)
         lbc_Change(lbc);
     HTMLViewer2->loadPage(ghall);
@@ -146,7 +147,7 @@ void Window1::qxmconvert(const QString &)
     lbc->setGeometry(TextArea1->geometry());
 
     // The background render gets the text as it stands now.
-    gforthread = TextArea1->text();
+    gforthread = gtabletext;
     Thread2->Run();
 }
 

@@ -257,6 +257,10 @@ public:
     // and stored back.
     render::ThreadArrays threadArrays() const;
     void storeThreadArrays(render::ThreadArrays a);
+    // The texts the block table was converted from and the thread arrays
+    // rendered from: the cross-check compares the two only when they agree.
+    QString gtabletext;
+    QString grenderedtext;
     // Scrolls the editor so that the line before block `chunk` of the book
     // page stands `offset` lines below the top.
     void dochunkjump(int chunk, int offset);
