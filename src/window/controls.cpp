@@ -1,5 +1,7 @@
 #include "window/controls.h"
 
+#include "kits/talltextlayout.h"
+
 #include <QAbstractButton>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -393,6 +395,8 @@ void TextField::mouseReleaseEvent(QMouseEvent *e)
 TextArea::TextArea(QWidget *parent)
     : QTextEdit(parent)
 {
+    // A whole book is taller than Qt's own layout can lay out.
+    document()->setDocumentLayout(new TallTextLayout(document()));
     connect(this, &QTextEdit::textChanged, this, [this] {
         if (onTextChange)
             onTextChange();
