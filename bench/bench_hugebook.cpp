@@ -53,7 +53,16 @@ QString bookOfSize(const QString &novel, int megabytes)
     return corpusbook::readBook(novel, copies);
 }
 
-// `count` chapters, each a title and one paragraph of the novel.
+// A paragraph cut to at most 80 characters, at a blank.
+QString shortened(const QString &paragraph)
+{
+    if (paragraph.size() <= 80)
+        return paragraph;
+    const qsizetype blank = paragraph.lastIndexOf(u' ', 80);
+    return paragraph.left(blank > 0 ? blank : 80);
+}
+
+// `count` chapters, each a title and a short paragraph of the novel.
 QString bookOfChapters(const QString &novel, int count)
 {
     QFile f(novel);
@@ -67,7 +76,7 @@ QString bookOfChapters(const QString &novel, int count)
         return {};
     QString book = QStringLiteral("Many Chapters\n\nby the corpus");
     for (int k = 0; k < count; ++k)
-        book += QStringLiteral("\n\n\n\n\n\nChapter %1\n\n").arg(k + 1) + paragraphs[size_t(k) % paragraphs.size()];
+        book += QStringLiteral("\n\n\n\n\n\nChapter %1\n\n").arg(k + 1) + shortened(paragraphs[size_t(k) % paragraphs.size()]);
     return book + u'\n';
 }
 
@@ -98,6 +107,7 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     t.start();
     Window1 w;
     w.open();
+    std::fprintf(stderr, "  page %lld chars\n", (long long)w.ghall.size());
     w.show();
     const double startMs = t.nsecsElapsed() / 1e6;
     std::fprintf(stderr, "  started in %.0f ms\n", startMs);

@@ -2,6 +2,8 @@
 
 #include "kits/textops.h"
 
+#include <vector>
+
 namespace bookfile {
 
 QString LoadedBook::editorText() const
@@ -13,6 +15,61 @@ QString LoadedBook::editorText() const
     return out;
 }
 
+namespace {
+// The seven single replacements of the load, each of the first match in
+// the text as it stands then, by one line end: six blanks followed by a
+// line end, then five, four, three, two, one and one blank again. The
+// first match of k blanks and a line end is the first line end with at
+// least k blanks before it, and replacing it takes k blanks from there;
+// so the runs of blanks before line ends are found in one pass and the
+// text is written again in another.
+QString dropFirstBlanksBeforeLineEnds(const QString &t, const QString &eol)
+{
+    if (eol.isEmpty() || eol.contains(u' ')) {
+        QString out = t;
+        for (int blanks : {6, 5, 4, 3, 2, 1, 1})
+            out = textops::replaceFirst(out, QString(blanks, u' ') + eol, eol);
+        return out;
+    }
+    struct Run {
+        qsizetype end;  // where the line end starts
+        qsizetype blanks;  // blanks right before it
+        qsizetype drop = 0;  // blanks to take away
+    };
+    std::vector<Run> runs;
+    for (qsizetype at = t.indexOf(eol); at >= 0; at = t.indexOf(eol, at + eol.size())) {
+        qsizetype blanks = 0;
+        while (at - blanks > 0 && t[at - blanks - 1] == u' ')
+            ++blanks;
+        if (blanks > 0)
+            runs.push_back({at, blanks});
+    }
+    bool changed = false;
+    for (int k : {6, 5, 4, 3, 2, 1, 1}) {
+        for (Run &r : runs) {
+            if (r.blanks - r.drop >= k) {
+                r.drop += k;
+                changed = true;
+                break;
+            }
+        }
+    }
+    if (!changed)
+        return t;
+    QString out;
+    out.reserve(t.size());
+    qsizetype from = 0;
+    for (const Run &r : runs) {
+        if (r.drop == 0)
+            continue;
+        out += QStringView(t).mid(from, r.end - r.drop - from);
+        from = r.end;
+    }
+    out += QStringView(t).mid(from);
+    return out;
+}
+}  // namespace
+
 LoadedBook loadBook(const QString &fileText, const QString &eol)
 {
     using namespace textops;
@@ -22,8 +79,7 @@ LoadedBook loadBook(const QString &fileText, const QString &eol)
     t = replaceAll(t, eol.repeated(8), e6);
     t = replaceAll(t, eol.repeated(7), e6);
     t = replaceAll(t, QString(16, u' ') + eol, eol);
-    for (int blanks : {6, 5, 4, 3, 2, 1, 1})
-        t = replaceFirst(t, QString(blanks, u' ') + eol, eol);
+    t = dropFirstBlanksBeforeLineEnds(t, eol);
 
     LoadedBook book;
     book.text = t;
@@ -46,9 +102,27 @@ LoadedBook loadBook(const QString &fileText, const QString &eol)
 
 QString bookFileContent(const QString &text, const QString &eol)
 {
-    QString noTabs = text;
-    noTabs.remove(u'\t');
-    return u' ' + textops::trim(noTabs) + eol;
+    // One pass: the text between its first and last character that is no
+    // blank, tab or line end, without its tabs (tabs go anyway, so the
+    // ends found here are those of the text without tabs).
+    auto white = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+    qsizetype b = 0, e = text.size();
+    while (b < e && white(text[b]))
+        ++b;
+    while (e > b && white(text[e - 1]))
+        --e;
+    QString out;
+    out.reserve(e - b + eol.size() + 1);
+    out += u' ';
+    for (qsizetype from = b; from < e;) {
+        qsizetype tab = text.indexOf(u'\t', from);
+        if (tab < 0 || tab > e)
+            tab = e;
+        out += QStringView(text).mid(from, tab - from);
+        from = tab + 1;
+    }
+    out += eol;
+    return out;
 }
 
 QString chapterJoin(const QStringList &chapters, const QString &eol)
@@ -74,13 +148,41 @@ QString datedFileName(const QString &base, const QString &versionCaption, const 
 
 QString desktopCopy(const QString &page, const QString &eol)
 {
-    using namespace textops;
-    QString t = replaceAll(page, QStringLiteral("</p></div></div></p></div>"),
-                           QStringLiteral("</p></div></div>"));
-    t = replaceAll(t, QStringLiteral("(9999)\")"), QStringLiteral("(9999)\""));
-    const int at = inStr(t, QStringLiteral("</body>"));
-    t = at > 0 ? t.left(at - 1) : QString();
-    return t + eol + eol + QStringLiteral("</body></html>") + eol + eol;
+    // One pass over the page up to its first "</body>", making both
+    // replacements on the way. Neither replacement can make or break a
+    // "</body>", and the two never overlap, so this is the page with the
+    // first replaced everywhere, then the second, then cut.
+    static const QString closes = QStringLiteral("</p></div></div></p></div>");
+    static const QString closesBy = QStringLiteral("</p></div></div>");
+    static const QString call = QStringLiteral("(9999)\")");
+    static const QString callBy = QStringLiteral("(9999)\"");
+    const qsizetype end = page.indexOf(QStringLiteral("</body>"), 0, Qt::CaseInsensitive);
+    const QStringView head = QStringView(page).left(qMax<qsizetype>(end, 0));
+
+    QString out;
+    out.reserve(head.size() + 4 * eol.size() + 16);
+    qsizetype from = 0;
+    qsizetype a = head.indexOf(closes, 0, Qt::CaseInsensitive);
+    // The second has no letters: letter case is no matter for it.
+    qsizetype b = head.indexOf(call, 0, Qt::CaseSensitive);
+    while (a >= 0 || b >= 0) {
+        const bool first = b < 0 || (a >= 0 && a < b);
+        const qsizetype at = first ? a : b;
+        out += head.mid(from, at - from);
+        out += first ? closesBy : callBy;
+        from = at + (first ? closes : call).size();
+        if (a >= 0 && a < from)
+            a = head.indexOf(closes, from, Qt::CaseInsensitive);
+        if (b >= 0 && b < from)
+            b = head.indexOf(call, from, Qt::CaseSensitive);
+    }
+    out += head.mid(from);
+    out += eol;
+    out += eol;
+    out += QStringLiteral("</body></html>");
+    out += eol;
+    out += eol;
+    return out;
 }
 
 bool isBlank(const QString &text)

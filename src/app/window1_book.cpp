@@ -79,31 +79,48 @@ void Window1::loadBook()
     if (encoding == textfile::Encoding::Windows1252)
         keepForeignOriginal();
 
-    const bookfile::LoadedBook book = bookfile::loadBook(fileText, geol);
-    gchapters = book.chapters;
-    gwhole = book.whole;
-    gnumberofchapters = book.numberOfChapters;
-
-    // The paragraphs go in one by one with their styles: the title and every
-    // chapter head bold 30, the rest plain 18, all in Georgia.
-    TextArea1->clear();
-    QTextCursor c(TextArea1->document());
-    c.beginEditBlock();
-    for (const bookfile::StyledPiece &p : book.pieces)
-        c.insertText(p.text, editing::editorCharFormat(p.heading));
-    c.endEditBlock();
+    {
+        const bookfile::LoadedBook book = bookfile::loadBook(fileText, geol);
+        fileText = QString();
+        gchapters = book.chapters;
+        gwhole = book.whole;
+        gnumberofchapters = book.numberOfChapters;
+        fillEditor(book);
+    }
     TextArea1->applyLineSpacing();
     // The loaded text is where undo stops: the filling and styling above
     // are not the author's edits.
     TextArea1->document()->clearUndoRedoStacks();
-    c.setPosition(0);
-    TextArea1->setTextCursor(c);
+    TextArea1->setTextCursor(QTextCursor(TextArea1->document()));
     TextArea1->setVisible(true);
     gh2black = 0;
     gsavedtext = editorText();
 
     dotimer1action(QStringLiteral("open line 76"));
     doconvert();
+}
+
+void Window1::fillEditor(const bookfile::LoadedBook &book)
+{
+    // The paragraphs go in with their styles: the title and every chapter
+    // head bold 30, the rest plain 18, all in Georgia. Paragraphs of one
+    // style in a row go in as one text.
+    TextArea1->clear();
+    QTextCursor c(TextArea1->document());
+    c.beginEditBlock();
+    QString run;
+    bool runHeading = false;
+    for (const bookfile::StyledPiece &p : book.pieces) {
+        if (p.heading != runHeading && !run.isEmpty()) {
+            c.insertText(run, editing::editorCharFormat(runHeading));
+            run.clear();
+        }
+        run += p.text;
+        runHeading = p.heading;
+    }
+    if (!run.isEmpty())
+        c.insertText(run, editing::editorCharFormat(runHeading));
+    c.endEditBlock();
 }
 
 void Window1::keepForeignOriginal()

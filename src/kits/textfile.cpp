@@ -2,6 +2,9 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringEncoder>
+
+#include <functional>
 
 #include <cerrno>
 #include <cstring>
@@ -142,7 +145,13 @@ Result read(const QString &path, QString *text, Encoding *encoding)
     return {true, {}};
 }
 
-Result writeBytes(const QString &path, const QByteArray &data, const Options &options)
+namespace {
+// Writes what `produce` hands to `put`, part by part; put answers false at
+// the first part the system refuses.
+using Put = std::function<bool(QByteArrayView part)>;
+using Produce = std::function<bool(const Put &put)>;
+
+Result writeParts(const QString &path, const Options &options, const Produce &produce)
 {
     struct stat old {};
     const bool replaces = lookAt(path, &old);
@@ -172,9 +181,19 @@ Result writeBytes(const QString &path, const QByteArray &data, const Options &op
     if (replaces && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
         (void)!::fchown(fd, old.st_uid, old.st_gid);
 
-    errno = 0;
-    if (f.write(data) != data.size())
-        return fail(errno);
+    qint64 written = 0;
+    int writeErrno = 0;
+    const bool complete = produce([&](QByteArrayView part) {
+        errno = 0;
+        if (f.write(part.data(), part.size()) != part.size()) {
+            writeErrno = errno;
+            return false;
+        }
+        written += part.size();
+        return true;
+    });
+    if (!complete)
+        return fail(writeErrno);
     errno = 0;
     if (!f.flush())
         return fail(errno);
@@ -185,14 +204,32 @@ Result writeBytes(const QString &path, const QByteArray &data, const Options &op
     struct stat now {};
     if (!lookAt(path, &now))
         return {false, QString::fromLocal8Bit(std::strerror(errno))};
-    if (!S_ISREG(now.st_mode) || qint64(now.st_size) != data.size())
-        return {false, QStringLiteral("the file holds %1 bytes of the %2 written").arg(qint64(now.st_size)).arg(data.size())};
+    if (!S_ISREG(now.st_mode) || qint64(now.st_size) != written)
+        return {false, QStringLiteral("the file holds %1 bytes of the %2 written").arg(qint64(now.st_size)).arg(written)};
     return {true, {}};
+}
+}  // namespace
+
+Result writeBytes(const QString &path, const QByteArray &data, const Options &options)
+{
+    return writeParts(path, options, [&data](const Put &put) { return put(data); });
 }
 
 Result write(const QString &path, const QString &text, const Options &options)
 {
-    return writeBytes(path, text.toUtf8(), options);
+    // UTF-8 a part at a time: a whole book page is never held twice. The
+    // encoder carries a pair of surrogates cut by a part's end over to the
+    // next part.
+    return writeParts(path, options, [&text](const Put &put) {
+        constexpr qsizetype kPart = 1 << 20;
+        QStringEncoder utf8(QStringEncoder::Utf8);
+        for (qsizetype at = 0; at < text.size(); at += kPart) {
+            const QByteArray part = utf8.encode(QStringView(text).mid(at, kPart));
+            if (!put(part))
+                return false;
+        }
+        return true;
+    });
 }
 
 Result appendLine(const QString &path, const QString &line, const QString &eol)

@@ -2,6 +2,22 @@
 
 namespace textops {
 
+namespace {
+// Letter case changes nothing for a needle made of ASCII characters that
+// are not letters (blanks, line ends, digits, marks): no character folds
+// onto one of them, so such a search runs as an exact one, which finds the
+// same and is much faster.
+Qt::CaseSensitivity caseOf(QStringView needle)
+{
+    for (const QChar c : needle) {
+        const char16_t u = c.unicode();
+        if (u >= 128 || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z'))
+            return Qt::CaseInsensitive;
+    }
+    return Qt::CaseSensitive;
+}
+}  // namespace
+
 bool same(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -11,7 +27,7 @@ int inStr(int start, const QString &hay, const QString &needle)
 {
     if (needle.isEmpty() || start < 1 || start > hay.size())
         return 0;
-    const qsizetype at = hay.indexOf(needle, start - 1, Qt::CaseInsensitive);
+    const qsizetype at = hay.indexOf(needle, start - 1, caseOf(needle));
     return at < 0 ? 0 : int(at) + 1;
 }
 
@@ -21,7 +37,8 @@ int count(const QString &hay, const QString &needle)
         return 0;
     int n = 0;
     qsizetype from = 0;
-    while ((from = hay.indexOf(needle, from, Qt::CaseInsensitive)) >= 0) {
+    const Qt::CaseSensitivity cs = caseOf(needle);
+    while ((from = hay.indexOf(needle, from, cs)) >= 0) {
         ++n;
         from += needle.size();
     }
@@ -32,7 +49,7 @@ QString replaceFirst(const QString &src, const QString &find, const QString &wit
 {
     if (find.isEmpty())
         return src;
-    const qsizetype at = src.indexOf(find, 0, Qt::CaseInsensitive);
+    const qsizetype at = src.indexOf(find, 0, caseOf(find));
     if (at < 0)
         return src;
     QString out;
@@ -45,7 +62,8 @@ QString replaceAll(const QString &src, const QString &find, const QString &with)
 {
     if (find.isEmpty())
         return src;
-    qsizetype at = src.indexOf(find, 0, Qt::CaseInsensitive);
+    const Qt::CaseSensitivity cs = caseOf(find);
+    qsizetype at = src.indexOf(find, 0, cs);
     if (at < 0)
         return src;
     QString out;
@@ -54,7 +72,7 @@ QString replaceAll(const QString &src, const QString &find, const QString &with)
     while (at >= 0) {
         out.append(QStringView(src).mid(from, at - from)).append(with);
         from = at + find.size();
-        at = src.indexOf(find, from, Qt::CaseInsensitive);
+        at = src.indexOf(find, from, cs);
     }
     out.append(QStringView(src).mid(from));
     return out;
@@ -64,7 +82,7 @@ QStringList split(const QString &src, const QString &sep)
 {
     if (sep.isEmpty())
         return QStringList{src};
-    return src.split(sep, Qt::KeepEmptyParts, Qt::CaseInsensitive);
+    return src.split(sep, Qt::KeepEmptyParts, caseOf(sep));
 }
 
 static bool isTrimmed(QChar c)
@@ -100,6 +118,18 @@ QString trim(const QString &s)
 
 QString normalizeLineEnds(const QString &s, const QString &eol)
 {
+    // Most texts have nothing to change: they are given back as they are.
+    if (eol == u"\n") {
+        bool plain = true;
+        for (const QChar c : s) {
+            if (c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029)) {
+                plain = false;
+                break;
+            }
+        }
+        if (plain)
+            return s;
+    }
     QString out;
     out.reserve(s.size());
     const qsizetype n = s.size();

@@ -397,6 +397,7 @@ TextArea::TextArea(QWidget *parent)
 {
     // A whole book is taller than Qt's own layout can lay out.
     document()->setDocumentLayout(new TallTextLayout(document()));
+    connect(document(), &QTextDocument::contentsChange, this, [this] { m_textKnown = false; });
     connect(this, &QTextEdit::textChanged, this, [this] {
         if (onTextChange)
             onTextChange();
@@ -420,6 +421,10 @@ void TextArea::applyLineSpacing()
 
 QString TextArea::text() const
 {
+    // Read whole once per change of the text (a book is read many times
+    // between two edits).
+    if (m_textKnown && m_textLength == document()->characterCount())
+        return m_text;
     QString t = document()->toRawText();
     if (m_lineEnd.size() == 1) {
         const QChar eol = m_lineEnd.at(0);
@@ -427,10 +432,13 @@ QString TextArea::text() const
             if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator)
                 ch = eol;
         }
-        return t;
+    } else {
+        t.replace(QChar::ParagraphSeparator, m_lineEnd);
+        t.replace(QChar::LineSeparator, m_lineEnd);
     }
-    t.replace(QChar::ParagraphSeparator, m_lineEnd);
-    t.replace(QChar::LineSeparator, m_lineEnd);
+    m_text = t;
+    m_textLength = document()->characterCount();
+    m_textKnown = true;
     return t;
 }
 

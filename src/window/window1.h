@@ -25,6 +25,9 @@
 #include <vector>
 
 class BlockTable;
+namespace bookfile {
+struct LoadedBook;
+}
 class QPainter;
 struct ControlDesign;
 
@@ -206,6 +209,8 @@ public:
     bool confirmEmptySave(const QString &text, const QString &bookPath);
     // A book read as Windows-1252: its original bytes kept beside it.
     void keepForeignOriginal();
+    // The loaded book's paragraphs into the empty editor, styled.
+    void fillEditor(const bookfile::LoadedBook &book);
     // Those bytes while no copy holds them yet (null once kept).
     QByteArray m_unkeptOriginal;
     void dosnowball();
