@@ -7,6 +7,8 @@
 //     bench_hugebook [novel.txt] mb <N>           a book of about N MB made of the novel
 //     bench_hugebook [novel.txt] chapters <N>     a book of N short chapters
 //
+// A window that stops answering ends the case after 900 s.
+//
 // The cases: books of 5, 10 and 20 MB (the times grow in step with the
 // size when the work is linear) and books of 25,000, 50,000 and 100,000
 // chapters. Targets (two cores): a 20 MB book starts in under 5 s and
@@ -24,6 +26,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTextDocument>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <chrono>
@@ -97,8 +100,8 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
 
     // A window that never answers again is a result too.
     std::thread([kind, n] {
-        std::this_thread::sleep_for(std::chrono::seconds(300));
-        std::printf("%-9s %7d  the window did not answer within 300 s\n", qPrintable(kind), n);
+        std::this_thread::sleep_for(std::chrono::seconds(900));
+        std::printf("%-9s %7d  the window did not answer within 900 s\n", qPrintable(kind), n);
         std::fflush(stdout);
         std::_Exit(2);
     }).detach();
@@ -146,18 +149,46 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     }
     const double laidOutMs = t.nsecsElapsed() / 1e6 - 1000;
 
-    // A save after an edit.
-    w.TextArea1->textCursor().insertText(QStringLiteral("x"));
+    // An edit, converted as the conversion timer does three seconds
+    // after it; its render is waited for.
+    auto waitForRender = [&] {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (w.Thread2->pending() == 0)
+                loop.quit();
+        });
+        poll.start(20);
+        loop.exec();
+    };
+    QTextCursor end(w.TextArea1->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringLiteral("x"));
+    t.restart();
+    w.timerconvert_Action(w.timerconvert);
+    const double convertMs = t.nsecsElapsed() / 1e6;
+    waitForRender();
+
+    // A save of the text as converted: the book file, its dated copy and
+    // the Desktop copy.
     t.restart();
     const bool saved = w.dosave();
     const double saveMs = t.nsecsElapsed() / 1e6;
+    waitForRender();
 
-    std::printf("%-9s %7d  %6.1f MB  %6d chapters  start %6.0f ms  save %6.0f ms  render done %6.0f ms  "
-                "editor laid out %6.0f ms  peak %5.0f MB%s\n",
-                qPrintable(kind), n, bytes.size() / 1e6, w.gnumberofchapters, startMs, saveMs, renderedMs, laidOutMs,
-                peakMegabytes(), saved ? "" : "  (save FAILED)");
+    // A save right after an edit, which converts the text too.
+    end.insertText(QStringLiteral("y"));
+    t.restart();
+    const bool savedAgain = w.dosave();
+    const double editSaveMs = t.nsecsElapsed() / 1e6;
+    waitForRender();
+
+    std::printf("%-8s %6d  %5.1f MB  %6d chapters | start %5.0f ms | save %5.0f ms | save after an edit %5.0f ms "
+                "| convert after an edit %5.0f ms | render done %5.0f ms | editor laid out %5.0f ms | peak %5.0f MB%s\n",
+                qPrintable(kind), n, bytes.size() / 1e6, w.gnumberofchapters, startMs, saveMs, editSaveMs, convertMs,
+                renderedMs, laidOutMs, peakMegabytes(), saved && savedAgain ? "" : "  (save FAILED)");
     std::fflush(stdout);
-    return saved ? 0 : 1;
+    return saved && savedAgain ? 0 : 1;
 }
 
 }  // namespace

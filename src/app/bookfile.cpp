@@ -146,42 +146,72 @@ QString datedFileName(const QString &base, const QString &versionCaption, const 
            + QStringLiteral(".qxm");
 }
 
-QString desktopCopy(const QString &page, const QString &eol)
+bool desktopCopy(const QString &page, const QString &eol, const std::function<bool(QStringView)> &put)
 {
     // One pass over the page up to its first "</body>", making both
     // replacements on the way. Neither replacement can make or break a
     // "</body>", and the two never overlap, so this is the page with the
-    // first replaced everywhere, then the second, then cut.
+    // first replaced everywhere, then the second, then cut. Every match
+    // starts with "<" or "(", which nothing else folds onto.
+    static const QString bodyEnd = QStringLiteral("</body>");
     static const QString closes = QStringLiteral("</p></div></div></p></div>");
     static const QString closesBy = QStringLiteral("</p></div></div>");
     static const QString call = QStringLiteral("(9999)\")");
     static const QString callBy = QStringLiteral("(9999)\"");
-    const qsizetype end = page.indexOf(QStringLiteral("</body>"), 0, Qt::CaseInsensitive);
-    const QStringView head = QStringView(page).left(qMax<qsizetype>(end, 0));
+    const QStringView p(page);
+    const qsizetype n = p.size();
+    const char16_t *d = p.utf16();
 
-    QString out;
-    out.reserve(head.size() + 4 * eol.size() + 16);
+    // The parts of the copy, kept as views until the body's end is found
+    // (no "</body>": nothing of the page is copied).
+    std::vector<QStringView> parts;
     qsizetype from = 0;
-    qsizetype a = head.indexOf(closes, 0, Qt::CaseInsensitive);
-    // The second has no letters: letter case is no matter for it.
-    qsizetype b = head.indexOf(call, 0, Qt::CaseSensitive);
-    while (a >= 0 || b >= 0) {
-        const bool first = b < 0 || (a >= 0 && a < b);
-        const qsizetype at = first ? a : b;
-        out += head.mid(from, at - from);
-        out += first ? closesBy : callBy;
-        from = at + (first ? closes : call).size();
-        if (a >= 0 && a < from)
-            a = head.indexOf(closes, from, Qt::CaseInsensitive);
-        if (b >= 0 && b < from)
-            b = head.indexOf(call, from, Qt::CaseSensitive);
+    bool cut = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = d[i];
+        if (c == u'<') {
+            if (i + 2 >= n || d[i + 1] != u'/')
+                continue;
+            const char16_t third = d[i + 2] | 0x20;
+            if (third == u'b' && p.mid(i).startsWith(bodyEnd, Qt::CaseInsensitive)) {
+                cut = true;
+                parts.push_back(p.mid(from, i - from));
+                break;
+            }
+            if (third == u'p' && p.mid(i).startsWith(closes, Qt::CaseInsensitive)) {
+                parts.push_back(p.mid(from, i - from));
+                parts.push_back(closesBy);
+                i += closes.size() - 1;
+                from = i + 1;
+            }
+        } else if (c == u'(' && p.mid(i).startsWith(call)) {
+            parts.push_back(p.mid(from, i - from));
+            parts.push_back(callBy);
+            i += call.size() - 1;
+            from = i + 1;
+        }
     }
-    out += head.mid(from);
-    out += eol;
-    out += eol;
-    out += QStringLiteral("</body></html>");
-    out += eol;
-    out += eol;
+    if (cut) {
+        for (QStringView part : parts) {
+            if (!part.isEmpty() && !put(part))
+                return false;
+        }
+    }
+    for (QStringView end : {QStringView(eol), QStringView(eol), QStringView(u"</body></html>"), QStringView(eol),
+                            QStringView(eol)}) {
+        if (!put(end))
+            return false;
+    }
+    return true;
+}
+
+QString desktopCopy(const QString &page, const QString &eol)
+{
+    QString out;
+    desktopCopy(page, eol, [&out](QStringView part) {
+        out += part;
+        return true;
+    });
     return out;
 }
 

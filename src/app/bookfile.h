@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace bookfile {
 
 struct StyledPiece {
@@ -45,6 +47,9 @@ QString datedFileName(const QString &base, const QString &versionCaption, const 
 // The Desktop copy of the book page: everything before the first "</body>",
 // then two line ends, "</body></html>", and line ends.
 QString desktopCopy(const QString &page, const QString &eol);
+// The same handed on part by part, never held whole (a big book's page is
+// hundreds of megabytes); false as soon as put refuses a part.
+bool desktopCopy(const QString &page, const QString &eol, const std::function<bool(QStringView)> &put);
 
 // True when the text holds nothing but blanks, tabs and line ends: what a
 // save would write is then an empty book.

@@ -209,8 +209,10 @@ bool Window1::dosave()
     const FolderItem desktop = Places::desktop();
     if (desktop.exists()) {
         const FolderItem copy = desktop.child(gmyfilename + QStringLiteral(".html"));
-        const auto r = textfile::write(copy.nativePath(), bookfile::desktopCopy(ghall, geol),
-                                       {textfile::permissionsOf(current.nativePath())});
+        const auto r = textfile::writeText(
+            copy.nativePath(),
+            [this](const textfile::PutText &put) { return bookfile::desktopCopy(ghall, geol, put); },
+            {textfile::permissionsOf(current.nativePath())});
         if (!r.ok)
             qDebug() << "save: Desktop copy not written:" << r.error;
     }

@@ -215,21 +215,28 @@ Result writeBytes(const QString &path, const QByteArray &data, const Options &op
     return writeParts(path, options, [&data](const Put &put) { return put(data); });
 }
 
+Result writeText(const QString &path, const std::function<bool(const PutText &put)> &produce, const Options &options)
+{
+    // UTF-8 a part at a time. The encoder carries a pair of surrogates cut
+    // by a part's end over to the next part.
+    return writeParts(path, options, [&produce](const Put &put) {
+        QStringEncoder utf8(QStringEncoder::Utf8);
+        return produce([&](QStringView text) {
+            constexpr qsizetype kPart = 1 << 20;
+            for (qsizetype at = 0; at < text.size(); at += kPart) {
+                const QByteArray part = utf8.encode(text.mid(at, kPart));
+                if (!put(part))
+                    return false;
+            }
+            return true;
+        });
+    });
+}
+
 Result write(const QString &path, const QString &text, const Options &options)
 {
-    // UTF-8 a part at a time: a whole book page is never held twice. The
-    // encoder carries a pair of surrogates cut by a part's end over to the
-    // next part.
-    return writeParts(path, options, [&text](const Put &put) {
-        constexpr qsizetype kPart = 1 << 20;
-        QStringEncoder utf8(QStringEncoder::Utf8);
-        for (qsizetype at = 0; at < text.size(); at += kPart) {
-            const QByteArray part = utf8.encode(QStringView(text).mid(at, kPart));
-            if (!put(part))
-                return false;
-        }
-        return true;
-    });
+    // A whole book page is never held twice, as text and as UTF-8.
+    return writeText(path, [&text](const PutText &put) { return put(text); }, options);
 }
 
 Result appendLine(const QString &path, const QString &line, const QString &eol)

@@ -18,6 +18,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
+
+#include <functional>
 
 namespace textfile {
 
@@ -54,6 +57,11 @@ struct Options {
 Result write(const QString &path, const QString &text, const Options &options = {});
 // Writes bytes whole.
 Result writeBytes(const QString &path, const QByteArray &bytes, const Options &options = {});
+// Writes a text that `produce` hands over part by part (so that a big text
+// need not be held whole), as UTF-8; produce stops when put answers false.
+using PutText = std::function<bool(QStringView part)>;
+Result writeText(const QString &path, const std::function<bool(const PutText &put)> &produce,
+                 const Options &options = {});
 
 // Appends one line (text + eol), creating the file when missing; the file
 // is rewritten whole with the old content kept.
