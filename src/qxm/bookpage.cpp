@@ -60,29 +60,65 @@ QString contentsBox(const std::vector<qxm::BlockRow> &rows, const std::vector<qx
     return box;
 }
 
-QString chunk(int row, const QString &html, int *gourdNumber, const QString &eol)
+namespace {
+const QString kAutotoc = QStringLiteral("autotoc");
+const QString kClosesGourd = QStringLiteral("class=\"mte\"");
+const QString kOpensGourd = QStringLiteral("class=\"mtb\"");
+const QString kBodyTag = QStringLiteral("<body style=width:98%;");
+const QString kYellowBodyTag = QStringLiteral("<body style=background:yellow;width:98%;");
+
+// Appends chunk `row` to out, with `html` in its division. Whether the
+// chunk closes or opens a gourd is read from the row's own html
+// (`rowHtml`): the chunk's markup around it can hold neither mark.
+void appendChunk(QString &out, int row, QStringView rowHtml, QStringView html, int *gourdNumber,
+                 const QString &eol)
 {
     const QString j = QString::number(row);
-    const QString e2 = eol + eol;
-    QString c;
-    c.reserve(html.size() + 400);
-    c += eol.repeated(4);
-    c += QStringLiteral("<button id=\"button") + j + QStringLiteral("\" onclick=\"dochunk(") + j
-         + QStringLiteral(")\" style=\"clear:both;float:right;font-size:18px;font-size:7px;line-height:1px;"
-                          "margin-top:0;padding-top:0;margin-bottom:0;padding-bottom:0\">")
-         + j + QStringLiteral("</button>");
-    c += e2;
-    c += QStringLiteral("<div id=chunk") + j + QStringLiteral(" onclick=\"dodbl(") + j
-         + QStringLiteral(")\" style=\"border-width:0px;border-color:lightgray;border-style:solid\">") + html
-         + QStringLiteral("</div>");
-    c += e2;
-    if (textops::inStr(c, QStringLiteral("class=\"mte\"")))
-        c += QStringLiteral("</div>") + e2;
-    if (textops::inStr(c, QStringLiteral("class=\"mtb\""))) {
+    const bool closes = rowHtml.contains(kClosesGourd, Qt::CaseInsensitive);
+    const bool opens = rowHtml.contains(kOpensGourd, Qt::CaseInsensitive);
+    if (opens) {
         ++*gourdNumber;
-        c.prepend(e2 + QStringLiteral("<div class=\"gourdborder\" id=\"roomtospare") + QString::number(*gourdNumber)
-                  + QStringLiteral("\">") + eol);
+        out += eol;
+        out += eol;
+        out += QStringLiteral("<div class=\"gourdborder\" id=\"roomtospare");
+        out += QString::number(*gourdNumber);
+        out += QStringLiteral("\">");
+        out += eol;
     }
+    for (int k = 0; k < 4; ++k)
+        out += eol;
+    out += QStringLiteral("<button id=\"button");
+    out += j;
+    out += QStringLiteral("\" onclick=\"dochunk(");
+    out += j;
+    out += QStringLiteral(")\" style=\"clear:both;float:right;font-size:18px;font-size:7px;line-height:1px;"
+                          "margin-top:0;padding-top:0;margin-bottom:0;padding-bottom:0\">");
+    out += j;
+    out += QStringLiteral("</button>");
+    out += eol;
+    out += eol;
+    out += QStringLiteral("<div id=chunk");
+    out += j;
+    out += QStringLiteral(" onclick=\"dodbl(");
+    out += j;
+    out += QStringLiteral(")\" style=\"border-width:0px;border-color:lightgray;border-style:solid\">");
+    out += html;
+    out += QStringLiteral("</div>");
+    out += eol;
+    out += eol;
+    if (closes) {
+        out += QStringLiteral("</div>");
+        out += eol;
+        out += eol;
+    }
+}
+}  // namespace
+
+QString chunk(int row, const QString &html, int *gourdNumber, const QString &eol)
+{
+    QString c;
+    c.reserve(html.size() + 420);
+    appendChunk(c, row, html, html, gourdNumber, eol);
     return c;
 }
 
@@ -93,30 +129,66 @@ QString assemble(const QString &pageTemplate, const std::vector<qxm::BlockRow> &
     constexpr int htmlColumn = qxm::glbchtml;
     const QString e2 = eol + eol;
     const QString e4 = e2 + e2;
+    const int last = lastChunk(rows);
 
-    // The chunks, joined with two line ends, after the first gourd's opening.
-    QStringList chunks;
-    chunks.reserve(qsizetype(rows.size()));
-    chunks << QStringLiteral("<div class=\"gourdborder\">");
+    // The page is written once, left to right, into room made for it.
+    qsizetype size = pageTemplate.size() + kYellowBodyTag.size() + 4096;
+    for (int j = 1; j <= last; ++j)
+        size += rows[size_t(j)][htmlColumn].size() + 420 + 8 * eol.size();
+    QString page;
+    page.reserve(size);
+
+    // The template, with the yellow body of the conversion's own page.
+    const qsizetype bodyTag = yellow ? pageTemplate.indexOf(kBodyTag, 0, Qt::CaseInsensitive) : -1;
+    if (bodyTag >= 0) {
+        page += QStringView(pageTemplate).left(bodyTag);
+        page += kYellowBodyTag;
+        page += QStringView(pageTemplate).mid(bodyTag + kBodyTag.size());
+    } else {
+        page += pageTemplate;
+    }
+
+    // The chunks, two line ends apart, after the first gourd's opening.
+    // "autotoc", in any letter case, becomes the contents box: only a
+    // block's own html can hold it.
+    page += e2;
+    page += kFadeTop;
+    page += QStringLiteral("<div class=\"gourdborder\">");
     int gourd = 1;
-    for (int j = 1; j <= lastChunk(rows); ++j)
-        chunks << chunk(j, rows[size_t(j)][htmlColumn], &gourd, eol);
+    QString box;
+    for (int j = 1; j <= last; ++j) {
+        const QString &html = rows[size_t(j)][htmlColumn];
+        page += e2;
+        if (html.contains(kAutotoc, Qt::CaseInsensitive)) {
+            if (box.isNull())
+                box = contentsBox(rows, info, titleId, eol);
+            appendChunk(page, j, html, textops::replaceAll(html, kAutotoc, box), &gourd, eol);
+        } else {
+            appendChunk(page, j, html, html, &gourd, eol);
+        }
+    }
 
-    QString body;
-    body.reserve(int(rows.size()) * 600 + 4096);
-    body += e2 + kFadeTop;
-    body += chunks.join(e2);
-    body += eol + QStringLiteral("</body>") + eol + QStringLiteral("</html>") + e4;
-    body += kFadeBottom + e2 + kDoubleClickScript + e4 + kChunkScript + e4 + e4 + kClickScript + e4;
+    page += eol;
+    page += QStringLiteral("</body>");
+    page += eol;
+    page += QStringLiteral("</html>");
+    page += e4;
+    page += kFadeBottom;
+    page += e2;
+    page += kDoubleClickScript;
+    page += e4;
+    page += kChunkScript;
+    page += e4;
+    page += e4;
+    page += kClickScript;
+    page += e4;
+    page += kMagicMark;
+    page += e2;
+    page += QStringLiteral("</body></html>");
 
-    // "autotoc", in any letter case, becomes the contents box.
-    if (textops::inStr(body, QStringLiteral("autotoc")))
-        body = textops::replaceAll(body, QStringLiteral("autotoc"), contentsBox(rows, info, titleId, eol));
-
-    QString page = pageTemplate + body + kMagicMark + e2 + QStringLiteral("</body></html>");
-    if (yellow)
-        page = textops::replaceFirst(page, QStringLiteral("<body style=width:98%;"),
-                                     QStringLiteral("<body style=background:yellow;width:98%;"));
+    // A template without the body tag: the first one anywhere in the page.
+    if (yellow && bodyTag < 0)
+        page = textops::replaceFirst(page, kBodyTag, kYellowBodyTag);
     return page;
 }
 
