@@ -5,6 +5,7 @@
 //     bench_convert [novel.txt] [runs]
 
 #include "corpusbook.h"
+#include "benchtime.h"
 #include "qxm/blocktable.h"
 #include "qxm/qxmconvert.h"
 #include "window/window1state.h"
@@ -41,11 +42,6 @@ QString markdownBook(const std::vector<Chapter> &chapters, int copies)
     return book;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 long maxRssKb()
 {
@@ -102,9 +98,9 @@ Figures measure(const QString &qxm, const QString &markdownPath, const QString &
             p.waitForFinished(-1);
             mark.push_back(t.nsecsElapsed() / 1e6);
         }
-        f.cmark = median(mark);
+        f.cmark = benchtime::median(mark);
     }
-    f.core = median(core);
+    f.core = benchtime::median(core);
     return f;
 }
 

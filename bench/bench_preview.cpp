@@ -33,20 +33,15 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot read %s\n", qPrintable(novel));
         return 1;
     }
-    QFile f(home.path() + "/Desktop/vaxo-folder/howto-40.qxm");
-    if (!f.open(QIODevice::WriteOnly))
+    if (!home.writeBook(u' ' + book))
         return 1;
-    f.write((u' ' + book).toUtf8());
-    f.close();
 
     Window1 w;
     w.open();
     w.show();
 
     // Let the start-up's own render and its page loads settle first.
-    QEventLoop settle;
-    QTimer::singleShot(8000, &settle, &QEventLoop::quit);
-    settle.exec();
+    BenchHome::settle(8000);
 
     // For comparison: the same page loaded alone, without a conversion.
     {

@@ -7,8 +7,10 @@
 #include "kits/prompts.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 class BenchHome {
 public:
@@ -28,6 +30,21 @@ public:
     }
     QString path() const { return m_dir.path(); }
     QString workingFolder() const { return path() + QStringLiteral("/Desktop/vaxo-folder"); }
+
+    // Writes the book file that the window opens (UTF-8, as given).
+    bool writeBook(const QString &text) const
+    {
+        QFile f(workingFolder() + QStringLiteral("/howto-40.qxm"));
+        return f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) >= 0;
+    }
+
+    // Lets the start-up's own render and its page loads settle (ms).
+    static void settle(int ms)
+    {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
 
 private:
     QTemporaryDir m_dir;

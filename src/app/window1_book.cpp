@@ -246,8 +246,7 @@ void Window1::dosnowball()
 void Window1::savebutton_Action(BevelButton *)
 {
     dosave();
-    MoviePlayer1->play();
-    MoviePlayer1->setMovie(QStringLiteral("beeper22"));
+    dofinishsound();
 }
 
 bool Window1::_stuffsnowball_Action()

@@ -100,7 +100,7 @@ bool Window1::_FileQuit_Action()
 
 bool Window1::_FileAboutthisAlpha_Action()
 {
-    mymsgbox()->show();
+    mymsgbox::instance()->Show();
     return true;
 }
 
@@ -148,5 +148,5 @@ void Window1::versionnumber_Action(BevelButton *)
     lbc->setVisible(false);
     if (librarybutton->isVisible())
         wordcount->setVisible(!wordcount->isVisible());
-    mymsgbox()->show();
+    mymsgbox::instance()->Show();
 }

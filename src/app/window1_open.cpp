@@ -2,6 +2,8 @@
 
 #include "app/workingfolder.h"
 #include "app/tempfile.h"
+#include "dialogs/drops.h"
+#include "dialogs/filetypes.h"
 #include "editing/addfont.h"
 #include "kits/notifier.h"
 #include "kits/pagetemplate.h"
@@ -28,8 +30,9 @@ void Window1::Event_Open()
     if (geol != u"\n")
         speak(QStringLiteral("check end of line"));
 
-    // 4: the window takes dropped pictures and files.
-    setAcceptDrops(true);
+    // 4: the window takes dropped pictures, then files of the accepted kinds.
+    drops::AcceptPictureDrop(this);
+    drops::AcceptFileDrop(this, FileTypes1::All());
 
     // 5-6: the profile check and the temporary file, in our private folder.
     const FolderItem tmp = Places::temporary();
@@ -95,10 +98,9 @@ void Window1::Event_Open()
     for (QWidget *b : {static_cast<QWidget *>(outputbutton), static_cast<QWidget *>(savebutton),
                        static_cast<QWidget *>(tocbutton), static_cast<QWidget *>(uploadbutton)})
         b->setVisible(true);
-    const QList<QWidget *> strip{fivetabs1, fivetabs2, fivetabs3, fivetabs4, fivetabs5,
-                                 librarybutton, textbutton, htmlbutton, rawbutton, versionnumber,
-                                 airbutton, outputbutton, savebutton, tocbutton, uploadbutton,
-                                 showurl, previewbutton, findbutton, chaptermenu};
-    for (QWidget *w : strip)
+    for (QWidget *w : stripControls(StripSizedAtOpen))
         controls::setTextSize(w, 12);
+
+    // 19: the library's shelves and covers.
+    dofilllibrary();
 }

@@ -84,6 +84,54 @@ ChapterIndex buildIndex(const QString &text, const QString &eol)
     return index;
 }
 
+namespace {
+bool holdsTabMarker(QStringView piece)
+{
+    return piece.contains(u"-tab", Qt::CaseInsensitive) || piece.contains(u"-stab", Qt::CaseInsensitive);
+}
+
+QString tabLabel(QStringView header)
+{
+    QString label = textops::trim(header.toString()).left(99);
+    label = textops::replaceFirst(label, QStringLiteral("-tab"), QString());
+    return textops::replaceFirst(label, QStringLiteral("-stab"), QString());
+}
+}  // namespace
+
+QList<TabHeader> tabHeaders(const QString &text, const QString &eol)
+{
+    QList<TabHeader> headers;
+    if (eol.isEmpty())
+        return headers;
+    // The pieces of E E + text, walked in place: piece 0 is the empty one
+    // before the two E put in front, the text's own pieces are 1, 2, ...
+    const QString e2 = eol + eol;
+    int emptyBefore = 1;
+    qsizetype from = 0;
+    for (int j = 1; headers.size() < kTabCount; ++j) {
+        const qsizetype at = text.indexOf(e2, from);
+        const qsizetype end = at < 0 ? text.size() : at;
+        const QStringView piece = QStringView(text).mid(from, end - from);
+        if (j >= 3 && emptyBefore >= 2 && holdsTabMarker(piece))
+            headers.append({int(headers.size()) + 1, from, end, tabLabel(piece)});
+        emptyBefore = piece.isEmpty() ? emptyBefore + 1 : 0;
+        if (at < 0)
+            break;
+        from = at + e2.size();
+    }
+    return headers;
+}
+
+TabLabels tabLabels(const QString &text, const QString &eol)
+{
+    TabLabels out;
+    for (const TabHeader &h : tabHeaders(text, eol))
+        out.labels.append(h.label);
+    const QString e2 = eol + eol;
+    out.pieces = textops::count(e2 + text, e2) + 1;
+    return out;
+}
+
 QStringList menuRows(const QStringList &titles, bool oneChapterMode)
 {
     QStringList rows;

@@ -64,6 +64,28 @@ struct ChapterIndex {
 
 ChapterIndex buildIndex(const QString &text, const QString &eol);
 
+// The conversion's tab labels: the first five chapter headers (a piece
+// between double line ends that follows two empty pieces) that hold "-tab"
+// or "-stab" in any case, trimmed, cut to 99 characters, with the first
+// "-tab" and then the first "-stab" taken out. pieces counts the pieces of
+// the text between double line ends (a conversion needs at least 3).
+struct TabLabels {
+    QStringList labels;  // at most kTabCount
+    qsizetype pieces = 0;
+};
+TabLabels tabLabels(const QString &text, const QString &eol);
+
+// The same tab chapters' headers with their places in the text: the
+// header piece runs from start to end (the next double line end, or the
+// text's end). Drop to tab finds tab N's header by this rule.
+struct TabHeader {
+    int tab = 0;          // 1 to kTabCount, in text order
+    qsizetype start = 0;
+    qsizetype end = 0;
+    QString label;
+};
+QList<TabHeader> tabHeaders(const QString &text, const QString &eol);
+
 // The chapter menu's rows for these titles (the toggle row for the mode).
 QStringList menuRows(const QStringList &titles, bool oneChapterMode = false);
 

@@ -48,6 +48,17 @@ void PanelLock::lock(const QList<QObject *> &disable, const QList<QObject *> &fi
     }
 }
 
+bool PanelLock::holds(const QObject *o) const
+{
+    if (!m_locked)
+        return false;
+    for (const Held &h : m_held) {
+        if (h.restore && h.object == o)
+            return true;
+    }
+    return false;
+}
+
 void PanelLock::unlock()
 {
     if (!m_locked)

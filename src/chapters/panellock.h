@@ -22,6 +22,8 @@ public:
     // Gives every locked object its enabled state of before the lock.
     void unlock();
     bool isLocked() const { return m_locked; }
+    // Whether the lock disabled o (and gives its state back on unlock).
+    bool holds(const QObject *o) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

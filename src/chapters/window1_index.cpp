@@ -5,6 +5,7 @@
 #include "chapters/chaptermodel.h"
 #include "kits/notifier.h"
 #include "kits/textops.h"
+#include "window/mainmenubar.h"
 #include "window/window1.h"
 
 #include <QAction>
@@ -33,7 +34,9 @@ void Window1::dotimer1action(const QString &tag)
     wordcount->setCursorPosition(0);
     wordcount->deselect();
 
-    if (TextArea1->isHidden() && textbutton->isHidden()) {
+    // The editor and its buttons come back when something hid them all,
+    // but never over an open bookshelf.
+    if (TextArea1->isHidden() && textbutton->isHidden() && bookshelf->isHidden()) {
         for (QWidget *c : {static_cast<QWidget *>(TextArea1), static_cast<QWidget *>(outputbutton),
                            static_cast<QWidget *>(savebutton), static_cast<QWidget *>(uploadbutton),
                            static_cast<QWidget *>(librarybutton), static_cast<QWidget *>(textbutton),
@@ -94,7 +97,7 @@ void Window1::dotimer1action(const QString &tag)
     QStringList before;
     QList<QAction *> items;
     for (int k = 1; k <= chapters::kSlotCount; ++k) {
-        QAction *a = findChild<QAction *>(QStringLiteral("Chapterschapterstab%1").arg(k));
+        QAction *a = MainMenuBar::instance()->actionNamed(QStringLiteral("Chapterschapterstab%1").arg(k));
         items.append(a);
         before.append(a ? chapters::plainText(a->text()) : QString());
     }

@@ -12,6 +12,8 @@
 #include "window/mainmenubar.h"
 #include "window/window1.h"
 
+#include <QScopeGuard>
+
 #include <QAction>
 
 namespace {
@@ -39,6 +41,12 @@ int chapterToShow(const Window1 &w)
 
 void Window1::dooneorall(const QString &mode)
 {
+    // The two mode commands follow the mode.
+    const QString modeBefore = gallorone;
+    const auto enabling = qScopeGuard([this, &modeBefore] {
+        if (gallorone != modeBefore)
+            Event_EnableMenuItems();
+    });
     if (mode == u"one") {
         if (gallorone == u"one")
             return;

@@ -12,6 +12,8 @@
 #include "window/mainmenubar.h"
 #include "window/window1.h"
 
+#include <QScopeGuard>
+
 #include <QAction>
 #include <QDropEvent>
 #include <QMenu>
@@ -33,32 +35,40 @@ const char *const kLockedEntries[] = {
     "stuffbaseball", "StuffStartNewChapter", "OrganizationAutoNameChapters", "StuffShowOneChapter",
     "StuffShowAllChapters", "jumper", "topgototop", "NavigationPrev", "NavigationNextChapter"};
 
-// Save is enabled in every state, but a disabled menu keeps the shortcuts
-// of its entries from running. While the Organization menu is disabled, a
-// key of the window's own carries Save's shortcut to Save; it is off
-// whenever the menu is enabled, so the key always has exactly one owner.
-void keepSaveKey(Window1 *w)
+// Save, Upload and the Navigation menu's Chapter-Sorter (which closes the
+// sorter) stay enabled while a panel is open, but a disabled menu keeps the
+// shortcuts of its entries from running. While their menu is disabled, a key
+// of the window's own carries each one's shortcut to it; the key is off
+// whenever the menu is enabled, so a shortcut always has exactly one owner.
+void keepKeysOfDisabledMenu(Window1 *w)
 {
-    QMenu *menu = MainMenuBar::instance()->menuNamed(QStringLiteral("stuffMenu"));
-    QAction *save = MainMenuBar::instance()->actionNamed(QStringLiteral("stuffsnowball"));
-    if (!menu || !save)
-        return;
-    const QString name = QStringLiteral("stuffsnowballkey");
-    auto *key = w->findChild<QAction *>(name, Qt::FindDirectChildrenOnly);
-    if (!key) {
-        key = new QAction(w);
-        key->setObjectName(name);
-        key->setShortcut(save->shortcut());
-        key->setShortcutContext(Qt::WindowShortcut);
-        w->addAction(key);
-        QObject::connect(key, &QAction::triggered, save, &QAction::trigger);
-        const auto follow = [key, menu, save] {
-            key->setEnabled(!menu->menuAction()->isEnabled() && save->isEnabled());
-        };
-        QObject::connect(menu->menuAction(), &QAction::changed, key, follow);
-        QObject::connect(save, &QAction::changed, key, follow);
+    const struct {
+        const char *menu, *entry;
+    } kept[] = {{"stuffMenu", "stuffsnowball"}, {"stuffMenu", "stuffuniverse"},
+                {"chaptertopmenu", "NavigationChapterSorter"}};
+    for (const auto &k : kept) {
+        QMenu *menu = MainMenuBar::instance()->menuNamed(QString::fromLatin1(k.menu));
+        QAction *item = MainMenuBar::instance()->actionNamed(QString::fromLatin1(k.entry));
+        if (!menu || !item)
+            continue;
+        const QString entry = QString::fromLatin1(k.entry);
+        const QString name = entry + QStringLiteral("key");
+        auto *key = w->findChild<QAction *>(name, Qt::FindDirectChildrenOnly);
+        if (!key) {
+            key = new QAction(w);
+            key->setObjectName(name);
+            key->setShortcut(item->shortcut());
+            key->setShortcutContext(Qt::WindowShortcut);
+            w->addAction(key);
+            QObject::connect(key, &QAction::triggered, item, &QAction::trigger);
+            const auto follow = [key, menu, item] {
+                key->setEnabled(!menu->menuAction()->isEnabled() && item->isEnabled());
+            };
+            QObject::connect(menu->menuAction(), &QAction::changed, key, follow);
+            QObject::connect(item, &QAction::changed, key, follow);
+        }
+        key->setEnabled(!menu->menuAction()->isEnabled() && item->isEnabled());
     }
-    key->setEnabled(!menu->menuAction()->isEnabled() && save->isEnabled());
 }
 
 void enableMenus(Window1 *w, bool on)
@@ -67,17 +77,7 @@ void enableMenus(Window1 *w, bool on)
         if (QMenu *m = MainMenuBar::instance()->menuNamed(QString::fromLatin1(name)))
             m->menuAction()->setEnabled(on);
     }
-    keepSaveKey(w);
-}
-
-// The 24 controls of the two button strips.
-QList<QWidget *> stripControls(Window1 *w)
-{
-    return {w->versionnumber, w->librarybutton, w->textbutton, w->htmlbutton,  w->rawbutton,
-            w->airbutton,     w->findbox,       w->findbutton, w->replacebox,  w->replacebutton,
-            w->previewbutton, w->outputbutton,  w->savebutton, w->uploadbutton, w->wordcount,
-            w->nextbutton,    w->prevbutton,    w->tocbutton,  w->chaptermenu, w->fivetabs1,
-            w->fivetabs2,     w->fivetabs3,     w->fivetabs4,  w->fivetabs5};
+    keepKeysOfDisabledMenu(w);
 }
 
 void showAll(const QList<QWidget *> &controls, bool on)
@@ -99,7 +99,7 @@ QList<QWidget *> renumberPanel(Window1 *w)
 // The working controls a panel hides and its closing shows again.
 QList<QWidget *> workingControls(Window1 *w)
 {
-    QList<QWidget *> c = stripControls(w);
+    QList<QWidget *> c = w->stripControls(Window1::StripButton);
     c << w->TextArea1 << w->HTMLViewer1 << w->HTMLViewer2 << w->showurl;
     return c;
 }
@@ -122,12 +122,6 @@ void showPanel(Window1 *w, Panel panel)
         w->HTMLViewer3->setVisible(false);
         w->Listbox1->setVisible(false);
     }
-}
-
-PanelLock *panelLock(Window1 *w)
-{
-    auto *lock = w->findChild<PanelLock *>(QString(), Qt::FindDirectChildrenOnly);
-    return lock ? lock : new PanelLock(w);
 }
 
 // Drag and drop in the sorter's list only ever moves rows: a drop between
@@ -260,7 +254,11 @@ void Window1::lbrenumberonly(int n)
 
 void Window1::lockTextCommands()
 {
-    PanelLock *lock = panelLock(this);
+    // The menus follow the panels too.
+    const auto enabling = qScopeGuard([this] { Event_EnableMenuItems(); });
+    if (!m_panelLock)
+        m_panelLock = new PanelLock(this);
+    PanelLock *lock = m_panelLock;
     const bool open = !lbsort->isHidden() || !lbrenumber->isHidden();
     if (!open) {
         lock->unlock();
@@ -283,8 +281,7 @@ void Window1::lockTextCommands()
 
 bool Window1::textCommandsLocked() const
 {
-    const auto *lock = findChild<PanelLock *>(QString(), Qt::FindDirectChildrenOnly);
-    return lock && lock->isLocked();
+    return m_panelLock && m_panelLock->isLocked();
 }
 
 // ===== The chapter sorter

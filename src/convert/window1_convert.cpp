@@ -1,6 +1,7 @@
 // The conversion driver: when the book text is converted, and the tab
 // labels that every conversion gives the five tab buttons.
 
+#include "chapters/chaptermodel.h"
 #include "qxm/blocktable.h"
 #include "qxm/bookpage.h"
 #include "qxm/qxmconvert.h"
@@ -8,19 +9,21 @@
 #include "kits/pagetemplate.h"
 #include "kits/places.h"
 #include "kits/textops.h"
+#include "window/mainmenubar.h"
 #include "window/window1.h"
 
 #include <QAction>
 
 namespace {
 // The two Exploration items of tab k show its label ("&" shown as written).
-void setTabLabel(Window1 *w, int k, const QString &label)
+void setTabLabel(int k, const QString &label)
 {
     QString shown = label;
     shown.replace(u'&', QStringLiteral("&&"));
-    if (auto *item = w->findChild<QAction *>(QStringLiteral("tabstab%1").arg(k)))
+    const MainMenuBar *bar = MainMenuBar::instance();
+    if (QAction *item = bar->actionNamed(QStringLiteral("tabstab%1").arg(k)))
         item->setText(shown);
-    if (auto *item = w->findChild<QAction *>(QStringLiteral("TabsDroptoTab%1").arg(k)))
+    if (QAction *item = bar->actionNamed(QStringLiteral("TabsDroptoTab%1").arg(k)))
         item->setText(QStringLiteral("Drop to ") + shown + QStringLiteral(" Tab"));
 }
 }  // namespace
@@ -50,33 +53,23 @@ void Window1::doconvert()
         speak(QStringLiteral("same as last convert"));
         return;
     }
-    const QString e2 = geol + geol;
-    const QStringList pieces = textops::split(e2 + t, e2);
-    if (pieces.size() < 3) {
+    const chapters::TabLabels tabs = chapters::tabLabels(t, geol);
+    if (tabs.pieces < 3) {
         speak(QStringLiteral("not enough chapters"));
         return;
     }
 
-    // The tab buttons: the first five chapter headers (after five or more
-    // blank lines) that hold "-tab" or "-stab".
-    BevelButton *const tabs[] = {fivetabs1, fivetabs2, fivetabs3, fivetabs4, fivetabs5};
-    for (BevelButton *b : tabs)
+    // The tab buttons: one for each tab chapter's label.
+    BevelButton *const buttons[] = {fivetabs1, fivetabs2, fivetabs3, fivetabs4, fivetabs5};
+    for (BevelButton *b : buttons)
         b->setVisible(false);
-    int k = 0;
-    for (qsizetype j = 3; j < pieces.size() && k < 5; ++j) {
-        if (!pieces[j - 1].isEmpty() || !pieces[j - 2].isEmpty())
-            continue;
-        const QString &header = pieces[j];
-        if (!textops::inStr(header, QStringLiteral("-tab")) && !textops::inStr(header, QStringLiteral("-stab")))
-            continue;
-        QString label = textops::trim(header).left(99);
-        label = textops::replaceFirst(label, QStringLiteral("-tab"), QString());
-        label = textops::replaceFirst(label, QStringLiteral("-stab"), QString());
-        BevelButton *b = tabs[k++];
+    for (int k = 0; k < tabs.labels.size(); ++k) {
+        const QString &label = tabs.labels[k];
+        BevelButton *b = buttons[k];
         b->setVisible(true);
         b->setCaption(label);
         b->setToolTip(label);
-        setTabLabel(this, k, label);
+        setTabLabel(k + 1, label);
     }
 
     timerconvert->setMode(0);
@@ -106,14 +99,14 @@ BlockTable *Window1::blockTable()
     return m_blockTable;
 }
 
-void Window1::qxmconvert(const QString &)
+void Window1::qxmconvert(const QString &text)
 {
     // Set-up: the old page goes while the book is converted.
     beep();
     HTMLViewer2->loadPage(QString());
 
     qxm::ConvertInput in;
-    in.text = TextArea1->text();
+    in.text = text;
     in.eol = geol;
     in.workingFolder = gvaf;
     in.imagesFolder = gimagesfolder;
@@ -147,7 +140,7 @@ void Window1::qxmconvert(const QString &)
     lbc->setGeometry(TextArea1->geometry());
 
     // The background render gets the text as it stands now.
-    gforthread = gtabletext;
+    gforthread = text;
     Thread2->Run();
 }
 

@@ -57,4 +57,27 @@ void setScrollPosition(QTextEdit *e, int line)
     }
 }
 
+void showLinesAbove(QTextEdit *e, int position, int above)
+{
+    const QTextDocument *doc = e->document();
+    position = qBound(0, position, qMax(0, doc->characterCount() - 1));
+    QTextBlock b = doc->findBlock(position);
+    linesOf(b);
+    const QTextLine at = b.layout()->lineForTextPosition(position - b.position());
+    int line = at.isValid() ? at.lineNumber() : 0;
+    while (line < above) {
+        above -= line + 1;
+        b = b.previous();
+        if (!b.isValid()) {
+            e->verticalScrollBar()->setValue(0);
+            return;
+        }
+        line = linesOf(b) - 1;
+    }
+    line -= above;
+    const QRectF box = doc->documentLayout()->blockBoundingRect(b);
+    const QTextLine l = b.layout()->lineAt(line);
+    e->verticalScrollBar()->setValue(int(box.top() + (l.isValid() ? l.y() : 0)));
+}
+
 }  // namespace editorlines

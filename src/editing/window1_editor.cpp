@@ -102,9 +102,3 @@ bool Window1::_editClear_Action()
     return true;
 }
 
-void Window1::timermindmeld_Action(ModeTimer *)
-{
-    timermindmeld->setMode(0);
-    if (gediton == 1)
-        TextArea1->setFocus();
-}

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 FolderItem::FolderItem(const QString &path)
     : m_path(path.isEmpty() ? QString() : QDir::cleanPath(path))
@@ -35,4 +36,21 @@ FolderItem FolderItem::parent() const
 QString FolderItem::name() const
 {
     return QFileInfo(m_path).fileName();
+}
+
+QString FolderItem::urlPath() const
+{
+    if (isNone())
+        return QString();
+    QString path = m_path;
+    if (isFolder() && !path.endsWith(u'/'))
+        path += u'/';
+    QUrl url;
+    if (path.startsWith(u':')) {
+        url.setScheme(QStringLiteral("qrc"));
+        url.setPath(path.mid(1));
+    } else {
+        url = QUrl::fromLocalFile(path);
+    }
+    return url.toString(QUrl::FullyEncoded);
 }

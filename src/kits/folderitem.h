@@ -19,6 +19,9 @@ public:
     FolderItem parent() const;
     QString nativePath() const { return m_path; }
     QString name() const;
+    // The item's URL, percent-encoded: a file URL, or a "qrc:" URL for the
+    // program's own resources; a folder's URL ends with "/". Empty for none.
+    QString urlPath() const;
 
     bool operator==(const FolderItem &o) const { return m_path == o.m_path; }
 

@@ -1,5 +1,6 @@
 #include "kits/htmlview.h"
 
+#include "kits/escape.h"
 #include "kits/places.h"
 #include "kits/textfile.h"
 
@@ -18,6 +19,33 @@
 
 namespace {
 std::atomic<int> g_pageCounter{0};
+
+// Which element of the prefix (its id the prefix and a number; the
+// elements stand in page order) is the last at or above the top of the
+// view (within 2 pixels below it): [id, pixels the top lies below it];
+// ['', y] above the first of them; null when the page has none.
+QString placeQuery(const QString &prefix)
+{
+    return QStringLiteral(
+               "(function(p){var all=document.querySelectorAll('[id^=\"'+p+'\"]'),"
+               "re=new RegExp('^'+p+'[0-9]+$'),b=[];"
+               "for(var i=0;i<all.length;i++)if(re.test(all[i].id))b.push(all[i]);"
+               "if(!b.length)return null;var y=window.scrollY||0;if(y<=0)return ['',0];"
+               "var lo=0,hi=b.length-1,best=-1;while(lo<=hi){var m=(lo+hi)>>1;"
+               "if(b[m].getBoundingClientRect().top<2){best=m;lo=m+1}else hi=m-1}"
+               "if(best<0)return ['',y];return [b[best].id,-b[best].getBoundingClientRect().top]})(")
+           + escape::jsString(prefix) + u')';
+}
+
+// Scrolls so that the top of the view lies offset pixels below the element
+// id (an empty id: below the top of the page); the same place gives the
+// same scroll position again, so reloads never creep.
+QString placeRestore(const QString &id, double offset)
+{
+    return QStringLiteral("(function(id,off){var y=0;if(id){var e=document.getElementById(id);if(!e)return;"
+                          "y=e.getBoundingClientRect().top+window.scrollY}window.scrollTo(0,Math.round(y+off))})(")
+           + escape::jsString(id) + u',' + QString::number(offset, 'f', 3) + u')';
+}
 
 // While a view shows a page the program generated, the page can move only
 // inside itself (#anchors); every other navigation is refused, whatever the
@@ -56,15 +84,75 @@ HtmlView::HtmlView(QWidget *parent)
     connect(this, &QWebEngineView::loadStarted, this, [this] { m_loaded = false; });
     connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
         m_loaded = true;
+        // The place first, so a script waiting for the load (a scroll of
+        // its own) has the last word.
+        const bool restore = m_placeHeld && ok && showsGeneratedPage();
+        if (restore && m_placeKnown)
+            page()->runJavaScript(placeRestore(m_placeId, m_placeOffset));
         const QStringList scripts = std::exchange(m_pendingScripts, {});
         for (const QString &s : scripts)
             page()->runJavaScript(s);
+        // Also after a move inside the page (a script's jump to an anchor
+        // is reported as a load of its own).
+        if (restore)
+            m_placeHeld = false;
+        if (!m_placeHeld)
+            notePlace();
         emit pageLoaded(ok);
+    });
+    connect(page(), &QWebEnginePage::scrollPositionChanged, this, [this] {
+        if (m_loaded && !m_placeHeld)
+            notePlace();
+    });
+}
+
+void HtmlView::keepPlace(const QString &idPrefix)
+{
+    m_placePrefix = idPrefix;
+}
+
+void HtmlView::setPlace(const QString &id)
+{
+    ++m_placeSerial;
+    m_placeId = id;
+    m_placeOffset = 0;
+    m_placeKnown = true;
+}
+
+void HtmlView::notePlace()
+{
+    if (m_placePrefix.isEmpty() || !showsGeneratedPage())
+        return;
+    if (m_placeAsked) {
+        m_placeAgain = true;
+        return;
+    }
+    m_placeAsked = true;
+    const int serial = m_placeSerial;
+    // The page answers every question, also while it is being destroyed
+    // with the view (then with nothing): the answer must not reach a view
+    // that has gone.
+    page()->runJavaScript(placeQuery(m_placePrefix), [this, serial, alive = m_alive](const QVariant &v) {
+        if (!*alive)
+            return;
+        m_placeAsked = false;
+        const QVariantList place = v.toList();
+        // An answer about a page that has gone since (or a place set
+        // since), or a page without the elements, leaves the place as it
+        // was.
+        if (serial == m_placeSerial && !m_placeHeld && place.size() == 2) {
+            m_placeId = place.at(0).toString();
+            m_placeOffset = place.at(1).toDouble();
+            m_placeKnown = true;
+        }
+        if (std::exchange(m_placeAgain, false))
+            notePlace();
     });
 }
 
 HtmlView::~HtmlView()
 {
+    *m_alive = false;
     removeFile();
 }
 
@@ -147,6 +235,11 @@ static QString pageFile()
 
 void HtmlView::loadPage(const QString &html)
 {
+    // The place stays what it was until the page is back; a question still
+    // out about the old page is answered for nothing.
+    ++m_placeSerial;
+    m_placeHeld = !m_placePrefix.isEmpty();
+    m_placeAsked = m_placeAgain = false;
     m_pageText = html;
     m_generated = true;
     m_pendingScripts.clear();
@@ -175,8 +268,11 @@ void HtmlView::loadUrl(const QUrl &url)
 
 void HtmlView::runScript(const QString &script)
 {
-    if (!m_loaded)
+    if (!m_loaded) {
         m_pendingScripts << script;
-    else
-        page()->runJavaScript(script);
+        return;
+    }
+    page()->runJavaScript(script);
+    if (!m_placeHeld)
+        notePlace();
 }

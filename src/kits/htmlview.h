@@ -12,6 +12,8 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+#include <memory>
+
 class HtmlView : public QWebEngineView {
     Q_OBJECT
 public:
@@ -46,6 +48,21 @@ public:
     // The page files of this run that are still there (a view not deleted).
     static int removeOwnPages();
 
+    // Keeping the place: a view that keeps its place follows which of the
+    // elements whose id is `idPrefix` and a number stands at the top of the
+    // page it shows (as the reader scrolls, or a script scrolls), and after
+    // every load of a generated page scrolls back to that element (when the
+    // page has it), before any script waiting for the load runs. An empty
+    // prefix (the default) keeps nothing.
+    void keepPlace(const QString &idPrefix);
+    // The element at the top and how far the top lies below it (pixels);
+    // an empty id for the top of the page. Empty until a place is known.
+    QString placeId() const { return m_placeId; }
+    double placeOffset() const { return m_placeOffset; }
+    // The caller's script has just scrolled element id to the top: that is
+    // the place from now on, also for a load that is under way.
+    void setPlace(const QString &id);
+
 signals:
     // A title that a generated page set.
     void titleMessage(const QString &title);
@@ -54,6 +71,17 @@ signals:
 
 private:
     void removeFile();
+    void notePlace();
+
+    QString m_placePrefix;
+    QString m_placeId;
+    double m_placeOffset = 0;
+    bool m_placeKnown = false;
+    bool m_placeHeld = false;  // from a load until the place is back
+    bool m_placeAsked = false; // a question about the place is out
+    bool m_placeAgain = false; // ask again when it is answered
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    int m_placeSerial = 0;     // a new load or a place set makes older answers stale
 
     QString m_pageText;
     QString m_file;       // the temporary file of the generated page shown

@@ -2,13 +2,16 @@
 
 #include <QFile>
 
+QString templateResourceText(const QString &name)
+{
+    QFile f(QStringLiteral(":/resources/template/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromLatin1(f.readAll());
+}
+
 QString pageTemplateText()
 {
-    static const QString text = [] {
-        QFile f(QStringLiteral(":/resources/template/page_template.html"));
-        if (!f.open(QIODevice::ReadOnly))
-            return QString();
-        return QString::fromLatin1(f.readAll());
-    }();
+    static const QString text = templateResourceText(QStringLiteral("page_template.html"));
     return text;
 }

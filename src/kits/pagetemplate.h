@@ -6,3 +6,7 @@
 #include <QString>
 
 QString pageTemplateText();
+
+// A fixed text of resources/template/ by file name ("css1.css", the XHTML
+// head "htmltop.html"): Latin-1, carriage returns kept; empty when missing.
+QString templateResourceText(const QString &name);

@@ -3,15 +3,14 @@
 namespace textops {
 
 namespace {
-// Letter case changes nothing for a needle made of ASCII characters that
-// are not letters (blanks, line ends, digits, marks): no character folds
-// onto one of them, so such a search runs as an exact one, which finds the
-// same and is much faster.
-Qt::CaseSensitivity caseOf(QStringView needle)
+// Letter case can only matter for a needle that holds a letter or a
+// character outside ASCII; any other needle is searched case-sensitively,
+// which finds the same places faster.
+Qt::CaseSensitivity caseFor(const QString &needle)
 {
     for (const QChar c : needle) {
         const char16_t u = c.unicode();
-        if (u >= 128 || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z'))
+        if (u >= 0x80 || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z'))
             return Qt::CaseInsensitive;
     }
     return Qt::CaseSensitive;
@@ -27,7 +26,7 @@ int inStr(int start, const QString &hay, const QString &needle)
 {
     if (needle.isEmpty() || start < 1 || start > hay.size())
         return 0;
-    const qsizetype at = hay.indexOf(needle, start - 1, caseOf(needle));
+    const qsizetype at = hay.indexOf(needle, start - 1, caseFor(needle));
     return at < 0 ? 0 : int(at) + 1;
 }
 
@@ -37,7 +36,7 @@ int count(const QString &hay, const QString &needle)
         return 0;
     int n = 0;
     qsizetype from = 0;
-    const Qt::CaseSensitivity cs = caseOf(needle);
+    const Qt::CaseSensitivity cs = caseFor(needle);
     while ((from = hay.indexOf(needle, from, cs)) >= 0) {
         ++n;
         from += needle.size();
@@ -49,7 +48,7 @@ QString replaceFirst(const QString &src, const QString &find, const QString &wit
 {
     if (find.isEmpty())
         return src;
-    const qsizetype at = src.indexOf(find, 0, caseOf(find));
+    const qsizetype at = src.indexOf(find, 0, caseFor(find));
     if (at < 0)
         return src;
     QString out;
@@ -62,7 +61,7 @@ QString replaceAll(const QString &src, const QString &find, const QString &with)
 {
     if (find.isEmpty())
         return src;
-    const Qt::CaseSensitivity cs = caseOf(find);
+    const Qt::CaseSensitivity cs = caseFor(find);
     qsizetype at = src.indexOf(find, 0, cs);
     if (at < 0)
         return src;
@@ -82,7 +81,7 @@ QStringList split(const QString &src, const QString &sep)
 {
     if (sep.isEmpty())
         return QStringList{src};
-    return src.split(sep, Qt::KeepEmptyParts, caseOf(sep));
+    return src.split(sep, Qt::KeepEmptyParts, caseFor(sep));
 }
 
 static bool isTrimmed(QChar c)

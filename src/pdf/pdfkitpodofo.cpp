@@ -200,6 +200,8 @@ struct PdfKitPodofoDevice::Impl {
     std::unique_ptr<PdfMemDocument> doc;
     std::unique_ptr<PdfPainter> painter;
     std::vector<QSizeF> sizes;
+    PdfObject *pagesNode = nullptr;  // the node new pages go into
+    int pagesInNode = 0;
     int open = -1;
     double openHeight = 0;
     // Graphics state written in the open session.
@@ -298,6 +300,8 @@ void PdfKitPodofoDevice::newDocument()
     d->openFlags.clear();
     d->lastTop = nullptr;
     d->sizes.clear();
+    d->pagesNode = nullptr;
+    d->pagesInNode = 0;
     d->doc = std::make_unique<PdfMemDocument>();
     d->doc->SetPdfVersion(ePdfVersion_1_4);
     d->painter = std::make_unique<PdfPainter>();
@@ -336,8 +340,30 @@ void PdfKitPodofoDevice::save(const QString &file)
 
 int PdfKitPodofoDevice::addPage(double width, double height)
 {
-    d->doc->CreatePage(PdfRect(0, 0, width, height));
+    // PoDoFo's CreatePage walks and copies the whole list of pages for every
+    // new page, which makes a long book quadratic. Here pages go into nodes
+    // of at most kPagesPerNode under the root, each in constant time; the
+    // document finds them as usual (GetPage walks the short root list once
+    // per page and caches).
+    constexpr int kPagesPerNode = 64;
+    PdfObject *root = d->doc->GetPagesTree()->GetObject();
+    PdfVecObjects *objects = root->GetOwner();
+    if (!d->pagesNode || d->pagesInNode == kPagesPerNode) {
+        d->pagesNode = objects->CreateObject("Pages");
+        d->pagesNode->GetDictionary().AddKey(PdfName("Kids"), PdfArray());
+        d->pagesNode->GetDictionary().AddKey(PdfName("Count"), PdfVariant(pdf_int64(0)));
+        d->pagesNode->GetDictionary().AddKey(PdfName("Parent"), root->Reference());
+        root->GetDictionary().GetKey(PdfName("Kids"))->GetArray().push_back(d->pagesNode->Reference());
+        d->pagesInNode = 0;
+    }
+    PdfPage page(PdfRect(0, 0, width, height), objects);
+    PdfObject *pageObject = page.GetObject();
+    pageObject->GetDictionary().AddKey(PdfName("Parent"), d->pagesNode->Reference());
+    d->pagesNode->GetDictionary().GetKey(PdfName("Kids"))->GetArray().push_back(pageObject->Reference());
+    ++d->pagesInNode;
+    d->pagesNode->GetDictionary().AddKey(PdfName("Count"), PdfVariant(pdf_int64(d->pagesInNode)));
     d->sizes.emplace_back(width, height);
+    root->GetDictionary().AddKey(PdfName("Count"), PdfVariant(pdf_int64(d->sizes.size())));
     return int(d->sizes.size()) - 1;
 }
 

@@ -114,6 +114,15 @@ ConvertResult convert(const ConvertInput &in);
 // of "_" shrink. Line ends count as blanks.
 QString headingId(const QString &headingText, const QString &eol = QStringLiteral("\n"));
 
+// The URL path of the images folder: its file URL with a closing "/". The
+// block HTML and the book page reference a picture of that folder by this
+// path followed by the picture's file name (pictureUrl), so removing it
+// leaves the file name, as the e-book files want. Empty for no folder.
+QString imagesFolderUrl(const FolderItem &imagesFolder);
+// The URL of the picture `name` in the images folder; it always begins
+// with imagesFolderUrl(imagesFolder).
+QString pictureUrl(const FolderItem &imagesFolder, const QString &name);
+
 // Book text made safe inside a double-quoted HTML attribute value.
 inline QString attributeText(const QString &text)
 {

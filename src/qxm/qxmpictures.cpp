@@ -29,6 +29,20 @@ QString afterSlashes(QString s, int times)
 
 }  // namespace
 
+QString imagesFolderUrl(const FolderItem &imagesFolder)
+{
+    if (imagesFolder.isNone())
+        return {};
+    return QUrl::fromLocalFile(imagesFolder.nativePath() + u'/').toString(QUrl::FullyEncoded);
+}
+
+QString pictureUrl(const FolderItem &imagesFolder, const QString &name)
+{
+    if (imagesFolder.isNone())
+        return {};
+    return QUrl::fromLocalFile(imagesFolder.nativePath() + u'/' + name).toString(QUrl::FullyEncoded);
+}
+
 bool namesPicture(const QString &s)
 {
     return text::has(s, jpg) || text::has(s, png) || text::has(s, gif);
@@ -105,8 +119,7 @@ QString webPass(const QString &workingText, const QString &eol, WebContext &web,
         imagesFolderFallback(web);
         QString source;
         if (web.imagesFolder.isFolder()) {
-            source = QUrl::fromLocalFile(web.imagesFolder.child(name).nativePath())
-                         .toString(QUrl::FullyEncoded);
+            source = pictureUrl(web.imagesFolder, name);
         } else {
             notices.append(QStringLiteral("non"));
             source = address;

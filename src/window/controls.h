@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QMenu>
 #include <QLineEdit>
 #include <QPdfView>
@@ -19,6 +20,8 @@
 #include <QTextEdit>
 #include <QTreeView>
 
+#include "pdf/pdfthumbnails.h"
+
 #include <functional>
 
 class QAction;
@@ -28,7 +31,6 @@ class QDragEnterEvent;
 class QDragMoveEvent;
 class QDragLeaveEvent;
 class QDropEvent;
-class QPdfDocument;
 
 namespace controls {
 
@@ -65,6 +67,11 @@ struct HoverHooks {
     void hover(const QEvent *e) const;
 };
 
+// A drag or drop taken as a copy, never as a move, so the source keeps its
+// data (text dragged out of the editor stays in the book); refused when
+// the source offers no copy.
+void acceptAsCopy(QDropEvent *e);
+
 // Drag and drop hooks. A control takes drags only after setAcceptDrops;
 // DragEnter and DragOver return true to refuse the drag (false accepts).
 struct DragHooks {
@@ -76,12 +83,37 @@ struct DragHooks {
     // Whether the DragEnter or DragOver hook refuses the drag.
     bool refusesEnter(QDragEnterEvent *e) const;
     bool refusesMove(QDragMoveEvent *e) const;
-    // The plain handling: a drag is accepted unless refused, a drop is
-    // taken after the DropObject hook.
-    void dragEnter(QDragEnterEvent *e) const;
-    void dragMove(QDragMoveEvent *e) const;
     void dragLeave() const;
+    // A drop is taken, as a copy, after the DropObject hook.
     void drop(QDropEvent *e) const;
+};
+
+// A control that hands the drags it receives to its drag hooks: a drag is
+// accepted (by acceptDrag, as a copy) unless a hook refuses it.
+template <typename Base>
+class DropTarget : public Base, public DragHooks {
+public:
+    using Base::Base;
+
+protected:
+    // How a drag that no hook refuses is taken.
+    virtual void acceptDrag(QDropEvent *e) { acceptAsCopy(e); }
+    void dragEnterEvent(QDragEnterEvent *e) override
+    {
+        if (refusesEnter(e))
+            e->ignore();
+        else
+            acceptDrag(e);
+    }
+    void dragMoveEvent(QDragMoveEvent *e) override
+    {
+        if (refusesMove(e))
+            e->ignore();
+        else
+            acceptDrag(e);
+    }
+    void dragLeaveEvent(QDragLeaveEvent *) override { dragLeave(); }
+    void dropEvent(QDropEvent *e) override { drop(e); }
 };
 
 // A press that the MouseDown hook claims (returns true) sends the release
@@ -127,7 +159,7 @@ private:
 // menu of rows. With a menu, a click pops the rows up; choosing row i sets
 // MenuValue to i and then raises Action. MenuValue set by code raises
 // nothing. A MenuValue below 0 names no row.
-class BevelButton : public PushButton, public DragHooks {
+class BevelButton : public DropTarget<PushButton> {
     Q_OBJECT
 public:
     explicit BevelButton(QWidget *parent = nullptr);
@@ -153,10 +185,6 @@ public:
 
 protected:
     void act() override;
-    void dragEnterEvent(QDragEnterEvent *e) override;
-    void dragMoveEvent(QDragMoveEvent *e) override;
-    void dragLeaveEvent(QDragLeaveEvent *e) override;
-    void dropEvent(QDropEvent *e) override;
 
 private:
     QStringList m_rows;
@@ -212,12 +240,14 @@ public:
     // The selection is not drawn while the editor lacks the focus.
     void setHideSelection(bool on);
 
+    // TextChange: some character was typed, deleted or replaced, by the
+    // author or by code (a change of formats alone is none).
     std::function<void()> onTextChange, onGotFocus, onLostFocus;
     std::function<bool(const QString &key)> onKeyDown;
     std::function<void(const QString &key)> onKeyUp;
     // The context menu: ConstructContextualMenu fills `menu` (shown when it
-    // returns true and the menu has entries); ContextualMenuAction gets the
-    // chosen entry.
+    // returns true and the menu has entries, else the editor's own menu
+    // shows); ContextualMenuAction gets the chosen entry.
     std::function<bool(QMenu *menu, int x, int y)> onConstructContextualMenu;
     std::function<bool(QAction *item)> onContextualMenuAction;
 
@@ -226,6 +256,7 @@ protected:
     void keyReleaseEvent(QKeyEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
@@ -321,7 +352,7 @@ private:
 // that MouseDown claims (returns true) sends the following moves to
 // MouseDrag and the release to MouseUp. A member of a control array knows
 // its index (index() is -1 for a plain canvas).
-class Canvas : public QWidget, public DragHooks, public MouseHooks {
+class Canvas : public DropTarget<QWidget>, public MouseHooks {
     Q_OBJECT
 public:
     explicit Canvas(QWidget *parent = nullptr, int index = -1);
@@ -338,10 +369,6 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
-    void dragEnterEvent(QDragEnterEvent *e) override;
-    void dragMoveEvent(QDragMoveEvent *e) override;
-    void dragLeaveEvent(QDragLeaveEvent *e) override;
-    void dropEvent(QDropEvent *e) override;
 
 private:
     QPixmap m_backdrop;
@@ -351,7 +378,7 @@ private:
 // Rectangle: a filled box with an optional border. It can be a drag
 // target; a drop on it is taken as a copy at most, so text dragged from the
 // editor onto it always stays in the editor.
-class Rectangle : public QWidget, public HoverHooks, public DragHooks {
+class Rectangle : public DropTarget<QWidget>, public HoverHooks {
     Q_OBJECT
 public:
     explicit Rectangle(QWidget *parent = nullptr);
@@ -364,9 +391,7 @@ public:
 protected:
     bool event(QEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
-    void dragEnterEvent(QDragEnterEvent *e) override;
-    void dragMoveEvent(QDragMoveEvent *e) override;
-    void dragLeaveEvent(QDragLeaveEvent *e) override;
+    // The strip takes no drop: the source keeps its data.
     void dropEvent(QDropEvent *e) override;
 
 private:
@@ -384,7 +409,7 @@ public:
 };
 
 // Pop-up menu ("PopupMenu"): rows and the selected row ListIndex; Change
-// when the selected row changes.
+// when the user picks a row (never for a change made by code).
 class PopupMenu : public QComboBox {
     Q_OBJECT
 public:
@@ -398,7 +423,9 @@ public:
 };
 
 // The PDF view ("PdfViewControl"): Qt's PDF view with the window's
-// KeyDown hook.
+// KeyDown hook. Keys the hook leaves alone go to the view; Home, Page Up
+// and Page Down turn its pages (pdf/pdfpaging.h). The thumbnail column
+// PdfThumbnailViewControl is in pdf/pdfthumbnails.h.
 class PdfViewControl : public QPdfView {
     Q_OBJECT
 public:
@@ -407,20 +434,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
-};
-
-// The PDF thumbnail column ("PdfThumbnailViewControl"), least form: it
-// holds the document it is to show; drawing the pages comes with the PDF
-// viewer panel.
-class PdfThumbnailViewControl : public QWidget {
-    Q_OBJECT
-public:
-    explicit PdfThumbnailViewControl(QWidget *parent = nullptr);
-    QPdfDocument *document() const { return m_document; }
-    void setDocument(QPdfDocument *d) { m_document = d; }
-
-private:
-    QPdfDocument *m_document = nullptr;
 };
 
 }  // namespace controls

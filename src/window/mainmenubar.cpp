@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 namespace {
 using Kind = MainMenuBar::Kind;
@@ -132,21 +134,38 @@ bool showsShortcutOnly(const char *name)
     return n == QLatin1String("TabsDupe") || n == QLatin1String("Tabschaptersorter");
 }
 
-// The standard editing entries, acting on the focused text control.
-const char *standardSlot(const char *name)
+// The standard editing entries, acting on the focused widget: a text
+// control's own slot, or a web view's own action.
+struct Standard {
+    const char *entry, *slot;
+    QWebEnginePage::WebAction webAction;
+};
+const Standard *standardEntry(const char *name)
 {
-    static const struct {
-        const char *entry, *slot;
-    } kStandard[] = {{"EditUndo", "undo"},
-                     {"EditCut", "cut"},
-                     {"EditCopy", "copy"},
-                     {"EditPaste", "paste"},
-                     {"EditSelectAll", "selectAll"}};
-    for (const auto &s : kStandard) {
+    static const Standard kStandard[] = {{"EditUndo", "undo", QWebEnginePage::Undo},
+                                         {"EditCut", "cut", QWebEnginePage::Cut},
+                                         {"EditCopy", "copy", QWebEnginePage::Copy},
+                                         {"EditPaste", "paste", QWebEnginePage::Paste},
+                                         {"EditSelectAll", "selectAll", QWebEnginePage::SelectAll}};
+    for (const Standard &s : kStandard) {
         if (qstrcmp(s.entry, name) == 0)
-            return s.slot;
+            return &s;
     }
     return nullptr;
+}
+
+void runStandard(const Standard &s)
+{
+    QWidget *f = QApplication::focusWidget();
+    // A web view's focus lies on a widget inside it.
+    for (QWidget *w = f; w; w = w->parentWidget()) {
+        if (auto *view = qobject_cast<QWebEngineView *>(w)) {
+            view->page()->triggerAction(s.webAction);
+            return;
+        }
+    }
+    if (f)
+        QMetaObject::invokeMethod(f, s.slot);
 }
 
 QPointer<MainMenuBar> s_bar;
@@ -255,12 +274,8 @@ void MainMenuBar::build(int menuIndex)
             a->setMenuRole(QAction::QuitRole);
         else if (e.kind != Kind::Separator)
             a->setMenuRole(QAction::NoRole);
-        if (const char *slot = standardSlot(e.name)) {
-            connect(a, &QAction::triggered, a, [slot] {
-                if (QWidget *f = QApplication::focusWidget())
-                    QMetaObject::invokeMethod(f, slot);
-            });
-        }
+        if (const Standard *standard = standardEntry(e.name))
+            connect(a, &QAction::triggered, a, [standard] { runStandard(*standard); });
         menu->addAction(a);
     }
 }

@@ -2,6 +2,8 @@
 
 #include "kits/prompts.h"
 
+#include <QApplication>
+
 Window1 *Window1::s_instance = nullptr;
 
 Window1 *Window1::instance()
@@ -28,6 +30,8 @@ Window1::Window1(QWidget *parent)
     Layout();
     AddMenuHandlers();
     CreateControls();
+    // Pointer moves over any control, for the button auto-hide.
+    qApp->installEventFilter(this);
 }
 
 Window1::~Window1()
@@ -45,6 +49,7 @@ void Window1::open()
 {
     openControls();
     Event_Open();
+    Event_EnableMenuItems();
 }
 
 void Window1::openControls()

@@ -31,6 +31,38 @@ struct LoadedBook;
 class QPainter;
 struct ControlDesign;
 
+// The strip controls enabled only while the pointer is over them.
+#define VAXO_HOVER_CONTROLS(X) \
+    X(prevbutton, BevelButton) \
+    X(chaptermenu, BevelButton) \
+    X(nextbutton, BevelButton) \
+    X(wordcount, TextField) \
+    X(findbox, TextField) \
+    X(previewbutton, PushButton) \
+    X(fivetabs1, BevelButton) \
+    X(fivetabs3, BevelButton) \
+    X(fivetabs4, BevelButton) \
+    X(fivetabs5, BevelButton) \
+    X(fivetabs2, BevelButton) \
+    X(backtofile, BevelButton) \
+    X(findbutton, PushButton) \
+    X(savebutton, BevelButton) \
+    X(uploadbutton, BevelButton) \
+    X(showurl, BevelButton) \
+    X(airbutton, BevelButton) \
+    X(versionnumber, BevelButton) \
+    X(librarybutton, BevelButton) \
+    X(textbutton, BevelButton) \
+    X(htmlbutton, BevelButton) \
+    X(rawbutton, BevelButton) \
+    X(replacebox, TextField) \
+    X(replacebutton, PushButton) \
+    X(tocbutton, BevelButton) \
+    X(outputbutton, BevelButton)
+
+class PanelLock;
+class CoverReader;
+
 class Window1 : public QMainWindow, public Window1State {
     Q_OBJECT
 public:
@@ -213,10 +245,12 @@ public:
     void fillEditor(const bookfile::LoadedBook &book);
     // Those bytes while no copy holds them yet (null once kept).
     QByteArray m_unkeptOriginal;
+    // Save from the Organization menu's "Save" (Ctrl+S).
     void dosnowball();
     // The load step of start-up: the book file into the editor, then one
     // index refresh and one conversion.
     void loadBook();
+    // Quitting: arms the quit timer, which closes the window and then ends.
     void doquitter();
     // The Fonts menu that start-up appends to the menu bar.
     QMenu *FontsMenu = nullptr;
@@ -232,7 +266,15 @@ public:
     // ===== Markup conversion
     void timerconvert_Action(ModeTimer *c);
     void BevelButton1_Action(BevelButton *c);
+    // The refresh cycle: the index refresh (dotimer1action) ends by
+    // converting, and a conversion (doconvert) starts by refreshing the
+    // index. Two guards end the repetition: the index returns at once while
+    // the text equals glasts, the conversion while it equals glastconvert.
+    // A tick of the conversion timer thus indexes and converts once; its
+    // own second doconvert only says "same as last convert".
+    // doconvert: the guards, the tab labels, then qxmconvert.
     void doconvert();
+    // The conversion proper: block table, book page, preview, render start.
     void qxmconvert(const QString &text);
     // What every conversion and render hands back besides its rows: the
     // book title, the images folder after the fallback, the words to speak.
@@ -273,15 +315,24 @@ public:
     void dodarkwriting();
 
     // ===== Chapter index and navigation
+    // The index refresh (word count, chapter menu, tab data, links page,
+    // slots), then a conversion; `tag` is spoken unless it is a quiet one.
     void dotimer1action(const QString &tag);
+    // Switches between the whole book ("all") and one chapter ("one").
     void dooneorall(const QString &mode);
+    // Goes to the chapter menu's chosen row: editor, previews, PDF page.
     void chaptermenuaction();
+    // Chooses row n of the chapter menu and goes there.
     void dochaptermenugoto(int n);
+    // The previous and next chapter (next wraps to the first row).
     void doprev();
     void donext();
+    // Navigation > Next Chapter (donoodle) and Prev Chapter (dopotsticker).
     void donoodle();
     void dopotsticker();
+    // Shows the chapter links page in the left panel again.
     void doputgautotocinhtml1();
+    // Exploration > "Actual Headers TOC": a spoken placeholder.
     void dotabsautotoc();
     // Keys that reach the window rather than a focused control.
     bool Event_KeyDown(const QString &key);
@@ -291,10 +342,14 @@ public:
     // no chapter is shown.
     int gshownchapter = -1;
     // The chapter sorter and the renumbering preview with their panels.
+    // Opens the chapter sorter, or closes it when it is open.
     void dotabschaptersorter();
+    // Shows (1) or hides (2) the sorter's panel, or the renumbering one.
     void lbsortonly(int n);
     void lbrenumberonly(int n);
+    // Opens the renumbering preview, or closes it when it is open.
     void dorenumberchapters();
+    // Spoken placeholders: a new chapter, automatic chapter names.
     void domakeanewchapter();
     void doautoname();
     // While either panel is open every command and control that changes
@@ -374,7 +429,26 @@ public:
     bool _OrganizationAutoNameChapters_Action();
 
     // ===== Tab pages, views and library
+    // Tab page n (1 to 5) into the left panel (the five page builders).
+    void dotabstab(int n);
+    // Moves the editor's selection under tab chapter n's header, saves the
+    // book and opens tab page n 700 ms later.
+    void dodroptotab(int n);
+    void dodupe();
+    // The centre column's views: the editor, the book page, its source.
+    void dotabstext();
+    void dotabshtml();
+    void dotabsraw();
+    // The library view: shows the bookshelf over the window, or leaves it.
+    void dotabslibrary();
+    // Lays the covers out on the bookshelf for its size (while it shows).
     void dorefreshlibrary();
+    // The shelf fill at the end of start-up: shelves and books into
+    // lbshelf, covers and tags onto bookonshelf(1) to (33), the pictures
+    // read in the background.
+    void dofilllibrary();
+    // True while cover pictures of the fill are still being read.
+    bool coversLoading() const;
     void previewbutton_Action(PushButton *c);
     void bookshelf_Open(HtmlView *c);
     void fivetabs1_Action(BevelButton *c);
@@ -450,6 +524,21 @@ public:
     void TextArea1_Open(TextArea *c);
     void TextArea1_GotFocus(TextArea *c);
     void TextArea1_LostFocus(TextArea *c);
+    // Find and replace: the next match of the find field's text after the
+    // selection, marked; the match before the caret replaced, and the next
+    // one found a second later; the find and replace controls shown.
+    void dofind();
+    void doreplace();
+    void dofriendly();
+    void dogoofball();
+    // The previews (and the PDF view while it shows) go to the paragraph
+    // that holds the caret.
+    void domindmeld();
+    // Italic and bold marking of the words at the selection.
+    void doicecream();
+    void dobaseball();
+    // Css tint n (1 red, 2 gray, 3 blue) of the book page in both previews.
+    void docss(int n);
     bool TextArea1_ConstructContextualMenu(TextArea *c, QMenu *base, int x, int y);
     bool TextArea1_ContextualMenuAction(TextArea *c, QAction *item);
     void findbox_KeyUp(TextField *c, const QString &key);
@@ -475,6 +564,22 @@ public:
     bool _editClear_Action();
 
     // ===== PDF typesetting and viewing
+    // The typesetting run: the block table of the last conversion into
+    // <Desktop>/<gmyfilename>-pdf/<gdafilename>.pdf, with the editor's text
+    // beside it as <gdafilename>.txt; fills the page record (columns 5, 10,
+    // 11), the heading menu and the slider's range, then starts timergoload.
+    // A start while a run is under way is refused.
+    void create();
+    // Loads the last typeset PDF (<gdafilename>.pdf in the folder
+    // <gmyfilename>-pdf on the Desktop) into the PDF panel.
+    void goload();
+    // Puts a PDF into the view and shows the panel; answers whether it did.
+    // No file, or a missing one, hides the panel; a file without a page
+    // changes nothing.
+    bool doputpdfinpdfview(const FolderItem &file);
+    // Shows, enables and focuses the PDF view on page `page` (counted from
+    // 1; 1 or less is the first page, past the end the last).
+    void dopdfview(int page);
     void PopupMenu1_Open(PopupMenu *c);
     void PopupMenu1_Change(PopupMenu *c);
     void timergoload_Action(ModeTimer *c);
@@ -493,6 +598,24 @@ public:
     void pdfgotoslider_ValueChanged(Slider *c);
 
     // ===== E-book export and upload
+    void doupload();
+    void douniverse();
+    // Set while an upload waits for its answer: no second upload (and no
+    // output run) starts while it is set.
+    bool blockingRun = false;
+    // Where uploads go (empty: upload::configuredEndpoint()) and how long
+    // one may take in all; tests point them at a server of their own.
+    QString uploadEndpoint;
+    int uploadBoundMs = 30000;
+    // The output run: beep, the PDF, the e-book files, the finish sound.
+    void dopdf();
+    void doelectric();
+    // Steps 3 to 12 of the output run: the EPUB folder, the HTML5 pages and
+    // the mobi set on the Desktop. Answers what was not written, one line
+    // each ("path (reason)"); empty when everything was.
+    QStringList dowriteebooks();
+    // Plays the finish sound and readies it for the next time.
+    void dofinishsound();
     void uploadbutton_Action(BevelButton *c);
     void showurl_Action(BevelButton *c);
     void outputbutton_Action(BevelButton *c);
@@ -503,60 +626,44 @@ public:
 
     // ===== Menus and window chrome (the menu bar itself: mainmenubar.h)
     void AddMenuHandlers();
-    void prevbutton_MouseEnter(BevelButton *c);
-    void prevbutton_MouseExit(BevelButton *c);
-    void chaptermenu_MouseExit(BevelButton *c);
-    void chaptermenu_MouseEnter(BevelButton *c);
-    void nextbutton_MouseExit(BevelButton *c);
-    void nextbutton_MouseEnter(BevelButton *c);
-    void wordcount_MouseExit(TextField *c);
-    void wordcount_MouseEnter(TextField *c);
-    void findbox_MouseExit(TextField *c);
-    void findbox_MouseEnter(TextField *c);
-    void previewbutton_MouseExit(PushButton *c);
-    void previewbutton_MouseEnter(PushButton *c);
-    void fivetabs1_MouseExit(BevelButton *c);
-    void fivetabs1_MouseEnter(BevelButton *c);
-    void fivetabs3_MouseExit(BevelButton *c);
-    void fivetabs3_MouseEnter(BevelButton *c);
-    void fivetabs4_MouseExit(BevelButton *c);
-    void fivetabs4_MouseEnter(BevelButton *c);
-    void fivetabs5_MouseExit(BevelButton *c);
-    void fivetabs5_MouseEnter(BevelButton *c);
-    void fivetabs2_MouseExit(BevelButton *c);
-    void fivetabs2_MouseEnter(BevelButton *c);
-    void backtofile_MouseExit(BevelButton *c);
-    void backtofile_MouseEnter(BevelButton *c);
-    void findbutton_MouseExit(PushButton *c);
-    void findbutton_MouseEnter(PushButton *c);
-    void savebutton_MouseExit(BevelButton *c);
-    void savebutton_MouseEnter(BevelButton *c);
-    void uploadbutton_MouseExit(BevelButton *c);
-    void uploadbutton_MouseEnter(BevelButton *c);
-    void showurl_MouseExit(BevelButton *c);
-    void showurl_MouseEnter(BevelButton *c);
-    void airbutton_MouseExit(BevelButton *c);
-    void airbutton_MouseEnter(BevelButton *c);
+    // Runs the handler registered under `name` (compared without regard to
+    // case); false when no handler carries the name. Every menu entry
+    // reaches its handler through here.
+    bool dispatchMenuCommand(const QString &name);
+    // The registered handler names, in the table's order.
+    static QStringList menuHandlerNames();
+    // For tests: when set, a dispatch calls this with the registered name
+    // instead of the handler.
+    std::function<bool(const QString &name)> menuCommandRecorder;
+    // The menu enabling pass: the automatic enabling, then the table of
+    // the sorter's state and the editor mode. Runs before a menu opens and
+    // whenever the sorter, the renumbering panel or the mode changes.
+    void Event_EnableMenuItems();
+    // The button auto-hide: a pointer move at y (content coordinates) shows
+    // or hides a band's strip controls while galwaysshowbuttons is not 1.
+    void Event_MouseMove(int x, int y);
+    void togglealwaysshowbuttons();
+    // The controls of the two button strips and their neighbours, by what
+    // they take part in: any of the roles given.
+    enum StripRole {
+        StripButton = 1,        // the 24 controls of the two button strips
+        StripEnablingPass = 2,  // enabled and disabled by the start-up pass
+        StripSizedAtOpen = 4,   // text size 12 when the window opens
+        StripSizedByWidth = 8,  // text size following the window's width
+        StripTopBand = 16,      // shown by the pointer in the top band
+        StripBottomBand = 32,   // shown by the pointer in the bottom band
+        StripHiddenInMiddle = 64,  // hidden by the pointer in the middle band
+    };
+    QList<QWidget *> stripControls(int roles) const;
+    // The strip controls that the pointer enables: name_MouseEnter enables
+    // the control, name_MouseExit disables it (window1_chrome.cpp).
+#define VAXO_HOVER_HANDLERS(name, Type) \
+    void name##_MouseEnter(Type *c);    \
+    void name##_MouseExit(Type *c);
+    VAXO_HOVER_CONTROLS(VAXO_HOVER_HANDLERS)
+#undef VAXO_HOVER_HANDLERS
     void timerenabledfalse_Action(ModeTimer *c);
-    void versionnumber_MouseExit(BevelButton *c);
-    void versionnumber_MouseEnter(BevelButton *c);
-    void librarybutton_MouseExit(BevelButton *c);
-    void librarybutton_MouseEnter(BevelButton *c);
-    void textbutton_MouseExit(BevelButton *c);
-    void textbutton_MouseEnter(BevelButton *c);
-    void htmlbutton_MouseExit(BevelButton *c);
-    void htmlbutton_MouseEnter(BevelButton *c);
-    void rawbutton_MouseExit(BevelButton *c);
-    void rawbutton_MouseEnter(BevelButton *c);
-    void replacebox_MouseExit(TextField *c);
-    void replacebox_MouseEnter(TextField *c);
-    void replacebutton_MouseExit(PushButton *c);
-    void replacebutton_MouseEnter(PushButton *c);
     void timerenabledtrue_Action(ModeTimer *c);
-    void tocbutton_MouseExit(BevelButton *c);
-    void tocbutton_MouseEnter(BevelButton *c);
-    void outputbutton_MouseExit(BevelButton *c);
-    void outputbutton_MouseEnter(BevelButton *c);
     bool _StuffAlwaysShowButtons_Action();
 
     // ===== Side windows and pictures
@@ -578,16 +685,32 @@ public:
     void timerfolderpictures_Action(ModeTimer *c);
     // Shows the external-link window for the page's message `text`.
     void doexternallink(const QString &text);
+    // The window's own drag events (dragEnterEvent and dropEvent raise
+    // them for the kinds the window registered for); the action is the
+    // drop action proposed. Event_DragEnter answers true to refuse.
+    bool Event_DragEnter(QDragEnterEvent *item, int action);
+    void Event_DropObject(QDropEvent *item, int action);
+    // The picture drawn over the window's background colour, at the
+    // content area's top-left corner; not saved.
+    QPixmap Backdrop() const { return m_backdrop; }
+    void setBackdrop(const QPixmap &picture);
+    // The picture chooser's fill: its menu lists the pictures of the
+    // program's resources, whose URLs the status line gains.
+    void lookinside();
 
 signals:
     // The quit timer asks the application to end (exit status 0).
     void quitRequested();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dragMoveEvent(QDragMoveEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
 
 private:
     QObject *createControl(const ControlDesign &design);
@@ -599,12 +722,18 @@ private:
     // writing a placement back (negative widths and heights shown as 0).
     layoutcore::Rects currentRects() const;
     void applyPlacement(const layoutcore::Placement &p);
+    // One splitter drag step: the rule places the columns for the pointer
+    // at x (in the splitter), lasty keeps where the drag stands.
+    using SplitterRule = layoutcore::DragStep (*)(int x, int width, const layoutcore::Rects &rects);
+    void splitterDrag(Canvas *c, int x, int &lasty, SplitterRule rule);
     // After a change of the window's size: the anchored controls follow
     // the edges they are locked to.
     void sizeChanged();
 
     static Window1 *s_instance;
     BlockTable *m_blockTable = nullptr;
+    PanelLock *m_panelLock = nullptr;  // made when a panel first opens
+    CoverReader *m_coverReader = nullptr;  // made by the first shelf fill
     QWidget *m_content = nullptr;
     std::vector<QObject *> m_controls;
     std::vector<std::function<void()>> m_openEvents;
@@ -613,4 +742,6 @@ private:
     ModeTimer *m_resizeDebounce = nullptr;
     QSize m_laidOutSize;  // the content size the controls were last anchored to
     bool m_codeResize = false;
+    QPixmap m_backdrop;
+    QObject *m_backdropPainter = nullptr;  // made with the first backdrop
 };

@@ -4,20 +4,38 @@
 
 #include "window/window1.h"
 
-namespace {
-// The controls of the start-up pass, in order (two fields stand twice).
-QList<QWidget *> passList(Window1 *w)
+QList<QWidget *> Window1::stripControls(int roles) const
 {
-    return {w->librarybutton, w->textbutton, w->htmlbutton, w->rawbutton, w->findbox, w->replacebox,
-            w->versionnumber, w->airbutton, w->findbox, w->findbutton, w->replacebox, w->replacebutton,
-            w->previewbutton, w->tocbutton, w->savebutton, w->uploadbutton, w->Listbox1, w->wordcount,
-            w->nextbutton, w->prevbutton, w->chaptermenu, w->fivetabs1, w->fivetabs2, w->fivetabs3,
-            w->fivetabs4, w->fivetabs5};
+    // The two button strips, with what each control takes part in.
+    constexpr int P = StripEnablingPass, O = StripSizedAtOpen, W = StripSizedByWidth;
+    constexpr int T = StripButton | StripTopBand, B = StripButton | StripBottomBand, H = StripHiddenInMiddle;
+    const std::pair<QWidget *, int> table[] = {
+        {versionnumber, T | P | O | W},     {librarybutton, T | H | P | O | W},
+        {textbutton, T | H | P | O | W},    {htmlbutton, T | H | P | O | W},
+        {rawbutton, T | H | P | O | W},     {airbutton, B | H | P | O | W},
+        {findbox, T | H | P},               {findbutton, T | H | P | O | W},
+        {replacebox, T | H | P},            {replacebutton, T | H | P},
+        {previewbutton, B | H | P | O | W}, {outputbutton, B | H | O | W},
+        {savebutton, B | H | P | O | W},    {uploadbutton, B | H | P | O | W},
+        {wordcount, T | H | P | W},         {nextbutton, B | H | P},
+        {prevbutton, B | H | P},            {tocbutton, B | H | P | O | W},
+        {chaptermenu, B | H | P | O | W},   {fivetabs1, B | P | O | W},
+        {fivetabs2, B | P | O | W},         {fivetabs3, B | P | O | W},
+        {fivetabs4, B | P | O | W},         {fivetabs5, B | P | O | W},
+        {showurl, H | O | W},               {Listbox1, P},
+    };
+    QList<QWidget *> out;
+    for (const auto &[control, has] : table) {
+        if (has & roles)
+            out.append(control);
+    }
+    return out;
 }
 
+namespace {
 void enablingStep(Window1 *w, bool on)
 {
-    for (QWidget *c : passList(w))
+    for (QWidget *c : w->stripControls(Window1::StripEnablingPass))
         c->setEnabled(on);
     if (QWidget *f = w->focusWidget())
         f->clearFocus();
@@ -34,262 +52,8 @@ void Window1::timerenabledfalse_Action(ModeTimer *)
     enablingStep(this, false);
 }
 
-void Window1::prevbutton_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::prevbutton_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::chaptermenu_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::chaptermenu_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::nextbutton_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::nextbutton_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::wordcount_MouseExit(TextField *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::wordcount_MouseEnter(TextField *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::findbox_MouseExit(TextField *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::findbox_MouseEnter(TextField *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::previewbutton_MouseExit(PushButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::previewbutton_MouseEnter(PushButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::fivetabs1_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::fivetabs1_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::fivetabs3_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::fivetabs3_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::fivetabs4_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::fivetabs4_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::fivetabs5_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::fivetabs5_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::fivetabs2_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::fivetabs2_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::backtofile_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::backtofile_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::findbutton_MouseExit(PushButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::findbutton_MouseEnter(PushButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::savebutton_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::savebutton_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::uploadbutton_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::uploadbutton_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::showurl_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::showurl_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::airbutton_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::airbutton_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::versionnumber_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::versionnumber_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::librarybutton_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::librarybutton_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::textbutton_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::textbutton_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::htmlbutton_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::htmlbutton_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::rawbutton_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::rawbutton_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::replacebox_MouseExit(TextField *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::replacebox_MouseEnter(TextField *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::replacebutton_MouseExit(PushButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::replacebutton_MouseEnter(PushButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::tocbutton_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::tocbutton_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
-
-void Window1::outputbutton_MouseExit(BevelButton *c)
-{
-    c->setEnabled(false);
-}
-
-void Window1::outputbutton_MouseEnter(BevelButton *c)
-{
-    c->setEnabled(true);
-}
+#define VAXO_HOVER_ENABLES(name, Type)                   \
+    void Window1::name##_MouseEnter(Type *c) { c->setEnabled(true); } \
+    void Window1::name##_MouseExit(Type *c) { c->setEnabled(false); }
+VAXO_HOVER_CONTROLS(VAXO_HOVER_ENABLES)
+#undef VAXO_HOVER_ENABLES

@@ -32,6 +32,7 @@ struct ControlDesign {
     bool enabled = true;
     int tabIndex = 0;
     const char *text = "";        // caption, text or initial value
+    const char *textResource = "";  // text areas: their text from resources/template/
     const char *helpTag = "";
     int index = -1;               // member of a control array
     double textSize = 18;         // 0: the system's default size; -1: no text
@@ -72,46 +73,6 @@ struct ControlDesign {
 };
 
 namespace {
-
-const char kCss1[] = "p {color:red}\r";
-const char kCss2[] = "p {color:gray}\r";
-const char kCss3[] = "";
-// The XHTML head of a whole-book page (34 lines, 1,302 characters).
-const char kHtmltop[] =
-    "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\"\r"
-    "    \"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">\r"
-    "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"en\">\r"
-    "<head>\r"
-    "<title>\r"
-    "howto -- one .html file\r"
-    "</title>\r"
-    "<meta http-equiv=\"Content-Type\"\r"
-    "    content=\"text/html; charset=utf-8\" />\r"
-    "<style type=\"text/css\">\r"
-    "p { }\r"
-    "h1, h2, h3, h4 {text-align: center; font-weight: bold;\r"
-    "    text-indent: 0; margin-top: 0; margin-bottom: 0;\r"
-    "    margin-left: 0; margin-right: 0;}\r"
-    "blockquote {background-color: honeydew; padding: 0.5em 1.5em;}\r"
-    "pre {font-family: Georgia, serif;}\r"
-    "i {color: gray;}\r"
-    "code {color: gray;}\r"
-    "table {border: 3px solid black; border-collapse: collapse;\r"
-    "    width: 80%; margin-left: auto; margin-right: auto;\r"
-    "    text-align: center;}\r"
-    "td {border: 1px solid black; text-align: center; padding: 2px;}\r"
-    "th {border: 1px solid black; text-align: center; padding: 2px;}\r"
-    "a {color: navy; text-decoration: none; background: transparent;}\r"
-    "a:link {color: navy; text-decoration: none;}\r"
-    "a:visited {color: purple; text-decoration: none;}\r"
-    "a:hover {color: red; text-decoration: underline;}\r"
-    "a:active {color: red; text-decoration: underline;}\r"
-    ".bh1 {text-align: center; text-indent: 0; font-weight: bold;}\r"
-    ".bh2 {text-align: center; text-indent: 0; font-weight: bold;}\r"
-    "</style>\r"
-    "</head>\r"
-    "<body>\r"
-    "<div><a id=\"top\">&#160;</a></div>";
 
 constexpr unsigned kLTB = LockLeft | LockTop | LockBottom;
 
@@ -248,11 +209,11 @@ const ControlDesign kBatch2[] = {
     {.kind = Kind::Timer, .name = "timertabclose", .textSize = -1, .mode = 0, .period = 500},
     {.kind = Kind::Timer, .name = "timertoquit", .textSize = -1, .mode = 0, .period = 3500},
     {.kind = Kind::TextArea, .name = "css1", .left = 621, .top = 68, .width = 110, .height = 26,
-     .visible = false, .enabled = false, .text = kCss1, .backColor = 0xFFFFFF, .spellCheck = true},
+     .visible = false, .enabled = false, .textResource = "css1.css", .backColor = 0xFFFFFF, .spellCheck = true},
     {.kind = Kind::TextArea, .name = "css2", .left = 641, .top = 88, .width = 110, .height = 26,
-     .visible = false, .enabled = false, .text = kCss2, .backColor = 0xFFFFFF, .spellCheck = true},
+     .visible = false, .enabled = false, .textResource = "css2.css", .backColor = 0xFFFFFF, .spellCheck = true},
     {.kind = Kind::TextArea, .name = "css3", .left = 637, .top = 112, .width = 110, .height = 26,
-     .visible = false, .enabled = false, .text = kCss3, .backColor = 0xFFFFFF, .spellCheck = true},
+     .visible = false, .enabled = false, .textResource = "css3.css", .backColor = 0xFFFFFF, .spellCheck = true},
     {.kind = Kind::Listbox, .name = "lbc", .left = 314, .top = 40, .width = 372, .height = 732,
      .locks = kLTB, .visible = false, .enabled = false, .tabIndex = 90, .gridH = 2, .gridV = 2},
     {.kind = Kind::PdfThumbnailView, .name = "PDFThumbnailView", .left = 918, .top = 100, .width = 298,
@@ -277,7 +238,7 @@ const ControlDesign kBatch3[] = {
     {.kind = Kind::PushButton, .name = "PushButton1", .left = 112, .top = 2, .width = 80, .height = 20,
      .visible = false, .enabled = false, .text = "debug", .buttonStyle = 0},
     {.kind = Kind::TextArea, .name = "htmltop", .left = 235, .top = 322, .width = 100, .height = 100,
-     .visible = false, .enabled = false, .text = kHtmltop, .backColor = 0xFFFFFF, .spellCheck = true},
+     .visible = false, .enabled = false, .textResource = "htmltop.html", .backColor = 0xFFFFFF, .spellCheck = true},
     {.kind = Kind::BevelButton, .name = "BevelButton1", .left = 181, .top = 0, .width = 60, .height = 22,
      .visible = false, .enabled = false, .text = "lbc", .bevel = 0},
     {.kind = Kind::Timer, .name = "timerfolderpictures", .textSize = -1, .mode = 0, .period = 5000},
@@ -378,9 +339,10 @@ TextArea *makeTextArea(QWidget *parent, const ControlDesign &s)
     t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     t->setHideSelection(true);
     t->setProperty("AutomaticallyCheckSpelling", s.spellCheck);
-    if (*s.text) {
+    if (*s.text || *s.textResource) {
         t->setLineEnd(QStringLiteral("\r"));
-        t->setText(QString::fromLatin1(s.text));
+        t->setText(*s.textResource ? templateResourceText(QString::fromLatin1(s.textResource))
+                                   : QString::fromLatin1(s.text));
     }
     t->setReadOnly(s.readOnly);
     return t;
@@ -563,6 +525,10 @@ void Window1::CreateControls()
     // HTMLViewer1 would take every click meant for the chapter links page
     // and the tab pages.
     lbcc->stackUnder(HTMLViewer1);
+    // The book page's previews show the same paragraph again after every
+    // reload (the chunk buttons mark the places).
+    HTMLViewer2->keepPlace(QStringLiteral("button"));
+    HTMLViewer3->keepPlace(QStringLiteral("button"));
     bindEvents();
 }
 
@@ -709,287 +675,197 @@ void Window1::assignControls()
     }
 }
 
-// Binds every control event to its handler, control by control in
-// creation order and, per control, in its binding order. Open events are
-// collected and run by openControls().
+namespace {
+// One family of bindings: a control member and its handler member.
+template <typename Control>
+struct Binding {
+    Control *Window1::*control;
+    void (Window1::*handler)(Control *);
+};
+}  // namespace
+
+// Binds every control event to its handler. Families that repeat (timers,
+// button actions, the hover pairs, the five tab buttons) are bound from
+// tables; open events are collected in creation order and run by
+// openControls().
 void Window1::bindEvents()
 {
-    // TextArea1
+    // Timers: the action of each calls its handler.
+    static const Binding<ModeTimer> timers[] = {
+        {&Window1::Timer1, &Window1::Timer1_Action},
+        {&Window1::timerconvert, &Window1::timerconvert_Action},
+        {&Window1::timerenabledfalse, &Window1::timerenabledfalse_Action},
+        {&Window1::timerenabledtrue, &Window1::timerenabledtrue_Action},
+        {&Window1::timergoload, &Window1::timergoload_Action},
+        {&Window1::timerdofurlplusagain, &Window1::timerdofurlplusagain_Action},
+        {&Window1::timerdofind, &Window1::timerdofind_Action},
+        {&Window1::timertabclose, &Window1::timertabclose_Action},
+        {&Window1::timertoquit, &Window1::timertoquit_Action},
+        {&Window1::timerfolderpictures, &Window1::timerfolderpictures_Action},
+        {&Window1::timermindmeld, &Window1::timermindmeld_Action},
+        {&Window1::timerghall, &Window1::timerghall_Action},
+        {&Window1::timerghallload, &Window1::timerghallload_Action},
+    };
+    for (const Binding<ModeTimer> &b : timers) {
+        ModeTimer *t = this->*b.control;
+        connect(t, &ModeTimer::action, this, [this, t, h = b.handler] { (this->*h)(t); });
+    }
+
+    // Buttons: a click calls the action handler.
+    static const Binding<BevelButton> bevelActions[] = {
+        {&Window1::prevbutton, &Window1::prevbutton_Action},
+        {&Window1::chaptermenu, &Window1::chaptermenu_Action},
+        {&Window1::nextbutton, &Window1::nextbutton_Action},
+        {&Window1::backtofile, &Window1::backtofile_Action},
+        {&Window1::savebutton, &Window1::savebutton_Action},
+        {&Window1::uploadbutton, &Window1::uploadbutton_Action},
+        {&Window1::showurl, &Window1::showurl_Action},
+        {&Window1::airbutton, &Window1::airbutton_Action},
+        {&Window1::versionnumber, &Window1::versionnumber_Action},
+        {&Window1::librarybutton, &Window1::librarybutton_Action},
+        {&Window1::textbutton, &Window1::textbutton_Action},
+        {&Window1::htmlbutton, &Window1::htmlbutton_Action},
+        {&Window1::rawbutton, &Window1::rawbutton_Action},
+        {&Window1::tocbutton, &Window1::tocbutton_Action},
+        {&Window1::outputbutton, &Window1::outputbutton_Action},
+        {&Window1::sortbutton1, &Window1::sortbutton1_Action},
+        {&Window1::sortbutton2, &Window1::sortbutton2_Action},
+        {&Window1::sortbutton3, &Window1::sortbutton3_Action},
+        {&Window1::BevelButton3, &Window1::BevelButton3_Action},
+        {&Window1::BevelButton2, &Window1::BevelButton2_Action},
+        {&Window1::BevelButton4, &Window1::BevelButton4_Action},
+        {&Window1::BevelButton1, &Window1::BevelButton1_Action},
+        {&Window1::BevelButton5, &Window1::BevelButton5_Action},
+        {&Window1::lbrenumberdone, &Window1::lbrenumberdone_Action},
+        {&Window1::lbrenumberdoit, &Window1::lbrenumberdoit_Action},
+    };
+    for (const Binding<BevelButton> &b : bevelActions) {
+        BevelButton *c = this->*b.control;
+        c->onAction = [this, c, h = b.handler] { (this->*h)(c); };
+    }
+    static const Binding<PushButton> pushActions[] = {
+        {&Window1::previewbutton, &Window1::previewbutton_Action},
+        {&Window1::findbutton, &Window1::findbutton_Action},
+        {&Window1::replacebutton, &Window1::replacebutton_Action},
+        {&Window1::PushButton1, &Window1::PushButton1_Action},
+        {&Window1::pdfgototoc, &Window1::pdfgototoc_Action},
+        {&Window1::pdfgotohome, &Window1::pdfgotohome_Action},
+        {&Window1::pdfgotoprev, &Window1::pdfgotoprev_Action},
+        {&Window1::pdfgotonext, &Window1::pdfgotonext_Action},
+    };
+    for (const Binding<PushButton> &b : pushActions) {
+        PushButton *c = this->*b.control;
+        c->onAction = [this, c, h = b.handler] { (this->*h)(c); };
+    }
+
+    // The strip controls that the pointer enables.
+#define VAXO_BIND_HOVER(name, Type)                                   \
+    name->onMouseEnter = [this] { name##_MouseEnter(name); };         \
+    name->onMouseExit = [this] { name##_MouseExit(name); };
+    VAXO_HOVER_CONTROLS(VAXO_BIND_HOVER)
+#undef VAXO_BIND_HOVER
+
+    // The five tab buttons: one set of handlers per tab.
+    struct TabBinding {
+        BevelButton *Window1::*control;
+        void (Window1::*action)(BevelButton *);
+        bool (Window1::*dragEnter)(BevelButton *, QDragEnterEvent *);
+        bool (Window1::*dragOver)(BevelButton *, int, int, QDragMoveEvent *);
+        void (Window1::*dragExit)(BevelButton *);
+        void (Window1::*drop)(BevelButton *, QDropEvent *);
+    };
+#define VAXO_TAB(N)                                                                            \
+    {&Window1::fivetabs##N, &Window1::fivetabs##N##_Action, &Window1::fivetabs##N##_DragEnter, \
+     &Window1::fivetabs##N##_DragOver, &Window1::fivetabs##N##_DragExit,                       \
+     &Window1::fivetabs##N##_DropObject}
+    static const TabBinding tabs[] = {VAXO_TAB(1), VAXO_TAB(2), VAXO_TAB(3), VAXO_TAB(4), VAXO_TAB(5)};
+#undef VAXO_TAB
+    for (const TabBinding &t : tabs) {
+        BevelButton *c = this->*t.control;
+        c->onAction = [this, c, h = t.action] { (this->*h)(c); };
+        c->onDragEnter = [this, c, h = t.dragEnter](QDragEnterEvent *item) { return (this->*h)(c, item); };
+        c->onDragOver = [this, c, h = t.dragOver](int x, int y, QDragMoveEvent *item) {
+            return (this->*h)(c, x, y, item);
+        };
+        c->onDragExit = [this, c, h = t.dragExit] { (this->*h)(c); };
+        c->onDropObject = [this, c, h = t.drop](QDropEvent *item) { (this->*h)(c, item); };
+    }
+
+    // Open events, in creation order.
+#define VAXO_OPEN(name) [this] { name##_Open(name); }
+    m_openEvents = {VAXO_OPEN(TextArea1),   VAXO_OPEN(HTMLViewer1), VAXO_OPEN(Listbox1),
+                    VAXO_OPEN(Rectangle1),  VAXO_OPEN(bookshelf),   VAXO_OPEN(fivetabs1),
+                    VAXO_OPEN(fivetabs3),   VAXO_OPEN(fivetabs4),   VAXO_OPEN(fivetabs5),
+                    VAXO_OPEN(fivetabs2),   VAXO_OPEN(Canvas1),     VAXO_OPEN(Canvas2),
+                    VAXO_OPEN(lbshelf)};
+    for (int index : kCoverOrder) {
+        Canvas *b = bookonshelf[index];
+        m_openEvents.push_back([this, b] { bookonshelf_Open(b); });
+    }
+    m_openEvents.insert(m_openEvents.end(),
+                        {VAXO_OPEN(PopupMenu1), VAXO_OPEN(lbsort), VAXO_OPEN(PDFThumbnailView),
+                         VAXO_OPEN(BevelButton3), VAXO_OPEN(Canvas3), VAXO_OPEN(PDFView),
+                         VAXO_OPEN(pdfgototoc), VAXO_OPEN(pdfgotohome), VAXO_OPEN(pdfgotoprev),
+                         VAXO_OPEN(pdfgotonext), VAXO_OPEN(MoviePlayer1), VAXO_OPEN(lbrenumber)});
+#undef VAXO_OPEN
+
+    // The editor.
     TextArea1->onTextChange = [this]() { TextArea1_TextChange(TextArea1); };
     TextArea1->onMouseUp = [this](int x, int y) { TextArea1_MouseUp(TextArea1, x, y); };
     TextArea1->onMouseDown = [this](int x, int y) { return TextArea1_MouseDown(TextArea1, x, y); };
     TextArea1->onKeyUp = [this](const QString &key) { TextArea1_KeyUp(TextArea1, key); };
     TextArea1->onKeyDown = [this](const QString &key) { return TextArea1_KeyDown(TextArea1, key); };
-    m_openEvents.push_back([this]() { TextArea1_Open(TextArea1); });
     TextArea1->onGotFocus = [this]() { TextArea1_GotFocus(TextArea1); };
     TextArea1->onLostFocus = [this]() { TextArea1_LostFocus(TextArea1); };
     TextArea1->onConstructContextualMenu = [this](QMenu *base, int x, int y) { return TextArea1_ConstructContextualMenu(TextArea1, base, x, y); };
     TextArea1->onContextualMenuAction = [this](QAction *item) { return TextArea1_ContextualMenuAction(TextArea1, item); };
-    // HTMLViewer1
-    m_openEvents.push_back([this]() { HTMLViewer1_Open(HTMLViewer1); });
+
+    // The three previews' page titles.
     connect(HTMLViewer1, &HtmlView::titleMessage, this, [this](const QString &title) { HTMLViewer1_TitleChanged(HTMLViewer1, title); });
-    // HTMLViewer2
     connect(HTMLViewer2, &HtmlView::titleMessage, this, [this](const QString &title) { HTMLViewer2_TitleChanged(HTMLViewer2, title); });
-    // Timer1
-    connect(Timer1, &ModeTimer::action, this, [this] { Timer1_Action(Timer1); });
-    // prevbutton
-    prevbutton->onAction = [this]() { prevbutton_Action(prevbutton); };
-    prevbutton->onMouseEnter = [this]() { prevbutton_MouseEnter(prevbutton); };
-    prevbutton->onMouseExit = [this]() { prevbutton_MouseExit(prevbutton); };
-    // chaptermenu
-    chaptermenu->onAction = [this]() { chaptermenu_Action(chaptermenu); };
-    chaptermenu->onMouseExit = [this]() { chaptermenu_MouseExit(chaptermenu); };
-    chaptermenu->onMouseEnter = [this]() { chaptermenu_MouseEnter(chaptermenu); };
-    // nextbutton
-    nextbutton->onAction = [this]() { nextbutton_Action(nextbutton); };
-    nextbutton->onMouseExit = [this]() { nextbutton_MouseExit(nextbutton); };
-    nextbutton->onMouseEnter = [this]() { nextbutton_MouseEnter(nextbutton); };
-    // HTMLViewer3
     connect(HTMLViewer3, &HtmlView::titleMessage, this, [this](const QString &title) { HTMLViewer3_TitleChanged(HTMLViewer3, title); });
-    // Listbox1
-    m_openEvents.push_back([this]() { Listbox1_Open(Listbox1); });
-    // wordcount
+
+    // Fields, lists, canvases and the rest, one by one.
     wordcount->onMouseDown = [this](int x, int y) { return wordcount_MouseDown(wordcount, x, y); };
     wordcount->onMouseUp = [this](int x, int y) { wordcount_MouseUp(wordcount, x, y); };
-    wordcount->onMouseExit = [this]() { wordcount_MouseExit(wordcount); };
-    wordcount->onMouseEnter = [this]() { wordcount_MouseEnter(wordcount); };
-    // Rectangle1
-    m_openEvents.push_back([this]() { Rectangle1_Open(Rectangle1); });
     Rectangle1->onDragEnter = [this](QDragEnterEvent *item) { return Rectangle1_DragEnter(Rectangle1, item); };
     Rectangle1->onMouseEnter = [this]() { Rectangle1_MouseEnter(Rectangle1); };
     Rectangle1->onDragOver = [this](int x, int y, QDragMoveEvent *item) { return Rectangle1_DragOver(Rectangle1, x, y, item); };
     Rectangle1->onDragExit = [this]() { Rectangle1_DragExit(Rectangle1); };
-    // findbox
     findbox->onKeyUp = [this](const QString &key) { findbox_KeyUp(findbox, key); };
     findbox->onTextChange = [this]() { findbox_TextChange(findbox); };
-    findbox->onMouseExit = [this]() { findbox_MouseExit(findbox); };
-    findbox->onMouseEnter = [this]() { findbox_MouseEnter(findbox); };
-    // previewbutton
-    previewbutton->onAction = [this]() { previewbutton_Action(previewbutton); };
-    previewbutton->onMouseExit = [this]() { previewbutton_MouseExit(previewbutton); };
-    previewbutton->onMouseEnter = [this]() { previewbutton_MouseEnter(previewbutton); };
-    // bookshelf
-    m_openEvents.push_back([this]() { bookshelf_Open(bookshelf); });
-    // fivetabs1
-    fivetabs1->onAction = [this]() { fivetabs1_Action(fivetabs1); };
-    fivetabs1->onMouseExit = [this]() { fivetabs1_MouseExit(fivetabs1); };
-    fivetabs1->onMouseEnter = [this]() { fivetabs1_MouseEnter(fivetabs1); };
-    m_openEvents.push_back([this]() { fivetabs1_Open(fivetabs1); });
-    fivetabs1->onDragEnter = [this](QDragEnterEvent *item) { return fivetabs1_DragEnter(fivetabs1, item); };
-    fivetabs1->onDragOver = [this](int x, int y, QDragMoveEvent *item) { return fivetabs1_DragOver(fivetabs1, x, y, item); };
-    fivetabs1->onDragExit = [this]() { fivetabs1_DragExit(fivetabs1); };
-    fivetabs1->onDropObject = [this](QDropEvent *item) { fivetabs1_DropObject(fivetabs1, item); };
-    // fivetabs3
-    fivetabs3->onAction = [this]() { fivetabs3_Action(fivetabs3); };
-    fivetabs3->onMouseExit = [this]() { fivetabs3_MouseExit(fivetabs3); };
-    fivetabs3->onMouseEnter = [this]() { fivetabs3_MouseEnter(fivetabs3); };
-    m_openEvents.push_back([this]() { fivetabs3_Open(fivetabs3); });
-    fivetabs3->onDragEnter = [this](QDragEnterEvent *item) { return fivetabs3_DragEnter(fivetabs3, item); };
-    fivetabs3->onDragOver = [this](int x, int y, QDragMoveEvent *item) { return fivetabs3_DragOver(fivetabs3, x, y, item); };
-    fivetabs3->onDragExit = [this]() { fivetabs3_DragExit(fivetabs3); };
-    fivetabs3->onDropObject = [this](QDropEvent *item) { fivetabs3_DropObject(fivetabs3, item); };
-    // fivetabs4
-    fivetabs4->onAction = [this]() { fivetabs4_Action(fivetabs4); };
-    fivetabs4->onMouseExit = [this]() { fivetabs4_MouseExit(fivetabs4); };
-    fivetabs4->onMouseEnter = [this]() { fivetabs4_MouseEnter(fivetabs4); };
-    m_openEvents.push_back([this]() { fivetabs4_Open(fivetabs4); });
-    fivetabs4->onDragEnter = [this](QDragEnterEvent *item) { return fivetabs4_DragEnter(fivetabs4, item); };
-    fivetabs4->onDragOver = [this](int x, int y, QDragMoveEvent *item) { return fivetabs4_DragOver(fivetabs4, x, y, item); };
-    fivetabs4->onDragExit = [this]() { fivetabs4_DragExit(fivetabs4); };
-    fivetabs4->onDropObject = [this](QDropEvent *item) { fivetabs4_DropObject(fivetabs4, item); };
-    // fivetabs5
-    fivetabs5->onAction = [this]() { fivetabs5_Action(fivetabs5); };
-    fivetabs5->onMouseExit = [this]() { fivetabs5_MouseExit(fivetabs5); };
-    fivetabs5->onMouseEnter = [this]() { fivetabs5_MouseEnter(fivetabs5); };
-    m_openEvents.push_back([this]() { fivetabs5_Open(fivetabs5); });
-    fivetabs5->onDragEnter = [this](QDragEnterEvent *item) { return fivetabs5_DragEnter(fivetabs5, item); };
-    fivetabs5->onDragOver = [this](int x, int y, QDragMoveEvent *item) { return fivetabs5_DragOver(fivetabs5, x, y, item); };
-    fivetabs5->onDragExit = [this]() { fivetabs5_DragExit(fivetabs5); };
-    fivetabs5->onDropObject = [this](QDropEvent *item) { fivetabs5_DropObject(fivetabs5, item); };
-    // fivetabs2
-    fivetabs2->onAction = [this]() { fivetabs2_Action(fivetabs2); };
-    fivetabs2->onMouseExit = [this]() { fivetabs2_MouseExit(fivetabs2); };
-    fivetabs2->onMouseEnter = [this]() { fivetabs2_MouseEnter(fivetabs2); };
-    m_openEvents.push_back([this]() { fivetabs2_Open(fivetabs2); });
-    fivetabs2->onDragEnter = [this](QDragEnterEvent *item) { return fivetabs2_DragEnter(fivetabs2, item); };
-    fivetabs2->onDragOver = [this](int x, int y, QDragMoveEvent *item) { return fivetabs2_DragOver(fivetabs2, x, y, item); };
-    fivetabs2->onDragExit = [this]() { fivetabs2_DragExit(fivetabs2); };
-    fivetabs2->onDropObject = [this](QDropEvent *item) { fivetabs2_DropObject(fivetabs2, item); };
-    // backtofile
-    backtofile->onAction = [this]() { backtofile_Action(backtofile); };
-    backtofile->onMouseExit = [this]() { backtofile_MouseExit(backtofile); };
-    backtofile->onMouseEnter = [this]() { backtofile_MouseEnter(backtofile); };
-    // timerconvert
-    connect(timerconvert, &ModeTimer::action, this, [this] { timerconvert_Action(timerconvert); });
-    // findbutton
-    findbutton->onAction = [this]() { findbutton_Action(findbutton); };
-    findbutton->onMouseExit = [this]() { findbutton_MouseExit(findbutton); };
-    findbutton->onMouseEnter = [this]() { findbutton_MouseEnter(findbutton); };
-    // savebutton
-    savebutton->onAction = [this]() { savebutton_Action(savebutton); };
-    savebutton->onMouseExit = [this]() { savebutton_MouseExit(savebutton); };
-    savebutton->onMouseEnter = [this]() { savebutton_MouseEnter(savebutton); };
-    // uploadbutton
-    uploadbutton->onAction = [this]() { uploadbutton_Action(uploadbutton); };
-    uploadbutton->onMouseExit = [this]() { uploadbutton_MouseExit(uploadbutton); };
-    uploadbutton->onMouseEnter = [this]() { uploadbutton_MouseEnter(uploadbutton); };
-    // showurl
-    showurl->onAction = [this]() { showurl_Action(showurl); };
-    showurl->onMouseExit = [this]() { showurl_MouseExit(showurl); };
-    showurl->onMouseEnter = [this]() { showurl_MouseEnter(showurl); };
-    // airbutton
-    airbutton->onAction = [this]() { airbutton_Action(airbutton); };
-    airbutton->onMouseExit = [this]() { airbutton_MouseExit(airbutton); };
-    airbutton->onMouseEnter = [this]() { airbutton_MouseEnter(airbutton); };
-    // Canvas1
+    replacebox->onKeyUp = [this](const QString &key) { replacebox_KeyUp(replacebox, key); };
+    replacebox->onTextChange = [this]() { replacebox_TextChange(replacebox); };
     Canvas1->onMouseDown = [this](int x, int y) { return Canvas1_MouseDown(Canvas1, x, y); };
     Canvas1->onMouseDrag = [this](int x, int y) { Canvas1_MouseDrag(Canvas1, x, y); };
     Canvas1->onPaint = [this](QPainter &g, const QRect &area) { Canvas1_Paint(Canvas1, g, area); };
-    m_openEvents.push_back([this]() { Canvas1_Open(Canvas1); });
-    // Canvas2
     Canvas2->onMouseDown = [this](int x, int y) { return Canvas2_MouseDown(Canvas2, x, y); };
     Canvas2->onMouseDrag = [this](int x, int y) { Canvas2_MouseDrag(Canvas2, x, y); };
     Canvas2->onPaint = [this](QPainter &g, const QRect &area) { Canvas2_Paint(Canvas2, g, area); };
-    m_openEvents.push_back([this]() { Canvas2_Open(Canvas2); });
-    // timerenabledfalse
-    connect(timerenabledfalse, &ModeTimer::action, this, [this] { timerenabledfalse_Action(timerenabledfalse); });
-    // versionnumber
-    versionnumber->onAction = [this]() { versionnumber_Action(versionnumber); };
-    versionnumber->onMouseExit = [this]() { versionnumber_MouseExit(versionnumber); };
-    versionnumber->onMouseEnter = [this]() { versionnumber_MouseEnter(versionnumber); };
-    // lbshelf
-    m_openEvents.push_back([this]() { lbshelf_Open(lbshelf); });
     lbshelf->onMouseDown = [this](int x, int y) { return lbshelf_MouseDown(lbshelf, x, y); };
-    // bookonshelf: one set of handlers serves every cover, in creation order
+    // bookonshelf: one set of handlers serves every cover
     for (int index : kCoverOrder) {
         Canvas *b = bookonshelf[index];
         b->onMouseDown = [this, b](int x, int y) { return bookonshelf_MouseDown(b, x, y); };
         b->onMouseDrag = [this, b](int x, int y) { bookonshelf_MouseDrag(b, x, y); };
-        m_openEvents.push_back([this, b]() { bookonshelf_Open(b); });
         b->onPaint = [this, b](QPainter &g, const QRect &area) { bookonshelf_Paint(b, g, area); };
         b->onMouseUp = [this, b](int x, int y) { bookonshelf_MouseUp(b, x, y); };
     }
-    // librarybutton
-    librarybutton->onAction = [this]() { librarybutton_Action(librarybutton); };
-    librarybutton->onMouseExit = [this]() { librarybutton_MouseExit(librarybutton); };
-    librarybutton->onMouseEnter = [this]() { librarybutton_MouseEnter(librarybutton); };
-    // textbutton
-    textbutton->onAction = [this]() { textbutton_Action(textbutton); };
-    textbutton->onMouseExit = [this]() { textbutton_MouseExit(textbutton); };
-    textbutton->onMouseEnter = [this]() { textbutton_MouseEnter(textbutton); };
-    // htmlbutton
-    htmlbutton->onAction = [this]() { htmlbutton_Action(htmlbutton); };
-    htmlbutton->onMouseExit = [this]() { htmlbutton_MouseExit(htmlbutton); };
-    htmlbutton->onMouseEnter = [this]() { htmlbutton_MouseEnter(htmlbutton); };
-    // rawbutton
-    rawbutton->onAction = [this]() { rawbutton_Action(rawbutton); };
-    rawbutton->onMouseExit = [this]() { rawbutton_MouseExit(rawbutton); };
-    rawbutton->onMouseEnter = [this]() { rawbutton_MouseEnter(rawbutton); };
-    // replacebox
-    replacebox->onKeyUp = [this](const QString &key) { replacebox_KeyUp(replacebox, key); };
-    replacebox->onTextChange = [this]() { replacebox_TextChange(replacebox); };
-    replacebox->onMouseExit = [this]() { replacebox_MouseExit(replacebox); };
-    replacebox->onMouseEnter = [this]() { replacebox_MouseEnter(replacebox); };
-    // replacebutton
-    replacebutton->onAction = [this]() { replacebutton_Action(replacebutton); };
-    replacebutton->onMouseExit = [this]() { replacebutton_MouseExit(replacebutton); };
-    replacebutton->onMouseEnter = [this]() { replacebutton_MouseEnter(replacebutton); };
-    // timerenabledtrue
-    connect(timerenabledtrue, &ModeTimer::action, this, [this] { timerenabledtrue_Action(timerenabledtrue); });
-    // tocbutton
-    tocbutton->onAction = [this]() { tocbutton_Action(tocbutton); };
-    tocbutton->onMouseExit = [this]() { tocbutton_MouseExit(tocbutton); };
-    tocbutton->onMouseEnter = [this]() { tocbutton_MouseEnter(tocbutton); };
-    // PopupMenu1
-    m_openEvents.push_back([this]() { PopupMenu1_Open(PopupMenu1); });
     PopupMenu1->onChange = [this]() { PopupMenu1_Change(PopupMenu1); };
-    // timergoload
-    connect(timergoload, &ModeTimer::action, this, [this] { timergoload_Action(timergoload); });
-    // timerdofurlplusagain
-    connect(timerdofurlplusagain, &ModeTimer::action, this, [this] { timerdofurlplusagain_Action(timerdofurlplusagain); });
-    // outputbutton
-    outputbutton->onAction = [this]() { outputbutton_Action(outputbutton); };
-    outputbutton->onMouseExit = [this]() { outputbutton_MouseExit(outputbutton); };
-    outputbutton->onMouseEnter = [this]() { outputbutton_MouseEnter(outputbutton); };
-    // timerdofind
-    connect(timerdofind, &ModeTimer::action, this, [this] { timerdofind_Action(timerdofind); });
-    // lbsort
     lbsort->onChange = [this]() { lbsort_Change(lbsort); };
-    m_openEvents.push_back([this]() { lbsort_Open(lbsort); });
-    // sortbutton1
-    sortbutton1->onAction = [this]() { sortbutton1_Action(sortbutton1); };
-    // sortbutton2
-    sortbutton2->onAction = [this]() { sortbutton2_Action(sortbutton2); };
-    // sortbutton3
-    sortbutton3->onAction = [this]() { sortbutton3_Action(sortbutton3); };
-    // timertabclose
-    connect(timertabclose, &ModeTimer::action, this, [this] { timertabclose_Action(timertabclose); });
-    // timertoquit
-    connect(timertoquit, &ModeTimer::action, this, [this] { timertoquit_Action(timertoquit); });
-    // lbc
     lbc->onKeyDown = [this](const QString &key) { return lbc_KeyDown(lbc, key); };
     lbc->onChange = [this]() { lbc_Change(lbc); };
     lbc->onMouseWheel = [this](int x, int y, int deltaX, int deltaY) { return lbc_MouseWheel(lbc, x, y, deltaX, deltaY); };
-    // PDFThumbnailView
-    m_openEvents.push_back([this]() { PDFThumbnailView_Open(PDFThumbnailView); });
-    // BevelButton3
-    BevelButton3->onAction = [this]() { BevelButton3_Action(BevelButton3); };
-    m_openEvents.push_back([this]() { BevelButton3_Open(BevelButton3); });
+    lbcc->onChange = [this]() { lbcc_Change(lbcc); };
+    lbcc->onMouseWheel = [this](int x, int y, int deltaX, int deltaY) { return lbcc_MouseWheel(lbcc, x, y, deltaX, deltaY); };
     BevelButton3->onDropObject = [this](QDropEvent *item) { BevelButton3_DropObject(BevelButton3, item); };
     BevelButton3->onDragEnter = [this](QDragEnterEvent *item) { return BevelButton3_DragEnter(BevelButton3, item); };
-    // BevelButton2
-    BevelButton2->onAction = [this]() { BevelButton2_Action(BevelButton2); };
-    // BevelButton4
-    BevelButton4->onAction = [this]() { BevelButton4_Action(BevelButton4); };
-    // Canvas3
-    m_openEvents.push_back([this]() { Canvas3_Open(Canvas3); });
     Canvas3->onDropObject = [this](QDropEvent *item) { Canvas3_DropObject(Canvas3, item); };
     Canvas3->onDragOver = [this](int x, int y, QDragMoveEvent *item) { return Canvas3_DragOver(Canvas3, x, y, item); };
     Canvas3->onDragExit = [this]() { Canvas3_DragExit(Canvas3); };
     Canvas3->onDragEnter = [this](QDragEnterEvent *item) { return Canvas3_DragEnter(Canvas3, item); };
-    // PushButton1
-    PushButton1->onAction = [this]() { PushButton1_Action(PushButton1); };
-    // BevelButton1
-    BevelButton1->onAction = [this]() { BevelButton1_Action(BevelButton1); };
-    // timerfolderpictures
-    connect(timerfolderpictures, &ModeTimer::action, this, [this] { timerfolderpictures_Action(timerfolderpictures); });
-    // BevelButton5
-    BevelButton5->onAction = [this]() { BevelButton5_Action(BevelButton5); };
-    // PDFView
     PDFView->onKeyDown = [this](const QString &key) { return PDFView_KeyDown(PDFView, key); };
-    m_openEvents.push_back([this]() { PDFView_Open(PDFView); });
-    // pdfgototoc
-    m_openEvents.push_back([this]() { pdfgototoc_Open(pdfgototoc); });
-    pdfgototoc->onAction = [this]() { pdfgototoc_Action(pdfgototoc); };
-    // pdfgotohome
-    m_openEvents.push_back([this]() { pdfgotohome_Open(pdfgotohome); });
-    pdfgotohome->onAction = [this]() { pdfgotohome_Action(pdfgotohome); };
-    // pdfgotoprev
-    m_openEvents.push_back([this]() { pdfgotoprev_Open(pdfgotoprev); });
-    pdfgotoprev->onAction = [this]() { pdfgotoprev_Action(pdfgotoprev); };
-    // pdfgotonext
-    m_openEvents.push_back([this]() { pdfgotonext_Open(pdfgotonext); });
-    pdfgotonext->onAction = [this]() { pdfgotonext_Action(pdfgotonext); };
-    // MoviePlayer1
-    m_openEvents.push_back([this]() { MoviePlayer1_Open(MoviePlayer1); });
     connect(MoviePlayer1, &SoundPlayer::played, this, [this] { MoviePlayer1_Play(MoviePlayer1); });
-    // pdfgotoslider
     pdfgotoslider->onValueChanged = [this]() { pdfgotoslider_ValueChanged(pdfgotoslider); };
-    // lbrenumber
-    m_openEvents.push_back([this]() { lbrenumber_Open(lbrenumber); });
-    // lbrenumberdone
-    lbrenumberdone->onAction = [this]() { lbrenumberdone_Action(lbrenumberdone); };
-    // lbrenumberdoit
-    lbrenumberdoit->onAction = [this]() { lbrenumberdoit_Action(lbrenumberdoit); };
-    // timermindmeld
-    connect(timermindmeld, &ModeTimer::action, this, [this] { timermindmeld_Action(timermindmeld); });
-    // Thread2
     Thread2->onRun = [this]() { Thread2_Run(Thread2); };
-    // timerghall
-    connect(timerghall, &ModeTimer::action, this, [this] { timerghall_Action(timerghall); });
-    // lbcc
-    lbcc->onChange = [this]() { lbcc_Change(lbcc); };
-    lbcc->onMouseWheel = [this](int x, int y, int deltaX, int deltaY) { return lbcc_MouseWheel(lbcc, x, y, deltaX, deltaY); };
-    // timerghallload
-    connect(timerghallload, &ModeTimer::action, this, [this] { timerghallload_Action(timerghallload); });
 }

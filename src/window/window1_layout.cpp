@@ -186,11 +186,7 @@ void Window1::Event_Resized()
     m_resizeDebounce->setMode(0);
     doresize(QStringLiteral("resized"));
     const int size = layoutcore::stripTextSize(Width());
-    QWidget *const strip[] = {airbutton,     chaptermenu, findbutton,    fivetabs1,  fivetabs2,
-                              fivetabs3,     fivetabs4,   fivetabs5,     htmlbutton, librarybutton,
-                              outputbutton,  previewbutton, rawbutton,   savebutton, showurl,
-                              textbutton,    tocbutton,   uploadbutton,  versionnumber, wordcount};
-    for (QWidget *w : strip)
+    for (QWidget *w : stripControls(StripSizedByWidth))
         controls::setTextSize(w, size);
 }
 
@@ -246,11 +242,16 @@ bool Window1::Canvas1_MouseDown(Canvas *c, int x, int)
     return true;
 }
 
+void Window1::splitterDrag(Canvas *c, int x, int &lasty, SplitterRule rule)
+{
+    const layoutcore::DragStep step = rule(c->x() + x, Width(), currentRects());
+    applyPlacement(step.placement);
+    lasty = step.lasty;
+}
+
 void Window1::Canvas1_MouseDrag(Canvas *c, int x, int)
 {
-    const layoutcore::DragStep step = layoutcore::leftSplitterDrag(c->x() + x, Width(), currentRects());
-    applyPlacement(step.placement);
-    g1lasty = step.lasty;
+    splitterDrag(c, x, g1lasty, layoutcore::leftSplitterDrag);
 }
 
 void Window1::Canvas1_Paint(Canvas *c, QPainter &g, const QRect &)
@@ -271,9 +272,7 @@ bool Window1::Canvas2_MouseDown(Canvas *c, int x, int)
 
 void Window1::Canvas2_MouseDrag(Canvas *c, int x, int)
 {
-    const layoutcore::DragStep step = layoutcore::rightSplitterDrag(c->x() + x, Width(), currentRects());
-    applyPlacement(step.placement);
-    g2lasty = step.lasty;
+    splitterDrag(c, x, g2lasty, layoutcore::rightSplitterDrag);
 }
 
 void Window1::Canvas2_Paint(Canvas *c, QPainter &g, const QRect &)

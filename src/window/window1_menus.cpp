@@ -1,7 +1,10 @@
+#include "chapters/panellock.h"
+#include "window/chromecore.h"
 #include "window/mainmenubar.h"
 #include "window/window1.h"
 
 #include <QAction>
+#include <QMenu>
 
 namespace {
 using Handler = bool (Window1::*)();
@@ -10,116 +13,110 @@ struct Binding {
     Handler handler;
 };
 
-// Every menu handler `_<item>_Action` of the window, by its item's name.
+// Every menu handler `_<name>_Action` of the window, by its registered
+// name; one row names both, so a name can never reach another handler.
+#define VAXO_MENU(name) {#name, &Window1::_##name##_Action}
+#define VAXO_SLOT(k) VAXO_MENU(chapterschapterstab##k)
 const Binding kBindings[] = {
-        {"stuffsnowball", &Window1::_stuffsnowball_Action},
-        {"FileAboutthisAlpha", &Window1::_FileAboutthisAlpha_Action},
-        {"FileCloseWindow", &Window1::_FileCloseWindow_Action},
-        {"FileOpenBook", &Window1::_FileOpenBook_Action},
-        {"FileNewFile", &Window1::_FileNewFile_Action},
-        {"FileOpenRecent", &Window1::_FileOpenRecent_Action},
-        {"FileLocatevaxofolder", &Window1::_FileLocatevaxofolder_Action},
-        {"FileQuit", &Window1::_FileQuit_Action},
-        {"chapterschapterstab1", &Window1::_chapterschapterstab1_Action},
-        {"chapterschapterstab2", &Window1::_chapterschapterstab2_Action},
-        {"chapterschapterstab3", &Window1::_chapterschapterstab3_Action},
-        {"chapterschapterstab4", &Window1::_chapterschapterstab4_Action},
-        {"chapterschapterstab5", &Window1::_chapterschapterstab5_Action},
-        {"chapterschapterstab6", &Window1::_chapterschapterstab6_Action},
-        {"chapterschapterstab7", &Window1::_chapterschapterstab7_Action},
-        {"chapterschapterstab8", &Window1::_chapterschapterstab8_Action},
-        {"chapterschapterstab9", &Window1::_chapterschapterstab9_Action},
-        {"chapterschapterstab10", &Window1::_chapterschapterstab10_Action},
-        {"chapterschapterstab11", &Window1::_chapterschapterstab11_Action},
-        {"chapterschapterstab12", &Window1::_chapterschapterstab12_Action},
-        {"chapterschapterstab13", &Window1::_chapterschapterstab13_Action},
-        {"chapterschapterstab14", &Window1::_chapterschapterstab14_Action},
-        {"chapterschapterstab15", &Window1::_chapterschapterstab15_Action},
-        {"chapterschapterstab16", &Window1::_chapterschapterstab16_Action},
-        {"chapterschapterstab17", &Window1::_chapterschapterstab17_Action},
-        {"chapterschapterstab18", &Window1::_chapterschapterstab18_Action},
-        {"chapterschapterstab19", &Window1::_chapterschapterstab19_Action},
-        {"chapterschapterstab20", &Window1::_chapterschapterstab20_Action},
-        {"chapterschapterstab21", &Window1::_chapterschapterstab21_Action},
-        {"chapterschapterstab22", &Window1::_chapterschapterstab22_Action},
-        {"chapterschapterstab23", &Window1::_chapterschapterstab23_Action},
-        {"chapterschapterstab24", &Window1::_chapterschapterstab24_Action},
-        {"chapterschapterstab25", &Window1::_chapterschapterstab25_Action},
-        {"chapterschapterstab26", &Window1::_chapterschapterstab26_Action},
-        {"chapterschapterstab27", &Window1::_chapterschapterstab27_Action},
-        {"chapterschapterstab28", &Window1::_chapterschapterstab28_Action},
-        {"chapterschapterstab29", &Window1::_chapterschapterstab29_Action},
-        {"chapterschapterstab30", &Window1::_chapterschapterstab30_Action},
-        {"chapterschapterstab31", &Window1::_chapterschapterstab31_Action},
-        {"chapterschapterstab32", &Window1::_chapterschapterstab32_Action},
-        {"chapterschapterstab33", &Window1::_chapterschapterstab33_Action},
-        {"chapterschapterstab34", &Window1::_chapterschapterstab34_Action},
-        {"chapterschapterstab35", &Window1::_chapterschapterstab35_Action},
-        {"chapterschapterstab36", &Window1::_chapterschapterstab36_Action},
-        {"chapterschapterstab37", &Window1::_chapterschapterstab37_Action},
-        {"chapterschapterstab38", &Window1::_chapterschapterstab38_Action},
-        {"chapterschapterstab39", &Window1::_chapterschapterstab39_Action},
-        {"chapterschapterstab40", &Window1::_chapterschapterstab40_Action},
-        {"NavigationNextChapter", &Window1::_NavigationNextChapter_Action},
-        {"stuffnoodle", &Window1::_stuffnoodle_Action},
-        {"NavigationPrev", &Window1::_NavigationPrev_Action},
-        {"stuffpotsticker", &Window1::_stuffpotsticker_Action},
-        {"topgototop", &Window1::_topgototop_Action},
-        {"jumper", &Window1::_jumper_Action},
-        {"StuffShowOneChapter", &Window1::_StuffShowOneChapter_Action},
-        {"StuffShowAllChapters", &Window1::_StuffShowAllChapters_Action},
-        {"Tabschaptersorter", &Window1::_Tabschaptersorter_Action},
-        {"NavigationChapterSorter", &Window1::_NavigationChapterSorter_Action},
-        {"StuffRenumberChapters", &Window1::_StuffRenumberChapters_Action},
-        {"tabsautoc", &Window1::_tabsautoc_Action},
-        {"StuffStartNewChapter", &Window1::_StuffStartNewChapter_Action},
-        {"OrganizationAutoNameChapters", &Window1::_OrganizationAutoNameChapters_Action},
-        {"tabstab1", &Window1::_tabstab1_Action},
-        {"tabstab2", &Window1::_tabstab2_Action},
-        {"tabstab3", &Window1::_tabstab3_Action},
-        {"tabstab4", &Window1::_tabstab4_Action},
-        {"tabstab5", &Window1::_tabstab5_Action},
-        {"TabsText", &Window1::_TabsText_Action},
-        {"TabsHTML", &Window1::_TabsHTML_Action},
-        {"Tabsraw", &Window1::_Tabsraw_Action},
-        {"TabsLibrary", &Window1::_TabsLibrary_Action},
-        {"TabsDroptoTab1", &Window1::_TabsDroptoTab1_Action},
-        {"TabsDroptoTab2", &Window1::_TabsDroptoTab2_Action},
-        {"TabsDroptoTab3", &Window1::_TabsDroptoTab3_Action},
-        {"TabsDroptoTab4", &Window1::_TabsDroptoTab4_Action},
-        {"TabsDroptoTab5", &Window1::_TabsDroptoTab5_Action},
-        {"TabsDupe", &Window1::_TabsDupe_Action},
-        {"StuffDupe", &Window1::_StuffDupe_Action},
-        {"stufffriendly", &Window1::_stufffriendly_Action},
-        {"stuffgoofball", &Window1::_stuffgoofball_Action},
-        {"StuffReplaceandFindAgain", &Window1::_StuffReplaceandFindAgain_Action},
-        {"stufficecream", &Window1::_stufficecream_Action},
-        {"stuffbaseball", &Window1::_stuffbaseball_Action},
-        {"stuffmindmeld", &Window1::_stuffmindmeld_Action},
-        {"Editcss1", &Window1::_Editcss1_Action},
-        {"Editcss2", &Window1::_Editcss2_Action},
-        {"Editcss3", &Window1::_Editcss3_Action},
-        {"EditRemoveAddedcss", &Window1::_EditRemoveAddedcss_Action},
-        {"EditEditText", &Window1::_EditEditText_Action},
-        {"spellcheck", &Window1::_spellcheck_Action},
-        {"editClear", &Window1::_editClear_Action},
-        {"stuffelectric", &Window1::_stuffelectric_Action},
-        {"stuffuniverse", &Window1::_stuffuniverse_Action},
-        {"StuffAlwaysShowButtons", &Window1::_StuffAlwaysShowButtons_Action},
+    VAXO_MENU(stuffsnowball), VAXO_MENU(FileAboutthisAlpha), VAXO_MENU(FileCloseWindow),
+    VAXO_MENU(FileOpenBook), VAXO_MENU(FileNewFile), VAXO_MENU(FileOpenRecent),
+    VAXO_MENU(FileLocatevaxofolder), VAXO_MENU(FileQuit),
+    VAXO_SLOT(1), VAXO_SLOT(2), VAXO_SLOT(3), VAXO_SLOT(4), VAXO_SLOT(5), VAXO_SLOT(6), VAXO_SLOT(7),
+    VAXO_SLOT(8), VAXO_SLOT(9), VAXO_SLOT(10), VAXO_SLOT(11), VAXO_SLOT(12), VAXO_SLOT(13),
+    VAXO_SLOT(14), VAXO_SLOT(15), VAXO_SLOT(16), VAXO_SLOT(17), VAXO_SLOT(18), VAXO_SLOT(19),
+    VAXO_SLOT(20), VAXO_SLOT(21), VAXO_SLOT(22), VAXO_SLOT(23), VAXO_SLOT(24), VAXO_SLOT(25),
+    VAXO_SLOT(26), VAXO_SLOT(27), VAXO_SLOT(28), VAXO_SLOT(29), VAXO_SLOT(30), VAXO_SLOT(31),
+    VAXO_SLOT(32), VAXO_SLOT(33), VAXO_SLOT(34), VAXO_SLOT(35), VAXO_SLOT(36), VAXO_SLOT(37),
+    VAXO_SLOT(38), VAXO_SLOT(39), VAXO_SLOT(40),
+    VAXO_MENU(NavigationNextChapter), VAXO_MENU(stuffnoodle), VAXO_MENU(NavigationPrev),
+    VAXO_MENU(stuffpotsticker), VAXO_MENU(topgototop), VAXO_MENU(jumper),
+    VAXO_MENU(StuffShowOneChapter), VAXO_MENU(StuffShowAllChapters), VAXO_MENU(Tabschaptersorter),
+    VAXO_MENU(NavigationChapterSorter), VAXO_MENU(StuffRenumberChapters), VAXO_MENU(tabsautoc),
+    VAXO_MENU(StuffStartNewChapter), VAXO_MENU(OrganizationAutoNameChapters),
+    VAXO_MENU(tabstab1), VAXO_MENU(tabstab2), VAXO_MENU(tabstab3), VAXO_MENU(tabstab4),
+    VAXO_MENU(tabstab5), VAXO_MENU(TabsText), VAXO_MENU(TabsHTML), VAXO_MENU(Tabsraw),
+    VAXO_MENU(TabsLibrary), VAXO_MENU(TabsDroptoTab1), VAXO_MENU(TabsDroptoTab2),
+    VAXO_MENU(TabsDroptoTab3), VAXO_MENU(TabsDroptoTab4), VAXO_MENU(TabsDroptoTab5),
+    VAXO_MENU(TabsDupe), VAXO_MENU(StuffDupe), VAXO_MENU(stufffriendly), VAXO_MENU(stuffgoofball),
+    VAXO_MENU(StuffReplaceandFindAgain), VAXO_MENU(stufficecream), VAXO_MENU(stuffbaseball),
+    VAXO_MENU(stuffmindmeld), VAXO_MENU(Editcss1), VAXO_MENU(Editcss2), VAXO_MENU(Editcss3),
+    VAXO_MENU(EditRemoveAddedcss), VAXO_MENU(EditEditText), VAXO_MENU(spellcheck),
+    VAXO_MENU(editClear), VAXO_MENU(stuffelectric), VAXO_MENU(stuffuniverse),
+    VAXO_MENU(StuffAlwaysShowButtons),
 };
+#undef VAXO_SLOT
+#undef VAXO_MENU
+
+const Binding *bindingNamed(const QString &name)
+{
+    for (const Binding &b : kBindings) {
+        if (name.compare(QLatin1String(b.item), Qt::CaseInsensitive) == 0)
+            return &b;
+    }
+    return nullptr;
+}
 }  // namespace
 
-// Binds each menu handler to the menu entry of its name (names compared
-// without regard to case), so that choosing the entry runs the handler.
+QStringList Window1::menuHandlerNames()
+{
+    QStringList names;
+    for (const Binding &b : kBindings)
+        names.append(QString::fromLatin1(b.item));
+    return names;
+}
+
+bool Window1::dispatchMenuCommand(const QString &name)
+{
+    const Binding *b = bindingNamed(name);
+    if (!b)
+        return false;
+    if (menuCommandRecorder)
+        return menuCommandRecorder(QString::fromLatin1(b->item));
+    return (this->*(b->handler))();
+}
+
+// Every entry of the menu bar whose name the handler table holds (names
+// compared without regard to case) runs its handler when chosen; the
+// menus run the enabling pass before they open.
 void Window1::AddMenuHandlers()
 {
-    auto *bar = MainMenuBar::instance();
-    for (const Binding &b : kBindings) {
-        QAction *a = bar->actionNamed(QString::fromLatin1(b.item));
-        if (!a)
-            continue;  // bound by name, but no entry carries it
+    MainMenuBar *bar = MainMenuBar::instance();
+    for (QAction *menu : bar->actions()) {
+        QMenu *m = menu->menu();
+        if (!m)
+            continue;
+        connect(m, &QMenu::aboutToShow, this, &Window1::Event_EnableMenuItems);
+        for (QAction *a : m->actions()) {
+            if (a->isSeparator() || !bindingNamed(a->objectName()))
+                continue;
+            connect(a, &QAction::triggered, this, [this, a] { dispatchMenuCommand(a->objectName()); });
+        }
+    }
+}
 
-        const Handler h = b.handler;
-        connect(a, &QAction::triggered, this, [this, h] { (this->*h)(); });
+void Window1::Event_EnableMenuItems()
+{
+    // The automatic enabling first: every item that enables itself is on,
+    // the two mode commands off. Items that an open panel holds disabled
+    // stay as the panel left them.
+    MainMenuBar *bar = MainMenuBar::instance();
+    const auto set = [this](QAction *a, bool on) {
+        if (a && !(m_panelLock && m_panelLock->holds(a)))
+            a->setEnabled(on);
+    };
+    for (QAction *menu : bar->actions()) {
+        QMenu *m = menu->menu();
+        if (!m || menu->property("AutoEnable").isNull())
+            continue;
+        for (QAction *a : m->actions()) {
+            if (!a->isSeparator() && bindingNamed(a->objectName()))
+                set(a, a->property("AutoEnable").toBool());
+        }
+    }
+    for (const chrome::Enabling &e : chrome::menuEnabling(!lbsort->isHidden(), gallorone)) {
+        if (QMenu *m = bar->menuNamed(e.item))
+            set(m->menuAction(), e.enabled);
+        else
+            set(bar->actionNamed(e.item), e.enabled);
     }
 }

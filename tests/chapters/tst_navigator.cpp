@@ -191,7 +191,11 @@ private slots:
         QVERIFY(heading > 0);
         t->setCell(heading, Window1::glbclink5, "7");
 
-        w.pdfgotoslider->setValue(3);
+        {
+            // Written as code writes it: a slider move would bring up the view.
+            const QSignalBlocker quiet(w.pdfgotoslider);
+            w.pdfgotoslider->setValue(3);
+        }
         w.dochaptermenugoto(6);
         QCOMPARE(w.pdfgotoslider->value(), 3);  // the view is hidden: untouched
 

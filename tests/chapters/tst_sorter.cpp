@@ -278,6 +278,9 @@ private slots:
         w->show();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        // The start-up enabling pass must be over, or it would change the
+        // strip's enabled states while the panel holds them.
+        QTRY_COMPARE(w->timerenabledfalse->mode(), 0);
         w->chaptermenu->setMenuValue(2);
         w->_Tabschaptersorter_Action();
         const QString text = w->TextArea1->text();

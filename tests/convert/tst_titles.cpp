@@ -3,6 +3,7 @@
 // left panel's pages, dark writing mode and the hidden debug buttons.
 
 #include "bookfixture.h"
+#include "dialogs/externallinkdialog.h"
 #include "qxm/titleprotocol.h"
 #include "kits/notifier.h"
 #include "testenv.h"
@@ -350,6 +351,7 @@ private slots:
     // window gets the whole message with the exact address.
     void externalLinks()
     {
+        webtest::blockLinkPreviews();
         Window1 *w = ready();
         QVERIFY(w);
         Notifier::instance().clearLog();
@@ -364,6 +366,11 @@ private slots:
         clickAndWait(w->HTMLViewer3, "a[href^='http']", 7);
         QTRY_COMPARE(w->gexternalurl, "http://example.invalid/page" + external);
         QCOMPARE(Notifier::instance().spoken(), QStringList());
+        ExternalLinkDialog *dialog = ExternalLinkDialog::existing();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->BevelButton2->caption(), QStringLiteral("http://example.invalid/page"));
+        dialog->close();
+        QTRY_VERIFY(!ExternalLinkDialog::existing());
     }
 
     // The left panel: the chapter links page and a tab page select chapter

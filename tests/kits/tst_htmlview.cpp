@@ -69,6 +69,52 @@ private slots:
         v.runScript("document.title='after load'");
         QTRY_VERIFY_WITH_TIMEOUT(!titles.isEmpty() && titles.last().at(0).toString() == "after load", 20000);
     }
+
+    // A view that keeps its place shows the same element again after a
+    // reload of a changed page, before the scripts waiting for the load,
+    // and a view destroyed with questions about its place still out goes
+    // quietly.
+    void keepsItsPlaceAcrossReloads()
+    {
+        auto page = [](const QString &extra) {
+            QString html = "<html><body>" + extra;
+            for (int i = 1; i <= 60; ++i)
+                html += QString("<button id=mark%1>%1</button><p style='height:90px'>text %1</p>").arg(i);
+            return html + "<p id=markx>not a place</p></body></html>";
+        };
+        auto v = std::make_unique<HtmlView>();
+        v->resize(400, 300);
+        v->show();
+        v->keepPlace("mark");
+        v->loadPage(page(QString()));
+        QVERIFY(webtest::waitLoaded(v.get()));
+        webtest::evaluate(v.get(), "window.scrollTo(0, document.getElementById('mark40').offsetTop + 25)");
+        QTRY_COMPARE(v->placeId(), QString("mark40"));
+        QTRY_COMPARE(v->placeOffset(), 25.0);
+
+        // More text above the place: the view follows the element.
+        v->loadPage(page("<p style='height:333px'>new</p>"));
+        v->runScript("window.afterLoad = window.scrollY");
+        QVERIFY(webtest::waitLoaded(v.get()));
+        QTRY_COMPARE(webtest::evaluate(v.get(), "document.getElementById('mark40').getBoundingClientRect().top")
+                         .toDouble(),
+                     -25.0);
+        QCOMPARE(webtest::evaluate(v.get(), "window.afterLoad").toInt(),
+                 webtest::evaluate(v.get(), "window.scrollY").toInt());
+
+        // A place set by the caller wins over the one the load started from.
+        v->loadPage(page(QString()));
+        v->setPlace("mark7");
+        QVERIFY(webtest::waitLoaded(v.get()));
+        QTRY_COMPARE(webtest::evaluate(v.get(), "document.getElementById('mark7').getBoundingClientRect().top")
+                         .toDouble(),
+                     0.0);
+
+        for (int i = 0; i < 5; ++i)
+            webtest::evaluate(v.get(), QString("window.scrollTo(0, %1)").arg(300 * i));
+        v.reset();
+        QTest::qWait(100);
+    }
 };
 
 VAXO_TEST_MAIN(TstHtmlView)

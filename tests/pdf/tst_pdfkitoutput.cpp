@@ -466,6 +466,48 @@ private slots:
         QCOMPARE((one + QLatin1Char(' ') + two).simplified(), (kParagraph + " The end.").simplified());
     }
 
+    void manyPagesInOrder()
+    {
+        // More pages than one page-tree node holds: every page in its place
+        // with its own size, reopened pages and links find theirs.
+        const QString file = m_dir.path() + QStringLiteral("/many.pdf");
+        Writer w;
+        w.CreateNewPDF(file);
+        w.SetPageCoords(PdfKitWriter::pcTopDown);
+        for (int n = 1; n <= 150; ++n) {
+            w.SetPageWidth(n == 140 ? 432 : 504);
+            w.SetPageHeight(n == 140 ? 648 : 720);
+            w.Append();
+            w.SetFont(QStringLiteral("Helvetica"), PdfKitWriter::fsNormal, 10);
+            w.SetTextRect(50, 60, 300, 30);
+            w.WriteFText(PdfKitWriter::taLeft, QStringLiteral("page number %1").arg(n));
+        }
+        const int dest = w.CreateNamedDest(QStringLiteral("page130"), 130, PdfKitWriter::dtFit);
+        QVERIFY(w.EditPage(70));
+        w.SetTextRect(50, 100, 300, 30);
+        w.WriteFText(PdfKitWriter::taLeft, QStringLiteral("reopened seventy"));
+        w.PageLink2(50, 100, 100, 20, dest);
+        QVERIFY(w.CloseFile());
+        QVERIFY2(w.codes.isEmpty(), qPrintable(w.messages.join(QStringLiteral("; "))));
+
+        const QString info = run(QStringLiteral("pdfinfo"), {file});
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+150\\n"))), qPrintable(info));
+        for (int n : {1, 64, 65, 70, 129, 150}) {
+            const QString text = run(QStringLiteral("pdftotext"), {"-f", QString::number(n), "-l", QString::number(n), file, "-"});
+            QVERIFY2(text.contains(QStringLiteral("page number %1\n").arg(n)), qPrintable(text));
+        }
+        QVERIFY(run(QStringLiteral("pdftotext"), {"-f", "70", "-l", "70", file, "-"}).contains(QStringLiteral("reopened seventy")));
+        const QString size = run(QStringLiteral("pdfinfo"), {"-f", "140", "-l", "140", file});
+        QVERIFY2(size.contains(QRegularExpression(QStringLiteral("Page  140 size:\\s+432 x 648 pts"))), qPrintable(size));
+        PdfMemDocument doc(file.toUtf8().constData());
+        QCOMPARE(doc.GetPageCount(), 150);
+        QCOMPARE(doc.GetPage(129)->GetPageNumber(), 130u);
+        QProcess qpdf;
+        qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), file});
+        QVERIFY(qpdf.waitForFinished(20000));
+        QVERIFY2(qpdf.exitCode() == 0, qpdf.readAllStandardOutput().constData());
+    }
+
     void writeFailureIsReported()
     {
         Writer w;

@@ -40,11 +40,34 @@ std::unique_ptr<Window1> open()
     return w;
 }
 
+std::unique_ptr<Window1> openShown(const QString &book)
+{
+    prepare(book);
+    auto w = open();
+    w->show();
+    w->timerconvert->setMode(0);
+    Notifier::instance().clearLog();
+    return w;
+}
+
 void typeAtEnd(Window1 &w, const QString &text)
 {
     QTextCursor c(w.TextArea1->document());
     c.movePosition(QTextCursor::End);
     c.insertText(text);
+}
+
+void sizeByCode(Window1 &w, int W, int H)
+{
+    w.gskipdoresize = 1;
+    w.setWidth(W);
+    w.gskipdoresize = 0;
+    w.setHeight(H);
+}
+
+QPoint inWindow(Window1 &w, int x, int y)
+{
+    return w.content()->mapTo(&w, QPoint(x, y));
 }
 
 }  // namespace bookfixture

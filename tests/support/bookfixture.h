@@ -16,6 +16,16 @@ namespace bookfixture {
 QString prepare(const QString &book);
 // Constructs the main window and runs its open events.
 std::unique_ptr<Window1> open();
+// prepare(book) and open(), the window shown, its conversion timer off
+// and the notices cleared: a quiet window for tests of one command.
+std::unique_ptr<Window1> openShown(const QString &book);
 // Types text at the end of the editor, as the author would.
 void typeAtEnd(Window1 &w, const QString &text);
+// Sizes the window's content area W x H the way start-up and the
+// window-size toggle do: the width with the layout held back, then the
+// height (one completed resize).
+void sizeByCode(Window1 &w, int W, int H);
+// The pointer's position in window coordinates for a point (x, y) of the
+// content area, for QTest's mouse functions on the window.
+QPoint inWindow(Window1 &w, int x, int y);
 }  // namespace bookfixture

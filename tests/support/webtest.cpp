@@ -1,11 +1,15 @@
 #include "webtest.h"
 
+#include "dialogs/externallinkdialog.h"
+
 #include <QTest>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInfo>
 
 namespace webtest {
 
-QVariant evaluate(HtmlView *view, const QString &js)
+QVariant evaluate(QWebEngineView *view, const QString &js)
 {
     QVariant result;
     bool done = false;
@@ -21,6 +25,37 @@ QVariant evaluate(HtmlView *view, const QString &js)
 bool waitLoaded(HtmlView *view)
 {
     return QTest::qWaitFor([view] { return view->isLoaded(); }, 30000);
+}
+
+void RequestBlocker::interceptRequest(QWebEngineUrlRequestInfo &info)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_requested.append(info.requestUrl());
+    }
+    info.block(true);
+}
+
+QList<QUrl> RequestBlocker::requested() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_requested;
+}
+
+void RequestBlocker::clear()
+{
+    QMutexLocker lock(&m_mutex);
+    m_requested.clear();
+}
+
+RequestBlocker *blockLinkPreviews()
+{
+    static RequestBlocker *blocker = [] {
+        auto *b = new RequestBlocker;
+        LinkPreview::profile()->setUrlRequestInterceptor(b);
+        return b;
+    }();
+    return blocker;
 }
 
 }  // namespace webtest

@@ -3,11 +3,31 @@
 
 #include "kits/htmlview.h"
 
+#include <QList>
+#include <QMutex>
+#include <QUrl>
 #include <QVariant>
+#include <QWebEngineUrlRequestInterceptor>
 
 namespace webtest {
 // Runs js in the view's page and waits (up to 20 s) for its value.
-QVariant evaluate(HtmlView *view, const QString &js);
+QVariant evaluate(QWebEngineView *view, const QString &js);
 // Waits (up to 30 s) until the page loaded last has finished loading.
 bool waitLoaded(HtmlView *view);
+
+// Refuses every request and keeps the addresses asked for.
+class RequestBlocker : public QWebEngineUrlRequestInterceptor {
+public:
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override;
+    QList<QUrl> requested() const;
+    void clear();
+
+private:
+    mutable QMutex m_mutex;
+    QList<QUrl> m_requested;
+};
+// Keeps the external-link window's viewer off the network: every request
+// of the link previews is refused and recorded. Call it before the first
+// link preview loads; later calls return the same blocker.
+RequestBlocker *blockLinkPreviews();
 }  // namespace webtest

@@ -583,7 +583,7 @@ private slots:
     void dropStripNeverMovesText()
     {
         Window1 w;
-        w.Rectangle1->setAcceptDrops(true);
+        w.Rectangle1_Open(w.Rectangle1);
         QMimeData data;
         data.setText(QStringLiteral("chapter text"));
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,

@@ -3,6 +3,7 @@
 // by live resizing, the strip text sizes, the skip guard, the anchored
 // controls and the column set-up of the block table and its twin.
 
+#include "bookfixture.h"
 #include "testenv.h"
 #include "window/layoutcore.h"
 #include "window/window1.h"
@@ -10,6 +11,8 @@
 #include <QHeaderView>
 
 using namespace layoutcore;
+
+using bookfixture::sizeByCode;
 
 namespace {
 // The controls' sizes at creation (what the pass reads and leaves as is).
@@ -53,16 +56,6 @@ Id idNamed(const QString &name)
 QRect shown(const Rect &r)
 {
     return QRect(r.left, r.top, qMax(0, r.width), qMax(0, r.height));
-}
-
-// Sizes the window the way start-up and the window-size toggle do: the
-// width with the layout held back, then the height.
-void sizeByCode(Window1 &w, int W, int H)
-{
-    w.gskipdoresize = 1;
-    w.setWidth(W);
-    w.gskipdoresize = 0;
-    w.setHeight(H);
 }
 
 void addRow(int W, int H, const char *name, int x, int y, int w, int h)

@@ -1,11 +1,15 @@
 // The two column splitters: the pure drag steps with their clamps, and real
 // mouse presses and moves on Canvas1 and Canvas2 of a shown window.
 
+#include "bookfixture.h"
 #include "testenv.h"
 #include "window/layoutcore.h"
 #include "window/window1.h"
 
 using namespace layoutcore;
+
+using bookfixture::inWindow;
+using bookfixture::sizeByCode;
 
 namespace {
 // The geometry after a full pass at 968 x 850 (Canvas1 at 162, Canvas2 at
@@ -33,20 +37,6 @@ Rects laidOut()
     return r;
 }
 
-// The pointer's position in window coordinates for a point of the
-// content area.
-QPoint inWindow(Window1 &w, int x, int y)
-{
-    return w.content()->mapTo(&w, QPoint(x, y));
-}
-
-void sizeByCode(Window1 &w, int W, int H)
-{
-    w.gskipdoresize = 1;
-    w.setWidth(W);
-    w.gskipdoresize = 0;
-    w.setHeight(H);
-}
 }  // namespace
 
 class TstSplitters : public QObject {

@@ -1,0 +1,122 @@
+// The typesetter on a whole book: the corpus novel converted once, then
+// typeset to a PDF file several times (the median is reported), the same
+// for the book twice over, once for each bad settings word put in front of
+// the book, and the whole run of the window (create(): the text backup, the
+// PDF, the page record written back into the block table). Compare with
+// bench_pdfkit, which writes the same paragraphs through the kit alone.
+//
+//   bench_typeset [novel.txt] [runs]
+
+#include "benchhome.h"
+#include "corpusbook.h"
+#include "pdf/typesetter.h"
+#include "qxm/qxmconvert.h"
+#include "window/window1.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+struct Figures {
+    qint64 medianMs = 0;
+    qint64 bestMs = 0;
+    int pages = 0;
+    int rows = 0;
+    qint64 bytes = 0;
+    int errors = 0;
+};
+
+Figures measure(const QString &book, const QString &file, int runs)
+{
+    qxm::ConvertInput in;
+    in.text = book;
+    const qxm::ConvertResult converted = qxm::convert(in);
+    typeset::RunInput run;
+    run.rows = &converted.rows;
+    run.settingsWords = converted.gembeddedcolon;
+    run.pdfFile = file;
+
+    Figures f;
+    f.rows = int(converted.rows.size());
+    std::vector<qint64> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        typeset::Typesetter setter;
+        const typeset::RunResult r = setter.run(run);
+        times.push_back(timer.elapsed());
+        f.pages = r.state.gmypagenumber;
+        f.errors = int(r.errors.size());
+    }
+    std::sort(times.begin(), times.end());
+    f.medianMs = times[times.size() / 2];
+    f.bestMs = times.front();
+    f.bytes = QFileInfo(file).size();
+    return f;
+}
+
+void report(const char *what, const Figures &f)
+{
+    std::printf("%-22s %6lld ms median (best %lld)  %5d pages  %6d rows  %9lld bytes  %d errors\n", what,
+                static_cast<long long>(f.medianMs), static_cast<long long>(f.bestMs), f.pages, f.rows,
+                static_cast<long long>(f.bytes), f.errors);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    BenchHome home;
+    QApplication app(argc, argv);
+    const QString novel = argc > 1 && argv[1][0] ? QString::fromLocal8Bit(argv[1]) : corpusbook::defaultNovelPath();
+    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+    const QString once = corpusbook::readBook(novel, 1);
+    if (once.isEmpty()) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(novel));
+        return 1;
+    }
+    const QString twice = corpusbook::readBook(novel, 2);
+    QTemporaryDir dir;
+
+    const Figures one = measure(once, dir.filePath("once.pdf"), runs);
+    report("corpus book", one);
+    const Figures two = measure(twice, dir.filePath("twice.pdf"), runs);
+    report("corpus book twice", two);
+    std::printf("twice / once            %.2f (linear: 2.00)\n", double(two.medianMs) / std::max<qint64>(1, one.medianMs));
+    std::printf("target                  < 1000 ms for the corpus book on 2 cores\n\n");
+
+    // Bad settings: the book with one bad word in its second paragraph.
+    for (const char *word : {"font-size:-3", "leading:abc", "page-size:7", "page-size:1*99999", "leading:5000"}) {
+        QString book = once;
+        book.insert(book.indexOf(QStringLiteral("\n\n")) + 2, QString::fromLatin1(word) + QStringLiteral("\n\n"));
+        report(word, measure(book, dir.filePath("bad.pdf"), 1));
+    }
+
+    // The window's run on the corpus book, as the output command starts it.
+    QFile f(home.workingFolder() + QStringLiteral("/howto-40.qxm"));
+    if (!f.open(QIODevice::WriteOnly))
+        return 1;
+    f.write((u' ' + once).toUtf8());
+    f.close();
+    Window1 w;
+    w.open();
+    std::vector<qint64> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        w.create();
+        times.push_back(timer.elapsed());
+        w.timergoload->setMode(0);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("\nwindow create()        %6lld ms median (best %lld)  %5d pages\n",
+                static_cast<long long>(times[times.size() / 2]), static_cast<long long>(times.front()),
+                w.gmypagenumber);
+    return one.errors == 0 && two.errors == 0 ? 0 : 1;
+}

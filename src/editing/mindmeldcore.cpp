@@ -1,0 +1,44 @@
+#include "editing/mindmeldcore.h"
+
+#include "kits/textops.h"
+#include "qxm/titleprotocol.h"
+
+namespace mindmeld {
+
+int breaksBefore(const QString &textBeforeCaret, const QString &eol)
+{
+    return textops::count(textBeforeCaret, eol + eol);
+}
+
+QString scrollScript(int chunk)
+{
+    return titles::anchorJumpScript(QStringLiteral("button") + QString::number(chunk));
+}
+
+int pdfPage(const QStringList &linkColumn, int row)
+{
+    if (row < 0)
+        return 0;
+    if (row < linkColumn.size())
+        return titles::leadingNumber(linkColumn.at(row));
+    for (qsizetype r = linkColumn.size() - 1; r >= 0; --r) {
+        if (!linkColumn.at(r).trimmed().isEmpty())
+            return titles::leadingNumber(linkColumn.at(r));
+    }
+    return 0;
+}
+
+bool press(Clicks &c, double now)
+{
+    c.last2 = c.last1;
+    c.last1 = c.latest;
+    c.latest = now;
+    if ((c.latest - c.last2) * 10 < 1) {
+        c.last2 = 0.0;
+        c.last1 = 0.0;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace mindmeld

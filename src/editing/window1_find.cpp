@@ -1,0 +1,149 @@
+// Find and replace in the editor: the find and replace fields and buttons
+// of the bottom strip and the Organization menu's three commands. The
+// search itself is findcore's; here its result is put into the editor.
+
+#include "editing/findcore.h"
+#include "editing/titleprotocol_editor.h"
+#include "kits/notifier.h"
+#include "window/window1.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+const QColor kFound(255, 69, 0);
+const QColor kReplaced(255, 0, 255);
+}  // namespace
+
+void Window1::dofind()
+{
+    QTextCursor caret = TextArea1->textCursor();
+    const findcore::Find r = findcore::find(editorText(), findbox->text(), caret.selectionEnd());
+    setWindowTitle(r.title);
+    if (!r.spoken.isEmpty())
+        speak(r.spoken);
+    switch (r.outcome) {
+    case findcore::Find::Missing:
+        return;
+    case findcore::Find::Wrapped:
+        caret.setPosition(0);
+        TextArea1->setTextCursor(caret);
+        return;
+    case findcore::Find::Found:
+        break;
+    }
+    // The mark is a format: one change of the document, no change of its
+    // characters (so it is no edit).
+    QTextCursor match(TextArea1->document());
+    match.setPosition(r.position);
+    match.setPosition(r.position + r.length, QTextCursor::KeepAnchor);
+    QTextCharFormat mark;
+    mark.setForeground(kFound);
+    mark.setFontWeight(QFont::Bold);
+    mark.setFontItalic(true);
+    match.mergeCharFormat(mark);
+    // The caret after the match, then four lines of text above the match.
+    caret.setPosition(r.caret);
+    TextArea1->setTextCursor(caret);
+    editorlines::setScrollPosition(TextArea1, editorlines::lineNumAtCharPos(TextArea1, r.position) - 4);
+}
+
+void Window1::doreplace()
+{
+    const int c = TextArea1->textCursor().selectionStart();
+    const QString f = findbox->text();
+    if (findcore::endsAt(editorText(), f, c)) {
+        // One edit block: one undo step gives back the text as it was.
+        QTextCursor e(TextArea1->document());
+        e.beginEditBlock();
+        e.setPosition(c - int(f.size()));
+        e.setPosition(c, QTextCursor::KeepAnchor);
+        QTextCharFormat colour;
+        colour.setForeground(kReplaced);
+        e.mergeCharFormat(colour);
+        QTextCharFormat inserted = e.charFormat();
+        inserted.setForeground(kReplaced);
+        e.insertText(replacebox->text(), inserted);
+        e.endEditBlock();
+        TextArea1->setTextCursor(e);
+        // What is typed next is black.
+        TextArea1->setTextColor(QColor(0, 0, 0));
+    } else {
+        beep();
+    }
+    timerdofind->setMode(1);
+}
+
+void Window1::dofriendly()
+{
+    findbox->setVisible(true);
+    findbutton->setVisible(true);
+    findbox->setEnabled(true);
+    findbutton->setEnabled(true);
+    replacebox->setVisible(true);
+    replacebutton->setVisible(true);
+    replacebox->setEnabled(true);
+    replacebutton->setEnabled(true);
+    findbox->setFocus();
+    findbox->setSelection(0, 999);
+    findbox->setFocus();
+}
+
+void Window1::dogoofball()
+{
+    dofind();
+}
+
+void Window1::findbox_KeyUp(TextField *, const QString &key)
+{
+    if (key != QString(QChar(13)))
+        return;
+    findbox->end(false);
+    dofind();
+}
+
+void Window1::findbox_TextChange(TextField *)
+{
+    findbutton->setEnabled(!findbox->text().isEmpty());
+}
+
+void Window1::replacebox_TextChange(TextField *)
+{
+    replacebutton->setEnabled(!replacebox->text().isEmpty());
+}
+
+void Window1::replacebox_KeyUp(TextField *, const QString &) {}
+
+void Window1::findbutton_Action(PushButton *)
+{
+    dofind();
+}
+
+void Window1::replacebutton_Action(PushButton *)
+{
+    doreplace();
+}
+
+void Window1::timerdofind_Action(ModeTimer *)
+{
+    timerdofind->setMode(0);
+    dofind();
+}
+
+bool Window1::_stufffriendly_Action()
+{
+    dofriendly();
+    return true;
+}
+
+bool Window1::_stuffgoofball_Action()
+{
+    dogoofball();
+    return true;
+}
+
+bool Window1::_StuffReplaceandFindAgain_Action()
+{
+    doreplace();
+    return true;
+}

@@ -1,0 +1,194 @@
+#include "export/epubwriter.h"
+
+#include "kits/escape.h"
+#include "kits/textops.h"
+
+#include <algorithm>
+
+namespace epubwriter {
+
+namespace {
+
+using escape::xmlText;
+
+const QString kNcxNamespace = QStringLiteral("http://www.daisy.org/z3986/2005/ncx/");
+
+// Every "__" made "_", twice over: runs of two to four end as one.
+QString foldUnderscores(QString s)
+{
+    for (int pass = 0; pass < 2; ++pass)
+        s = textops::replaceAll(s, QStringLiteral("__"), QStringLiteral("_"));
+    return s;
+}
+
+// The common start of both anchor rules: trimmed, blanks "_", lower case,
+// the first "&mdash;" "--".
+QString anchorBase(const QString &text)
+{
+    QString s = textops::trim(text);
+    s.replace(u' ', u'_');
+    s = s.toLower();
+    return textops::replaceFirst(s, QStringLiteral("&mdash;"), QStringLiteral("--"));
+}
+
+const QString &cellText(const std::vector<qxm::BlockRow> &rows, size_t row)
+{
+    static const QString none;
+    return row < rows.size() ? rows[row][qxm::glbccell2] : none;
+}
+
+}  // namespace
+
+QString containerLine(const QString &name)
+{
+    return QStringLiteral("<?xml version=\"1.0\"?><container version=\"1.0\" "
+                          "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles>"
+                          "<rootfile full-path=\"")
+           + name
+           + QStringLiteral(".opf\" media-type=\"application/oebps-package+xml\"/></rootfiles></container>");
+}
+
+QString bookTitle(const std::vector<qxm::BlockRow> &rows)
+{
+    return textops::trim(cellText(rows, 1));
+}
+
+QString author(const QString &authorLine)
+{
+    QString a = textops::trim(authorLine);
+    if (a.startsWith(QStringLiteral("by "), Qt::CaseInsensitive))
+        a = textops::trim(a.mid(3));
+    return a;
+}
+
+QString fileAs(const QString &author)
+{
+    if (author.isEmpty())
+        return {};
+    const qsizetype blank = author.indexOf(u' ');
+    if (blank < 0)
+        return author + u',';
+    return textops::trim(author.mid(blank) + QStringLiteral(", ") + author.left(blank + 1));
+}
+
+QString startAnchor(const QString &title)
+{
+    QString s = textops::trim(anchorBase(title));
+    s.replace(u'.', u'_');
+    return foldUnderscores(s);
+}
+
+QString anchorId(const QString &chapterTitle)
+{
+    QString s = anchorBase(chapterTitle);
+    for (const QChar c : {u'.', u'\'', u';', u':', u',', u'!', u'?'})
+        s.replace(c, u'_');
+    return foldUnderscores(s);
+}
+
+QStringList pictureNames(const QString &whole, const QString &eol)
+{
+    const QString http = QStringLiteral("http");
+    // "http" + whole + "http" cut at every "http": entry 0, the empty text
+    // before the first, is never an item; entry 1 is the book's start.
+    const QStringList entries = textops::split(whole + http, http);
+    QStringList urls;
+    for (const QString &piece : std::as_const(entries)) {
+        const qsizetype end = eol.isEmpty() ? -1 : piece.indexOf(eol);
+        const QString line = end < 0 ? piece : piece.left(end);
+        if (textops::inStr(line, QStringLiteral(".jpg")))
+            urls.append(http + line);
+    }
+    std::stable_sort(urls.begin(), urls.end(), [](const QString &a, const QString &b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+
+    QStringList names;
+    for (qsizetype i = 0; i < urls.size(); ++i) {
+        if (i > 0 && textops::same(urls[i], urls[i - 1]))
+            continue;
+        QString name = urls[i];
+        for (int k = 0; k < 8; ++k) {
+            const qsizetype slash = name.indexOf(u'/');
+            if (slash < 0)
+                break;
+            name = name.mid(slash + 1);
+        }
+        names.append(name);
+    }
+    return names;
+}
+
+QString packageText(const std::vector<qxm::BlockRow> &rows, const QString &whole, const QString &name,
+                    const QString &eol)
+{
+    const QString writer = author(cellText(rows, 2));
+    const QString title = bookTitle(rows);
+    const QString html = name + QStringLiteral(".html");
+
+    QStringList l;
+    l << QStringLiteral("<?xml version='1.0' encoding='utf-8'?>")
+      << QStringLiteral("<package xmlns=\"http://www.idpf.org/2007/opf\" xmlns:opf=\"http://www.idpf.org/2007/opf\"")
+      << QStringLiteral("xmlns:tei=\"http://www.tei-c.org/ns/1.0\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\"")
+      << QStringLiteral("xmlns:dcterms=\"http://purl.org/dc/terms/\" "
+                        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"")
+      << QStringLiteral("unique-identifier=\"bookid\" version=\"2.0\">")
+      << QStringLiteral("<metadata>")
+      << QStringLiteral("<dc:title>") + xmlText(title) + QStringLiteral("</dc:title>")
+      << QStringLiteral("<dc:creator opf:file-as=\"") + xmlText(fileAs(writer)) + QStringLiteral("\" opf:role=\"aut\">")
+             + xmlText(writer) + QStringLiteral("</dc:creator>")
+      << QStringLiteral("<dc:publisher>morlex(ps)</dc:publisher>")
+      << QStringLiteral("<dc:rights>copyright fill-in-the-year-stamp-here -- all rights reserved</dc:rights>")
+      << QStringLiteral("<dc:language>en-us</dc:language>")
+      << QStringLiteral("<dc:language xsi:type=\"dcterms:RFC3066\">en-us</dc:language>")
+      << QStringLiteral("<dc:subject>doing the test thing, at fill-in-the-datetime-stamp-here pacific</dc:subject>")
+      << QStringLiteral("<dc:identifier opf:scheme=\"ISBN\" id=\"bookid\">urn:isbn:0000000000000</dc:identifier>")
+      << QStringLiteral("<dc:date>2017-08-07</dc:date>")
+      << QStringLiteral("<meta name=\"cover\" content=\"") + name + QStringLiteral("-cover.jpg\"/>")
+      << QStringLiteral("</metadata>")
+      << QStringLiteral("<manifest>")
+      << QStringLiteral("<item id=\"ncx\" media-type=\"application/x-dtbncx+xml\" href=\"") + name
+             + QStringLiteral(".ncx\"/>")
+      << QStringLiteral("<item id=\"") + html + QStringLiteral("\" href=\"") + html
+             + QStringLiteral("\" media-type=\"application/xhtml+xml\"/>");
+    for (const QString &picture : pictureNames(whole, eol)) {
+        const QString p = xmlText(picture);
+        l << QStringLiteral("<item id=\"") + p + QStringLiteral("\" href=\"") + p
+                 + QStringLiteral("\" media-type=\"image/jpeg\" />");
+    }
+    l << QStringLiteral("</manifest>") << QString() << QStringLiteral("<spine toc=\"ncx\">")
+      << QStringLiteral("<itemref idref=\"") + html + QStringLiteral("\"/>") << QStringLiteral("</spine>")
+      << QString() << QStringLiteral("<guide>")
+      << QStringLiteral("<reference type=\"start\" title=\"start\" href=\"") + html + u'#'
+             + xmlText(startAnchor(title)) + QStringLiteral("\" />")
+      << QStringLiteral("<reference type=\"toc\" title=\"table of contents\" href=\"") + html
+             + QStringLiteral("#table_of_contents\"/>")
+      << QStringLiteral("</guide>") << QStringLiteral("</package>");
+    return l.join(eol);
+}
+
+QString navigationText(const QStringList &chapterRows, const QString &name, const QString &eol)
+{
+    QStringList l;
+    l << QStringLiteral("<?xml version='1.0' encoding='utf-8'?>")
+      << QStringLiteral("<ncx xmlns=\"") + kNcxNamespace + QStringLiteral("\" version=\"2005-1\" xml:lang=\"en-us\">")
+      << QStringLiteral("<head>") << QStringLiteral("<meta content=\"urn:isbn:0000000000000\" name=\"dtb:uid\"/>")
+      << QStringLiteral("<meta content=\"2\" name=\"dtb:depth\"/>")
+      << QStringLiteral("<meta content=\"0\" name=\"dtb:totalPageCount\"/>")
+      << QStringLiteral("<meta content=\"0\" name=\"dtb:maxPageNumber\"/>") << QStringLiteral("</head>") << QString()
+      << QStringLiteral("<docTitle><text>howto</text></docTitle>") << QString() << QStringLiteral("<navMap>");
+    const QString target = name + QStringLiteral(".html#");
+    for (qsizetype j = 1; j <= chapterRows.size() - 2; ++j) {
+        const QString &title = chapterRows[j];
+        const QString id = xmlText(anchorId(title));
+        l << QString()
+          << QStringLiteral("<navPoint id=\"") + id + QStringLiteral("\" playOrder=\"") + QString::number(j)
+                 + QStringLiteral("\">")
+          << QStringLiteral("<navLabel><text>") + xmlText(title) + QStringLiteral("</text></navLabel>")
+          << QStringLiteral("<content src=\"") + target + id + QStringLiteral("\" /></navPoint>");
+    }
+    l << QString() << QStringLiteral("</navMap>") << QStringLiteral("</ncx>") << QString();
+    return l.join(eol);
+}
+
+}  // namespace epubwriter

@@ -1,0 +1,81 @@
+#include "export/html5writer.h"
+
+#include "kits/textops.h"
+
+namespace html5writer {
+
+using textops::replaceAll;
+
+namespace {
+
+// The first occurrence of find (letter case ignored) replaced by with,
+// without copying the text.
+void replaceFirstInPlace(QString &text, const QString &find, const QString &with)
+{
+    const int at = textops::inStr(text, find);
+    if (at > 0)
+        text.replace(at - 1, find.size(), with);
+}
+
+// Every three line ends in a row made two, and once more over the result,
+// in one pass: a run of m line ends becomes f(f(m)) with f(m) = 2 (m / 3)
+// + m % 3, so three or four become two, five or six three, ten five.
+QString shortenLineEndRuns(const QString &text, const QString &eol)
+{
+    if (eol.isEmpty())
+        return text;
+    auto shorter = [](qsizetype m) { return 2 * (m / 3) + m % 3; };
+    const QStringView t(text);
+    QString out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    qsizetype at = t.indexOf(eol);
+    while (at >= 0) {
+        qsizetype run = 0;
+        qsizetype end = at;
+        while (t.mid(end).startsWith(eol)) {
+            ++run;
+            end += eol.size();
+        }
+        out.append(t.mid(from, at - from));
+        for (qsizetype k = shorter(shorter(run)); k > 0; --k)
+            out.append(eol);
+        from = end;
+        at = t.indexOf(eol, from);
+    }
+    out.append(t.mid(from));
+    return out;
+}
+
+}  // namespace
+
+QString desktopPage(const QString &ghall, const QString &imagesUrl)
+{
+    return replaceAll(ghall, imagesUrl, QString());
+}
+
+QString html5Page(const QString &ghall, const QString &name, const QString &imagesUrl, const QString &eol)
+{
+    // Where the contents box ends, its paragraph's "</p>" goes.
+    QString page = replaceAll(ghall, QStringLiteral("</p></div></div></p></div>"),
+                              QStringLiteral("</p></div></div></div>"));
+    page = replaceAll(page, QStringLiteral("(9999)\")"), QStringLiteral("(9999)\""));
+
+    // Cut after the "<" of the first "</body>" and complete it again. That
+    // "</body></html>" is the first one, so it is where the bordered
+    // division gets its closing tag; a page without "</body>" keeps none.
+    const int body = textops::inStr(page, QStringLiteral("</body>"));
+    if (body > 0) {
+        page.truncate(body - 1);
+        page += QStringLiteral("</div></body></html>") + eol;
+    } else {
+        page = QStringLiteral("/body></html>") + eol;
+    }
+
+    replaceFirstInPlace(page, QStringLiteral("mytitle"), name);
+    replaceFirstInPlace(page, QStringLiteral("</style>"), QStringLiteral("button {display:none}</style>"));
+    page = shortenLineEndRuns(page, eol);
+    return replaceAll(page, imagesUrl, QString());
+}
+
+}  // namespace html5writer

@@ -1,0 +1,146 @@
+// The output run: the PDF, then the EPUB folder, the HTML5 pages and the
+// mobi set on the Desktop, then the finish sound. The writers of
+// ebookset.h make every text; this frame only makes the folders and
+// writes the files in their order, and tells the author once, at the end,
+// what could not be written.
+
+#include "export/ebookset.h"
+#include "kits/notifier.h"
+#include "kits/places.h"
+#include "kits/prompts.h"
+#include "kits/textfile.h"
+#include "qxm/blocktable.h"
+#include "window/window1.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+// Makes the folder at path, whose parent stands; an existing folder is
+// kept with its contents. Empty when the folder stands afterwards, else
+// why it does not.
+QString makeFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return {};
+    if (info.exists() || info.isSymLink())
+        return QStringLiteral("a file of that name is in the way");
+    if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0)
+        return {};
+    const int error = errno;
+    if (error == EEXIST && QFileInfo(path).isDir())
+        return {};
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+}  // namespace
+
+QStringList Window1::dowriteebooks()
+{
+    // 3. The chapter list as the typesetting left it, for the navigation file.
+    QStringList chapterRows;
+    const int count = Listbox1->listCount();
+    chapterRows.reserve(count);
+    for (int r = 0; r < count; ++r)
+        chapterRows.append(Listbox1->cell(r, 0));
+
+    // 4.-12. The folders and files, in order.
+    const ebookset::Input in{.rows = blockTable()->rows(),
+                             .chapterRows = chapterRows,
+                             .whole = gwhole,
+                             .ghall = ghall,
+                             .booktitle = gbooktitle,
+                             .imagesUrl = qxm::imagesFolderUrl(gimagesfolder),
+                             .name = gmyfilename,
+                             .eol = geol};
+    const std::vector<ebookset::Entry> entries = ebookset::entries(in);
+
+    // A fresh account may have no Desktop yet.
+    const FolderItem desktop = Places::desktop();
+    const QString noDesktop = desktop.isNone() ? QStringLiteral("there is no Desktop folder")
+                                               : makeFolder(desktop.nativePath());
+    if (!noDesktop.isEmpty())
+        return {QStringLiteral("the Desktop (") + noDesktop + u')'};
+
+    QStringList notWritten;
+    QStringList unmade;  // folders that could not be made; what goes in them is not tried
+    for (const ebookset::Entry &e : entries) {
+        QString why;
+        for (const QString &folder : std::as_const(unmade)) {
+            if (e.path.startsWith(folder + u'/')) {
+                why = QStringLiteral("its folder %1 could not be made").arg(folder);
+                break;
+            }
+        }
+        if (why.isEmpty()) {
+            const QString path = desktop.child(e.path).nativePath();
+            if (e.folder) {
+                why = makeFolder(path);
+            } else if (const textfile::Result r = textfile::write(path, e.text); !r.ok) {
+                why = r.error.isEmpty() ? QStringLiteral("it could not be written") : r.error;
+            }
+        }
+        if (why.isEmpty())
+            continue;
+        if (e.folder)
+            unmade.append(e.path);
+        notWritten.append(e.path + QStringLiteral(" (") + why + u')');
+    }
+    return notWritten;
+}
+
+void Window1::dopdf()
+{
+    // Never inside an upload's wait.
+    if (blockingRun)
+        return;
+    // 1.
+    beep();
+    // 2. The PDF and its text copy; the e-books follow whatever it made.
+    create();
+    // 3.-12.
+    const QStringList notWritten = dowriteebooks();
+    if (!notWritten.isEmpty()) {
+        Prompts::message(QStringLiteral("The output run could not write everything on the Desktop. "
+                                        "Not written:\n\n")
+                         + notWritten.join(u'\n') + QStringLiteral("\n\nThe book file is unchanged."));
+        return;
+    }
+    // 13.
+    dofinishsound();
+}
+
+void Window1::doelectric()
+{
+    dopdf();
+}
+
+void Window1::dofinishsound()
+{
+    MoviePlayer1->play();
+    MoviePlayer1->setMovie(QStringLiteral("beeper22"));
+}
+
+void Window1::outputbutton_Action(BevelButton *)
+{
+    dopdf();
+}
+
+bool Window1::_stuffelectric_Action()
+{
+    doelectric();
+    return true;
+}
+
+void Window1::MoviePlayer1_Open(SoundPlayer *)
+{
+    dofinishsound();
+}
+
+void Window1::MoviePlayer1_Play(SoundPlayer *) {}

@@ -1,0 +1,576 @@
+#include "pdf/typesetter.h"
+
+#include "kits/textops.h"
+#include "pdf/pdfkitpodofo.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace typeset {
+
+namespace {
+
+using K = PdfKitWriter;
+
+const QString kGeorgia = QStringLiteral("Georgia");
+const QString kHelvetica = QStringLiteral("Helvetica");
+
+// Colours, R + 256 G + 65536 B.
+constexpr quint32 kRowFrame = 15782326;      // light blue
+constexpr quint32 kLinkFrame = 5275051;      // brown
+constexpr quint32 kPictureFrame = 1439086;   // green
+constexpr quint32 kMarker = 15792911;        // cyan: margin marker, top circle
+constexpr quint32 kBand = 11831436;          // top and bottom bands
+constexpr quint32 kBottomCircle = 15782406;
+constexpr quint32 kCornerCircle = 13777119;
+constexpr quint32 kSmallCircle = 195843;     // also the chosen-heading marker
+constexpr quint32 kHeadingBox = 2869636;
+
+// Each of the four corners: circle centre, glyph place and glyph, link
+// rectangle; the page size fills them in.
+struct Corner {
+    QPointF centre;
+    QPointF glyphAt;
+    QString glyph;
+    QRectF link;
+};
+
+std::array<Corner, 4> cornersOf(double w, double h)
+{
+    return {{
+        {{11, 11}, {7, 2}, QStringLiteral("1"), {0, 0, 40, 40}},
+        {{w - 11, 11}, {w - 15, 2}, QStringLiteral("c"), {w - 40, 0, 40, 40}},
+        {{11, h - 11}, {7, h - 20}, QStringLiteral("<"), {0, h - 40, 40, 40}},
+        {{w - 11, h - 11}, {w - 15, h - 20}, QStringLiteral(">"), {w - 40, h - 40, 40, 40}},
+    }};
+}
+
+}  // namespace
+
+// ---- the document's events ----------------------------------------------------
+
+static std::unique_ptr<PdfKitDevice> deviceOrPodofo(std::unique_ptr<PdfKitDevice> device)
+{
+    if (device)
+        return device;
+    return std::make_unique<PdfKitPodofoDevice>();
+}
+
+MyPdfKitWriter::MyPdfKitWriter(std::unique_ptr<PdfKitDevice> device, RunState &state, QStringList &errors)
+    : PdfKitWriter(deviceOrPodofo(std::move(device))), m_state(state), m_errors(errors)
+{
+}
+
+int MyPdfKitWriter::Event_Error(int errCode, const QString &errMessage, int errType)
+{
+    Q_UNUSED(errType);
+    qWarning().noquote() << QString::number(errCode) + QStringLiteral(": ") + errMessage;
+    if (!m_errors.contains(errMessage))
+        m_errors << errMessage;
+    return 0;
+}
+
+int MyPdfKitWriter::Event_PageBreak(double lastPosX, double lastPosY, bool pageBreak)
+{
+    // The kit's own handling ends the page and appends one.
+    PdfKitWriter::Event_PageBreak(lastPosX, lastPosY, pageBreak);
+    ++m_state.gmypagenumber;
+    SetTextRect(m_state.leftmar, m_state.topmar, GetPageWidth() - 2 * m_state.leftmar,
+                GetPageHeight() - 2 * m_state.topmar);
+    return 0;
+}
+
+// ---- the run ------------------------------------------------------------------
+
+Typesetter::Typesetter(std::unique_ptr<PdfKitDevice> device) : m_device(std::move(device)) {}
+
+Typesetter::~Typesetter() = default;
+
+RunResult Typesetter::run(const RunInput &in)
+{
+    begin(in);
+    typesetRows();
+    finish();
+    return result();
+}
+
+RunResult Typesetter::result() const
+{
+    RunResult r;
+    r.records = m_records;
+    r.headings = m_headings;
+    r.notices = m_notices;
+    r.errors = m_errors;
+    r.sliderMaximum = m_sliderMaximum;
+    r.state = m_state;
+    return r;
+}
+
+const qxm::BlockRow &Typesetter::row(int r) const
+{
+    static const qxm::BlockRow none;
+    if (!m_in.rows || r < 0 || r >= int(m_in.rows->size()))
+        return none;
+    return (*m_in.rows)[size_t(r)];
+}
+
+int Typesetter::rowCount() const { return m_in.rows ? int(m_in.rows->size()) : 0; }
+
+void Typesetter::bodyFont()
+{
+    m_pdf->SetFont(kGeorgia, K::fsNormal, m_state.myfontsize, true, K::cp1252);
+}
+
+void Typesetter::headingFont(const QString &tag)
+{
+    m_pdf->SetFont(kHelvetica, K::fsBold, tag == u"bh1" ? m_state.mytitlesize : m_state.myheadingsize,
+                   true, K::cp1252);
+    m_pdf->SetLeading(m_state.myleading);
+}
+
+void Typesetter::begin(const RunInput &in)
+{
+    m_in = in;
+    m_records.assign(size_t(rowCount()), PageRecord{});
+    m_headings.clear();
+    m_notices.clear();
+    m_errors.clear();
+    m_sliderMaximum = 0;
+
+    // Run state, defaults and the settings words.
+    RunState &s = m_state;
+    s = RunState{};
+    s.mytoclist = {QStringLiteral("this is gourd 0, which is invisible")};
+    s.mypagedests = {0};
+    s.mychosenheading = in.chosenHeading;
+    m_pdf = std::make_unique<MyPdfKitWriter>(std::move(m_device), m_state, m_errors);
+    const Settings settings = readSettings(in.settingsWords);
+    s.myfontsize = settings.fontSize;
+    s.myleading = settings.leading;
+
+    // Document, viewer preferences and information.
+    m_pdf->CreateNewPDF(in.pdfFile);
+    m_pdf->SetViewerPreferences(K::vpDisplayDocTitle, K::avNone);
+    m_pdf->SetDocInfo(K::diTitle, QStringLiteral("vaxo.pdf"));
+    m_pdf->SetDocInfo(K::diSubject, QStringLiteral("here we go, kvet, pdfwriter"));
+    m_pdf->SetDocInfo(K::diProducer, QStringLiteral("tolvane"));
+    m_pdf->SetDocInfo(K::diAuthor, QStringLiteral("tolvane"));
+    m_pdf->SetDocInfo(K::diKeywords, QStringLiteral("kvet, pdfwriter, morlex, tolvane"));
+    m_pdf->SetDocInfo(K::diCreator, QStringLiteral("morlex tolvane pdfwriter vaxo"));
+
+    // Page 1.
+    s.mypagewide = settings.pageWide;
+    s.mypagehigh = settings.pageHigh;
+    m_pdf->SetPageWidth(s.mypagewide);
+    m_pdf->SetPageHeight(s.mypagehigh);
+    m_pdf->SetPageLayout(K::plSinglePage);
+    m_pdf->SetPageMode(K::pmUseThumbs);
+    m_pdf->SetPageCoords(K::pcTopDown);
+    m_pdf->Append();
+    ++s.gmypagenumber;
+    m_pdf->SetPageMode(K::pmUseThumbs);
+
+    // Fonts: Georgia at the body size is current when the rows begin.
+    bodyFont();
+    m_pdf->SetFont(kHelvetica, K::fsBold, s.myheadingsize, false, K::cp1252);
+    m_pdf->SetFont(QStringLiteral("Times"), K::fsNormal, s.myfontsize, false, K::cp1252);
+    bodyFont();
+
+    // Geometry.
+    s.leftmar = 50;
+    s.topmar = 50;
+    s.mywide = m_pdf->GetPageWidth() - 50 - 50;
+    s.myhigh = 0;
+    s.mytop = 10;
+}
+
+void Typesetter::typesetRows()
+{
+    for (int r = 1; r <= rowCount() - 2; ++r)
+        typesetRow(r);
+}
+
+void Typesetter::newPage()
+{
+    m_pdf->EndPage();
+    m_pdf->Append();
+    ++m_state.gmypagenumber;
+    bodyFont();
+    m_pdf->SetLeading(m_state.myleading);
+    m_state.mytop = 10;
+}
+
+void Typesetter::headingRow(const QString &tag, const QString &block)
+{
+    RunState &s = m_state;
+    headingFont(tag);
+    ++s.headingCount;
+    s.mytoclist << tocEntry(s.gmypagenumber, block);
+    // The outline entry and both destinations lead to the heading's page;
+    // titles and names go through the kit's calls, never through tag text.
+    const int gourd = m_pdf->CreateNamedDest(QStringLiteral("gourd") + QString::number(s.headingCount),
+                                             s.gmypagenumber, K::dtFit, 0, 0, 0, 0);
+    const QString title = bookText(block);
+    if (gourd > 0)
+        m_pdf->AddBookmarkEx(title, -1, gourd, false);
+    const QString name = destinationName(block);
+    if (!name.isEmpty())
+        m_pdf->CreateNamedDest(name, s.gmypagenumber, K::dtFit, 0, 0, 0, 0);
+    m_headings << title;
+}
+
+void Typesetter::typesetRow(int r)
+{
+    RunState &s = m_state;
+    const qxm::BlockRow &cells = row(r);
+    const QString &tag = cells[qxm::glbctag];
+    const QString &block = cells[qxm::glbccell2];
+    const QString &eol = m_in.eol;
+
+    // The row text, the body font, and the heading row's own work.
+    QString text = rowText(block, tag, cells[qxm::glbcbumper], eol);
+    bodyFont();
+    m_pdf->SetLeading(s.myleading);
+    int align = K::taLeft;
+    if (s.lastWritten.isEmpty() && s.writtenBefore.isEmpty()) {
+        align = K::taCenter;
+        headingRow(tag, block);
+    }
+    if (tag == u"pfp")
+        text = dropCap(text, s.myfontsize, s.myleading);
+    // Numbers and dashes go in before the block is measured, so that the
+    // measured height is the height written.
+    if (tag == u"bol")
+        text = numberList(text);
+    text = emDashes(text);
+    s.myhigh = m_pdf->GetFTextHeightEx(s.mywide, align, text);
+
+    // A picture takes the room it has left on the page (a new page when
+    // none is left), at most its height in pixels.
+    const bool picture = !cells[qxm::glbcimagename].isEmpty();
+    if (picture) {
+        if (m_pdf->GetPageHeight() - 150 - s.mytop <= 0)
+            newPage();
+        s.myhigh = 50;
+        const double ih = readNumber(cells[qxm::glbcimageheight]);
+        if (ih > 0)
+            s.myhigh = ih;
+        const double room = m_pdf->GetPageHeight() - 150 - s.mytop;
+        if (room < s.myhigh)
+            s.myhigh = room;
+    }
+
+    // A new page after two empty blocks, and for a block that does not fit.
+    if (text.isEmpty() && s.lastWritten.isEmpty())
+        newPage();
+    if (m_pdf->GetPageHeight() - 100 < s.mytop + s.myhigh)
+        newPage();
+
+    // The row frame; a picture that is not in the images folder gets a
+    // brown frame, and a link when it is a web address.
+    const double fx = s.leftmar - 2, fy = s.topmar + s.mytop - 1, fw = s.mywide + 4, fh = s.myhigh + 3;
+    if (cells[qxm::glbcimagewidth].isEmpty()) {
+        m_pdf->SetStrokeColor(kRowFrame);
+        if (tag != u"mte" && tag != u"mtb")
+            m_pdf->Rectangle(fx, fy, fw, fh, K::fmStroke);
+        const QString &url = cells[qxm::glbcimageurl];
+        if (!url.isEmpty()) {
+            m_pdf->SetStrokeColor(kLinkFrame);
+            m_pdf->SetLineWidth(2);
+            m_pdf->Rectangle(fx, fy, fw, fh, K::fmStroke);
+            if (isWebAddress(url))
+                m_pdf->WebLinkAnsi(fx, fy, fw, fh, url);
+            m_pdf->SetLineWidth(1);
+        }
+    }
+
+    // The tag in red in the left margin.
+    m_pdf->SetFillColor(0);
+    m_pdf->SetTextRect(0, s.topmar + s.mytop, 50, s.myhigh);
+    if (hasMarginTag(tag))
+        m_pdf->WriteFText(K::taLeft, QStringLiteral("\\FC[200]") + ftext::escape(tag) + QStringLiteral("\\FC[0]") + eol);
+
+    align = alignmentFor(tag, align);
+    if (tag.startsWith(QLatin1String("bc")))
+        text = stripCodeMarkers(text);
+
+    // Lists and quotes, then the block itself.
+    if (tag.startsWith(QLatin1String("bl"))) {
+        text = bulletList(text, eol);
+        s.myhigh = m_pdf->GetFTextHeightEx(s.mywide, align, text);
+    }
+    if (tag.startsWith(QLatin1String("bb")))
+        text = quoteText(text, eol);
+    if (tag == u"bh2")
+        s.myhigh = m_pdf->GetFTextHeightEx(s.mywide, align, text);
+    // On a page with room for text the rectangle ends at the bottom margin
+    // at the latest: a block taller than the room left goes on at the top of
+    // the next page (the kit's page-break event) rather than off the page's
+    // foot. A page too small for a line keeps every block on one page.
+    double high = s.myhigh;
+    const double area = m_pdf->GetPageHeight() - 2 * s.topmar;
+    if (s.mywide >= 72 && area >= std::max(s.myleading, s.myfontsize))
+        high = std::min(high, std::max(0.0, area - s.mytop));
+    m_pdf->SetTextRect(s.leftmar, s.topmar + s.mytop, s.mywide, high);
+    if (writesText(tag))
+        m_pdf->WriteFText(align, text);
+
+    PageRecord &record = m_records[size_t(r)];
+    record.typeset = true;
+    record.textPage = s.gmypagenumber;
+    record.height = s.myhigh;
+
+    s.writtenBefore = s.lastWritten;
+    s.lastWritten = text;
+    bodyFont();
+    s.mytop += s.myhigh + 2;
+    const QString &next = row(r + 1)[qxm::glbctag];
+    if (next == u"mtb" || next == u"mte")
+        s.mytop -= s.myleading + 2;
+
+    // The picture, the margin marker and the page the row ended on.
+    if (picture)
+        placePicture(r);
+    marginMarker();
+    record.page = s.gmypagenumber;
+}
+
+void Typesetter::placePicture(int r)
+{
+    RunState &s = m_state;
+    const qxm::BlockRow &cells = row(r);
+    const QString name = textops::trim(cells[qxm::glbcimagename]);
+    if (name.isEmpty())
+        return;
+    const FolderItem entry = m_in.imagesFolder.child(name);
+    if (entry.isNone()) {
+        m_notices << QStringLiteral("nil");
+        return;
+    }
+    if (!entry.exists()) {
+        m_notices << name << QStringLiteral("is not there");
+        return;
+    }
+    m_pdf->SetSaveNewImageFormat(false);
+    m_pdf->SetUseTransparency(false);
+    m_pdf->SetResolution(300);
+    int w = 0, h = 0, bits = 0;
+    bool jpeg = false;
+    if (!m_pdf->ReadImageFormat(entry.nativePath(), w, h, bits, jpeg) || w <= 0 || h <= 0) {
+        m_notices << QStringLiteral("can't read image size.");
+        return;
+    }
+
+    // Scaled to meet the box (the column's width, the row's height) in one
+    // direction, centred on the column.
+    const int boxWide = int(s.mywide);
+    const int boxHigh = int(s.myhigh);
+    const double scale = std::min(double(boxWide) / w, double(boxHigh) / h);
+    const int dw = int(scale * w);
+    const int dh = int(scale * h);
+    if (!(scale > 0) || dw <= 0 || dh <= 0) {
+        // No room for it at all: nothing reaches the kit.
+        m_notices << QStringLiteral("failed on ") + name;
+        return;
+    }
+    const double x = s.leftmar + s.mywide / 2 - dw / 2.0;
+    const double y = s.topmar + s.mytop - s.myhigh;
+    if (m_pdf->InsertImageEx(x, y, dw, dh, entry.nativePath(), 1) < 0)
+        m_notices << QStringLiteral("failed on ") + name;
+    m_pdf->SetLineWidth(2);
+    m_pdf->SetStrokeColor(kPictureFrame);
+    m_pdf->Rectangle(x, y, dw, dh, K::fmStroke);
+    const QString &url = cells[qxm::glbcimageurl];
+    if (isWebAddress(url))
+        m_pdf->WebLinkAnsi(x, y, dw, dh, url);
+    m_pdf->SetLineWidth(1);
+
+    // The row frame around the picture; the next row begins 8 points below it.
+    s.mytop = s.mytop - s.myhigh - 2;
+    s.myhigh = dh;
+    m_pdf->SetLineWidth(2);
+    m_pdf->SetStrokeColor(kRowFrame);
+    m_pdf->Rectangle(s.leftmar - 2, s.topmar + s.mytop - 1, s.mywide + 4, s.myhigh + 3, K::fmStroke);
+    m_pdf->SetLineWidth(1);
+    s.mytop = s.mytop + s.myhigh + 10;
+}
+
+void Typesetter::marginMarker()
+{
+    RunState &s = m_state;
+    m_pdf->SetFont(QStringLiteral("Arial"), K::fsNormal, s.mymarkersize, true, K::cp1252);
+    m_pdf->SetTextRect(0, s.topmar + s.mytop, m_pdf->GetPageWidth() - 50 - 10, s.myhigh);
+    m_pdf->WriteFText(K::taRight, QStringLiteral("\\FC[%1]::\\FC[0]").arg(kMarker) + m_in.eol);
+}
+
+// ---- the end of the run ----------------------------------------------------------
+
+void Typesetter::finish()
+{
+    contentsTitlePage();
+    pageBookmarks();
+    for (int n = 1; n <= m_state.mypagecount; ++n)
+        furnish(n);
+    headingBoxes();
+
+    // The slider reaches the page on which the body ends.
+    const int last = rowCount() - 2;
+    m_sliderMaximum = last >= 1 ? m_records[size_t(last)].page : 0;
+    m_pdf->CloseFile();
+}
+
+void Typesetter::contentsTitlePage()
+{
+    RunState &s = m_state;
+    m_pdf->EndPage();
+    m_pdf->Append();
+    ++s.gmypagenumber;
+    s.leftmar = 50;
+    s.topmar = 50;
+    s.mywide = m_pdf->GetPageWidth() - 100;
+    s.myhigh = m_pdf->GetPageHeight() - 100;
+    s.mytop = 10;
+    m_pdf->SetFont(kHelvetica, K::fsBold, s.myheadingsize, true, K::cp1252);
+    m_pdf->SetLeading(s.myleading);
+    m_pdf->SetTextRect(s.leftmar, s.topmar + s.mytop, s.mywide, s.myhigh);
+    m_pdf->WriteFText(K::taCenter, QStringLiteral("extended table of contents"));
+    m_pdf->EndPage();
+}
+
+void Typesetter::pageBookmarks()
+{
+    RunState &s = m_state;
+    s.mypagecount = m_pdf->GetPageCount();
+    for (int n = 1; n <= s.mypagecount; ++n) {
+        const int handle = m_pdf->CreateNamedDest(QStringLiteral("page") + QString::number(n), n, K::dtFit,
+                                                  0, 0, 0, 0);
+        if (handle > 0)
+            m_pdf->AddBookmarkEx(QStringLiteral("page>") + QString::number(n), -1, handle, false);
+        s.mypagedests << handle;
+    }
+}
+
+int Typesetter::pageDest(int page) const
+{
+    const QVector<int> &d = m_state.mypagedests;
+    return page >= 1 && page < d.size() ? d.at(page) : 0;
+}
+
+void Typesetter::furnish(int n)
+{
+    RunState &s = m_state;
+    const double w = s.mypagewide, h = s.mypagehigh;
+    const int count = s.mypagecount;
+    const auto corners = cornersOf(w, h);
+    auto italic = [&](double size) { m_pdf->SetFont(kHelvetica, K::fsItalic, size, true, K::cp1252); };
+
+    m_pdf->EditPage(n);
+    m_pdf->SetFillColor(kBand);
+    m_pdf->Rectangle(0, 0, w, 30, K::fmFill);
+    m_pdf->Rectangle(0, h - 30, w, 30, K::fmFill);
+    m_pdf->SetFillColor(kMarker);
+    if (n != 1)
+        m_pdf->DrawCircle(w / 2, 15, 22, K::fmFill);
+    m_pdf->SetFillColor(kBottomCircle);
+    m_pdf->DrawCircle(w / 2, h - 15, 22, K::fmFill);
+    m_pdf->SetFillColor(kCornerCircle);
+    for (const Corner &c : corners)
+        m_pdf->DrawCircle(c.centre.x(), c.centre.y(), 22, K::fmFill);
+
+    // "p#N" at the head (not on page 1), N at the foot.
+    m_pdf->SetFillColor(0);
+    m_pdf->SetTextRect(0, 7, w, 25);
+    italic(s.mybookmarksize);
+    if (n != 1)
+        m_pdf->WriteFText(K::taCenter, QStringLiteral("p#") + QString::number(n));
+    m_pdf->SetTextRect(0, h - 30, w, 50);
+    italic(s.myheadingsize);
+    m_pdf->WriteFText(K::taCenter, QString::number(n));
+    italic(s.mybookmarksize);
+    m_pdf->SetFillColor(kSmallCircle);
+    for (const Corner &c : corners)
+        m_pdf->DrawCircle(c.centre.x(), c.centre.y(), 9, K::fmFill);
+
+    // Corner links: "1" to page 1, "c" to page 2 (the contents title page
+    // for "1" and "<" on page 1), "<" and ">" to the neighbours.
+    m_pdf->SetLineWidth(2);
+    const int targets[4] = {
+        n == 1 ? count : 1,
+        n == 2 ? 1 : 2,
+        n == 1 ? count : n - 1,
+        n == count ? 1 : n + 1,
+    };
+    for (int i = 0; i < 4; ++i) {
+        const QRectF &l = corners[size_t(i)].link;
+        if (const int dest = pageDest(targets[i]))
+            m_pdf->PageLink2(l.x(), l.y(), l.width(), l.height(), dest);
+    }
+    m_pdf->SetFillColor(0);
+    for (const Corner &c : corners) {
+        m_pdf->SetTextRect(c.glyphAt.x(), c.glyphAt.y(), 33, 33);
+        m_pdf->WriteFText(K::taLeft, c.glyph);
+    }
+
+    // Page 1 marks the heading chosen in the heading menu.
+    if (n == 1 && s.mychosenheading >= 2 && s.mychosenheading <= s.mytoclist.size() - 1) {
+        const int chosenPage = int(readNumber(s.mytoclist.at(s.mychosenheading)));
+        m_pdf->SetFillColor(kSmallCircle);
+        m_pdf->DrawCircle(w / 2, 15, 22, K::fmFill);
+        m_pdf->SetFillColor(0);
+        if (const int dest = pageDest(chosenPage))
+            m_pdf->PageLink2(w / 2 - 15, 0, 30, 30, dest);
+    }
+    if (n == count)
+        contentsEntries();
+    m_pdf->EndPage();
+}
+
+void Typesetter::contentsEntries()
+{
+    RunState &s = m_state;
+    const double w = s.mypagewide, h = s.mypagehigh;
+    for (int k = 1; k < s.mytoclist.size(); ++k) {
+        const int place = (k - 1) % kTocPerPage + 1;
+        if (place == 1 && k > 1) {
+            // A further contents page, without furniture.
+            m_pdf->EndPage();
+            m_pdf->Append();
+            ++s.gmypagenumber;
+        }
+        const double y = tocEntryTop(place);
+        m_pdf->SetTextRect(50, y, w + 555, h - 100);
+        m_pdf->SetFont(kHelvetica, K::fsItalic, s.myfontsize, true, K::cp1252);
+        const int page = tocEntryPage(s.mytoclist.at(k));
+        s.mytoclist[k] = tocEntryShown(s.mytoclist.at(k));
+        m_pdf->WriteFText(K::taLeft, ftext::escape(s.mytoclist.at(k)));
+        if (const int dest = pageDest(page))
+            m_pdf->PageLink2(50, y, w + 555, 20, dest);
+        m_pdf->SetStrokeColor(kRowFrame);
+        m_pdf->SetLineWidth(1);
+        m_pdf->Rectangle(50, y, w + 555, 20, K::fmStroke);
+    }
+}
+
+void Typesetter::headingBoxes()
+{
+    RunState &s = m_state;
+    for (int r = 1; r <= rowCount() - 1; ++r) {
+        if (!row(r)[qxm::glbctag].startsWith(QLatin1String("bh")))
+            continue;
+        const int page = m_records[size_t(r)].page;
+        if (page < 1 || page > s.mypagecount)
+            continue;  // a row that was not typeset
+        m_pdf->EditPage(page);
+        m_pdf->SetLineWidth(5);
+        m_pdf->SetStrokeColor(kHeadingBox);
+        const int target = page == 2 ? 1 : 2;
+        if (const int dest = pageDest(target))
+            m_pdf->PageLink2(s.leftmar, s.topmar + 10, m_pdf->GetPageWidth() - 100, page == 1 ? 95 : 40, dest);
+        m_pdf->EndPage();
+    }
+}
+
+}  // namespace typeset

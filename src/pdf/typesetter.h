@@ -1,0 +1,149 @@
+#pragma once
+// The PDF typesetter: the block table of the last conversion in, one PDF
+// out, with headings, lists, quotes, pictures, margin marks, contents
+// pages, an outline and the page furniture; plus the page record (on which
+// page every typeset row ended) that the window writes back into the block
+// table. No widget and no window state: the window's create() hands it the
+// rows and the settings words and takes the result back.
+//
+//     typeset::RunInput in;
+//     in.rows = &blockTable()->rows();    in.settingsWords = gembeddedcolon;
+//     in.chosenHeading = PopupMenu1->listIndex() + 1;
+//     in.imagesFolder = gimagesfolder;    in.eol = geol;
+//     in.pdfFile = <folder>/<run name>.pdf;
+//     typeset::Typesetter setter;         // over PoDoFo; tests give a fake device
+//     typeset::RunResult r = setter.run(in);
+//     // r.records -> columns 5, 10 and 11; r.headings -> the heading menu;
+//     // r.notices -> spoken; r.errors -> shown once; r.sliderMaximum.
+//
+// Pages are 504 x 720 points unless the settings words say otherwise, with
+// margins of 50; every row is measured, moved to a new page when it does
+// not fit (or after two empty blocks: a new chapter), framed, tagged in the
+// margin and written; the book ends with its contents pages. The run never
+// yields to the event loop and never shows anything; every kit error is
+// logged and its message kept (once) in r.errors.
+
+#include "kits/folderitem.h"
+#include "pdf/pdfkitwriter.h"
+#include "pdf/typesettext.h"
+#include "qxm/qxmconvert.h"
+
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+#include <vector>
+
+namespace typeset {
+
+struct RunInput {
+    const std::vector<qxm::BlockRow> *rows = nullptr;  // the block table (not copied)
+    QStringList settingsWords;  // gembeddedcolon of the last conversion
+    int chosenHeading = 0;      // the heading menu's chosen row + 1, 0 for none
+    FolderItem imagesFolder;    // where pictures are looked for
+    QString eol = QStringLiteral("\n");
+    QString pdfFile;            // the PDF to write
+};
+
+// What a typeset row leaves in the block table.
+struct PageRecord {
+    bool typeset = false;
+    int page = 0;        // column 5 "link": the page on which the row ended
+    int textPage = 0;    // column 10 "pdfp": the page once its text was written
+    double height = 0;   // column 11 "pdfh": its text rectangle's height
+};
+
+// The state of one run, under the names the window keeps for it.
+struct RunState {
+    // window properties that the run writes
+    int gmypagenumber = 0;
+    double mytop = 0, topmar = 0, leftmar = 0, mywide = 0, myhigh = 0;
+    // the run's own values
+    double myfontsize = 10, myleading = 30, myheadingsize = 22, mytitlesize = 48;
+    double mymarkersize = 12, mybookmarksize = 12;
+    double mypagewide = 504, mypagehigh = 720;
+    QStringList mytoclist;    // entry 0 a placeholder, then one per heading row
+    QVector<int> mypagedests; // index N: the destination of page N (0 unused)
+    int mychosenheading = 0;
+    int mypagecount = 0;      // body pages + the contents title page
+    // the row loop
+    QString lastWritten, writtenBefore;
+    int headingCount = 0;
+};
+
+struct RunResult {
+    std::vector<PageRecord> records;  // one per block-table row
+    QStringList headings;             // the heading menu's rows, in book order
+    QStringList notices;              // words to speak, in order
+    QStringList errors;               // distinct kit error messages, in order
+    int sliderMaximum = 0;            // column 5 of the last typeset row
+    RunState state;                   // as the run left it
+};
+
+// The run's document: the kit's writer with the run's error and page-break
+// events.
+class MyPdfKitWriter : public PdfKitWriter {
+public:
+    MyPdfKitWriter(std::unique_ptr<PdfKitDevice> device, RunState &state, QStringList &errors);
+    // Logs "code: message" and keeps the message (once) for the author.
+    int Event_Error(int errCode, const QString &errMessage, int errType) override;
+    // A new page; the rest of the text goes on inside its margins.
+    int Event_PageBreak(double lastPosX, double lastPosY, bool pageBreak) override;
+
+private:
+    RunState &m_state;
+    QStringList &m_errors;
+};
+
+class Typesetter {
+public:
+    // Over PoDoFo, or over the given device (the recording fake in tests).
+    // One object makes one PDF.
+    explicit Typesetter(std::unique_ptr<PdfKitDevice> device = {});
+    ~Typesetter();
+
+    // The whole run: begin, every row, finish.
+    RunResult run(const RunInput &in);
+
+    // The run in its stages, for tests: the document with page 1 open and
+    // the geometry set; one row of the block table; the rows from 1 to the
+    // row count - 2; the contents pages, page bookmarks, furniture, heading
+    // boxes and the file.
+    void begin(const RunInput &in);
+    void typesetRow(int row);
+    void typesetRows();
+    void finish();
+    RunResult result() const;
+
+    RunState &state() { return m_state; }
+    MyPdfKitWriter &writer() { return *m_pdf; }
+
+private:
+    const qxm::BlockRow &row(int r) const;
+    int rowCount() const;
+    void bodyFont();
+    void headingFont(const QString &tag);
+    void newPage();
+    void headingRow(const QString &tag, const QString &block);
+    void placePicture(int r);
+    void marginMarker();
+    void contentsTitlePage();
+    void pageBookmarks();
+    void furnish(int page);
+    void contentsEntries();
+    void headingBoxes();
+    int pageDest(int page) const;
+
+    std::unique_ptr<PdfKitDevice> m_device;  // until begin() hands it to the writer
+    RunInput m_in;
+    RunState m_state;
+    std::vector<PageRecord> m_records;
+    QStringList m_headings;
+    QStringList m_notices;
+    QStringList m_errors;
+    int m_sliderMaximum = 0;
+    // Last, so that it goes first: its events write into the state above.
+    std::unique_ptr<MyPdfKitWriter> m_pdf;
+};
+
+}  // namespace typeset

@@ -1,0 +1,299 @@
+#include "pdf/typesettext.h"
+
+#include "kits/textops.h"
+#include "pdf/formattedtext.h"
+
+#include <array>
+#include <cmath>
+
+namespace typeset {
+
+namespace {
+
+const QString kBreakToken = QStringLiteral("LiNeBrEaKdAnCiNg ");
+const QString kBackQuoteMarker = QStringLiteral(" ` ");
+const QString kTildeMarker = QStringLiteral(" ~ ");
+
+QString twoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+
+bool startsWithNoCase(const QString &s, const QString &prefix)
+{
+    return s.startsWith(prefix, Qt::CaseInsensitive);
+}
+
+// A bullet marker and what its items become.
+struct Bullet {
+    const char *marker;
+    char glyph;  // in Zapf Dingbats; 0: no glyph
+    int tabs;    // before the glyph (for " x ": before a later item)
+};
+constexpr std::array<Bullet, 6> kBullets{{
+    {" x ", 0, 1},
+    {" * ", 'l', 1},
+    {" o ", 'm', 1},
+    {" = ", 'o', 1},
+    {" + ", 'l', 4},
+    {" - ", 'm', 7},
+}};
+
+QString bulletItem(const Bullet &b, bool first)
+{
+    if (!b.glyph)
+        return QString(first ? 2 : b.tabs, QLatin1Char('\t'));
+    return QString(b.tabs, QLatin1Char('\t')) + QStringLiteral("\\FT[ZapfDingbats]") + QLatin1Char(b.glyph)
+           + (first ? QStringLiteral("\\FT[Georgia] ") : QStringLiteral("\\FT[Georgia]  "));
+}
+
+}  // namespace
+
+// ---- run -------------------------------------------------------------------
+
+QString runName(const QDateTime &now)
+{
+    const QDate d = now.date();
+    const QTime t = now.time();
+    const QString year = QString::number(d.year());
+    return QStringLiteral("vaxo--") + year.mid(2) + u'-' + twoDigits(d.month()) + u'-' + twoDigits(d.day())
+           + QStringLiteral("--") + twoDigits(t.hour()) + u'-' + twoDigits(t.minute()) + u'-'
+           + twoDigits(t.second());
+}
+
+double readNumber(const QString &text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text.at(i) == u' ')
+        ++i;
+    const qsizetype begin = i;
+    if (i < n && (text.at(i) == u'+' || text.at(i) == u'-'))
+        ++i;
+    bool digits = false;
+    while (i < n && text.at(i).isDigit() && text.at(i).unicode() < 128) {
+        ++i;
+        digits = true;
+    }
+    if (i < n && text.at(i) == u'.') {
+        ++i;
+        while (i < n && text.at(i).unicode() < 128 && text.at(i).isDigit()) {
+            ++i;
+            digits = true;
+        }
+    }
+    if (!digits)
+        return 0;
+    qsizetype end = i;
+    // An exponent counts only when digits follow it.
+    if (i < n && (text.at(i) == u'e' || text.at(i) == u'E')) {
+        qsizetype j = i + 1;
+        if (j < n && (text.at(j) == u'+' || text.at(j) == u'-'))
+            ++j;
+        const qsizetype digitsAt = j;
+        while (j < n && text.at(j).unicode() < 128 && text.at(j).isDigit())
+            ++j;
+        if (j > digitsAt)
+            end = j;
+    }
+    bool ok = false;
+    const double v = text.mid(begin, end - begin).toDouble(&ok);
+    return ok ? v : 0;
+}
+
+QString plainNumber(double v) { return QString::number(v, 'g', 15); }
+
+Settings readSettings(const QStringList &words)
+{
+    static const QString keys[] = {QStringLiteral("font-size:"), QStringLiteral("fontsize:"),
+                                   QStringLiteral("leading:"), QStringLiteral("page-size:")};
+    Settings s;
+    QString page;
+    auto sizeValue = [](const QString &rest) {
+        const double v = readNumber(textops::trim(textops::replaceFirst(rest, QStringLiteral("px"), QString())));
+        return std::isfinite(v) && v > 0 ? v : 0.0;
+    };
+    for (const QString &word : words) {
+        for (int k = 0; k < 4; ++k) {
+            const qsizetype at = word.indexOf(keys[k], 0, Qt::CaseInsensitive);
+            if (at < 0)
+                continue;
+            const QString rest = word.mid(at + keys[k].size());
+            if (k == 3) {
+                page = rest;
+                continue;
+            }
+            const double v = sizeValue(rest);
+            if (v <= 0)
+                continue;  // not a size: the word is ignored
+            (k == 2 ? s.leading : s.fontSize) = v;
+        }
+    }
+    const QStringList pieces = page.split(u'*');
+    if (!page.isEmpty() && pieces.size() >= 2) {
+        const double w = 72 * readNumber(pieces.at(0));
+        const double h = 72 * readNumber(pieces.at(1));
+        auto fits = [](double v) { return v >= 72 && v <= 14400; };
+        if (fits(w) && fits(h)) {
+            s.pageWide = w;
+            s.pageHigh = h;
+        }
+    }
+    return s;
+}
+
+// ---- a block's text --------------------------------------------------------
+
+QString bookText(const QString &cell)
+{
+    if (!cell.contains(u'&'))
+        return cell;
+    QString out = cell;
+    out.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    return out;
+}
+
+QString rowText(const QString &block, const QString &tag, const QString &bumper, const QString &eol)
+{
+    QString t = block;
+    if (!eol.isEmpty()) {
+        t = textops::replaceAll(t, eol + u' ', kBreakToken);
+        if (!tag.startsWith(QLatin1String("bc")))
+            t = textops::replaceAll(t, eol, QStringLiteral(" "));
+    }
+    t = ftext::escape(bookText(t));
+    t += eol;
+    if (tag == u"pop" && !t.isEmpty() && t != eol)
+        t.prepend(u'\t');
+    if (t.isEmpty() || t == eol)
+        return QString();
+    if (bumper == u"!")
+        t.prepend(eol);
+    if (t.contains(kBreakToken, Qt::CaseInsensitive))
+        t = textops::replaceAll(t, kBreakToken, eol + u' ');
+    return t;
+}
+
+QString dropCap(const QString &text, double fontSize, double leading)
+{
+    if (text.isEmpty())
+        return text;
+    // The first character as printed: an escaped backslash is one, so is a
+    // surrogate pair.
+    qsizetype n = 1;
+    if (text.startsWith(QLatin1String("\\\\")) || (text.at(0).isHighSurrogate() && text.size() > 1))
+        n = 2;
+    return QStringLiteral("\\FC[200]\\FS[45]") + text.left(n).toUpper() + QStringLiteral("\\FC[0]\\FS[")
+           + plainNumber(fontSize) + QStringLiteral("]\\LD[") + plainNumber(leading) + u']' + text.mid(n);
+}
+
+QString numberList(const QString &text)
+{
+    QString t = text;
+    for (int k = 1; k <= 20; ++k) {
+        const qsizetype at = t.indexOf(QLatin1String(" # "));
+        if (at < 0)
+            break;
+        t.replace(at, 3, QString::number(k) + QStringLiteral(". "));
+    }
+    return t;
+}
+
+QString bulletList(const QString &text, const QString &eol)
+{
+    QString t = text;
+    for (const Bullet &b : kBullets)
+        t = textops::replaceAll(t, eol + QLatin1String(b.marker), eol + bulletItem(b, false));
+    for (const Bullet &b : kBullets) {
+        if (startsWithNoCase(t, QLatin1String(b.marker))) {
+            t = bulletItem(b, true) + t.mid(3);
+            break;
+        }
+    }
+    return t;
+}
+
+QString quoteText(const QString &text, const QString &eol)
+{
+    QString t = textops::replaceAll(text, eol + QStringLiteral(" : "), eol + u' ');
+    if (t.startsWith(QLatin1String(" : ")))
+        t = u' ' + t.mid(3);
+    t = textops::replaceAll(t, eol + QStringLiteral(" > "), QStringLiteral(" "));
+    if (t.startsWith(QLatin1String(" > ")))
+        t = t.mid(3);
+    return t;
+}
+
+QString stripCodeMarkers(const QString &text)
+{
+    QString t = textops::replaceAll(text, kBackQuoteMarker, QString());
+    t = textops::replaceAll(t, kTildeMarker, QString());
+    if (t.startsWith(kBackQuoteMarker))
+        t = t.mid(3);
+    if (t.startsWith(kTildeMarker))
+        t = t.mid(3);
+    return t;
+}
+
+QString emDashes(const QString &text)
+{
+    if (!text.contains(QLatin1String("--")))
+        return text;
+    QString t = text;
+    t.replace(QStringLiteral("--"), QString(QChar(0x2014)));
+    return t;
+}
+
+int alignmentFor(const QString &tag, int current)
+{
+    if (tag == u"hr3" || tag == u"hr6" || tag == u"hr9" || tag == u"bak" || tag == u"bac")
+        return 1;
+    if (tag == u"bar")
+        return 2;
+    if (tag == u"pop" || tag == u"pfp")
+        return 3;
+    return current;
+}
+
+bool hasMarginTag(const QString &tag)
+{
+    return tag != u"mtb" && tag != u"mte" && tag != u"bh1" && tag != u"bh2" && tag != u"bat";
+}
+
+bool writesText(const QString &tag) { return tag != u"bat" && tag != u"mte" && tag != u"mtb"; }
+
+// ---- headings and contents ------------------------------------------------
+
+QString destinationName(const QString &headingText)
+{
+    QString name = textops::trim(bookText(headingText));
+    name.replace(u' ', u'_');
+    return name;
+}
+
+QString tocEntry(int page, const QString &headingText)
+{
+    return QString::number(page) + QStringLiteral(".........") + bookText(headingText);
+}
+
+int tocEntryPage(const QString &entry)
+{
+    const qsizetype dots = entry.indexOf(QLatin1String("..."));
+    QString page = dots < 0 ? entry : entry.left(dots + 3);
+    page.remove(u'.');
+    return int(readNumber(textops::trim(page)));
+}
+
+QString tocEntryShown(const QString &entry)
+{
+    QString t = entry;
+    for (int pass = 0; pass < 2; ++pass)
+        t.replace(QStringLiteral("......"), QStringLiteral("..."));
+    return t;
+}
+
+bool isWebAddress(const QString &url)
+{
+    const QString u = textops::trim(url);
+    return u.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+           || u.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+}  // namespace typeset

@@ -1,0 +1,107 @@
+#pragma once
+// The text side of the PDF typesetter: the run's name, the settings words
+// of the book, and every rewrite of a block's text on its way into the
+// kit's formatted text (line breaks, drop capital, lists, quotes, code
+// markers, dashes), plus the contents entries. Pure functions over
+// strings; the typesetter (typesetter.h) calls them row by row.
+//
+// Book text never acts as a formatted-text tag: rowText() escapes it for
+// the engine before any tag is added, and "<" (written "&lt;" in the
+// block table) comes back as "<".
+//
+//     QString t = typeset::rowText(block, tag, bumper, eol);
+//     if (tag == u"pfp") t = typeset::dropCap(t, fontSize, leading);
+//     if (tag == u"bol") t = typeset::numberList(t);
+//     t = typeset::emDashes(t);   // before measuring: what is measured is written
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace typeset {
+
+// ---- run -------------------------------------------------------------------
+
+// "vaxo--YY-MM-DD--hh-mm-ss" of the local time `now`.
+QString runName(const QDateTime &now);
+
+// The body and page settings that the settings words give.
+struct Settings {
+    double fontSize = 10;   // "font-size:" / "fontsize:" (px dropped)
+    double leading = 30;    // "leading:"
+    double pageWide = 504;  // "page-size:W*H", inches
+    double pageHigh = 720;
+};
+// Reads the settings words in text order: keys match anywhere in a word and
+// without regard to case, the later word wins. A size or leading that does
+// not read as a number above 0 is ignored; the page keeps 504 x 720 unless
+// the last "page-size:" gives two numbers of 1 to 200 inches.
+Settings readSettings(const QStringList &words);
+
+// The leading number of text ("14pt" 14, ".5" 0.5, "big" 0); blanks in
+// front are skipped.
+double readNumber(const QString &text);
+// A number as a formatted-text tag takes it: 10, 10.5, no trailing zeros.
+QString plainNumber(double v);
+
+// ---- a block's text --------------------------------------------------------
+
+// The block table's text as the author wrote it ("&lt;" back to "<").
+QString bookText(const QString &cell);
+
+// The row text of a block, ready for the kit: a line end before a blank
+// stays (a hard break), every other line end becomes a blank (code blocks
+// keep all of theirs), the text is escaped for the engine and ends with one
+// line end; a plain paragraph ("pop") starts with a tab, a block after an
+// extra blank line (bumper "!") with a line end. An empty block gives "".
+QString rowText(const QString &block, const QString &tag, const QString &bumper,
+                const QString &eol);
+
+// The first character in upper case, red and 45 points high, then the body
+// colour, size and leading again.
+QString dropCap(const QString &text, double fontSize, double leading);
+
+// " # " numbered 1. to 20. in the order they stand; later ones stay.
+QString numberList(const QString &text);
+
+// The six bullet markers as tab indents with Zapf Dingbats glyphs (" x "
+// items get tabs only).
+QString bulletList(const QString &text, const QString &eol);
+
+// " : " lines stay lines that begin with a blank; " > " lines join the line
+// before them.
+QString quoteText(const QString &text, const QString &eol);
+
+// The code markers " ` " and " ~ " removed.
+QString stripCodeMarkers(const QString &text);
+
+// Every "--", from the left, as the em dash.
+QString emDashes(const QString &text);
+
+// The alignment a tag asks for (kit codes), else current.
+int alignmentFor(const QString &tag, int current);
+
+// Whether a row prints its tag in the left margin.
+bool hasMarginTag(const QString &tag);
+// Whether a row's text is written at all.
+bool writesText(const QString &tag);
+
+// ---- headings and contents ------------------------------------------------
+
+// The heading's own destination: the text trimmed, blanks as "_".
+QString destinationName(const QString &headingText);
+
+// A contents entry: the page, nine dots and the heading.
+QString tocEntry(int page, const QString &headingText);
+// The page at the start of an entry.
+int tocEntryPage(const QString &entry);
+// The entry as printed: every six dots three, twice (so nine become three).
+QString tocEntryShown(const QString &entry);
+// Entries per contents page, and the top of the entry at place p (1..35).
+constexpr int kTocPerPage = 35;
+inline double tocEntryTop(int place) { return 16.0 * place + 85.0; }
+
+// Whether a picture line may become a web link (http or https only).
+bool isWebAddress(const QString &url);
+
+}  // namespace typeset

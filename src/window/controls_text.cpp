@@ -1,0 +1,209 @@
+// The one-line text field and the text area.
+
+#include "window/controls.h"
+
+#include "editing/charwatch.h"
+#include "kits/talltextlayout.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace controls {
+
+// --- TextField
+
+TextField::TextField(QWidget *parent)
+    : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (onTextChange)
+            onTextChange();
+    });
+}
+
+bool TextField::event(QEvent *e)
+{
+    hover(e);
+    return QLineEdit::event(e);
+}
+
+void TextField::keyReleaseEvent(QKeyEvent *e)
+{
+    QLineEdit::keyReleaseEvent(e);
+    if (onKeyUp)
+        onKeyUp(keyText(e));
+}
+
+void TextField::mousePressEvent(QMouseEvent *e)
+{
+    if (!claimPress(e))
+        QLineEdit::mousePressEvent(e);
+}
+
+void TextField::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (!claimRelease(e))
+        QLineEdit::mouseReleaseEvent(e);
+}
+
+// --- TextArea
+
+TextArea::TextArea(QWidget *parent)
+    : QTextEdit(parent)
+{
+    // A whole book is taller than Qt's own layout can lay out.
+    document()->setDocumentLayout(new TallTextLayout(document()));
+    connect(document(), &QTextDocument::contentsChange, this, [this] { m_textKnown = false; });
+    // TextChange follows the characters: a colour, style or font put on
+    // the text changes none.
+    connect(new CharWatch(document()), &CharWatch::charactersChanged, this, [this] {
+        if (onTextChange)
+            onTextChange();
+    });
+}
+
+void TextArea::setLineSpacing(double factor)
+{
+    m_lineSpacing = factor;
+    applyLineSpacing();
+}
+
+void TextArea::applyLineSpacing()
+{
+    QTextCursor c(document());
+    c.select(QTextCursor::Document);
+    QTextBlockFormat f;
+    f.setLineHeight(m_lineSpacing * 100.0, QTextBlockFormat::ProportionalHeight);
+    c.mergeBlockFormat(f);
+}
+
+QString TextArea::text() const
+{
+    // Read whole once per change of the text (a book is read many times
+    // between two edits).
+    if (m_textKnown && m_textLength == document()->characterCount())
+        return m_text;
+    QString t = document()->toRawText();
+    if (m_lineEnd.size() == 1) {
+        const QChar eol = m_lineEnd.at(0);
+        for (QChar &ch : t) {
+            if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator)
+                ch = eol;
+        }
+    } else {
+        t.replace(QChar::ParagraphSeparator, m_lineEnd);
+        t.replace(QChar::LineSeparator, m_lineEnd);
+    }
+    m_text = t;
+    m_textLength = document()->characterCount();
+    m_textKnown = true;
+    return t;
+}
+
+void TextArea::setText(const QString &text)
+{
+    QTextDocument *d = document();
+    QTextCursor c(d);
+    c.beginEditBlock();
+    c.select(QTextCursor::Document);
+    c.removeSelectedText();
+    QTextBlockFormat f = c.blockFormat();
+    f.setLineHeight(m_lineSpacing * 100.0, QTextBlockFormat::ProportionalHeight);
+    c.setBlockFormat(f);
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\r', u'\n');
+    c.insertText(t);
+    c.endEditBlock();
+    d->clearUndoRedoStacks();
+    // The caret at the start, as a new text has it (left at the end, it
+    // would make every change of width lay the whole text out again).
+    setTextCursor(QTextCursor(d));
+}
+
+void TextArea::setHideSelection(bool on)
+{
+    QPalette p = palette();
+    if (on) {
+        p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Base));
+        p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::Text));
+    } else {
+        p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
+        p.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                   p.color(QPalette::Active, QPalette::HighlightedText));
+    }
+    setPalette(p);
+}
+
+void TextArea::keyPressEvent(QKeyEvent *e)
+{
+    if (onKeyDown && onKeyDown(keyText(e))) {
+        e->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(e);
+}
+
+void TextArea::keyReleaseEvent(QKeyEvent *e)
+{
+    QTextEdit::keyReleaseEvent(e);
+    if (onKeyUp)
+        onKeyUp(keyText(e));
+}
+
+void TextArea::mousePressEvent(QMouseEvent *e)
+{
+    if (!claimPress(e))
+        QTextEdit::mousePressEvent(e);
+}
+
+void TextArea::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (!claimRelease(e))
+        QTextEdit::mouseReleaseEvent(e);
+}
+
+// The second press of a double click comes as a double-click event; it is
+// a mouse-down all the same.
+void TextArea::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    if (!claimPress(e))
+        QTextEdit::mouseDoubleClickEvent(e);
+}
+
+void TextArea::focusInEvent(QFocusEvent *e)
+{
+    QTextEdit::focusInEvent(e);
+    if (onGotFocus)
+        onGotFocus();
+}
+
+void TextArea::focusOutEvent(QFocusEvent *e)
+{
+    QTextEdit::focusOutEvent(e);
+    if (onLostFocus)
+        onLostFocus();
+}
+
+void TextArea::contextMenuEvent(QContextMenuEvent *e)
+{
+    if (!onConstructContextualMenu) {
+        QTextEdit::contextMenuEvent(e);
+        return;
+    }
+    QMenu menu(this);
+    if (!onConstructContextualMenu(&menu, e->pos().x(), e->pos().y()) || menu.isEmpty()) {
+        QTextEdit::contextMenuEvent(e);  // not handled: the editor's own menu
+        return;
+    }
+    QAction *chosen = menu.exec(e->globalPos());
+    if (chosen && onContextualMenuAction)
+        onContextualMenuAction(chosen);
+}
+
+}  // namespace controls

@@ -1,0 +1,254 @@
+// Find, replace, marking and the Fonts menu in the real editor
+// (offscreen): what they do to the text and its formats, and that a change
+// of formats alone is no edit.
+
+#include "bookfixture.h"
+#include "editing/addfont.h"
+#include "kits/notifier.h"
+#include "kits/prompts.h"
+#include "testenv.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+const QString six(6, '\n');
+const QString kBook = " Book\n\nAuthor" + six + "Chapter 1\n\nThe cat sat on the mat." + six
+                      + "Chapter 2\n\nA Cat came back, the cat did." + six + "Chapter 3\n\nNo more.\n";
+
+// The format of the character at position.
+QTextCharFormat formatAt(const Window1 &w, int position)
+{
+    QTextCursor c(w.TextArea1->document());
+    c.setPosition(position + 1);
+    return c.charFormat();
+}
+
+void setCaret(Window1 &w, int position)
+{
+    QTextCursor c(w.TextArea1->document());
+    c.setPosition(position);
+    w.TextArea1->setTextCursor(c);
+}
+
+bool isEdit(const Window1 &w)
+{
+    return w.timerconvert->mode() != 0 || w.ContentsChanged;
+}
+}  // namespace
+
+class TstFindReplace : public QObject {
+    Q_OBJECT
+private slots:
+    void findMarksWithoutAnEdit()
+    {
+        bookfixture::prepare(kBook);
+        auto w = bookfixture::open();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(!isEdit(*w));
+        const QString text = w->editorText();
+        const int first = text.indexOf("cat");
+
+        // Return in the find field runs the find.
+        w->findbox->setText("CAT");
+        QVERIFY(w->findbutton->isEnabled());
+        setCaret(*w, 0);
+        QTest::keyClick(w->findbox, Qt::Key_Return);
+        QCOMPARE(w->windowTitle(), QString("3 occurrences found total."));
+        QCOMPARE(w->TextArea1->textCursor().position(), first + 3);
+        QVERIFY(!w->TextArea1->textCursor().hasSelection());
+        for (int i = first; i < first + 3; ++i) {
+            const QTextCharFormat f = formatAt(*w, i);
+            QCOMPARE(f.foreground().color(), QColor(255, 69, 0));
+            QVERIFY(f.fontItalic());
+            QCOMPARE(f.fontWeight(), int(QFont::Bold));
+        }
+        QCOMPARE(formatAt(*w, first + 3).foreground().color(), QColor(0, 0, 0));
+        QCOMPARE(w->editorText(), text);
+
+        // A change of formats is no edit: no conversion is scheduled and
+        // closing does not ask.
+        QVERIFY(!isEdit(*w));
+
+        // Nor is a font from the Fonts menu.
+        QVERIFY(w->FontsMenu);
+        const QList<AddFont *> fonts = w->FontsMenu->findChildren<AddFont *>();
+        QVERIFY(!fonts.isEmpty());
+        fonts.last()->trigger();
+        QCOMPARE(w->windowTitle(), fonts.last()->text());
+        QCOMPARE(formatAt(*w, 5).fontFamilies().toStringList().value(0), fonts.last()->text());
+        QVERIFY(!isEdit(*w));
+
+        Prompts::clear();
+        QVERIFY(w->Event_Close());
+        QVERIFY(Prompts::shown().isEmpty());
+        w->timertoquit->setMode(0);
+
+        // Typing is an edit again.
+        w->doedittoggle();
+        QTRY_VERIFY(w->TextArea1->hasFocus());
+        QTest::keyClicks(w->TextArea1, "x");
+        QCOMPARE(w->timerconvert->mode(), 2);
+        QVERIFY(w->ContentsChanged);
+    }
+
+    void emptyOrMissingFindChangesNothing()
+    {
+        bookfixture::prepare(kBook);
+        auto w = bookfixture::open();
+        const int undoSteps = w->TextArea1->document()->availableUndoSteps();
+        for (const QString &f : {QString(), QString("dog")}) {
+            Notifier::instance().clearLog();
+            setCaret(*w, 7);
+            w->findbox->setText(f);
+            QCOMPARE(w->findbutton->isEnabled(), !f.isEmpty());
+            QVERIFY(w->_stuffgoofball_Action());
+            QCOMPARE(w->windowTitle(), QString("that string does not exist in this text."));
+            QCOMPARE(Notifier::instance().spoken(), QStringList{"nope"});
+            QCOMPARE(w->TextArea1->textCursor().position(), 7);
+            QCOMPARE(w->TextArea1->document()->availableUndoSteps(), undoSteps);
+        }
+    }
+
+    void replaceThenFindAgain()
+    {
+        bookfixture::prepare(kBook);
+        auto w = bookfixture::open();
+        const QString before = w->editorText();
+        const int first = before.indexOf("cat");
+        const int second = before.indexOf("Cat");
+        w->findbox->setText("cat");
+        w->replacebox->setText("dog");
+        QVERIFY(w->replacebutton->isEnabled());
+        setCaret(*w, 0);
+        w->dofind();
+        QCOMPARE(w->TextArea1->textCursor().position(), first + 3);
+
+        w->doreplace();
+        QCOMPARE(w->editorText().mid(first, 4), QString("dog "));
+        for (int i = first; i < first + 3; ++i)
+            QCOMPARE(formatAt(*w, i).foreground().color(), QColor(255, 0, 255));
+        QCOMPARE(w->TextArea1->textCursor().position(), first + 3);
+        QCOMPARE(w->TextArea1->currentCharFormat().foreground().color(), QColor(0, 0, 0));
+        QCOMPARE(w->timerdofind->mode(), 1);
+        QCOMPARE(w->timerconvert->mode(), 2);  // a change of characters
+
+        // A second later the next match is marked.
+        QTRY_COMPARE_WITH_TIMEOUT(w->timerdofind->mode(), 0, 5000);
+        QCOMPARE(w->TextArea1->textCursor().position(), second + 3);
+        QCOMPARE(formatAt(*w, second).foreground().color(), QColor(255, 69, 0));
+        QCOMPARE(w->windowTitle(), QString("2 occurrences found total."));
+
+        // Undo: first the mark of the match found again (a format of its
+        // own), then the whole replace in one step.
+        w->TextArea1->document()->undo();
+        QCOMPARE(formatAt(*w, second).foreground().color(), QColor(0, 0, 0));
+        QCOMPARE(w->editorText().mid(first, 3), QString("dog"));
+        w->TextArea1->document()->undo();
+        QCOMPARE(w->editorText(), before);
+    }
+
+    void replaceWithoutTheMatchBeeps()
+    {
+        bookfixture::prepare(kBook);
+        auto w = bookfixture::open();
+        const QString before = w->editorText();
+        w->findbox->setText("cat");
+        w->replacebox->setText("dog");
+        setCaret(*w, before.indexOf("sat") + 3);
+        Notifier::instance().clearLog();
+        QVERIFY(w->_StuffReplaceandFindAgain_Action());
+        QCOMPARE(Notifier::instance().beeps(), 1);
+        QCOMPARE(w->editorText(), before);
+        QCOMPARE(w->timerdofind->mode(), 1);
+
+        // An empty find text: the replace text goes in at the caret.
+        w->timerdofind->setMode(0);
+        w->findbox->setText(QString());
+        setCaret(*w, 3);
+        w->doreplace();
+        QCOMPARE(w->editorText(), before.left(3) + "dog" + before.mid(3));
+    }
+
+    void friendlyShowsTheControls()
+    {
+        bookfixture::prepare(kBook);
+        auto w = bookfixture::open();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        for (QWidget *c : std::initializer_list<QWidget *>{w->findbox, w->findbutton, w->replacebox, w->replacebutton}) {
+            c->setVisible(false);
+            c->setEnabled(false);
+        }
+        w->findbox->setText("find");
+        QVERIFY(w->_stufffriendly_Action());
+        for (QWidget *c : std::initializer_list<QWidget *>{w->findbox, w->findbutton, w->replacebox, w->replacebutton})
+            QVERIFY(c->isVisible() && c->isEnabled());
+        QTRY_VERIFY(w->findbox->hasFocus());
+        QCOMPARE(w->findbox->selectedText(), QString("find"));
+    }
+
+    // Italic and bold in the editor: the markers are the text's change,
+    // the style follows them, and each command is one undo step.
+    void markingInTheEditor()
+    {
+        bookfixture::prepare(kBook);
+        auto w = bookfixture::open();
+        const QString before = w->editorText();
+        const int mat = before.indexOf("mat.");
+        setCaret(*w, mat + 1);
+        w->doicecream();
+        QCOMPARE(w->editorText(), before.left(mat) + "_mat._" + before.mid(mat + 4));
+        QCOMPARE(w->TextArea1->textCursor().selectedText(), QString("_mat._"));
+        for (int i = mat; i < mat + 6; ++i)
+            QVERIFY(formatAt(*w, i).fontItalic());
+        QVERIFY(!formatAt(*w, mat - 1).fontItalic());
+        QCOMPARE(w->windowTitle(), "mat.\n<<<" + before.mid(mat + 5, 1995));
+        QCOMPARE(w->timerconvert->mode(), 2);
+
+        // Again, from the selection it left: style and markers go.
+        w->doicecream();
+        QCOMPARE(w->editorText(), before);
+        QCOMPARE(w->TextArea1->textCursor().selectedText(), QString("mat."));
+        QVERIFY(!formatAt(*w, mat).fontItalic());
+
+        // Bold, then one undo.
+        const int sat = before.indexOf("sat");
+        setCaret(*w, sat + 2);
+        w->dobaseball();
+        QCOMPARE(w->editorText(), before.left(sat) + "*sat*" + before.mid(sat + 3));
+        QVERIFY(formatAt(*w, sat + 1).fontWeight() > QFont::Normal);
+        w->TextArea1->document()->undo();
+        QCOMPARE(w->editorText(), before);
+        QVERIFY(formatAt(*w, sat + 1).fontWeight() == QFont::Normal);
+
+        // A word the editor shows bold without markers: Bold only takes the
+        // style away, and that is no edit.
+        w->timerconvert->setMode(0);
+        w->ContentsChanged = false;
+        QTextCursor c(w->TextArea1->document());
+        c.setPosition(sat);
+        c.setPosition(sat + 3, QTextCursor::KeepAnchor);
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        c.mergeCharFormat(bold);
+        setCaret(*w, sat + 1);
+        w->dobaseball();
+        QCOMPARE(w->editorText(), before);
+        QVERIFY(formatAt(*w, sat + 1).fontWeight() == QFont::Normal);
+        QVERIFY(!isEdit(*w));
+
+        // The caret at the start of a word: only the title.
+        setCaret(*w, sat);
+        w->doicecream();
+        QCOMPARE(w->editorText(), before);
+        QVERIFY(w->windowTitle().startsWith(" <<<sat on"));
+    }
+};
+
+VAXO_TEST_MAIN(TstFindReplace)
+#include "tst_findreplace.moc"

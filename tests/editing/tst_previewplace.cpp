@@ -1,0 +1,136 @@
+// The previews keep their place across reloads (the conversion's page, the
+// render's hand-over, the cross-check's reload, a css tint), and the css
+// tints themselves; real web views, offscreen.
+
+#include "bookfixture.h"
+#include "previewfixture.h"
+#include "editing/csstint.h"
+#include "window/mainmenubar.h"
+#include "testenv.h"
+#include "webtest.h"
+
+#include <QAction>
+#include <QSignalSpy>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+using previewfixture::elementTop;
+
+// The chunk that holds text position `at`: one more than the paragraph
+// breaks (two line ends each) before it.
+int chunkAt(const QString &text, int at)
+{
+    return int(text.left(at).split("\n\n").size());
+}
+
+QString paragraphColour(HtmlView *view)
+{
+    return webtest::evaluate(view, "getComputedStyle(document.querySelector('#chunk20 p')).color").toString();
+}
+
+QStringList cssCaptions()
+{
+    QStringList out;
+    for (const char *name : {"Editcss1", "Editcss2", "Editcss3"})
+        out << MainMenuBar::instance()->actionNamed(name)->text();
+    return out;
+}
+}  // namespace
+
+class TstPreviewPlace : public QObject {
+    Q_OBJECT
+private slots:
+    // An edit in chapter 5: once the conversion, the render's page and the
+    // cross-check's reload are in, the preview still shows the edited
+    // paragraph, not the title page.
+    void editInChapter5KeepsItsParagraph()
+    {
+        auto w = previewfixture::openLoaded(previewfixture::longBook());
+        QVERIFY(w);
+
+        const QString text = w->editorText();
+        const int at = text.indexOf("Paragraph 4 of chapter 5") + 9;
+        const int chunk = chunkAt(text, at);
+        QVERIFY(elementTop(w->HTMLViewer2, QString("button%1").arg(chunk)) > 100);
+
+        QSignalSpy crossChecks(w->timerghall, &ModeTimer::action);
+        QTextCursor c(w->TextArea1->document());
+        c.setPosition(at);
+        c.insertText(" EDITED");
+        w->TextArea1->setTextCursor(c);
+        QCOMPARE(w->timerconvert->mode(), 2);
+
+        QVERIFY(crossChecks.wait(20000));
+        QVERIFY(webtest::waitLoaded(w->HTMLViewer2));
+        QCOMPARE(w->HTMLViewer2->pageText(), w->ghall);
+        QVERIFY(w->ghall.contains("EDITED"));
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(elementTop(w->HTMLViewer2, QString("button%1").arg(chunk))) < 2, 10000);
+        QVERIFY(webtest::evaluate(w->HTMLViewer2, QString("document.getElementById('chunk%1').innerText").arg(chunk))
+                    .toString()
+                    .contains("Paragraph EDITED 4 of chapter 5"));
+        QCOMPARE(webtest::evaluate(w->HTMLViewer2, "window.scrollY > 0").toBool(), true);
+    }
+
+    // The reader's own scroll survives a reload; the tints colour the
+    // paragraphs, their captions mark the tint chosen last, and the page
+    // keeps the book's text.
+    void tintsKeepThePlaceAndTheText()
+    {
+        // A paragraph of the book holds the page's closing tags as text.
+        QString book = previewfixture::longBook();
+        book.replace("Paragraph 2 of chapter 2", "He wrote </body> and </html> in his notes. Paragraph 2 of chapter 2");
+        auto w = previewfixture::openLoaded(book);
+        QVERIFY(w);
+
+        webtest::evaluate(w->HTMLViewer2, "window.scrollTo(0, document.getElementById('button30')"
+                                          ".getBoundingClientRect().top + window.scrollY + 10)");
+        QTRY_COMPARE(w->HTMLViewer2->placeId(), QString("button30"));
+        const double offset = w->HTMLViewer2->placeOffset();
+        QVERIFY(offset > 5);
+
+        const struct {
+            int tint;  // 0: "Remove Added .css"
+            QStringList captions;
+            QString colour;
+        } steps[] = {
+            {1, {"css1 active", "css2", "css3"}, "rgb(255, 0, 0)"},
+            {2, {"css1", "css2 active", "css3"}, "rgb(128, 128, 128)"},
+            {3, {"css1", "css2", "css3 active"}, "rgb(0, 0, 255)"},
+            {0, {"css1", "css2", "css3"}, "rgb(0, 0, 0)"},
+        };
+        for (const auto &s : steps) {
+            const QString before = w->ghall;
+            switch (s.tint) {
+            case 1:
+                QVERIFY(w->_Editcss1_Action());
+                break;
+            case 2:
+                QVERIFY(w->_Editcss2_Action());
+                break;
+            case 3:
+                QVERIFY(w->_Editcss3_Action());
+                break;
+            default:
+                QVERIFY(w->_EditRemoveAddedcss_Action());
+                break;
+            }
+            QCOMPARE(cssCaptions(), s.captions);
+            QCOMPARE(w->ghall, s.tint ? csstint::tint(before, s.tint) : csstint::untint(before));
+            for (HtmlView *view : {w->HTMLViewer2, w->HTMLViewer3}) {
+                QCOMPARE(view->pageText(), w->ghall);
+                QVERIFY(webtest::waitLoaded(view));
+                QTRY_COMPARE(paragraphColour(view), s.colour);
+            }
+            QTRY_VERIFY(qAbs(elementTop(w->HTMLViewer2, "button30") + offset) < 1);
+            QVERIFY(webtest::evaluate(w->HTMLViewer2, "document.body.innerText")
+                        .toString()
+                        .contains("He wrote </body> and </html> in his notes."));
+        }
+        QCOMPARE(w->ghall.count("<style>p {color:"), 4);
+        QCOMPARE(w->ghall.count("</body>"), 0);
+    }
+};
+
+VAXO_TEST_MAIN(TstPreviewPlace)
+#include "tst_previewplace.moc"

@@ -1,0 +1,321 @@
+// The output run through the main window: the files it leaves on the
+// Desktop, epubcheck's verdict on the EPUB folder, and the runs that
+// cannot write everything.
+
+#include "bookfixture.h"
+#include "ebooksupport.h"
+#include "export/html5writer.h"
+#include "kits/notifier.h"
+#include "kits/prompts.h"
+#include "qxm/qxmconvert.h"
+#include "testenv.h"
+#include "window/window1.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+using namespace ebooksupport;
+
+namespace {
+
+QString home() { return qEnvironmentVariable("HOME"); }
+QString desktop() { return home() + "/Desktop"; }
+QString bookFile() { return desktop() + "/vaxo-folder/howto-40.qxm"; }
+
+// The files of the run that the book page does not shape, as their golden
+// copies hold them; the two HTML5 pages follow the page template.
+const QStringList kPlainFiles = {
+    "howto-epub/META-INF/container.xml", "howto-epub/mimetype",        "howto-epub/howto.opf",
+    "howto-epub/howto.ncx",              "howto-epub/howto.html",      "howto-mobi/howto-mobi.html",
+    "howto-mobi/howto-mobi.opf",         "howto-mobi/howto-mobi.ncx",
+};
+
+// Every file and folder under the Desktop but the working folder, as
+// relative paths ("folder/" for folders); the typesetting run's dated
+// names read "<run>".
+QStringList desktopTree(const QString &root = desktop())
+{
+    static const QRegularExpression runName("vaxo--\\d\\d-\\d\\d-\\d\\d--\\d\\d-\\d\\d-\\d\\d");
+    QStringList out;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        QString rel = QDir(root).relativeFilePath(it.filePath());
+        if (rel.startsWith("vaxo-folder"))
+            continue;
+        rel.replace(runName, "<run>");
+        out.append(it.fileInfo().isDir() ? rel + u'/' : rel);
+    }
+    out.sort();
+    return out;
+}
+
+// While it lives, the calling thread cannot pass over file permissions
+// (root's CAP_DAC_OVERRIDE), so a read-only folder is read-only for the
+// run also when the tests run as root. Capabilities belong to a thread:
+// the run writes on this one.
+class NoPermissionOverride {
+public:
+    NoPermissionOverride()
+    {
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        m_header.pid = 0;
+        if (syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_lowered = syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~NoPermissionOverride()
+    {
+        if (m_lowered)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+    bool ok() const { return m_lowered || geteuid() != 0; }
+
+private:
+    __user_cap_header_struct m_header{};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_lowered = false;
+};
+
+}  // namespace
+
+class TstOutputRun : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Window1> w;
+    QByteArray bookBytes;
+
+    void openOn(const QString &bookPath)
+    {
+        w.reset();
+        bookfixture::prepare(QString::fromUtf8(readBytes(bookPath)));
+        bookBytes = readBytes(bookFile());
+        w = bookfixture::open();
+        QVERIFY(!w->ghall.isEmpty());
+        Prompts::clear();
+        Notifier::instance().clearLog();
+    }
+
+    // The book file and the editor are as they were before the run.
+    void verifyBookUnchanged()
+    {
+        QCOMPARE(readBytes(bookFile()), bookBytes);
+        QCOMPARE(QDir(desktop() + "/vaxo-folder").entryList(QDir::Files), QStringList{"howto-40.qxm"});
+        QVERIFY(!w->ContentsChanged);
+    }
+
+    void verifyGoldens(const QStringList &files)
+    {
+        for (const QString &f : files) {
+            const QString diff = firstDifference(QString::fromUtf8(readBytes(desktop() + u'/' + f)),
+                                                 QString::fromUtf8(readBytes(fixture("clean/golden/" + f))));
+            QVERIFY2(diff.isEmpty(), qPrintable(f + ": " + diff));
+        }
+    }
+
+private slots:
+    void init() { openOn(fixture("clean/book.qxm")); }
+    void cleanup()
+    {
+        w.reset();
+        QFile(home() + "/.config/user-dirs.dirs").remove();
+        QFile::setPermissions(desktop(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // The finish sound plays once when the window opens.
+    void soundAtOpen()
+    {
+        QCOMPARE(w->MoviePlayer1->playCount(), 1);
+        QCOMPARE(w->MoviePlayer1->movie(), QStringLiteral("beeper22"));
+    }
+
+    // Organization > "Output E-Books" (Ctrl+O): a beep, every folder and
+    // file on the Desktop, the finish sound; nothing said, nothing asked.
+    void menuRunWritesEveryFile()
+    {
+        QAction *item = w->findChild<QAction *>("stuffelectric");
+        QVERIFY(item);
+        QCOMPARE(item->shortcut(), QKeySequence("Ctrl+O"));
+        const int plays = w->MoviePlayer1->playCount();
+        item->trigger();
+
+        QCOMPARE(desktopTree(), (QStringList{
+                                    "howto-epub/",
+                                    "howto-epub/META-INF/",
+                                    "howto-epub/META-INF/container.xml",
+                                    "howto-epub/howto.html",
+                                    "howto-epub/howto.ncx",
+                                    "howto-epub/howto.opf",
+                                    "howto-epub/mimetype",
+                                    "howto-html5/",
+                                    "howto-html5/howto.html",
+                                    "howto-mobi/",
+                                    "howto-mobi/howto-mobi.html",
+                                    "howto-mobi/howto-mobi.ncx",
+                                    "howto-mobi/howto-mobi.opf",
+                                    "howto-pdf/",
+                                    "howto-pdf/<run>.pdf",
+                                    "howto-pdf/<run>.txt",
+                                    "howto5.html",
+                                }));
+        verifyGoldens(kPlainFiles);
+        QCOMPARE(readBytes(desktop() + "/howto-epub/mimetype"), QByteArray("application/epub+zip"));
+        const QString url = qxm::imagesFolderUrl(w->gimagesfolder);
+        QVERIFY(w->ghall.contains(url + "storm.jpg"));
+        QCOMPARE(QString::fromUtf8(readBytes(desktop() + "/howto5.html")), html5writer::desktopPage(w->ghall, url) + "\n");
+        QCOMPARE(QString::fromUtf8(readBytes(desktop() + "/howto-html5/howto.html")),
+                 html5writer::html5Page(w->ghall, "howto", url, "\n") + "\n");
+
+        QCOMPARE(Notifier::instance().entries().front().kind, Notifier::Entry::Beep);
+        QCOMPARE(w->MoviePlayer1->playCount(), plays + 1);
+        QCOMPARE(w->MoviePlayer1->movie(), QStringLiteral("beeper22"));
+        QCOMPARE(Prompts::shownMessages(), QStringList{});
+        verifyBookUnchanged();
+    }
+
+    // epubcheck finds in the EPUB folder only what the design leaves there:
+    // the web picture is listed but not packaged, and the title, the guide
+    // and every chapter header link to "#table_of_contents", which a book
+    // without a "Table of Contents" heading does not have.
+    void epubcheckReportsOnlyTheDesignsGaps()
+    {
+        w->outputbutton->onAction();
+        QProcess check;
+        check.setWorkingDirectory(desktop());
+        check.setProcessChannelMode(QProcess::MergedChannels);
+        check.start("java", {"-jar", "/usr/share/java/epubcheck.jar", "--mode", "exp", "howto-epub"});
+        QVERIFY2(check.waitForFinished(180000), "epubcheck did not finish (packages epubcheck, default-jre-headless)");
+        const QString said = QString::fromUtf8(check.readAll());
+        QStringList reported;
+        for (const QString &line : said.split(u'\n'))
+            if (line.startsWith("ERROR") || line.startsWith("FATAL") || line.startsWith("WARNING"))
+                reported.append(line.trimmed());
+        reported.sort();
+        const QString epub = "./howto-epub.epub";
+        QStringList expected = {
+            "ERROR(RSC-001): " + epub + "(-1,-1): File \"storm.jpg\" could not be found.",
+            "ERROR(RSC-012): " + epub + "/howto.opf(30,86): Fragment identifier is not defined.",
+            "ERROR(RSC-012): " + epub + "/howto.html(35,69): Fragment identifier is not defined.",
+            "ERROR(RSC-012): " + epub + "/howto.html(43,59): Fragment identifier is not defined.",
+            "ERROR(RSC-012): " + epub + "/howto.html(57,58): Fragment identifier is not defined.",
+            "ERROR(RSC-012): " + epub + "/howto.html(68,61): Fragment identifier is not defined.",
+        };
+        expected.sort();
+        QVERIFY2(reported == expected, qPrintable(said));
+        // Those lines are the title's, the guide's and the chapter headers' links.
+        const QStringList page = QString::fromUtf8(readBytes(desktop() + "/howto-epub/howto.html")).split(u'\n');
+        for (int line : {35, 43, 57, 68})
+            QCOMPARE(page[line - 1].left(3), line == 35 ? QString("<h1") : QString("<h2"));
+        QVERIFY(QString::fromUtf8(readBytes(desktop() + "/howto-epub/howto.opf")).split(u'\n')[29].contains("#table_of_contents"));
+    }
+
+    // A second run replaces every e-book file; other files in the output
+    // folders stay.
+    void secondRunReplacesItsFilesOnly()
+    {
+        w->outputbutton->onAction();
+        testenv::writeFile(desktop() + "/howto-epub/howto.opf", "stale");
+        testenv::writeFile(desktop() + "/howto-epub/cover.jpg", "mine");
+        testenv::writeFile(desktop() + "/howto-html5/notes.txt", "mine too");
+        w->outputbutton->onAction();
+        verifyGoldens(kPlainFiles);
+        QCOMPARE(readBytes(desktop() + "/howto-epub/cover.jpg"), QByteArray("mine"));
+        QCOMPARE(readBytes(desktop() + "/howto-html5/notes.txt"), QByteArray("mine too"));
+        QCOMPARE(Prompts::shownMessages(), QStringList{});
+    }
+
+    // A fresh account may have no Desktop folder: the run makes it.
+    void missingDesktopIsMade()
+    {
+        const QString fresh = home() + "/Fresh Desktop";
+        testenv::writeFile(home() + "/.config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Fresh Desktop\"\n");
+        QVERIFY(!QFileInfo::exists(fresh));
+        const int plays = w->MoviePlayer1->playCount();
+        w->outputbutton->onAction();
+        QCOMPARE(desktopTree(fresh).size(), 17);
+        QCOMPARE(Prompts::shownMessages(), QStringList{});
+        QCOMPARE(w->MoviePlayer1->playCount(), plays + 1);
+    }
+
+    // Without a book nothing was converted: the run still writes every
+    // file, from an empty block table and an empty book page.
+    void runBeforeAnyConversion()
+    {
+        w.reset();
+        bookfixture::prepare(QString());
+        w = bookfixture::open();
+        QVERIFY(w->ghall.isEmpty());
+        Prompts::clear();
+        w->outputbutton->onAction();
+        QCOMPARE(desktopTree().size(), 17);
+        QCOMPARE(readBytes(desktop() + "/howto-html5/howto.html"), QByteArray("/body></html>\n\n"));
+        const QString lint = xmllintErrors({desktop() + "/howto-epub/howto.opf", desktop() + "/howto-epub/howto.ncx"});
+        QVERIFY2(lint.isEmpty(), qPrintable(lint));
+        QCOMPARE(Prompts::shownMessages(), QStringList{});
+    }
+
+    // A read-only Desktop: nothing can be written; one message names every
+    // folder and file, no sound, the book as it was.
+    void readOnlyDesktop()
+    {
+        const int plays = w->MoviePlayer1->playCount();
+        QVERIFY(QFile::setPermissions(desktop(), QFile::ReadOwner | QFile::ExeOwner));
+        {
+            NoPermissionOverride noOverride;
+            QVERIFY(noOverride.ok());
+            w->outputbutton->onAction();
+        }
+        QFile::setPermissions(desktop(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        QCOMPARE(desktopTree(), QStringList{});
+        // The PDF's own message comes first, then the e-books'.
+        QStringList messages = Prompts::shownMessages();
+        QCOMPARE(messages.size(), 2);
+        QVERIFY2(messages.takeFirst().contains("howto-pdf"), qPrintable(Prompts::shownMessages().join(u'\n')));
+        for (const QString &named : QStringList{"howto-mobi (", "howto-epub (", "howto-epub/META-INF (", "howto-epub/howto.opf (",
+                                     "howto5.html (", "howto-html5 (", "howto-html5/howto.html (",
+                                     "howto-mobi/howto-mobi.ncx ("})
+            QVERIFY2(messages[0].contains(named), qPrintable(messages[0]));
+        QCOMPARE(messages[0].count(" ("), 14);
+        QCOMPARE(w->MoviePlayer1->playCount(), plays);
+        verifyBookUnchanged();
+    }
+
+    // A plain file where the EPUB folder should be: the EPUB is not
+    // written, everything else is; one message names what is missing; the
+    // file in the way is left as it was.
+    void fileInTheWayOfTheEpubFolder()
+    {
+        testenv::writeFile(desktop() + "/howto-epub", "not a folder");
+        const int plays = w->MoviePlayer1->playCount();
+        w->outputbutton->onAction();
+
+        QCOMPARE(readBytes(desktop() + "/howto-epub"), QByteArray("not a folder"));
+        verifyGoldens({"howto-mobi/howto-mobi.html", "howto-mobi/howto-mobi.opf", "howto-mobi/howto-mobi.ncx"});
+        QVERIFY(QFileInfo::exists(desktop() + "/howto5.html"));
+        QVERIFY(QFileInfo::exists(desktop() + "/howto-html5/howto.html"));
+        const QStringList messages = Prompts::shownMessages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains("howto-epub (a file of that name is in the way)"), qPrintable(messages[0]));
+        for (const QString &named : QStringList{"howto-epub/META-INF", "howto-epub/META-INF/container.xml", "howto-epub/mimetype",
+                                     "howto-epub/howto.opf", "howto-epub/howto.ncx", "howto-epub/howto.html"})
+            QVERIFY2(messages[0].contains(named + " (its folder howto-epub"), qPrintable(messages[0]));
+        QCOMPARE(messages[0].count(" ("), 7);
+        QCOMPARE(w->MoviePlayer1->playCount(), plays);
+        verifyBookUnchanged();
+    }
+};
+
+VAXO_TEST_MAIN(TstOutputRun)
+#include "tst_outputrun.moc"

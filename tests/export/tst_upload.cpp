@@ -1,0 +1,440 @@
+// The upload client against a real HTTP server on 127.0.0.1, the link cut
+// and the "Vu-Up" button.
+
+#include "bookfixture.h"
+#include "export/upload.h"
+#include "export/uploadcore.h"
+#include "kits/notifier.h"
+#include "testenv.h"
+
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+#include <qpa/qwindowsysteminterface.h>
+
+namespace {
+const QString six(6, '\n');
+const QString kBook = " Book\n\nAuthor" + six + "Chapter 1\n\nThe first.\n" + six + "Chapter 2\n\nThe second.\n";
+
+// A small HTTP/1.1 server: records every request whole and answers each
+// with the answer set, or never answers.
+class TestServer : public QObject {
+    Q_OBJECT
+public:
+    struct Request {
+        QByteArray method, path, body;
+        QMap<QByteArray, QByteArray> headers;  // names in lower case
+    };
+    QList<Request> requests;
+    bool silent = false;
+    QByteArray status = "200 OK";
+    QByteArray extraHeaders;
+    QByteArray answer;
+
+    TestServer()
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = m_server.nextPendingConnection())
+                connect(s, &QTcpSocket::readyRead, this, [this, s] { read(s); });
+        });
+        QVERIFY(m_server.listen(QHostAddress::LocalHost));
+    }
+    QString url(const QString &path = "/vaxo/simple.py") const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
+    }
+
+private:
+    void read(QTcpSocket *s)
+    {
+        QByteArray &buf = m_buffers[s];
+        buf += s->readAll();
+        const qsizetype end = buf.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        Request r;
+        const QList<QByteArray> lines = buf.left(end).split('\n');
+        const QList<QByteArray> first = lines.first().trimmed().split(' ');
+        r.method = first.value(0);
+        r.path = first.value(1);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const qsizetype colon = lines[i].indexOf(':');
+            if (colon > 0)
+                r.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+        }
+        const qsizetype length = r.headers.value("content-length", "0").toLongLong();
+        if (buf.size() < end + 4 + length)
+            return;
+        r.body = buf.mid(end + 4, length);
+        buf.clear();
+        requests.append(r);
+        if (silent)
+            return;
+        s->write("HTTP/1.1 " + status + "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
+                 + QByteArray::number(answer.size()) + "\r\n" + extraHeaders + "Connection: close\r\n\r\n" + answer);
+        s->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+};
+
+// The one field of a form body, decoded as a server does.
+QString fieldValue(const QByteArray &body, const QByteArray &name)
+{
+    const QList<QByteArray> fields = body.split('&');
+    if (fields.size() != 1 || !fields.first().startsWith(name + '='))
+        return "<not exactly one field " + QString(name) + ">";
+    QByteArray v = fields.first().mid(name.size() + 1);
+    v.replace('+', ' ');
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(v));
+}
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+// Counts the mouse presses that reach a window.
+class PressCounter : public QObject {
+public:
+    int presses = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress)
+            ++presses;
+        return false;
+    }
+};
+
+std::unique_ptr<Window1> windowFor(const TestServer &server)
+{
+    auto w = bookfixture::openShown(kBook);
+    w->uploadEndpoint = server.url();
+    return w;
+}
+}  // namespace
+
+class TstUpload : public QObject {
+    Q_OBJECT
+private slots:
+    void cutLink_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("link");
+        const QString a = "<a href=https://up.example/b/123 target=_blank>your book</a>";
+        QTest::newRow("plain") << a << "https://up.example/b/123";
+        QTest::newRow("blanks and line ends around") << " \r\n\t" + a + "\n\n  " << "https://up.example/b/123";
+        QTest::newRow("TARGET in capitals") << "<a href=https://up.example/b/1 TARGET=x>" << "https://up.example/b/1";
+        QTest::newRow("the first target ends it") << "<a href=https://u.example/ target=a target=b>" << "https://u.example/";
+        QTest::newRow("no ' target'") << "<a href=https://up.example/b/123>your book</a>" << "";
+        QTest::newRow("'target' without its blank") << "<a href=https://up.example/target>" << "";
+        QTest::newRow("eight characters") << "<a href=" << "";
+        QTest::newRow("fewer") << "  <a hre  " << "";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("quoted href keeps its quotes")
+            << "<a href=\"https://up.example/q\" target=_blank>q</a>" << "\"https://up.example/q\"";
+        QTest::newRow("just the blank") << "<a href= target=x>" << "";
+    }
+    void cutLink()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, link);
+        QCOMPARE(upload::cutLink(answer), link);
+    }
+
+    void formBody_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("reserved, blanks, line ends, non-ASCII")
+            << QString("a+b & c=d %20 é\n\nline") << QByteArray("filesave=a%2Bb+%26+c%3Dd+%2520+%C3%A9%0A%0Aline");
+        QTest::newRow("kept as they are") << QString("Az09*-._") << QByteArray("filesave=Az09*-._");
+        QTest::newRow("the rest escaped") << QString("~'\"<>#?/\r\t") << QByteArray("filesave=%7E%27%22%3C%3E%23%3F%2F%0D%09");
+        QTest::newRow("no-break space, emoji")
+            << QString::fromUtf8("a\xC2\xA0\xF0\x9F\x98\x80") << QByteArray("filesave=a%C2%A0%F0%9F%98%80");
+        QTest::newRow("empty") << QString() << QByteArray("filesave=");
+    }
+    void formBody()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, body);
+        QCOMPARE(upload::formBody(text), body);
+        QCOMPARE(fieldValue(body, "filesave"), text);
+    }
+
+    void openableLink_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("https") << "https://up.example/b/1?x=2#y" << true;
+        QTest::newRow("http") << "http://up.example/b/1" << true;
+        QTest::newRow("scheme in capitals") << "HTTPS://UP.EXAMPLE/" << true;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("data") << "data:text/html,<b>x</b>" << false;
+        QTest::newRow("ftp") << "ftp://up.example/x" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("quoted") << "\"https://up.example/q\"" << false;
+        QTest::newRow("blank inside") << "https://up.example/a b" << false;
+        QTest::newRow("line end inside") << "https://up.example/a\nb" << false;
+        QTest::newRow("no host") << "https:///etc/passwd" << false;
+        QTest::newRow("relative") << "//up.example/x" << false;
+    }
+    void openableLink()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, open);
+        QCOMPARE(upload::isOpenableLink(link), open);
+    }
+
+    void endpoint_data()
+    {
+        QTest::addColumn<QString>("environment");
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("not set: the built-in one") << "" << upload::kBuiltInEndpoint << true;
+        QTest::newRow("blank") << "  " << upload::kBuiltInEndpoint << true;
+        QTest::newRow("https") << " https://books.example.org/vaxo/simple.py\n"
+                               << "https://books.example.org/vaxo/simple.py" << true;
+        QTest::newRow("http to 127.0.0.1") << "http://127.0.0.1:8080/vaxo/simple.py"
+                                           << "http://127.0.0.1:8080/vaxo/simple.py" << true;
+        QTest::newRow("http to ::1") << "http://[::1]:8080/vaxo/simple.py" << "http://[::1]:8080/vaxo/simple.py" << true;
+        QTest::newRow("http to localhost") << "http://localhost/vaxo/simple.py" << "http://localhost/vaxo/simple.py" << true;
+        QTest::newRow("http elsewhere") << "http://books.example.org/vaxo/simple.py"
+                                        << "http://books.example.org/vaxo/simple.py" << false;
+        QTest::newRow("http to a look-alike") << "http://127.0.0.1.example.org/vaxo/simple.py"
+                                              << "http://127.0.0.1.example.org/vaxo/simple.py" << false;
+        QTest::newRow("ftp") << "ftp://127.0.0.1/vaxo/simple.py" << "ftp://127.0.0.1/vaxo/simple.py" << false;
+        QTest::newRow("no address") << "vaxo/simple.py" << "vaxo/simple.py" << false;
+    }
+    void endpoint()
+    {
+        QFETCH(QString, environment);
+        QFETCH(QString, endpoint);
+        QFETCH(bool, allowed);
+        QCOMPARE(upload::endpointFrom(environment), endpoint);
+        QCOMPARE(UploadClient::endpointProblem(QUrl(endpoint, QUrl::StrictMode)).isEmpty(), allowed);
+    }
+
+    // The editor's text arrives exactly, as the one field of one POST.
+    void postsTheEditorText()
+    {
+        TestServer server;
+        server.answer = "<a href=https://up.example/b/7 target=_blank>your book</a>";
+        auto w = windowFor(server);
+        const QString text = QString("a+b & c=d %20 é\n\nline");
+        w->TextArea1->setText(text);
+        w->uploadbutton->setEnabled(true);
+        w->uploadbutton_Action(w->uploadbutton);
+
+        QCOMPARE(server.requests.size(), 1);
+        const TestServer::Request &r = server.requests.first();
+        QCOMPARE(r.method, QByteArray("POST"));
+        QCOMPARE(r.path, QByteArray("/vaxo/simple.py"));
+        QCOMPARE(r.headers.value("content-type"), QByteArray("application/x-www-form-urlencoded"));
+        QCOMPARE(fieldValue(r.body, "filesave"), text);
+
+        QCOMPARE(w->gurl, QString("https://up.example/b/7"));
+        QVERIFY(w->showurl->isVisible());
+        QVERIFY(w->showurl->isEnabled());
+        QVERIFY(!w->uploadbutton->isEnabled());
+        QVERIFY(!Notifier::instance().spoken().contains("nope"));
+        QVERIFY(!w->blockingRun);
+    }
+
+    // Answers of every kind; the menu command and the button run the same
+    // upload.
+    void answers_data()
+    {
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<QByteArray>("headers");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("gurl");
+        QTest::addColumn<QString>("title");
+        const QByteArray link = "<a href=https://up.example/b/9 target=_blank>b</a>";
+        QTest::newRow("an error status with a body is cut as well")
+            << QByteArray("500 Internal Server Error") << QByteArray() << link << "https://up.example/b/9" << "";
+        QTest::newRow("a long answer is read up to 64 KiB")
+            << QByteArray("200 OK") << QByteArray() << link + QByteArray(300 * 1024, 'x')
+            << "https://up.example/b/9" << "";
+        QTest::newRow("empty answer") << QByteArray("200 OK") << QByteArray() << QByteArray() << ""
+                                      << "upload failed: the answer was empty";
+        QTest::newRow("no link in the answer") << QByteArray("200 OK") << QByteArray() << QByteArray("thanks")
+                                               << "" << "upload failed: the answer held no link";
+        QTest::newRow("a redirect is not followed")
+            << QByteArray("307 Temporary Redirect") << QByteArray("Location: http://127.0.0.1:1/vaxo/simple.py\r\n")
+            << QByteArray("<a href=https://up.example/moved target=x>") << "https://up.example/moved" << "";
+    }
+    void answers()
+    {
+        QFETCH(QByteArray, status);
+        QFETCH(QByteArray, headers);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, gurl);
+        QFETCH(QString, title);
+        TestServer server;
+        server.status = status;
+        server.extraHeaders = headers;
+        server.answer = answer;
+        auto w = windowFor(server);
+        const QString before = w->windowTitle();
+        QVERIFY(w->_stuffuniverse_Action());
+        QCOMPARE(server.requests.size(), 1);
+        QCOMPARE(w->gurl, gurl);
+        QVERIFY(w->showurl->isVisible());
+        QVERIFY(w->showurl->isEnabled());
+        QVERIFY(!w->uploadbutton->isEnabled());
+        QCOMPARE(Notifier::instance().spoken().contains("nope"), !title.isEmpty());
+        QCOMPARE(w->windowTitle(), title.isEmpty() ? before : title);
+    }
+
+    void clientReadsAtMost64KiB()
+    {
+        TestServer server;
+        server.answer = QByteArray(1024 * 1024, 'y');
+        const UploadClient::Result r = UploadClient(server.url(), 10000).post("x");
+        QCOMPARE(r.body.size(), UploadClient::kAnswerLimit);
+        QVERIFY(!r.timedOut);
+    }
+
+    void oneChapterSendsTheChapter()
+    {
+        TestServer server;
+        server.answer = "<a href=https://up.example/c target=x>";
+        auto w = windowFor(server);
+        w->chaptermenu->setMenuValue(3);
+        QVERIFY(w->_StuffShowOneChapter_Action());
+        const QString chapter = w->TextArea1->text();
+        QVERIFY(chapter.contains("The second."));
+        QVERIFY(!chapter.contains("The first."));
+        w->doupload();
+        QCOMPARE(server.requests.size(), 1);
+        QCOMPARE(fieldValue(server.requests.first().body, "filesave"), chapter);
+    }
+
+    // A server that takes the post and never answers: control comes back at
+    // the bound; meanwhile no click is taken, no second upload starts, and
+    // a timer that changes the text changes nothing that was sent.
+    void serverNeverAnswers()
+    {
+        TestServer server;
+        server.silent = true;
+        auto w = windowFor(server);
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->uploadBoundMs = 2000;
+        w->TextArea1->setText("the text as it was");
+        w->uploadbutton->setVisible(true);
+        w->uploadbutton->setEnabled(true);
+        int clicks = 0;
+        connect(w->uploadbutton, &QPushButton::clicked, this, [&] { ++clicks; });
+        PressCounter presses;
+        w->windowHandle()->installEventFilter(&presses);
+
+        int pressesDuringWait = -1, clicksDuringWait = -1;
+        bool busyDuringWait = false;
+        QTimer::singleShot(300, this, [&] {
+            // The author clicks the upload button: the press waits.
+            QWindow *win = w->windowHandle();
+            const QPointF at = w->uploadbutton->mapTo(w.get(), w->uploadbutton->rect().center());
+            const QPointF global = win->mapToGlobal(at.toPoint());
+            QWindowSystemInterface::handleMouseEvent(win, at, global, Qt::LeftButton, Qt::LeftButton,
+                                                     QEvent::MouseButtonPress);
+            QWindowSystemInterface::handleMouseEvent(win, at, global, Qt::NoButton, Qt::LeftButton,
+                                                     QEvent::MouseButtonRelease);
+        });
+        QTimer::singleShot(900, this, [&] {
+            pressesDuringWait = presses.presses;
+            clicksDuringWait = clicks;
+            busyDuringWait = w->blockingRun;
+            w->doupload();  // a nested upload does not start
+            w->TextArea1->setText("changed by a timer");
+        });
+
+        QElapsedTimer t;
+        t.start();
+        w->uploadbutton_Action(w->uploadbutton);
+        const qint64 elapsed = t.elapsed();
+
+        QVERIFY2(elapsed >= 2000, qPrintable(QString::number(elapsed)));
+        QVERIFY2(elapsed < 2000 + 8000, qPrintable(QString::number(elapsed)));
+        QCOMPARE(pressesDuringWait, 0);
+        QCOMPARE(clicksDuringWait, 0);
+        QVERIFY(busyDuringWait);
+        QVERIFY(!w->blockingRun);
+        QCOMPARE(server.requests.size(), 1);
+        QCOMPARE(fieldValue(server.requests.first().body, "filesave"), QString("the text as it was"));
+        QCOMPARE(w->gurl, QString());
+        QVERIFY(w->showurl->isVisible());
+        QVERIFY(w->showurl->isEnabled());
+        QVERIFY(!w->uploadbutton->isEnabled());
+        QVERIFY(Notifier::instance().spoken().contains("nope"));
+        QCOMPARE(w->windowTitle(), QString("upload failed: no answer within 2 s"));
+
+        // The held click is taken once the wait is over, as a window that
+        // was busy takes it: the pointer entering the button enables it
+        // again, and a second upload starts after the first, not inside it.
+        server.silent = false;
+        server.answer = "<a href=https://up.example/second target=x>";
+        QWindowSystemInterface::flushWindowSystemEvents();
+        QTRY_COMPARE(presses.presses, 1);
+        QTRY_COMPARE(clicks, 1);
+        QCOMPARE(server.requests.size(), 2);
+        QCOMPARE(fieldValue(server.requests.last().body, "filesave"), QString("changed by a timer"));
+        QCOMPARE(w->gurl, QString("https://up.example/second"));
+    }
+
+    void refusedEndpoint()
+    {
+        TestServer server;
+        auto w = windowFor(server);
+        w->uploadEndpoint = "http://books.example.org/vaxo/simple.py";
+        w->doupload();
+        QCOMPARE(server.requests.size(), 0);
+        QCOMPARE(w->gurl, QString());
+        QVERIFY(Notifier::instance().spoken().contains("nope"));
+        QCOMPARE(w->windowTitle(), QString("upload failed: the upload address must begin with https://"));
+        QVERIFY(w->showurl->isVisible());
+    }
+
+    void showurl_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << "https://up.example/b/7" << true;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("data") << "data:text/html,x" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void showurl()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, opened);
+        UrlCatcher catcher;
+        for (const char *scheme : {"https", "http", "javascript", "file", "data"})
+            QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+        TestServer server;
+        auto w = windowFor(server);
+        w->gurl = link;
+        w->showurl->setVisible(true);
+        w->showurl->setEnabled(true);
+        w->showurl_Action(w->showurl);
+        for (const char *scheme : {"https", "http", "javascript", "file", "data"})
+            QDesktopServices::unsetUrlHandler(scheme);
+        QCOMPARE(catcher.opened.size(), opened ? 1 : 0);
+        if (opened)
+            QCOMPARE(catcher.opened.first(), QUrl(link));
+        QCOMPARE(w->windowTitle(), link);
+        QVERIFY(w->showurl->isHidden());
+    }
+};
+
+VAXO_TEST_MAIN(TstUpload)
+#include "tst_upload.moc"

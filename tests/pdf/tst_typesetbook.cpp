@@ -1,0 +1,356 @@
+// A whole book typeset for real by the window's create(): the PDF read back
+// with poppler (pdfinfo, pdftotext, pdffonts), its outline with PoDoFo and
+// its structure with qpdf; the text backup, the page record, the heading
+// menu and the end of the run on the window.
+
+#include "bookfixture.h"
+#include "kits/notifier.h"
+#include "kits/prompts.h"
+#include "pdf/typesettext.h"
+#include "qxm/blocktable.h"
+#include "testenv.h"
+
+#include <podofo/podofo.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPdfDocument>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTextBlock>
+
+using namespace PoDoFo;
+
+namespace {
+
+QString tool(const QString &program, const QStringList &args, int *exitCode = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000))
+        return QStringLiteral("<%1 did not finish>").arg(program);
+    if (exitCode)
+        *exitCode = p.exitCode();
+    else if (p.exitCode() != 0)
+        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromUtf8(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+}
+
+// The long paragraph: distinct words, about 2,500 characters.
+QStringList longWords()
+{
+    QStringList w;
+    for (int i = 1; i <= 357; ++i)
+        w << QStringLiteral("lw%1").arg(i, 4, 10, QLatin1Char('0'));
+    return w;
+}
+
+QString fixtureBook(const QString &settings)
+{
+    QStringList items;
+    for (int i = 1; i <= 22; ++i)
+        items << QStringLiteral(" # numbered item %1").arg(i);
+    const QString chapter = QStringLiteral("\n\n\n\n\n\n");
+    return QStringLiteral("The Fixture Book\n\nby A. Author\n\n") + settings + chapter
+           + QStringLiteral("Two  Words\n\n"
+                            "It opens with caf\u00e9 and a < b -- and a dash.\n\n")
+           + longWords().join(u' ') + QStringLiteral("\n\n") + items.join(u'\n')
+           + QStringLiteral("\n\n * first bullet\n * second bullet\n + deeper bullet\n - deepest bullet\n\n"
+                            " > quoted one\n > quoted two\n\n"
+                            " : verse one\n : verse two\n\n"
+                            " ` int main() {\n `     return 0;\n ` }\n\n"
+                            "picture.png\n\n"
+                            "anim.gif\n\n"
+                            "https://example.com/pics/missing.png")
+           + chapter + QStringLiteral("Chapter Two\n\nThe middle of the book.") + chapter
+           + QStringLiteral("a < b\n\nThe end of the book.");
+}
+
+QString pdfFolder() { return qEnvironmentVariable("HOME") + QStringLiteral("/Desktop/howto-pdf"); }
+
+}  // namespace
+
+class TstTypesetBook : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Window1> m_w;
+    QString m_pdf;
+    QString m_text;       // pdftotext of the whole PDF, in the order it was written
+    QStringList m_pages;  // the same, page by page
+    int m_headings = 0;   // heading rows of the block table
+    int m_bodyPages = 0;
+
+    QString typesetOnce()
+    {
+        Prompts::clear();
+        Notifier::instance().clearLog();
+        QDir(pdfFolder()).removeRecursively();
+        m_w->create();
+        const QStringList pdfs = QDir(pdfFolder()).entryList({QStringLiteral("*.pdf")});
+        return pdfs.size() == 1 ? pdfFolder() + u'/' + pdfs.first() : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString folder = bookfixture::prepare(fixtureBook(QStringLiteral("Settings: page-size:6*9 font-size:12px")));
+        QImage picture(120, 80, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        QVERIFY(picture.save(folder + QStringLiteral("/images/picture.png")));
+        QVERIFY(QFile::copy(qEnvironmentVariable("VAXO_SOURCE_DIR") + QStringLiteral("/tests/pdf/fixtures/twoframes.gif"),
+                            folder + QStringLiteral("/images/anim.gif")));
+        m_w = bookfixture::open();
+        QVERIFY(m_w->blockTable()->listCount() > 10);
+        m_pdf = typesetOnce();
+        QVERIFY2(!m_pdf.isEmpty(), qPrintable(QDir(pdfFolder()).entryList().join(u' ')));
+        m_text = tool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), m_pdf, QStringLiteral("-")});
+        if (qEnvironmentVariableIsSet("KEEP_PDF")) QFile::copy(m_pdf, qEnvironmentVariable("KEEP_PDF"));
+        m_pages = m_text.split(u'\f');
+
+        // Heading rows: row 1 and every row after two empty blocks.
+        const BlockTable *t = m_w->blockTable();
+        for (int r = 1; r <= t->listCount() - 2; ++r)
+            if (r == 1 || (t->cell(r - 1, qxm::glbccell2).isEmpty() && t->cell(r - 2, qxm::glbccell2).isEmpty()))
+                ++m_headings;
+        m_bodyPages = t->cell(t->listCount() - 2, qxm::glbclink5).toInt();
+    }
+
+    void filesOfTheRun()
+    {
+        QVERIFY(QRegularExpression(QStringLiteral("^vaxo--\\d\\d-\\d\\d-\\d\\d--\\d\\d-\\d\\d-\\d\\d$"))
+                        .match(m_w->gdafilename)
+                        .hasMatch());
+        QCOMPARE(QFileInfo(m_pdf).completeBaseName(), m_w->gdafilename);
+        QFile backup(pdfFolder() + u'/' + m_w->gdafilename + QStringLiteral(".txt"));
+        QVERIFY(backup.open(QIODevice::ReadOnly));
+        QCOMPARE(backup.readAll(), m_w->TextArea1->text().toUtf8());
+        QCOMPARE(QDir(pdfFolder()).entryList(QDir::Files).size(), 2);
+    }
+
+    void information()
+    {
+        const QString info = tool(QStringLiteral("pdfinfo"), {m_pdf});
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+432 x 648 pts"))), qPrintable(info));
+        for (const char *line : {"Title:\\s+vaxo.pdf\\n", "Subject:\\s+here we go, kvet, pdfwriter\\n",
+                                 "Keywords:\\s+kvet, pdfwriter, morlex, tolvane\\n", "Author:\\s+tolvane\\n",
+                                 "Creator:\\s+morlex tolvane pdfwriter vaxo\\n", "Producer:\\s+tolvane\\n"})
+            QVERIFY2(info.contains(QRegularExpression(QString::fromLatin1(line))), line);
+        int code = -1;
+        const QString check = tool(QStringLiteral("qpdf"), {QStringLiteral("--check"), m_pdf}, &code);
+        QVERIFY2(code == 0, qPrintable(check));
+    }
+
+    void outline()
+    {
+        QCOMPARE(m_headings, 4);
+        PdfMemDocument doc(m_pdf.toUtf8().constData());
+        PdfOutlines *outlines = doc.GetOutlines(false);
+        QVERIFY(outlines);
+        QStringList titles;
+        for (PdfOutlineItem *item = outlines->First(); item; item = item->Next())
+            titles << QString::fromStdString(item->GetTitle().GetStringUtf8());
+        const int pages = doc.GetPageCount();
+        QCOMPARE(titles.size(), m_headings + pages);
+        QCOMPARE(titles.mid(0, m_headings),
+                 (QStringList{" The Fixture Book", "Two  Words", "Chapter Two", "a < b"}));
+        for (int n = 1; n <= pages; ++n)
+            QCOMPARE(titles.at(m_headings + n - 1), QStringLiteral("page>%1").arg(n));
+    }
+
+    void destinations()
+    {
+        const QString dests = tool(QStringLiteral("pdfinfo"), {QStringLiteral("-dests"), m_pdf});
+        QStringList names;
+        for (const QString &line : dests.split(u'\n')) {
+            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^\\s*\\d+\\s+\\[.*\\]\\s+\"(.*)\"$")).match(line);
+            if (m.hasMatch())
+                names << m.captured(1);
+        }
+        QVERIFY2(!names.isEmpty(), qPrintable(dests));
+        for (int k = 1; k <= m_headings; ++k)
+            QVERIFY2(names.contains(QStringLiteral("gourd%1").arg(k)), qPrintable(dests));
+        QVERIFY(!names.contains(QStringLiteral("gourd%1").arg(m_headings + 1)));
+        for (const char *n : {"The_Fixture_Book", "Two__Words", "Chapter_Two", "a_<_b"})
+            QVERIFY2(names.contains(QString::fromLatin1(n)), n);
+        const int pages = m_pages.size() - 1;  // pdftotext ends every page with a form feed
+        for (int n = 1; n <= pages; ++n)
+            QVERIFY(names.contains(QStringLiteral("page%1").arg(n)));
+    }
+
+    void text()
+    {
+        QVERIFY(m_bodyPages >= 4);
+        const int pages = m_pages.size() - 1;
+        QCOMPARE(pages, m_bodyPages + 1);
+        for (int n = 1; n <= pages; ++n) {
+            const QString label = QStringLiteral("p#%1").arg(n);
+            QCOMPARE(m_pages.at(n - 1).contains(label), n != 1);
+        }
+        QVERIFY(m_pages.at(pages - 1).contains(QStringLiteral("extended table of contents")));
+        QVERIFY(m_pages.at(pages - 1).contains(QStringLiteral("...a < b")));
+        // Every word of the long paragraph, in order.
+        qsizetype at = 0;
+        for (const QString &word : longWords()) {
+            const qsizetype found = m_text.indexOf(word, at);
+            QVERIFY2(found >= 0, qPrintable(word));
+            at = found + word.size();
+        }
+        QVERIFY(m_text.contains(QChar(0x2014)));
+        QVERIFY(m_text.contains(QStringLiteral("caf\u00e9")));
+        QVERIFY(m_text.contains(QStringLiteral("a < b")));
+        QVERIFY(!m_text.contains(QStringLiteral("&lt;")));
+        QVERIFY(m_text.contains(QStringLiteral("20. numbered item 20")));
+        QVERIFY(m_text.contains(QStringLiteral("first bullet")));
+        QVERIFY(m_text.contains(QStringLiteral("quoted one quoted two")));
+        QVERIFY(m_text.contains(QStringLiteral("int main() {")));
+        QVERIFY(!m_text.contains(QStringLiteral(" ` ")));
+    }
+
+    void fonts()
+    {
+        const QString fonts = tool(QStringLiteral("pdffonts"), {m_pdf});
+        QVERIFY2(fonts.contains(QRegularExpression(QStringLiteral("[A-Z]{6}\\+\\S+ +TrueType +WinAnsi +yes yes"))),
+                 qPrintable(fonts));
+        QVERIFY(fonts.contains(QStringLiteral("ZapfDingbats")));
+        QVERIFY(fonts.contains(QStringLiteral("Helvetica-Bold")));
+    }
+
+    void pictures()
+    {
+        // The PNG and the GIF are placed; the missing web picture is said.
+        const QString images = tool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), m_pdf});
+        QCOMPARE(images.split(u'\n', Qt::SkipEmptyParts).size() - 2, 2);
+        const QStringList spoken = Notifier::instance().spoken();
+        QVERIFY2(spoken.contains(QStringLiteral("is not there")), qPrintable(spoken.join(u'|')));
+        QVERIFY(spoken.contains(QStringLiteral("missing.png")));
+        QVERIFY(Prompts::shownMessages().isEmpty());
+    }
+
+    void windowAfterTheRun()
+    {
+        const BlockTable *t = m_w->blockTable();
+        const int last = t->listCount() - 1;
+        for (int r = 1; r < last; ++r) {
+            QVERIFY(t->cell(r, qxm::glbclink5).toInt() >= 1);
+            QVERIFY(t->cell(r, qxm::glbcpdfp).toInt() >= 1);
+            QVERIFY(!t->cell(r, qxm::glbcpdfh).isEmpty());
+        }
+        for (int r : {0, last})
+            QVERIFY(t->cell(r, qxm::glbclink5).isEmpty());
+        QCOMPARE(m_w->pdfgotoslider->maximum(), m_bodyPages);
+        QCOMPARE(m_w->PopupMenu1->listCount(), m_headings);
+        QCOMPARE(m_w->PopupMenu1->listIndex(), -1);
+        QCOMPARE(m_w->PopupMenu1->itemText(3), QStringLiteral("a < b"));
+        QCOMPARE(m_w->timergoload->mode(), 2);
+        QCOMPARE(m_w->HTMLViewer3->pageText(), QStringLiteral("<html><body><img=vaxoempty.png></body></html>"));
+        QCOMPARE(m_w->gmypagenumber, m_bodyPages + 1);
+        QCOMPARE(m_w->mywide, 332.0);
+        // The twin list got columns 10 and 11 for the rows it has.
+        const BlockTable *twin = m_w->twinTable();
+        for (int r = 1; r < std::min(last, twin->listCount()); ++r)
+            QCOMPARE(twin->cell(r, qxm::glbcpdfp), t->cell(r, qxm::glbcpdfp));
+        m_w->timergoload->setMode(0);
+    }
+
+    void theViewShowsTheNewPdf()
+    {
+        // The run's last step arms the load; the view then holds this PDF.
+        const QString pdf = typesetOnce();
+        QVERIFY(!pdf.isEmpty());
+        QCOMPARE(m_w->timergoload->mode(), 2);
+        QTRY_COMPARE(m_w->timergoload->mode(), 0);
+        QVERIFY(!m_w->PDFView->isHidden());
+        QVERIFY(m_w->PDFView->document());
+        QCOMPARE(m_w->PDFView->document()->pageCount(), m_pages.size() - 1);
+        // As many pages, and thumbnail rows, as poppler reads in the file.
+        const QRegularExpressionMatch pages =
+            QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(tool(QStringLiteral("pdfinfo"), {pdf}));
+        QVERIFY(pages.hasMatch());
+        QCOMPARE(m_w->PDFView->document()->pageCount(), pages.captured(1).toInt());
+        QCOMPARE(m_w->PDFThumbnailView->model()->rowCount(), pages.captured(1).toInt());
+    }
+
+    void headingMenu()
+    {
+        // Row 0: the title shows the heading, the editor goes to its top, no run.
+        PopupMenu *menu = m_w->PopupMenu1;
+        m_w->gdafilename = QStringLiteral("untouched");
+        menu->setListIndex(0);
+        emit menu->activated(0);
+        QCOMPARE(m_w->windowTitle(), QStringLiteral(" The Fixture Book"));
+        QCOMPARE(m_w->gdafilename, QStringLiteral("untouched"));
+
+        // A later row: found after four line ends (no blank before it), the
+        // caret goes 4 past the first of them, the heading's length less one
+        // is coloured red from there, and the book is typeset again.
+        QDir(pdfFolder()).removeRecursively();
+        menu->setListIndex(2);
+        emit menu->activated(2);
+        QCOMPARE(m_w->windowTitle(), QStringLiteral("Chapter Two"));
+        QVERIFY(m_w->gdafilename.startsWith(QLatin1String("vaxo--")));
+        QCOMPARE(menu->listIndex(), -1);
+        QCOMPARE(menu->listCount(), m_headings);
+        const QString editor = m_w->TextArea1->text();
+        const int heading = int(editor.indexOf(QStringLiteral("\n\n\n\n\n\nChapter Two"))) + 6;
+        QCOMPARE(m_w->TextArea1->textCursor().position(), heading + 1);
+        auto red = [&](int at) {
+            QTextCursor probe(m_w->TextArea1->document());
+            probe.setPosition(at + 1);
+            return probe.charFormat().foreground().color() == QColor(255, 0, 0);
+        };
+        QVERIFY(!red(heading));
+        for (int i = 1; i < 11; ++i)
+            QVERIFY(red(heading + i));
+        QVERIFY(!red(heading + 11));
+        const QStringList pdfs = QDir(pdfFolder()).entryList({QStringLiteral("*.pdf")});
+        QCOMPARE(pdfs.size(), 1);
+        m_w->timergoload->setMode(0);
+    }
+
+    void badSettingsGiveAValidPdf_data()
+    {
+        QTest::addColumn<QString>("settings");
+        for (const char *s : {"font-size:-3", "leading:abc", "page-size:7", "page-size:1*99999", "leading:5000"})
+            QTest::newRow(s) << QString::fromLatin1(s);
+    }
+    void badSettingsGiveAValidPdf()
+    {
+        QFETCH(QString, settings);
+        m_w->TextArea1->setText(fixtureBook(QStringLiteral("Settings: ") + settings));
+        m_w->doconvert();
+        QVERIFY(m_w->gembeddedcolon.contains(settings));
+        const QString pdf = typesetOnce();
+        QVERIFY(!pdf.isEmpty());
+        int code = -1;
+        const QString check = tool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}, &code);
+        QVERIFY2(code == 0, qPrintable(check));
+        const QString info = tool(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+504 x 720 pts"))), qPrintable(info));
+        QVERIFY2(Prompts::shownMessages().isEmpty(), qPrintable(Prompts::shownMessages().join(u'\n')));
+        m_w->timergoload->setMode(0);
+    }
+
+    void noFolderNoRun()
+    {
+        // A file where the PDF folder should be: one message, nothing written.
+        Prompts::clear();
+        QDir(pdfFolder()).removeRecursively();
+        testenv::writeFile(pdfFolder(), QStringLiteral("in the way"));
+        m_w->gdafilename = QStringLiteral("the last PDF");
+        m_w->pdfgotoslider->setMaximum(100);
+        m_w->create();
+        QCOMPARE(m_w->gdafilename, QStringLiteral("the last PDF"));
+        QCOMPARE(Prompts::shownMessages().size(), 1);
+        QVERIFY(Prompts::shownMessages().first().contains(QStringLiteral("howto-pdf")));
+        QCOMPARE(m_w->pdfgotoslider->maximum(), 100);
+        QCOMPARE(m_w->timergoload->mode(), 0);
+        QCOMPARE(QDir(qEnvironmentVariable("HOME") + QStringLiteral("/Desktop")).entryList({QStringLiteral("vaxo--*")}).size(), 0);
+        QFile::remove(pdfFolder());
+    }
+
+    void cleanupTestCase() { m_w.reset(); }
+};
+
+VAXO_TEST_MAIN(TstTypesetBook)
+#include "tst_typesetbook.moc"

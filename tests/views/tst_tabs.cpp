@@ -1,0 +1,296 @@
+// Tab pages and drop to tab through the real window: the selection moves
+// under the tab chapter's header and the book file holds it; the tab
+// buttons rise under a drag and come back; 700 ms after a drop the buttons
+// stand in their row and the tab page shows the chapter, escaped.
+
+#include "bookfixture.h"
+#include "kits/notifier.h"
+#include "qxm/titleprotocol.h"
+#include "testenv.h"
+#include "webtest.h"
+#include "window/mainmenubar.h"
+
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+const QString six(6, '\n');
+const QString nbsp(QChar(0x00A0));
+
+// Tabs 1 to 3: Ideas, Plans, Notes; "Notes and queries" is no tab.
+const QString kBook = " My Book\n\nJane Doe" + six + "Ideas-tab\n\nan idea" + six + "Chapter One\n\nMove me" + nbsp
+                      + "please.\n\nOther text." + six + "Notes and queries\n\nquery" + six + "Plans-stab\n\na plan"
+                      + six + "Notes-tab\n\nold note\n";
+const QString kMoved = " My Book\n\nJane Doe" + six + "Ideas-tab\n\nan idea" + six + "Chapter One\n\nOther text." + six
+                       + "Notes and queries\n\nquery" + six + "Plans-stab\n\na plan" + six + "Notes-tab\n\nMove me"
+                       + nbsp + "please.\n\nold note\n";
+
+QString g_folder;
+
+QString bookFile()
+{
+    return g_folder + "/howto-40.qxm";
+}
+
+void select(Window1 &w, const QString &text)
+{
+    const qsizetype at = w.TextArea1->text().indexOf(text);
+    QVERIFY2(at >= 0, qPrintable(text));
+    QTextCursor c(w.TextArea1->document());
+    c.setPosition(int(at));
+    c.setPosition(int(at + text.size()), QTextCursor::KeepAnchor);
+    w.TextArea1->setTextCursor(c);
+}
+
+BevelButton *tabButton(Window1 &w, int n)
+{
+    BevelButton *const tabs[] = {w.fivetabs1, w.fivetabs2, w.fivetabs3, w.fivetabs4, w.fivetabs5};
+    return tabs[n - 1];
+}
+
+// A window on the book, past the start-up enabling pass.
+std::unique_ptr<Window1> openBook(const QString &book = kBook)
+{
+    g_folder = bookfixture::prepare(book);
+    auto w = bookfixture::open();
+    w->show();
+    if (!QTest::qWaitFor([&] { return w->timerenabledtrue->mode() == 0 && w->timerenabledfalse->mode() == 0; }))
+        return nullptr;
+    return w;
+}
+
+// Waits until the timer of the last drop has put the buttons back and
+// tab page n has loaded in the left panel.
+bool tabPageShown(Window1 &w, int n)
+{
+    return QTest::qWaitFor([&] {
+        return w.timertabclose->mode() == 0 && w.HTMLViewer1->pageText().contains(QString("go-to-tab-%1").arg(n))
+               && w.HTMLViewer1->isLoaded();
+    }, 20000);
+}
+}  // namespace
+
+class TstTabs : public QObject {
+    Q_OBJECT
+private slots:
+    void labels()
+    {
+        auto w = openBook();
+        QVERIFY(w);
+        QCOMPARE(w->fivetabs1->toolTip(), QString("Ideas"));
+        QCOMPARE(w->fivetabs2->toolTip(), QString("Plans"));
+        QCOMPARE(w->fivetabs3->toolTip(), QString("Notes"));
+        QVERIFY(w->fivetabs4->isHidden());
+        QCOMPARE(MainMenuBar::instance()->actionNamed("TabsDroptoTab3")->text(), QString("Drop to Notes Tab"));
+    }
+
+    // Exploration > Drop to Notes Tab: the selection stands under the
+    // header, the file holds it (no-break space as C2 A0), the editor is
+    // reloaded plain with a fresh undo history; 700 ms later the buttons
+    // stand in their row and tab page 3 shows the chapter.
+    void dropThroughTheWindow()
+    {
+        auto w = openBook();
+        QVERIFY(w);
+        const int H = w->Height();
+        QList<QRect> before;
+        for (int n = 1; n <= 5; ++n)
+            before << tabButton(*w, n)->geometry();
+        const int plays = w->MoviePlayer1->playCount();
+        QSignalSpy titles(w.get(), &QWidget::windowTitleChanged);
+
+        select(*w, "Move me" + nbsp + "please.");
+        MainMenuBar::instance()->actionNamed("TabsDroptoTab3")->trigger();
+
+        QVERIFY(titles.contains(QVariantList{QString(">Notes<")}));
+        QCOMPARE(testenv::readFile(bookFile()), kMoved);
+        QFile f(bookFile());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains("Notes-tab\n\nMove me\xC2\xA0please.\n\nold note\n"));
+        QCOMPARE(w->TextArea1->text(), kMoved);
+        QVERIFY(!w->TextArea1->document()->isUndoAvailable());
+        QCOMPARE(w->TextArea1->textCursor().position(), 0);
+        for (QTextBlock b = w->TextArea1->document()->begin(); b.isValid(); b = b.next()) {
+            const QFont font = b.charFormat().font();
+            QCOMPARE(font.family(), QString("Georgia"));
+            QCOMPARE(font.pixelSize(), 18);
+            QVERIFY(!font.bold());
+        }
+
+        // Raised until the timer fires, then all five in their row.
+        QCOMPARE(w->fivetabs3->geometry(), before[2].adjusted(0, -20, 0, 0));
+        QCOMPARE(w->gtimertabcloseopen, 3);
+        QCOMPARE(w->timertabclose->period(), 700);
+        QCOMPARE(w->timertabclose->mode(), 1);
+        QVERIFY(tabPageShown(*w, 3));
+        for (int n = 1; n <= 5; ++n) {
+            QCOMPARE(tabButton(*w, n)->y(), H - 30);
+            QCOMPARE(tabButton(*w, n)->height(), 30);
+        }
+        QCOMPARE(w->MoviePlayer1->playCount(), plays + 1);
+        QCOMPARE(w->gh1black, 0);
+        QVERIFY(webtest::waitLoaded(w->HTMLViewer1));
+        QCOMPARE(webtest::evaluate(w->HTMLViewer1, "document.querySelector('textarea').value").toString(),
+                 w->gsaveit[3]);
+        QVERIFY(w->gsaveit[3].contains("Move me" + nbsp + "please."));
+
+        // The page's ">" takes the editor to the tab chapter.
+        const int row = w->gtab3chapmenuvalue;
+        QVERIFY(row > 0);
+        w->chaptermenu->setMenuValue(1);
+        webtest::evaluate(w->HTMLViewer1, "document.querySelector('button').click()");
+        QTRY_COMPARE(w->chaptermenu->menuValue(), row);
+    }
+
+    // The drop that finds no header, and the refused one.
+    void dropsThatMoveNothing()
+    {
+        auto w = openBook();
+        QVERIFY(w);
+        Notifier::instance().clearLog();
+
+        // No tab 5: nothing moves, but the button rises, the book is saved
+        // and tab page 5 opens.
+        select(*w, "Other text.");
+        const QRect five = w->fivetabs5->geometry();
+            QFile::remove(bookFile());
+        QVERIFY(w->_TabsDroptoTab5_Action());
+        QCOMPARE(w->TextArea1->text(), kBook);
+        QCOMPARE(testenv::readFile(bookFile()), kBook);
+        QCOMPARE(w->fivetabs5->geometry(), five.adjusted(0, -20, 0, 0));
+        QVERIFY(tabPageShown(*w, 5));
+
+        // A selection over the tab's own header: refused, nothing changes.
+        QFile::remove(bookFile());
+        select(*w, "old note");
+        QTextCursor c = w->TextArea1->textCursor();
+        c.setPosition(int(w->TextArea1->text().indexOf("Plans-stab")), QTextCursor::KeepAnchor);
+        w->TextArea1->setTextCursor(c);
+        w->timertabclose->setMode(0);
+        QVERIFY(w->_TabsDroptoTab3_Action());
+        QVERIFY(Notifier::instance().spoken().contains("the selection overlaps the tab"));
+        QVERIFY(!QFile::exists(bookFile()));
+        QCOMPARE(w->timertabclose->mode(), 0);
+
+        // Nothing selected.
+        c.clearSelection();
+        w->TextArea1->setTextCursor(c);
+        QVERIFY(w->_TabsDroptoTab1_Action());
+        QVERIFY(Notifier::instance().spoken().contains("nothing selected"));
+        QVERIFY(!QFile::exists(bookFile()));
+
+        // Dupe, from either menu.
+        Notifier::instance().clearLog();
+        MainMenuBar::instance()->actionNamed("TabsDupe")->trigger();
+        MainMenuBar::instance()->actionNamed("StuffDupe")->trigger();
+        QCOMPARE(Notifier::instance().spoken(),
+                 QStringList({"dupe must still be coded ??", "dupe must still be coded ??"}));
+    }
+
+    // One chapter in the editor: the tab's header is not in it, and the
+    // save writes the whole book, never the one chapter.
+    void dropInOneChapterMode()
+    {
+        auto w = openBook();
+        QVERIFY(w);
+        w->chaptermenu->setMenuValue(3);  // Chapter One
+        QVERIFY(w->_StuffShowOneChapter_Action());
+        QCOMPARE(w->gallorone, QString("one"));
+        select(*w, "Other text.");
+        QFile::remove(bookFile());
+        QVERIFY(w->_TabsDroptoTab3_Action());
+        QCOMPARE(testenv::readFile(bookFile()), kBook);
+    }
+
+    // A text drag over a tab button raises it by 20; leaving puts it back
+    // disabled; a drop speaks, puts it back, stays enabled and leaves the
+    // dragged text where it was (taken as a copy).
+    void dragOverTabButtons()
+    {
+        auto w = openBook();
+        QVERIFY(w);
+        Notifier::instance().clearLog();
+        QMimeData text;
+        text.setText("dragged");
+        for (int n = 1; n <= 3; ++n) {
+            BevelButton *b = tabButton(*w, n);
+            QVERIFY(b->acceptDrops());
+            const QRect g = b->geometry();
+            QVERIFY(!b->isEnabled());  // a drag reaches it all the same
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(b, &enter);
+            QVERIFY(enter.isAccepted());
+            QCOMPARE(b->geometry(), g.adjusted(0, -20, 0, 0));
+            QVERIFY(b->isEnabled());
+            QDragLeaveEvent leave;
+            QCoreApplication::sendEvent(b, &leave);
+            QCOMPARE(b->geometry(), g);
+            QVERIFY(!b->isEnabled());
+
+            QDragEnterEvent again(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(b, &again);
+            QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(b, &drop);
+            QCOMPARE(drop.dropAction(), Qt::CopyAction);
+            QCOMPARE(b->geometry(), g);
+            QVERIFY(b->isEnabled());
+        }
+        QCOMPARE(Notifier::instance().spoken(), QStringList({"drop Ideas", "Plans", "Notes"}));
+
+        // A drag without text is refused and raises nothing.
+        QMimeData urls;
+        urls.setUrls({QUrl("file:///tmp/x.png")});
+        w->fivetabs1->setEnabled(false);  // the pointer has left it
+        const QRect g = w->fivetabs1->geometry();
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &urls, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(w->fivetabs1, &enter);
+        QCOMPARE(w->fivetabs1->geometry(), g);
+        QVERIFY(!w->fivetabs1->isEnabled());
+    }
+
+    // A chapter that tries to end the text box shows as text, read-only,
+    // and its script sends nothing.
+    void chapterShownAsText()
+    {
+        auto w = openBook();
+        QVERIFY(w);
+        const QString hostile = "\nx</textarea><script>document.title='do-closer';document.title='go-to-tab-1'"
+                                "</script>y & z > w";
+        w->gsaveit[2] = hostile;
+        w->gh1black = 1;
+        QSignalSpy messages(w->HTMLViewer1, &HtmlView::titleMessage);
+        QVERIFY(w->_tabstab2_Action());
+        QCOMPARE(w->gh1black, 0);
+        QVERIFY(webtest::waitLoaded(w->HTMLViewer1));
+        QCOMPARE(webtest::evaluate(w->HTMLViewer1, "document.querySelector('textarea').value").toString(), hostile);
+        QCOMPARE(webtest::evaluate(w->HTMLViewer1, "document.querySelector('textarea').readOnly").toBool(), true);
+        QCOMPARE(webtest::evaluate(w->HTMLViewer1, "document.scripts.length").toInt(), 2);
+        QCOMPARE(webtest::evaluate(w->HTMLViewer1, "document.title").toString(), QString());
+        // The view reports its page's own title (none here) as it loads,
+        // and no message.
+        for (const QList<QVariant> &m : messages) {
+            QVERIFY2(!m[0].toString().contains("do-closer") && !m[0].toString().contains("go-to-tab"),
+                     qPrintable(m[0].toString()));
+        }
+        QCOMPARE(w->gh1black, 0);
+
+        // Its "x" closes the left panel to the black page.
+        webtest::evaluate(w->HTMLViewer1, "document.querySelector('button[onclick=\"docloser()\"]').click()");
+        QTRY_COMPARE(w->gh1black, 1);
+        QCOMPARE(w->HTMLViewer1->pageText(), titles::blackPage());
+
+        // The tab button (enabled under the pointer) opens the same page
+        // builder.
+        w->fivetabs3->setEnabled(true);
+        w->fivetabs3->click();
+        QTRY_VERIFY(w->HTMLViewer1->pageText().contains("go-to-tab-3"));
+    }
+};
+
+VAXO_TEST_MAIN(TstTabs)
+#include "tst_tabs.moc"
