@@ -8,6 +8,7 @@
 #include "bookfixture.h"
 #include "kits/notifier.h"
 #include "kits/prompts.h"
+#include "filesizelimit.h"
 #include "testenv.h"
 #include "window/window1.h"
 
@@ -16,10 +17,8 @@
 #include <QFile>
 #include <QTextDocument>
 
-#include <csignal>
 #include <cstring>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,29 +54,6 @@ QStringList datedCopies(const QString &folder)
 {
     return QDir(folder).entryList({"howto-40--*.qxm"});
 }
-
-// While it lives, no file of this process can grow beyond `bytes`: every
-// write past it fails in the system (EFBIG), as writes to a full disk do.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = m_old;
-        lim.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old {};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 // Closing after a failed save asks, because the book is not saved.
 void closeAsks(Window1 &w)

@@ -4,42 +4,18 @@
 // Windows-1252.
 
 #include "kits/textfile.h"
+#include "filesizelimit.h"
 #include "testenv.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 QString home() { return qEnvironmentVariable("HOME"); }
-
-// While it lives, no file of this process can grow beyond `bytes`: a write
-// past it fails in the system with EFBIG, as a full disk fails with ENOSPC.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = m_old;
-        lim.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old {};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 int modeOf(const QString &path)
 {
