@@ -41,6 +41,10 @@ Window1::~Window1()
     // (hidden later, by QWidget's destructor, they would run on a window
     // that is half gone).
     hide();
+    // Filters that call this window's members go before the window does:
+    // the children's destruction sends them events.
+    qApp->removeEventFilter(this);
+    delete std::exchange(m_backdropPainter, nullptr);
     if (s_instance == this)
         s_instance = nullptr;
 }
