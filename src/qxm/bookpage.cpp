@@ -1,32 +1,11 @@
 #include "qxm/bookpage.h"
 
 #include "kits/textops.h"
+#include "qxm/bookpageparts.h"
 
 namespace bookpage {
 
 namespace {
-const QString kFadeTop = QStringLiteral(
-    "<p style=\"text-align:center;text-indent:0em;\"><button style=\"text-indent:0;\" "
-    "onclick=\"dochunk(9999)\">fade to black</button></p>");
-const QString kFadeBottom = QStringLiteral(
-    "<p style=\"text-align:center;text-indent:-1.4em;\"><button style=\"text-indent:0;\" "
-    "onclick=\"dochunk(9999)\">fade to black</button></p>");
-const QString kDoubleClickScript = QStringLiteral(
-    "<script>function dodbl(whatchunk){var savetitle=document.title;document.title=whatchunk;"
-    "document.title=\"reset reset\";document.title=savetitle}</script>");
-const QString kChunkScript = QStringLiteral(
-    "<script>function dochunk(whatone){var savetitle=document.title;document.title=whatone;"
-    "document.title=savetitle}</script>");
-const QString kClickScript = QStringLiteral(
-    "<script>document.onclick = function (e){document.title='.';document.title='reset';"
-    "e = e || window.event;var element=e.target || e.srcElement;if (element.tagName == 'A') "
-    "{var wherego=element.href;var wherefound=wherego.indexOf('#');if (wherefound > 1)"
-    "{document.title='internal link';document.title='reset';return true}"
-    "document.title=wherego+' external link cancelled -- get back to writing';"
-    "document.title='reset';return false;}else {return true;}}</script>");
-const QString kMagicMark = QStringLiteral(
-    "<div  id=\"magicmark\" style=\"width:10px;height:10px;position:absolute;left:0px;top:1111px;"
-    "background-color:purple;\">*</div>");
 const QString kEntryStyleTitle = QStringLiteral(
     "<p style=\"margin-bottom:0;padding-bottom:0;margin-top:20px;padding-top:0;text-indent:-40px;"
     "margin-left:60px;width:90%;text-align:left;\">");
@@ -67,21 +46,16 @@ QString chunk(int row, const QString &html, int *gourdNumber, const QString &eol
     QString c;
     c.reserve(html.size() + 400);
     c += eol.repeated(4);
-    c += QStringLiteral("<button id=\"button") + j + QStringLiteral("\" onclick=\"dochunk(") + j
-         + QStringLiteral(")\" style=\"clear:both;float:right;font-size:18px;font-size:7px;line-height:1px;"
-                          "margin-top:0;padding-top:0;margin-bottom:0;padding-bottom:0\">")
-         + j + QStringLiteral("</button>");
+    c += parts::buttonOpening + j + parts::buttonOnclick + j + parts::buttonStyle + j + parts::buttonClosing;
     c += e2;
-    c += QStringLiteral("<div id=chunk") + j + QStringLiteral(" onclick=\"dodbl(") + j
-         + QStringLiteral(")\" style=\"border-width:0px;border-color:lightgray;border-style:solid\">") + html
-         + QStringLiteral("</div>");
+    c += parts::divisionOpening + j + parts::divisionOnclick + j + parts::divisionStyle + html
+         + parts::divisionClosing;
     c += e2;
     if (textops::inStr(c, QStringLiteral("class=\"mte\"")))
         c += QStringLiteral("</div>") + e2;
     if (textops::inStr(c, QStringLiteral("class=\"mtb\""))) {
         ++*gourdNumber;
-        c.prepend(e2 + QStringLiteral("<div class=\"gourdborder\" id=\"roomtospare") + QString::number(*gourdNumber)
-                  + QStringLiteral("\">") + eol);
+        c.prepend(e2 + parts::gourdOpening + QString::number(*gourdNumber) + QStringLiteral("\">") + eol);
     }
     return c;
 }
@@ -97,23 +71,23 @@ QString assemble(const QString &pageTemplate, const std::vector<qxm::BlockRow> &
     // The chunks, joined with two line ends, after the first gourd's opening.
     QStringList chunks;
     chunks.reserve(qsizetype(rows.size()));
-    chunks << QStringLiteral("<div class=\"gourdborder\">");
+    chunks << parts::firstGourd;
     int gourd = 1;
     for (int j = 1; j <= lastChunk(rows); ++j)
         chunks << chunk(j, rows[size_t(j)][htmlColumn], &gourd, eol);
 
     QString body;
     body.reserve(int(rows.size()) * 600 + 4096);
-    body += e2 + kFadeTop;
+    body += e2 + parts::fadeTop;
     body += chunks.join(e2);
     body += eol + QStringLiteral("</body>") + eol + QStringLiteral("</html>") + e4;
-    body += kFadeBottom + e2 + kDoubleClickScript + e4 + kChunkScript + e4 + e4 + kClickScript + e4;
+    body += parts::fadeBottom + e2 + parts::doubleClickScript + e4 + parts::chunkScript + e4 + e4 + parts::clickScript + e4;
 
     // "autotoc", in any letter case, becomes the contents box.
     if (textops::inStr(body, QStringLiteral("autotoc")))
         body = textops::replaceAll(body, QStringLiteral("autotoc"), contentsBox(rows, info, titleId, eol));
 
-    QString page = pageTemplate + body + kMagicMark + e2 + QStringLiteral("</body></html>");
+    QString page = pageTemplate + body + parts::magicMark + e2 + QStringLiteral("</body></html>");
     if (yellow)
         page = textops::replaceFirst(page, QStringLiteral("<body style=width:98%;"),
                                      QStringLiteral("<body style=background:yellow;width:98%;"));
