@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 
@@ -247,10 +248,15 @@ void HtmlView::showPage()
             m_nextText = m_pageText;
             m_nextShape = std::make_shared<const pagepatch::Shape>(std::move(*shape));
             const int serial = m_updateSerial;
-            page()->runJavaScript(pagepatch::script(plan, m_pageText, m_stamp),
+            page()->runJavaScript(pagepatch::script(plan, m_pageText, m_stamp, isVisible()),
                                   [this, serial, alive = m_alive](const QVariant &v) {
-                                      if (*alive && serial == m_updateSerial)
-                                          updated(v.toString() == QLatin1String("done"));
+                                      if (!*alive || serial != m_updateSerial)
+                                          return;
+                                      const QString answer = v.toString();
+                                      if (answer == QLatin1String("tail"))
+                                          awaitTail(serial);
+                                      else
+                                          updated(answer == QLatin1String("done"));
                                   });
             // The file behind the document holds what it shows, should it
             // ever be reloaded.
@@ -260,6 +266,24 @@ void HtmlView::showPage()
         }
     }
     loadWhole();
+}
+
+// The buttons far from the view get their numbers after the first frame:
+// the update is done when the document says so.
+void HtmlView::awaitTail(int serial)
+{
+    QTimer::singleShot(16, this, [this, serial] {
+        if (serial != m_updateSerial)
+            return;
+        page()->runJavaScript(pagepatch::tailDoneScript(), [this, serial, alive = m_alive](const QVariant &v) {
+            if (!*alive || serial != m_updateSerial)
+                return;
+            if (v.toBool())
+                updated(true);
+            else
+                awaitTail(serial);
+        });
+    });
 }
 
 void HtmlView::updated(bool done)

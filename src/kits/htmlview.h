@@ -84,6 +84,7 @@ private:
     void showPage();
     void loadWhole();
     void updated(bool done);
+    void awaitTail(int serial);
 
     QString m_placePrefix;
     QString m_placeId;

@@ -466,15 +466,30 @@ Plan plan(const QString &shown, const Shape &was, const QString &page, const Sha
 }
 
 namespace {
-// The update itself. `a` holds what the plan says: the stamp, the body's
-// style, the title, the magic mark's style, the regions as [left kind,
-// left chunk, left gourd, parent, right kind, right number, new text] and
-// the renumbering as [first, last, by] (or null).
+// The update itself. The elements next to a stretch it replaces must stand
+// as a fresh load of the shown text puts them, with nothing left open
+// around them; the chunks it renumbers are found by their numbers (an
+// inline mark left open can move a chunk's division away from its button).
+// The old stretches go first, then the chunks and gourds after them take
+// their new numbers from the far end on, then the new stretches come in:
+// no two elements ever share an id, which would leave every later search
+// for that id a walk over the whole document. A new number in a button's
+// text costs a layout of every chunk after it; in a view that is shown,
+// the buttons far from the view get theirs after the first frame (the
+// script answers "tail" and window.vaxoPageTail stands until they have),
+// so the reader sees the change first.
+
+// `a` holds what the plan says: the stamp, the body's style, the title, the
+// magic mark's style, the regions as [left kind, left chunk, left gourd,
+// parent, right kind, right number, new text] and the renumberings as
+// [first, last, by] (or null).
 const QString kPatch = QStringLiteral(R"JS((function(a){
 var d=document,b=d.body;
 if(window.vaxoPageStamp!==a.stamp||!b)return 'whole';
+if(window.vaxoPageTail)window.vaxoPageTail();
 function button(n){var e=d.getElementById('button'+n);return e&&e.tagName==='BUTTON'&&e.getAttribute('onclick')==='dochunk('+n+')'?e:null}
 function division(n){var e=button(n),v=e&&e.nextElementSibling;return v&&v.tagName==='DIV'&&v.id==='chunk'+n&&v.parentNode===e.parentNode?v:null}
+function named(n){var v=d.getElementById('chunk'+n);return v&&v.tagName==='DIV'&&v.getAttribute('onclick')==='dodbl('+n+')'?v:null}
 var top=b.firstElementChild,first=top&&top.nextSibling;
 if(!top||top.tagName!=='P'||!first||first.nodeName!=='DIV'||first.className!=='gourdborder'||first.id)return 'whole';
 function gourd(g){if(g===1)return first;var e=d.getElementById('roomtospare'+g);return e&&e.tagName==='DIV'&&e.className==='gourdborder'?e:null}
@@ -500,20 +515,30 @@ w.removeChild(p);
 steps.push([parent,from,right,w]);
 }
 var chunks=[],gourds=[];
-if(a.chunks)for(k=a.chunks[0];k<=a.chunks[1];k++){var e=button(k),v=division(k);if(!e||!v)return 'whole';chunks.push([e,v,k+a.chunks[2]])}
+if(a.chunks)for(k=a.chunks[0];k<=a.chunks[1];k++){var e=button(k),v=named(k);if(!e||!v||e.childNodes.length!==1||e.firstChild.nodeType!==3)return 'whole';chunks.push([e,v,k+a.chunks[2]])}
 if(a.gourds)for(k=a.gourds[0];k<=a.gourds[1];k++){var g=k>1&&gourd(k);if(!g)return 'whole';gourds.push([g,k+a.gourds[2]])}
-for(i=0;i<steps.length;i++){var s=steps[i];n=s[1];while(n!==s[2]){var x=n.nextSibling;s[0].removeChild(n);n=x}
-var f=d.createDocumentFragment();for(n=s[3].firstChild;n;n=n.nextSibling)f.appendChild(d.importNode(n,true));s[0].insertBefore(f,s[2])}
-for(i=0;i<chunks.length;i++){var c=chunks[i],j=c[2];c[0].id='button'+j;c[0].setAttribute('onclick','dochunk('+j+')');c[0].textContent=''+j;c[1].id='chunk'+j;c[1].setAttribute('onclick','dodbl('+j+')')}
-for(i=0;i<gourds.length;i++)gourds[i][0].id='roomtospare'+gourds[i][1];
+var lo=0,hi=chunks.length;
+if(a.defer&&chunks.length>200){var H=innerHeight;
+function below(y){var l=0,h=chunks.length;while(l<h){var m=(l+h)>>1;if(chunks[m][0].getBoundingClientRect().top<y)l=m+1;else h=m}return l}
+lo=Math.max(0,below(-H)-1);hi=Math.min(chunks.length,below(2*H)+1)}
+for(i=0;i<steps.length;i++){var s=steps[i];n=s[1];while(n!==s[2]){var x=n.nextSibling;s[0].removeChild(n);n=x}}
+function each(list,up,f){for(var i=up?list.length-1:0;up?i>=0:i<list.length;up?i--:i++)f(list[i],i)}
+each(chunks,a.chunks&&a.chunks[2]>0,function(c,i){var j=c[2];c[0].id='button'+j;c[0].setAttribute('onclick','dochunk('+j+')');if(i>=lo&&i<hi)c[0].firstChild.data=''+j;c[1].id='chunk'+j;c[1].setAttribute('onclick','dodbl('+j+')')});
+each(gourds,a.gourds&&a.gourds[2]>0,function(g){g[0].id='roomtospare'+g[1]});
+for(i=0;i<steps.length;i++){var s=steps[i],f=d.createDocumentFragment();for(n=s[3].firstChild;n;n=n.nextSibling)f.appendChild(d.importNode(n,true));s[0].insertBefore(f,s[2])}
 if(b.getAttribute('style')!==a.style)b.setAttribute('style',a.style);
 if(mark.getAttribute('style')!==a.mark)mark.setAttribute('style',a.mark);
 var t=d.head&&d.head.getElementsByTagName('title')[0];
 if(t&&t.textContent!==a.title)t.textContent=a.title;
-return 'done'}))JS");
+if(lo===0&&hi===chunks.length)return 'done';
+var late=chunks.slice(0,lo).concat(chunks.slice(hi));
+window.vaxoPageTail=function(){window.vaxoPageTail=null;for(var i=0;i<late.length;i++)late[i][0].firstChild.data=''+late[i][2]};
+requestAnimationFrame(function(){setTimeout(function(){if(window.vaxoPageTail)window.vaxoPageTail()},0)});
+setTimeout(function(){if(window.vaxoPageTail)window.vaxoPageTail()},500);
+return 'tail'}))JS");
 }  // namespace
 
-QString script(const Plan &plan, const QString &page, qint64 stamp)
+QString script(const Plan &plan, const QString &page, qint64 stamp, bool shown)
 {
     using escape::jsString;
     QString regions;
@@ -536,7 +561,13 @@ QString script(const Plan &plan, const QString &page, qint64 stamp)
            + QStringLiteral(",title:") + jsString(plan.title) + QStringLiteral(",mark:")
            + jsString(parts::magicMarkStyle) + QStringLiteral(",regions:[") + regions
            + QStringLiteral("],chunks:") + range(plan.first, plan.last, plan.by) + QStringLiteral(",gourds:")
-           + range(plan.gourdFirst, plan.gourdLast, plan.gourdBy) + QStringLiteral("})");
+           + range(plan.gourdFirst, plan.gourdLast, plan.gourdBy) + QStringLiteral(",defer:")
+           + (shown ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral("})");
+}
+
+QString tailDoneScript()
+{
+    return QStringLiteral("!window.vaxoPageTail");
 }
 
 QString stampScript(qint64 stamp)

@@ -88,8 +88,14 @@ struct Plan {
 Plan plan(const QString &shown, const Shape &shownShape, const QString &page, const Shape &pageShape);
 
 // The script that carries out the plan in a document stamped `stamp`;
-// page is the new page's text.
-QString script(const Plan &plan, const QString &page, qint64 stamp);
+// page is the new page's text. It answers "done", "whole" (the document
+// is not as the plan expects; nothing changed) or, in a view that is
+// `shown`, "tail": the buttons far from the view get their new numbers
+// after the first frame, and window.vaxoPageTail stands until they have.
+QString script(const Plan &plan, const QString &page, qint64 stamp, bool shown = false);
+
+// Answers true once a document has no tail of an update left.
+QString tailDoneScript();
 
 // The script that stamps a freshly loaded document.
 QString stampScript(qint64 stamp);

@@ -6,6 +6,8 @@
 
 #include "kits/htmlview.h"
 #include "pagecases.h"
+#include "previewfixture.h"
+#include "qxm/pagepatch.h"
 #include "testenv.h"
 
 #include <QElapsedTimer>
@@ -267,6 +269,51 @@ private slots:
                                                      + "').textContent")
                      .toString(),
                  text);
+    }
+
+    // In a long book, the buttons far from the view take their new numbers
+    // after the first frame (a new number costs a layout of every chunk
+    // after it); the view reports the page loaded once they have.
+    void farNumbersComeAfterTheFirstFrame()
+    {
+        const QString text = previewfixture::longBook(30, 10);
+        const QString before = pagecases::pageOf(text, false);
+        const QString after = pagecases::pageOf(
+            pagecases::edited(text, "Paragraph 1 of chapter 1 ", "A new one.\n\nParagraph 1 of chapter 1 "), true);
+        const auto was = pagepatch::read(before);
+        const auto is = pagepatch::read(after);
+        QVERIFY(was && is && is->chunks.size() > 300);
+        const pagepatch::Plan plan = pagepatch::plan(before, *was, after, *is);
+        QVERIFY(plan.inPlace && plan.by == 1);
+        const QString last = QString::number(is->chunks.size());
+
+        // The script itself, in the view's stamped document.
+        QVERIFY(loadWhole(m_view.get(), before));
+        const qint64 stamp = evaluate(m_view.get(), "window.vaxoPageStamp").toLongLong();
+        // Right after the script: the last button answers to its new
+        // number but still shows the old one.
+        const QVariantList first =
+            evaluate(m_view.get(), "(function(){var r=" + pagepatch::script(plan, after, stamp, true)
+                                       + ",b=document.getElementById('button" + last
+                                       + "');return [r,b.getAttribute('onclick'),b.textContent]})()")
+                .toList();
+        QCOMPARE(first, (QVariantList{"tail", "dochunk(" + last + ")", QString::number(last.toInt() - 1)}));
+        QElapsedTimer t;
+        t.start();
+        while (!evaluate(m_view.get(), pagepatch::tailDoneScript()).toBool() && t.elapsed() < 10000)
+            QTest::qWait(5);
+        QCOMPARE(evaluate(m_view.get(), "document.getElementById('button" + last + "').textContent").toString(), last);
+        const QString fresh = freshDocument(after);
+        QString updated = documentOf(m_view.get());
+        QVERIFY2(updated == fresh, qPrintable(firstDifference(updated, fresh)));
+
+        // The view's own update: loaded once the document is whole.
+        QVERIFY(loadWhole(m_view.get(), before));
+        m_view->loadPage(after);
+        QVERIFY(waitLoaded(m_view.get()));
+        QVERIFY(m_view->lastUpdateInPlace());
+        updated = documentOf(m_view.get());
+        QVERIFY2(updated == fresh, qPrintable(firstDifference(updated, fresh)));
     }
 
     // An update runs only on the document the view loaded and stamped, as
