@@ -3,7 +3,7 @@ BUILD ?= build
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test test-asan bench clean
 
 # Install the Debian packages of tools/deps.txt, only when one is missing.
 deps:
@@ -31,6 +31,23 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+# The whole suite once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer, in a build folder of its own (not CI's
+# default). Any report from the program's own code fails its test; the
+# reports of Qt, the web engine and the system libraries it loads are
+# suppressed in tools/sanitizers/, each with its reason.
+ASAN_BUILD ?= build-asan
+SANITIZE := -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+test-asan: deps
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  "-DCMAKE_CXX_FLAGS=$(SANITIZE)" "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE)"
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 \
+	  ASAN_OPTIONS=detect_leaks=1:new_delete_type_mismatch=0:suppressions=$(CURDIR)/tools/sanitizers/asan.supp \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitizers/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/tools/sanitizers/ubsan.supp \
 	  ctest --output-on-failure -j $(JOBS)
 
 bench: build

@@ -1,6 +1,10 @@
 #include "app/app.h"
 
+#include "app/workingfolder.h"
+#include "kits/htmlview.h"
 #include "kits/notifier.h"
+#include "kits/places.h"
+#include "kits/prompts.h"
 #include "kits/resources.h"
 #include "window/window1.h"
 
@@ -17,8 +21,22 @@ App::App(int &argc, char **argv)
     setApplicationVersion(QStringLiteral("0.40"));
 }
 
-void App::Event_Open()
+App::~App()
 {
+    closeDown();
+}
+
+bool App::Event_Open()
+{
+    // One run per working folder: a second one ends before it writes.
+    const startup::FolderSearch found = startup::findWorkingFolder(
+        Places::desktop(), Places::currentDirectory(), Places::documents(), Places::home());
+    if (!found.chosen.isNone() && !m_folderLock.take(found.chosen.nativePath())) {
+        Prompts::message(m_folderLock.refusal());
+        return false;
+    }
+    HtmlView::removeLeftoverPages();
+
     setQuitOnLastWindowClosed(true);
     Window1 *w = Window1::instance();
     connect(w, &Window1::quitRequested, this, [] { QCoreApplication::exit(0); });
@@ -28,6 +46,20 @@ void App::Event_Open()
     w->TextArea1->setTextCursor(c);
     if (QWidget *f = focusWidget())
         f->clearFocus();
+    return true;
+}
+
+void App::closeDown()
+{
+    if (Window1 *w = Window1::existing()) {
+        w->hide();
+        delete w;
+    }
+    // What the views handed to deleteLater goes now, while the web engine
+    // still runs.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    HtmlView::removeOwnPages();
+    m_folderLock.release();
 }
 
 bool App::event(QEvent *e)

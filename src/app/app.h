@@ -1,6 +1,8 @@
 #pragma once
 // The application object.
 
+#include "app/folderlock.h"
+
 #include <QApplication>
 
 class App : public QApplication {
@@ -8,15 +10,28 @@ class App : public QApplication {
 public:
     App(int &argc, char **argv);
 
+    ~App() override;
+
     // The application open sequence: take (construct) the main window,
-    // show it, put the caret at the start, clear the focus.
-    void Event_Open();
+    // show it, put the caret at the start, clear the focus. First the
+    // working folder is locked for this run and the page files of runs that
+    // crashed are removed. Answers false when another vaxo works in the same
+    // working folder: the author has been told, nothing was written, and the
+    // program ends.
+    bool Event_Open();
+
+    // The end of a run, after the event loop: the main window and its web
+    // views are destroyed (their pages before the web engine's profile),
+    // the page files removed and the working folder unlocked.
+    void closeDown();
 
 protected:
     bool event(QEvent *e) override;
 
 private:
     void Event_OpenDocument(const QString &path);
+
+    FolderLock m_folderLock;
 };
 
 namespace vaxo {

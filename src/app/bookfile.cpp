@@ -2,6 +2,8 @@
 
 #include "kits/textops.h"
 
+#include <vector>
+
 namespace bookfile {
 
 QString LoadedBook::editorText() const
@@ -13,6 +15,61 @@ QString LoadedBook::editorText() const
     return out;
 }
 
+namespace {
+// The seven single replacements of the load, each of the first match in
+// the text as it stands then, by one line end: six blanks followed by a
+// line end, then five, four, three, two, one and one blank again. The
+// first match of k blanks and a line end is the first line end with at
+// least k blanks before it, and replacing it takes k blanks from there;
+// so the runs of blanks before line ends are found in one pass and the
+// text is written again in another.
+QString dropFirstBlanksBeforeLineEnds(const QString &t, const QString &eol)
+{
+    if (eol.isEmpty() || eol.contains(u' ')) {
+        QString out = t;
+        for (int blanks : {6, 5, 4, 3, 2, 1, 1})
+            out = textops::replaceFirst(out, QString(blanks, u' ') + eol, eol);
+        return out;
+    }
+    struct Run {
+        qsizetype end;  // where the line end starts
+        qsizetype blanks;  // blanks right before it
+        qsizetype drop = 0;  // blanks to take away
+    };
+    std::vector<Run> runs;
+    for (qsizetype at = t.indexOf(eol); at >= 0; at = t.indexOf(eol, at + eol.size())) {
+        qsizetype blanks = 0;
+        while (at - blanks > 0 && t[at - blanks - 1] == u' ')
+            ++blanks;
+        if (blanks > 0)
+            runs.push_back({at, blanks});
+    }
+    bool changed = false;
+    for (int k : {6, 5, 4, 3, 2, 1, 1}) {
+        for (Run &r : runs) {
+            if (r.blanks - r.drop >= k) {
+                r.drop += k;
+                changed = true;
+                break;
+            }
+        }
+    }
+    if (!changed)
+        return t;
+    QString out;
+    out.reserve(t.size());
+    qsizetype from = 0;
+    for (const Run &r : runs) {
+        if (r.drop == 0)
+            continue;
+        out += QStringView(t).mid(from, r.end - r.drop - from);
+        from = r.end;
+    }
+    out += QStringView(t).mid(from);
+    return out;
+}
+}  // namespace
+
 LoadedBook loadBook(const QString &fileText, const QString &eol)
 {
     using namespace textops;
@@ -22,8 +79,7 @@ LoadedBook loadBook(const QString &fileText, const QString &eol)
     t = replaceAll(t, eol.repeated(8), e6);
     t = replaceAll(t, eol.repeated(7), e6);
     t = replaceAll(t, QString(16, u' ') + eol, eol);
-    for (int blanks : {6, 5, 4, 3, 2, 1, 1})
-        t = replaceFirst(t, QString(blanks, u' ') + eol, eol);
+    t = dropFirstBlanksBeforeLineEnds(t, eol);
 
     LoadedBook book;
     book.text = t;
@@ -46,9 +102,27 @@ LoadedBook loadBook(const QString &fileText, const QString &eol)
 
 QString bookFileContent(const QString &text, const QString &eol)
 {
-    QString noTabs = text;
-    noTabs.remove(u'\t');
-    return u' ' + textops::trim(noTabs) + eol;
+    // One pass: the text between its first and last character that is no
+    // blank, tab or line end, without its tabs (tabs go anyway, so the
+    // ends found here are those of the text without tabs).
+    auto white = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+    qsizetype b = 0, e = text.size();
+    while (b < e && white(text[b]))
+        ++b;
+    while (e > b && white(text[e - 1]))
+        --e;
+    QString out;
+    out.reserve(e - b + eol.size() + 1);
+    out += u' ';
+    for (qsizetype from = b; from < e;) {
+        qsizetype tab = text.indexOf(u'\t', from);
+        if (tab < 0 || tab > e)
+            tab = e;
+        out += QStringView(text).mid(from, tab - from);
+        from = tab + 1;
+    }
+    out += eol;
+    return out;
 }
 
 QString chapterJoin(const QStringList &chapters, const QString &eol)
@@ -72,15 +146,120 @@ QString datedFileName(const QString &base, const QString &versionCaption, const 
            + QStringLiteral(".qxm");
 }
 
+bool desktopCopy(const QString &page, const QString &eol, const std::function<bool(QStringView)> &put)
+{
+    // One pass over the page up to its first "</body>", making both
+    // replacements on the way. Neither replacement can make or break a
+    // "</body>", and the two never overlap, so this is the page with the
+    // first replaced everywhere, then the second, then cut. Every match
+    // starts with "<" or "(", which nothing else folds onto.
+    static const QString bodyEnd = QStringLiteral("</body>");
+    static const QString closes = QStringLiteral("</p></div></div></p></div>");
+    static const QString closesBy = QStringLiteral("</p></div></div>");
+    static const QString call = QStringLiteral("(9999)\")");
+    static const QString callBy = QStringLiteral("(9999)\"");
+    const QStringView p(page);
+    const qsizetype n = p.size();
+    const char16_t *d = p.utf16();
+
+    // The parts of the copy, kept as views until the body's end is found
+    // (no "</body>": nothing of the page is copied).
+    std::vector<QStringView> parts;
+    qsizetype from = 0;
+    bool cut = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = d[i];
+        if (c == u'<') {
+            if (i + 2 >= n || d[i + 1] != u'/')
+                continue;
+            const char16_t third = d[i + 2] | 0x20;
+            if (third == u'b' && p.mid(i).startsWith(bodyEnd, Qt::CaseInsensitive)) {
+                cut = true;
+                parts.push_back(p.mid(from, i - from));
+                break;
+            }
+            if (third == u'p' && p.mid(i).startsWith(closes, Qt::CaseInsensitive)) {
+                parts.push_back(p.mid(from, i - from));
+                parts.push_back(closesBy);
+                i += closes.size() - 1;
+                from = i + 1;
+            }
+        } else if (c == u'(' && p.mid(i).startsWith(call)) {
+            parts.push_back(p.mid(from, i - from));
+            parts.push_back(callBy);
+            i += call.size() - 1;
+            from = i + 1;
+        }
+    }
+    if (cut) {
+        for (QStringView part : parts) {
+            if (!part.isEmpty() && !put(part))
+                return false;
+        }
+    }
+    for (QStringView end : {QStringView(eol), QStringView(eol), QStringView(u"</body></html>"), QStringView(eol),
+                            QStringView(eol)}) {
+        if (!put(end))
+            return false;
+    }
+    return true;
+}
+
 QString desktopCopy(const QString &page, const QString &eol)
 {
-    using namespace textops;
-    QString t = replaceAll(page, QStringLiteral("</p></div></div></p></div>"),
-                           QStringLiteral("</p></div></div>"));
-    t = replaceAll(t, QStringLiteral("(9999)\")"), QStringLiteral("(9999)\""));
-    const int at = inStr(t, QStringLiteral("</body>"));
-    t = at > 0 ? t.left(at - 1) : QString();
-    return t + eol + eol + QStringLiteral("</body></html>") + eol + eol;
+    QString out;
+    desktopCopy(page, eol, [&out](QStringView part) {
+        out += part;
+        return true;
+    });
+    return out;
+}
+
+bool isBlank(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r')
+            return false;
+    }
+    return true;
+}
+
+QString refusedBookFile(const QString &path, textfile::Kind kind)
+{
+    switch (kind) {
+    case textfile::Kind::Link:
+        return QStringLiteral("The book file \"%1\" is a symbolic link. vaxo reads and writes the book only as a "
+                              "real file in the working folder, never through a link: put the book file itself "
+                              "in its place.")
+            .arg(path);
+    case textfile::Kind::Other:
+        return QStringLiteral("The book file \"%1\" is not a regular file. vaxo reads and writes the book only as "
+                              "a real file in the working folder.")
+            .arg(path);
+    case textfile::Kind::Missing:
+    case textfile::Kind::Regular:
+        break;
+    }
+    return {};
+}
+
+QString originalCopyName(const QString &bookPath, int n)
+{
+    return bookPath + QStringLiteral(".windows-1252") + (n > 1 ? u'-' + QString::number(n) : QString());
+}
+
+QString foreignEncodingMessage(const QString &bookPath, const QString &copyPath, const QString &error)
+{
+    const QString read = QStringLiteral("The book file \"%1\" is not UTF-8 text, so vaxo read it as Windows-1252 "
+                                        "(Western European). ")
+                             .arg(bookPath);
+    if (error.isEmpty())
+        return read + QStringLiteral("Its original bytes are kept unchanged in \"%1\"; the next save writes the "
+                                     "book as UTF-8.")
+                          .arg(copyPath);
+    return read + QStringLiteral("Its original bytes could not be kept in \"%1\" (%2), so vaxo will not save over "
+                                 "the book until they can be.")
+                      .arg(copyPath, error);
 }
 
 }  // namespace bookfile

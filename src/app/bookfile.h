@@ -2,10 +2,14 @@
 // The book file over values: its normalisation and styling on load, the
 // saved content, the chapter join, the dated name and the Desktop HTML copy.
 
+#include "kits/textfile.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace bookfile {
 
@@ -43,5 +47,26 @@ QString datedFileName(const QString &base, const QString &versionCaption, const 
 // The Desktop copy of the book page: everything before the first "</body>",
 // then two line ends, "</body></html>", and line ends.
 QString desktopCopy(const QString &page, const QString &eol);
+// The same handed on part by part, never held whole (a big book's page is
+// hundreds of megabytes); false as soon as put refuses a part.
+bool desktopCopy(const QString &page, const QString &eol, const std::function<bool(QStringView)> &put);
+
+// True when the text holds nothing but blanks, tabs and line ends: what a
+// save would write is then an empty book.
+bool isBlank(const QString &text);
+
+// Why the file at path cannot be the book (empty when it can): a book file
+// is a regular file, never a link or anything else.
+QString refusedBookFile(const QString &path, textfile::Kind kind);
+
+// The n-th name (from 1) for the copy that keeps a book's original bytes
+// when it was read as Windows-1252: "<book file>.windows-1252", then
+// "<book file>.windows-1252-2" and on.
+QString originalCopyName(const QString &bookPath, int n);
+
+// What the author is told once when the book was read as Windows-1252: the
+// copy that keeps the original, or (error not empty) why it could not be
+// made, so that no save writes over the book until it can.
+QString foreignEncodingMessage(const QString &bookPath, const QString &copyPath, const QString &error);
 
 }  // namespace bookfile

@@ -1,10 +1,12 @@
 #include "app/app.h"
 
-
 int main(int argc, char **argv)
 {
     vaxo::prepareEnvironment();
     App app(argc, argv);
-    app.Event_Open();
-    return app.exec();
+    if (!app.Event_Open())
+        return 1;
+    const int status = app.exec();
+    app.closeDown();
+    return status;
 }

@@ -9,6 +9,7 @@
 #include "kits/textops.h"
 #include "window/window1.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QDebug>
 #include <QTextCursor>
@@ -17,6 +18,32 @@ QString Window1::editorText() const
 {
     return textops::normalizeLineEnds(TextArea1->text(), geol.isEmpty() ? QStringLiteral("\n") : geol);
 }
+
+namespace {
+struct KeptOriginal {
+    bool ok = false;
+    QString path;
+    QString error;
+};
+
+// Keeps bytes in a copy beside the book: in the first copy name that is
+// free or already holds exactly these bytes; never over other content.
+KeptOriginal keepOriginal(const QString &book, const QByteArray &bytes)
+{
+    for (int n = 1; n <= 99; ++n) {
+        const QString path = bookfile::originalCopyName(book, n);
+        const textfile::Kind kind = textfile::kindOf(path);
+        if (kind == textfile::Kind::Missing) {
+            const auto r = textfile::writeBytes(path, bytes, {textfile::permissionsOf(book)});
+            return {r.ok, path, r.error};
+        }
+        QByteArray there;
+        if (kind == textfile::Kind::Regular && textfile::readBytes(path, &there).ok && there == bytes)
+            return {true, path, {}};
+    }
+    return {false, bookfile::originalCopyName(book, 1), QStringLiteral("every name for the copy is taken")};
+}
+}  // namespace
 
 void Window1::loadBook()
 {
@@ -27,6 +54,14 @@ void Window1::loadBook()
         speak(QStringLiteral("fff is nil"));
         return;
     }
+    // Only a real file is the book: never a link (whose target may be any
+    // file of the system) or a device, folder or pipe.
+    const QString refused = bookfile::refusedBookFile(gfilepath.nativePath(), textfile::kindOf(gfilepath.nativePath()));
+    if (!refused.isEmpty()) {
+        speak(QStringLiteral("nil"));
+        Prompts::message(refused);
+        return;
+    }
     if (!gfilepath.exists()) {
         const QString missing = QStringLiteral("today's book file doesn't seem to be there.");
         speak(missing);
@@ -34,35 +69,72 @@ void Window1::loadBook()
         return;
     }
     QString fileText;
-    const auto r = textfile::read(gfilepath.nativePath(), &fileText);
+    textfile::Encoding encoding = textfile::Encoding::Utf8;
+    const auto r = textfile::read(gfilepath.nativePath(), &fileText, &encoding);
     if (!r.ok) {
         qDebug() << "load:" << gfilepath.nativePath() << r.error;
         speak(QStringLiteral("nil"));
         return;
     }
+    if (encoding == textfile::Encoding::Windows1252)
+        keepForeignOriginal();
 
-    const bookfile::LoadedBook book = bookfile::loadBook(fileText, geol);
-    gchapters = book.chapters;
-    gwhole = book.whole;
-    gnumberofchapters = book.numberOfChapters;
-
-    // The paragraphs go in one by one with their styles: the title and every
-    // chapter head bold 30, the rest plain 18, all in Georgia.
-    TextArea1->clear();
-    QTextCursor c(TextArea1->document());
-    c.beginEditBlock();
-    for (const bookfile::StyledPiece &p : book.pieces)
-        c.insertText(p.text, editing::editorCharFormat(p.heading));
-    c.endEditBlock();
+    {
+        const bookfile::LoadedBook book = bookfile::loadBook(fileText, geol);
+        fileText = QString();
+        gchapters = book.chapters;
+        gwhole = book.whole;
+        gnumberofchapters = book.numberOfChapters;
+        fillEditor(book);
+    }
     TextArea1->applyLineSpacing();
-    c.setPosition(0);
-    TextArea1->setTextCursor(c);
+    // The loaded text is where undo stops: the filling and styling above
+    // are not the author's edits.
+    TextArea1->document()->clearUndoRedoStacks();
+    TextArea1->setTextCursor(QTextCursor(TextArea1->document()));
     TextArea1->setVisible(true);
     gh2black = 0;
     gsavedtext = editorText();
 
     dotimer1action(QStringLiteral("open line 76"));
     doconvert();
+}
+
+void Window1::fillEditor(const bookfile::LoadedBook &book)
+{
+    // The paragraphs go in with their styles: the title and every chapter
+    // head bold 30, the rest plain 18, all in Georgia. Paragraphs of one
+    // style in a row go in as one text.
+    TextArea1->clear();
+    QTextCursor c(TextArea1->document());
+    c.beginEditBlock();
+    QString run;
+    bool runHeading = false;
+    for (const bookfile::StyledPiece &p : book.pieces) {
+        if (p.heading != runHeading && !run.isEmpty()) {
+            c.insertText(run, editing::editorCharFormat(runHeading));
+            run.clear();
+        }
+        run += p.text;
+        runHeading = p.heading;
+    }
+    if (!run.isEmpty())
+        c.insertText(run, editing::editorCharFormat(runHeading));
+    c.endEditBlock();
+}
+
+void Window1::keepForeignOriginal()
+{
+    // The original bytes are kept beside the book before anything writes
+    // the book as UTF-8; until they are, no save writes over the book.
+    const QString book = gfilepath.nativePath();
+    QByteArray original;
+    if (!textfile::readBytes(book, &original).ok)
+        return;
+    const KeptOriginal kept = keepOriginal(book, original);
+    if (!kept.ok)
+        m_unkeptOriginal = original;
+    Prompts::message(bookfile::foreignEncodingMessage(book, kept.path, kept.ok ? QString() : kept.error));
 }
 
 namespace {
@@ -96,10 +168,30 @@ bool Window1::dosave()
     const FolderItem current = gvaf.child(bookfile::bookFileName(gmyfilename, version));
     const FolderItem dated = gvaf.child(bookfile::datedFileName(gmyfilename, version, now));
 
+    // Nothing is written beside or through a book file that is not a real file.
+    const QString refused = bookfile::refusedBookFile(current.nativePath(), textfile::kindOf(current.nativePath()));
+    if (!refused.isEmpty()) {
+        Prompts::message(refused);
+        return false;
+    }
+
     const QString text = textToSave(*this);
+    if (!confirmEmptySave(text, current.nativePath()))
+        return false;
+    if (!m_unkeptOriginal.isNull()) {
+        const KeptOriginal kept = keepOriginal(current.nativePath(), m_unkeptOriginal);
+        if (!kept.ok) {
+            failed(current.nativePath(), QStringLiteral("its original bytes could not be kept in \"%1\" first: %2")
+                                             .arg(kept.path, kept.error));
+            return false;
+        }
+        m_unkeptOriginal = QByteArray();
+    }
     const QString content = bookfile::bookFileContent(text, geol);
 
-    const auto datedWrite = textfile::write(dated.nativePath(), content);
+    // The copies are as private as the book.
+    const textfile::Options asTheBook{textfile::permissionsOf(current.nativePath())};
+    const auto datedWrite = textfile::write(dated.nativePath(), content, asTheBook);
     const auto currentWrite = textfile::write(current.nativePath(), content);
     if (!currentWrite.ok) {
         failed(current.nativePath(), currentWrite.error);
@@ -117,11 +209,33 @@ bool Window1::dosave()
     const FolderItem desktop = Places::desktop();
     if (desktop.exists()) {
         const FolderItem copy = desktop.child(gmyfilename + QStringLiteral(".html"));
-        const auto r = textfile::write(copy.nativePath(), bookfile::desktopCopy(ghall, geol));
+        const auto r = textfile::writeText(
+            copy.nativePath(),
+            [this](const textfile::PutText &put) { return bookfile::desktopCopy(ghall, geol, put); },
+            {textfile::permissionsOf(current.nativePath())});
         if (!r.ok)
             qDebug() << "save: Desktop copy not written:" << r.error;
     }
     return true;
+}
+
+bool Window1::confirmEmptySave(const QString &text, const QString &bookPath)
+{
+    if (!bookfile::isBlank(text))
+        return true;
+    QString old;
+    if (textfile::kindOf(bookPath) != textfile::Kind::Regular || !textfile::read(bookPath, &old).ok
+        || bookfile::isBlank(old))
+        return true;
+    enum { SaveEmpty, Cancel };
+    const int answer = Prompts::ask(
+        QStringLiteral("The editor is empty. Save anyway, and replace the book \"%1\" with an empty one?").arg(bookPath),
+        QStringLiteral("The book file holds %1 characters of text now.").arg(textops::trim(old).size()),
+        {QStringLiteral("save empty"), QStringLiteral("Cancel")}, Cancel, Cancel);
+    if (answer == SaveEmpty)
+        return true;
+    speak(QStringLiteral("not saved"));
+    return false;
 }
 
 void Window1::dosnowball()

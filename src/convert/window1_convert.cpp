@@ -125,6 +125,7 @@ void Window1::qxmconvert(const QString &text)
     ghall = bookpage::assemble(pageTemplateText(), r.rows, r.info, r.titleId, geol, true);
     const int selected = lbc->listIndex();
     blockTable()->setRows(std::move(r.rows));
+    gtabletext = in.text;
     if (selected >= 0)
         lbc_Change(lbc);
     HTMLViewer2->loadPage(ghall);
@@ -139,7 +140,7 @@ void Window1::qxmconvert(const QString &text)
     lbc->setGeometry(TextArea1->geometry());
 
     // The background render gets the text as it stands now.
-    gforthread = text;
+    gforthread = gtabletext;
     Thread2->Run();
 }
 

@@ -37,9 +37,10 @@ void Window1::Thread2_Run(WindowThread *c)
     in.desktop = Places::desktop();
     c->start([this, in = std::move(in)]() -> WindowThread::Delivery {
         auto result = std::make_shared<render::Result>(render::run(in));
-        return [this, result] {
+        return [this, result, text = in.text] {
             render::Result &r = *result;
             storeThreadArrays(std::move(r.arrays));
+            grenderedtext = text;
             applyConversionNotes(r.booktitle, r.imagesFolderChanged, r.imagesFolder, r.notices);
             ghall = std::move(r.page);
             rearm(timerghallload, 100);
@@ -91,6 +92,12 @@ void Window1::timerghall_Action(ModeTimer *)
     HTMLViewer3->loadPage(ghall);
     timerghall->setMode(0);
     beep();
+
+    // Only a render of the text the block table holds can be compared with
+    // it: after a conversion of a newer text, the arrays are of the old one
+    // until its own render arrives (and arms the cross-check again).
+    if (grenderedtext != gtabletext)
+        return;
 
     const std::vector<qxm::BlockRow> &table = blockTable()->rows();
     const int rows = int(table.size());

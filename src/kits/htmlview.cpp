@@ -9,12 +9,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 
 #include <atomic>
+#include <cerrno>
+#include <signal.h>
 
 namespace {
 std::atomic<int> g_pageCounter{0};
@@ -198,6 +201,50 @@ bool HtmlView::allowsNavigation(const QUrl &url) const
     if (!m_generated)
         return true;
     return url.adjusted(QUrl::RemoveFragment) == m_pageUrl;
+}
+
+namespace {
+// "page-<pid>-<n>.html": the process that wrote it, or 0 for another name.
+qint64 pageOwner(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^page-(\\d+)-\\d+\\.html$"));
+    const QRegularExpressionMatch m = pattern.match(name);
+    return m.hasMatch() ? m.captured(1).toLongLong() : 0;
+}
+
+bool processAlive(qint64 pid)
+{
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+// Removes our page files in the private folder whose writer `gone` says so.
+template <typename Gone>
+int removePages(Gone gone)
+{
+    const FolderItem tmp = Places::temporary();
+    if (tmp.isNone())
+        return 0;
+    int removed = 0;
+    const QDir dir(tmp.nativePath());
+    for (const QString &name : dir.entryList({QStringLiteral("page-*.html")}, QDir::Files | QDir::System)) {
+        const qint64 pid = pageOwner(name);
+        if (pid > 0 && gone(pid) && QFile::remove(dir.filePath(name)))
+            ++removed;
+    }
+    return removed;
+}
+}  // namespace
+
+int HtmlView::removeLeftoverPages()
+{
+    const qint64 self = QCoreApplication::applicationPid();
+    return removePages([self](qint64 pid) { return pid != self && !processAlive(pid); });
+}
+
+int HtmlView::removeOwnPages()
+{
+    const qint64 self = QCoreApplication::applicationPid();
+    return removePages([self](qint64 pid) { return pid == self; });
 }
 
 // A fresh file name for a page: in our private temporary folder, or else a

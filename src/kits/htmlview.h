@@ -70,6 +70,12 @@ public:
     // The caller's script has just scrolled element id to the top: that is
     // the place from now on, also for a load that is under way.
     void setPlace(const QString &id);
+    // The page files of runs that have ended (their process is gone) in our
+    // private temporary folder: a run that crashed leaves its pages there.
+    // Removes them; answers how many were removed.
+    static int removeLeftoverPages();
+    // The page files of this run that are still there (a view not deleted).
+    static int removeOwnPages();
 
 signals:
     // A title that a generated page set.

@@ -1,6 +1,7 @@
 #include "kits/soundplayer.h"
 
 #include "kits/places.h"
+#include "kits/textfile.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QMediaDevices>
 #include <QMediaPlayer>
-#include <QSaveFile>
 #include <QUrl>
 
 SoundPlayer::SoundPlayer(QObject *parent)
@@ -33,8 +33,7 @@ QString SoundPlayer::soundFile(const QString &name)
     QFile existing(out);
     if (existing.open(QIODevice::ReadOnly) && existing.readAll() == data)
         return out;
-    QSaveFile f(out);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
+    if (!textfile::writeBytes(out, data).ok)
         return {};
     return out;
 }

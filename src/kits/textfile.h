@@ -1,9 +1,26 @@
 #pragma once
 // Whole-file text reading and writing. Every write goes through QSaveFile
 // (temporary file, then rename), so a failed write never leaves a torn
-// file behind; failures come back with a readable reason.
+// file behind; failures come back with the system's reason.
+//
+// A write:
+// - never goes through a symbolic link and never replaces anything but a
+//   regular file (it is refused, the link and its target stay as they are);
+// - checks every byte on its way to the disk: a full disk or any other
+//   write error is a failure, and after the rename the file must hold
+//   exactly the bytes written;
+// - keeps the permission bits (and, where allowed, the owner) of the file
+//   it replaces, unless the options give the bits to use.
+//
+//     const textfile::Result r = textfile::write(path, text);
+//     if (!r.ok)
+//         Prompts::message("not saved: " + r.error);
 
+#include <QByteArray>
 #include <QString>
+#include <QStringView>
+
+#include <functional>
 
 namespace textfile {
 
@@ -12,14 +29,50 @@ struct Result {
     QString error;  // empty when ok
 };
 
-// Reads the whole file as UTF-8 (a UTF-8 byte-order mark is dropped).
-Result read(const QString &path, QString *text);
+enum class Encoding { Utf8, Windows1252 };
+
+// Reads the whole file. Valid UTF-8 is read as UTF-8 (a byte-order mark is
+// dropped); anything else is read as Windows-1252, and *encoding says so.
+Result read(const QString &path, QString *text, Encoding *encoding = nullptr);
+
+// Reads the whole file's bytes as they are.
+Result readBytes(const QString &path, QByteArray *bytes);
+
+// Whether bytes are well-formed UTF-8 (no stray, overlong, surrogate or
+// out-of-range sequences).
+bool isUtf8(const QByteArray &bytes);
+
+// Bytes in Windows-1252 (the Western European code page) as text; the five
+// bytes the code page leaves unassigned become the control characters of
+// the same number.
+QString fromWindows1252(const QByteArray &bytes);
+
+struct Options {
+    // The permission bits the file gets (e.g. 0600); -1 keeps those of the
+    // file replaced, or gives a new file the usual ones.
+    int permissions = -1;
+};
 
 // Writes text whole as UTF-8 without byte-order mark.
-Result write(const QString &path, const QString &text);
+Result write(const QString &path, const QString &text, const Options &options = {});
+// Writes bytes whole.
+Result writeBytes(const QString &path, const QByteArray &bytes, const Options &options = {});
+// Writes a text that `produce` hands over part by part (so that a big text
+// need not be held whole), as UTF-8; produce stops when put answers false.
+using PutText = std::function<bool(QStringView part)>;
+Result writeText(const QString &path, const std::function<bool(const PutText &put)> &produce,
+                 const Options &options = {});
 
 // Appends one line (text + eol), creating the file when missing; the file
 // is rewritten whole with the old content kept.
 Result appendLine(const QString &path, const QString &line, const QString &eol);
+
+// What stands at path, looked at without following a link.
+enum class Kind { Missing, Regular, Link, Other };
+Kind kindOf(const QString &path);
+
+// The permission bits of the regular file at path (not followed through a
+// link); -1 when there is none.
+int permissionsOf(const QString &path);
 
 }  // namespace textfile

@@ -6,7 +6,7 @@ namespace {
 // Letter case can only matter for a needle that holds a letter or a
 // character outside ASCII; any other needle is searched case-sensitively,
 // which finds the same places faster.
-Qt::CaseSensitivity caseFor(const QString &needle)
+Qt::CaseSensitivity caseOf(QStringView needle)
 {
     for (const QChar c : needle) {
         const char16_t u = c.unicode();
@@ -26,7 +26,7 @@ int inStr(int start, const QString &hay, const QString &needle)
 {
     if (needle.isEmpty() || start < 1 || start > hay.size())
         return 0;
-    const qsizetype at = hay.indexOf(needle, start - 1, caseFor(needle));
+    const qsizetype at = hay.indexOf(needle, start - 1, caseOf(needle));
     return at < 0 ? 0 : int(at) + 1;
 }
 
@@ -36,7 +36,7 @@ int count(const QString &hay, const QString &needle)
         return 0;
     int n = 0;
     qsizetype from = 0;
-    const Qt::CaseSensitivity cs = caseFor(needle);
+    const Qt::CaseSensitivity cs = caseOf(needle);
     while ((from = hay.indexOf(needle, from, cs)) >= 0) {
         ++n;
         from += needle.size();
@@ -48,7 +48,7 @@ QString replaceFirst(const QString &src, const QString &find, const QString &wit
 {
     if (find.isEmpty())
         return src;
-    const qsizetype at = src.indexOf(find, 0, caseFor(find));
+    const qsizetype at = src.indexOf(find, 0, caseOf(find));
     if (at < 0)
         return src;
     QString out;
@@ -61,7 +61,7 @@ QString replaceAll(const QString &src, const QString &find, const QString &with)
 {
     if (find.isEmpty())
         return src;
-    const Qt::CaseSensitivity cs = caseFor(find);
+    const Qt::CaseSensitivity cs = caseOf(find);
     qsizetype at = src.indexOf(find, 0, cs);
     if (at < 0)
         return src;
@@ -81,7 +81,7 @@ QStringList split(const QString &src, const QString &sep)
 {
     if (sep.isEmpty())
         return QStringList{src};
-    return src.split(sep, Qt::KeepEmptyParts, Qt::CaseInsensitive);
+    return src.split(sep, Qt::KeepEmptyParts, caseOf(sep));
 }
 
 static bool isTrimmed(QChar c)
@@ -117,6 +117,18 @@ QString trim(const QString &s)
 
 QString normalizeLineEnds(const QString &s, const QString &eol)
 {
+    // Most texts have nothing to change: they are given back as they are.
+    if (eol == u"\n") {
+        bool plain = true;
+        for (const QChar c : s) {
+            if (c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029)) {
+                plain = false;
+                break;
+            }
+        }
+        if (plain)
+            return s;
+    }
     QString out;
     out.reserve(s.size());
     const qsizetype n = s.size();

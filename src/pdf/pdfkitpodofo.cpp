@@ -1,6 +1,7 @@
 #include "pdf/pdfkitpodofo.h"
 
 #include "pdf/pdfkitwriter.h"
+#include "kits/textfile.h"
 
 #include <fontconfig/fontconfig.h>
 #include <podofo/podofo.h>
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-#include <QSaveFile>
 
 #include <cmath>
 #include <cstring>
@@ -332,19 +332,10 @@ void PdfKitPodofoDevice::save(const QString &file)
     PdfRefCountedBuffer buffer;
     PdfOutputDevice out(&buffer);
     d->doc->Write(&out);
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly))
-        throwPdfKitFailure(PdfKitWriter::errWrite,
-                QStringLiteral("cannot write %1: %2").arg(file, f.errorString()));
-    const qint64 length = qint64(out.GetLength());
-    if (f.write(buffer.GetBuffer(), length) != length) {
-        const QString why = f.errorString();
-        f.cancelWriting();
-        throwPdfKitFailure(PdfKitWriter::errWrite, QStringLiteral("cannot write %1: %2").arg(file, why));
-    }
-    if (!f.commit())
-        throwPdfKitFailure(PdfKitWriter::errWrite,
-                QStringLiteral("cannot write %1: %2").arg(file, f.errorString()));
+    const textfile::Result written =
+        textfile::writeBytes(file, QByteArray(buffer.GetBuffer(), qsizetype(out.GetLength())));
+    if (!written.ok)
+        throwPdfKitFailure(PdfKitWriter::errWrite, QStringLiteral("cannot write %1: %2").arg(file, written.error));
 }
 
 int PdfKitPodofoDevice::addPage(double width, double height)

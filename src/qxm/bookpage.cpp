@@ -39,24 +39,64 @@ QString contentsBox(const std::vector<qxm::BlockRow> &rows, const std::vector<qx
     return box;
 }
 
-QString chunk(int row, const QString &html, int *gourdNumber, const QString &eol)
+namespace {
+const QString kAutotoc = QStringLiteral("autotoc");
+const QString kClosesGourd = QStringLiteral("class=\"mte\"");
+const QString kOpensGourd = QStringLiteral("class=\"mtb\"");
+const QString kBodyTag = QStringLiteral("<body style=width:98%;");
+const QString kYellowBodyTag = QStringLiteral("<body style=background:yellow;width:98%;");
+
+// Appends chunk `row` to out, with `html` in its division. Whether the
+// chunk closes or opens a gourd is read from the row's own html
+// (`rowHtml`): the chunk's markup around it can hold neither mark.
+void appendChunk(QString &out, int row, QStringView rowHtml, QStringView html, int *gourdNumber,
+                 const QString &eol)
 {
     const QString j = QString::number(row);
-    const QString e2 = eol + eol;
-    QString c;
-    c.reserve(html.size() + 400);
-    c += eol.repeated(4);
-    c += parts::buttonOpening + j + parts::buttonOnclick + j + parts::buttonStyle + j + parts::buttonClosing;
-    c += e2;
-    c += parts::divisionOpening + j + parts::divisionOnclick + j + parts::divisionStyle + html
-         + parts::divisionClosing;
-    c += e2;
-    if (textops::inStr(c, QStringLiteral("class=\"mte\"")))
-        c += QStringLiteral("</div>") + e2;
-    if (textops::inStr(c, QStringLiteral("class=\"mtb\""))) {
+    const bool closes = rowHtml.contains(kClosesGourd, Qt::CaseInsensitive);
+    const bool opens = rowHtml.contains(kOpensGourd, Qt::CaseInsensitive);
+    if (opens) {
         ++*gourdNumber;
-        c.prepend(e2 + parts::gourdOpening + QString::number(*gourdNumber) + QStringLiteral("\">") + eol);
+        out += eol;
+        out += eol;
+        out += parts::gourdOpening;
+        out += QString::number(*gourdNumber);
+        out += QStringLiteral("\">");
+        out += eol;
     }
+    for (int k = 0; k < 4; ++k)
+        out += eol;
+    out += parts::buttonOpening;
+    out += j;
+    out += parts::buttonOnclick;
+    out += j;
+    out += parts::buttonStyle;
+    out += j;
+    out += parts::buttonClosing;
+    out += eol;
+    out += eol;
+    out += parts::divisionOpening;
+    out += j;
+    out += parts::divisionOnclick;
+    out += j;
+    out += parts::divisionStyle;
+    out += html;
+    out += parts::divisionClosing;
+    out += eol;
+    out += eol;
+    if (closes) {
+        out += QStringLiteral("</div>");
+        out += eol;
+        out += eol;
+    }
+}
+}  // namespace
+
+QString chunk(int row, const QString &html, int *gourdNumber, const QString &eol)
+{
+    QString c;
+    c.reserve(html.size() + 420);
+    appendChunk(c, row, html, html, gourdNumber, eol);
     return c;
 }
 
@@ -67,30 +107,66 @@ QString assemble(const QString &pageTemplate, const std::vector<qxm::BlockRow> &
     constexpr int htmlColumn = qxm::glbchtml;
     const QString e2 = eol + eol;
     const QString e4 = e2 + e2;
+    const int last = lastChunk(rows);
 
-    // The chunks, joined with two line ends, after the first gourd's opening.
-    QStringList chunks;
-    chunks.reserve(qsizetype(rows.size()));
-    chunks << parts::firstGourd;
+    // The page is written once, left to right, into room made for it.
+    qsizetype size = pageTemplate.size() + kYellowBodyTag.size() + 4096;
+    for (int j = 1; j <= last; ++j)
+        size += rows[size_t(j)][htmlColumn].size() + 420 + 8 * eol.size();
+    QString page;
+    page.reserve(size);
+
+    // The template, with the yellow body of the conversion's own page.
+    const qsizetype bodyTag = yellow ? pageTemplate.indexOf(kBodyTag, 0, Qt::CaseInsensitive) : -1;
+    if (bodyTag >= 0) {
+        page += QStringView(pageTemplate).left(bodyTag);
+        page += kYellowBodyTag;
+        page += QStringView(pageTemplate).mid(bodyTag + kBodyTag.size());
+    } else {
+        page += pageTemplate;
+    }
+
+    // The chunks, two line ends apart, after the first gourd's opening.
+    // "autotoc", in any letter case, becomes the contents box: only a
+    // block's own html can hold it.
+    page += e2;
+    page += parts::fadeTop;
+    page += parts::firstGourd;
     int gourd = 1;
-    for (int j = 1; j <= lastChunk(rows); ++j)
-        chunks << chunk(j, rows[size_t(j)][htmlColumn], &gourd, eol);
+    QString box;
+    for (int j = 1; j <= last; ++j) {
+        const QString &html = rows[size_t(j)][htmlColumn];
+        page += e2;
+        if (html.contains(kAutotoc, Qt::CaseInsensitive)) {
+            if (box.isNull())
+                box = contentsBox(rows, info, titleId, eol);
+            appendChunk(page, j, html, textops::replaceAll(html, kAutotoc, box), &gourd, eol);
+        } else {
+            appendChunk(page, j, html, html, &gourd, eol);
+        }
+    }
 
-    QString body;
-    body.reserve(int(rows.size()) * 600 + 4096);
-    body += e2 + parts::fadeTop;
-    body += chunks.join(e2);
-    body += eol + QStringLiteral("</body>") + eol + QStringLiteral("</html>") + e4;
-    body += parts::fadeBottom + e2 + parts::doubleClickScript + e4 + parts::chunkScript + e4 + e4 + parts::clickScript + e4;
+    page += eol;
+    page += QStringLiteral("</body>");
+    page += eol;
+    page += QStringLiteral("</html>");
+    page += e4;
+    page += parts::fadeBottom;
+    page += e2;
+    page += parts::doubleClickScript;
+    page += e4;
+    page += parts::chunkScript;
+    page += e4;
+    page += e4;
+    page += parts::clickScript;
+    page += e4;
+    page += parts::magicMark;
+    page += e2;
+    page += QStringLiteral("</body></html>");
 
-    // "autotoc", in any letter case, becomes the contents box.
-    if (textops::inStr(body, QStringLiteral("autotoc")))
-        body = textops::replaceAll(body, QStringLiteral("autotoc"), contentsBox(rows, info, titleId, eol));
-
-    QString page = pageTemplate + body + parts::magicMark + e2 + QStringLiteral("</body></html>");
-    if (yellow)
-        page = textops::replaceFirst(page, QStringLiteral("<body style=width:98%;"),
-                                     QStringLiteral("<body style=background:yellow;width:98%;"));
+    // A template without the body tag: the first one anywhere in the page.
+    if (yellow && bodyTag < 0)
+        page = textops::replaceFirst(page, kBodyTag, kYellowBodyTag);
     return page;
 }
 

@@ -230,7 +230,11 @@ public:
     QString text() const;
     void setText(const QString &text);
     QString lineEnd() const { return m_lineEnd; }
-    void setLineEnd(const QString &eol) { m_lineEnd = eol; }
+    void setLineEnd(const QString &eol)
+    {
+        m_lineEnd = eol;
+        m_textKnown = false;
+    }
     // The Tab key moves the focus unless tabs are accepted.
     void setAcceptTabs(bool on) { setTabChangesFocus(!on); }
     // The selection is not drawn while the editor lacks the focus.
@@ -260,6 +264,10 @@ protected:
 private:
     QString m_lineEnd = QStringLiteral("\n");
     double m_lineSpacing = 1.0;
+    // The text as text() last read it, while the document is unchanged.
+    mutable QString m_text;
+    mutable int m_textLength = -1;
+    mutable bool m_textKnown = false;
 };
 
 // Multi-column list ("Listbox"), a view over an item model. By default it

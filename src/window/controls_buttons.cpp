@@ -80,7 +80,10 @@ void BevelButton::act()
     }
     if (m_menu || m_rows.isEmpty())
         return;
-    auto *menu = new QMenu(this);
+    // The menu belongs to the window, not to the button: the button is
+    // disabled when the pointer leaves it for the opened menu, and a child
+    // menu would be disabled with it.
+    auto *menu = new QMenu(window());
     m_menu = menu;
     for (int i = 0; i < m_rows.size(); ++i) {
         QString t = m_rows[i];

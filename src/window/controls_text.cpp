@@ -2,6 +2,8 @@
 
 #include "window/controls.h"
 
+#include "kits/talltextlayout.h"
+
 #include "editing/charwatch.h"
 
 #include <QContextMenuEvent>
@@ -55,6 +57,9 @@ void TextField::mouseReleaseEvent(QMouseEvent *e)
 TextArea::TextArea(QWidget *parent)
     : QTextEdit(parent)
 {
+    // A whole book is taller than Qt's own layout can lay out.
+    document()->setDocumentLayout(new TallTextLayout(document()));
+    connect(document(), &QTextDocument::contentsChange, this, [this] { m_textKnown = false; });
     // TextChange follows the characters: a colour, style or font put on
     // the text changes none.
     connect(new CharWatch(document()), &CharWatch::charactersChanged, this, [this] {
@@ -80,6 +85,10 @@ void TextArea::applyLineSpacing()
 
 QString TextArea::text() const
 {
+    // Read whole once per change of the text (a book is read many times
+    // between two edits).
+    if (m_textKnown && m_textLength == document()->characterCount())
+        return m_text;
     QString t = document()->toRawText();
     if (m_lineEnd.size() == 1) {
         const QChar eol = m_lineEnd.at(0);
@@ -87,10 +96,13 @@ QString TextArea::text() const
             if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator)
                 ch = eol;
         }
-        return t;
+    } else {
+        t.replace(QChar::ParagraphSeparator, m_lineEnd);
+        t.replace(QChar::LineSeparator, m_lineEnd);
     }
-    t.replace(QChar::ParagraphSeparator, m_lineEnd);
-    t.replace(QChar::LineSeparator, m_lineEnd);
+    m_text = t;
+    m_textLength = document()->characterCount();
+    m_textKnown = true;
     return t;
 }
 

@@ -36,6 +36,11 @@ Window1::Window1(QWidget *parent)
 
 Window1::~Window1()
 {
+    // Hidden while it is still whole: hiding takes the focus and the
+    // pointer away from the controls, and their handlers are this window's
+    // (hidden later, by QWidget's destructor, they would run on a window
+    // that is half gone).
+    hide();
     if (s_instance == this)
         s_instance = nullptr;
 }

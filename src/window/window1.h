@@ -25,6 +25,9 @@
 #include <vector>
 
 class BlockTable;
+namespace bookfile {
+struct LoadedBook;
+}
 class QPainter;
 struct ControlDesign;
 
@@ -233,6 +236,15 @@ public:
     bool Event_MouseDown(int x, int y);
     // Saves the book; answers whether the book file was written.
     bool dosave();
+    // Before a save writes an empty editor over a book with text: asks the
+    // author; answers whether to go on.
+    bool confirmEmptySave(const QString &text, const QString &bookPath);
+    // A book read as Windows-1252: its original bytes kept beside it.
+    void keepForeignOriginal();
+    // The loaded book's paragraphs into the empty editor, styled.
+    void fillEditor(const bookfile::LoadedBook &book);
+    // Those bytes while no copy holds them yet (null once kept).
+    QByteArray m_unkeptOriginal;
     // Save from the Organization menu's "Save" (Ctrl+S).
     void dosnowball();
     // The load step of start-up: the book file into the editor, then one
@@ -292,6 +304,10 @@ public:
     // and stored back.
     render::ThreadArrays threadArrays() const;
     void storeThreadArrays(render::ThreadArrays a);
+    // The texts the block table was converted from and the thread arrays
+    // rendered from: the cross-check compares the two only when they agree.
+    QString gtabletext;
+    QString grenderedtext;
     // Scrolls the editor so that the line before block `chunk` of the book
     // page stands `offset` lines below the top.
     void dochunkjump(int chunk, int offset);

@@ -1,11 +1,50 @@
 #include "app/bookfile.h"
 #include "app/workingfolder.h"
+#include "kits/textops.h"
 #include "testenv.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 
 using namespace startup;
 using namespace bookfile;
+
+namespace {
+// The load's normalisation as its definition reads: whole-text
+// replacements one after the other.
+QString simpleNormalisation(const QString &file, const QString &eol)
+{
+    using namespace textops;
+    const QString e6 = eol.repeated(6);
+    QString t = normalizeLineEnds(file, eol);
+    t = replaceAll(t, eol.repeated(8), e6);
+    t = replaceAll(t, eol.repeated(7), e6);
+    t = replaceAll(t, QString(16, u' ') + eol, eol);
+    for (int blanks : {6, 5, 4, 3, 2, 1, 1})
+        t = replaceFirst(t, QString(blanks, u' ') + eol, eol);
+    return t;
+}
+
+// The Desktop copy as its definition reads.
+QString simpleDesktopCopy(const QString &page, const QString &eol)
+{
+    using namespace textops;
+    QString t = replaceAll(page, "</p></div></div></p></div>", "</p></div></div>");
+    t = replaceAll(t, "(9999)\")", "(9999)\"");
+    const int at = inStr(t, "</body>");
+    t = at > 0 ? t.left(at - 1) : QString();
+    return t + eol + eol + "</body></html>" + eol + eol;
+}
+
+// Text of the given pieces, chosen at random.
+QString randomText(QRandomGenerator &random, const QStringList &pieces, int count)
+{
+    QString t;
+    for (int k = 0; k < count; ++k)
+        t += pieces[random.bounded(pieces.size())];
+    return t;
+}
+}  // namespace
 
 class TstBookFile : public QObject {
     Q_OBJECT
@@ -173,6 +212,50 @@ private slots:
         QCOMPARE(timeStamp(when), QString("2026_02_03__04_05_06"));
         QCOMPARE(bookFileName("howto", "v0.40"), QString("howto-40.qxm"));
         QCOMPARE(datedFileName("howto", "v0.40", when), QString("howto-40--2026_02_03__04_05_06.qxm"));
+    }
+
+    // The load's one-pass normalisation is the step-by-step one: runs of
+    // blanks and line ends of every length, CR LF and CR, blanks at the
+    // very start.
+    void normalisationIsTheDefinedOne_data()
+    {
+        QTest::addColumn<int>("seed");
+        for (int seed = 1; seed <= 200; ++seed)
+            QTest::newRow(qPrintable(QString::number(seed))) << seed;
+    }
+    void normalisationIsTheDefinedOne()
+    {
+        QFETCH(int, seed);
+        QRandomGenerator random{quint32(seed)};
+        QStringList pieces{"word", "\n", "\n\n", "\r\n", "\r", "\t", QString(QChar(0xA0))};
+        for (int n : {1, 2, 3, 5, 6, 7, 9, 15, 16, 17, 33})
+            pieces << QString(n, ' ');
+        for (int n : {5, 6, 7, 8, 10})
+            pieces << QString(n, '\n');
+        const QString file = randomText(random, pieces, random.bounded(60));
+        const LoadedBook b = loadBook(file, "\n");
+        QCOMPARE(b.text, simpleNormalisation(file, "\n"));
+        QCOMPARE(b.editorText().left(b.text.size()), b.text);
+    }
+
+    // The Desktop copy's one pass is the step-by-step copy: marks in any
+    // letter case, next to each other, after the body's end, no body end.
+    void desktopCopyIsTheDefinedOne_data()
+    {
+        QTest::addColumn<int>("seed");
+        for (int seed = 1; seed <= 200; ++seed)
+            QTest::newRow(qPrintable(QString::number(seed))) << seed;
+    }
+    void desktopCopyIsTheDefinedOne()
+    {
+        QFETCH(int, seed);
+        QRandomGenerator random{quint32(seed)};
+        const QStringList pieces{"<p>text</p>", "</p></div></div></p></div>", "</P></DIV></div></p></Div>",
+                                 "</p></div></div>", "(9999)\")", "(9999)\"", "(9999)", "\")", "</body>",
+                                 "</BODY>", "</bo", "dy>", "x", "\n"};
+        const QString page = randomText(random, pieces, random.bounded(40));
+        for (const QString eol : {"\n", "\r\n"})
+            QCOMPARE(desktopCopy(page, eol), simpleDesktopCopy(page, eol));
     }
 
     void desktopCopyCuts()

@@ -4,12 +4,14 @@
 // holds tab chapters.
 
 #include "app/bookfile.h"
+#include "kits/pagetemplate.h"
 #include "qxm/qxmconvert.h"
 #include "testenv.h"
 #include "window/window1state.h"
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QRegularExpression>
 
 using S = Window1State;
 
@@ -195,6 +197,57 @@ private slots:
         // Drop to tab finds a tab chapter by four line ends, a blank and its label.
         for (const QString &t : tabs)
             QVERIFY2(m_text.contains("\n\n\n\n " + t.chopped(4)), qPrintable(t));
+    }
+
+    // The sample says of heading sizes what the page template does: a
+    // heading level that the template sizes like the level before it is
+    // shown as "the same size", and "the more signs, the smaller" is said
+    // only when every level is smaller than the one before.
+    void headingSizesAsThePageGivesThem()
+    {
+        QMap<int, QString> size;
+        for (int level = 2; level <= 6; ++level) {
+            const QRegularExpression rule(QString("(?:^|[}\\s])h%1\\s*\\{[^}]*font-size:\\s*([0-9.]+%)").arg(level));
+            const QRegularExpressionMatch m = rule.match(pageTemplateText());
+            QVERIFY2(m.hasMatch(), qPrintable(QString("h%1").arg(level)));
+            size[level] = m.captured(1);
+        }
+        bool shrinking = true;
+        for (int level = 3; level <= 6; ++level)
+            shrinking = shrinking && size[level].chopped(1).toDouble() < size[level - 1].chopped(1).toDouble();
+        QCOMPARE(m_text.contains("the smaller the heading", Qt::CaseInsensitive), shrinking);
+
+        const qxm::ConvertResult r = convert(qxm::Mode::Gui);
+        QSet<int> shown;
+        for (const qxm::BlockRow &row : r.rows) {
+            const QString tag = row[S::glbctag];
+            const int level = tag.startsWith("bh") ? tag.mid(2).toInt() : 0;
+            if (level < 4)
+                continue;
+            shown.insert(level);
+            QCOMPARE(row[S::glbccell2].contains("same size"), size[level] == size[level - 1]);
+        }
+        QCOMPARE(shown, (QSet<int>{4, 5, 6}));
+    }
+
+    // A picture of the images folder is for the PDF: the page shows its
+    // line as typed, and the sample says so right before it.
+    void localPicturesAreSaidToBeForThePdf()
+    {
+        const qxm::ConvertResult r = convert(qxm::Mode::Gui);
+        int pictures = 0;
+        for (size_t i = 1; i < r.rows.size(); ++i) {
+            if (r.rows[i][S::glbcimagename].isEmpty())
+                continue;
+            ++pictures;
+            QVERIFY(!r.rows[i][S::glbchtml].contains("<img"));
+            size_t before = i - 1;
+            while (before > 0 && r.rows[before][S::glbccell2].trimmed().isEmpty())
+                --before;
+            const QString said = r.rows[before][S::glbccell2];
+            QVERIFY2(said.contains("PDF") && said.contains("preview shows the line"), qPrintable(said));
+        }
+        QVERIFY(pictures > 0);
     }
 };
 

@@ -298,6 +298,44 @@ private slots:
         QCOMPARE(w->blockTable()->cell(r, S::glbcimagewidth), QString());
     }
 
+    // An edit converted while the cross-check of the last render is still
+    // due (a save right after typing): the block table is of the new text,
+    // the arrays of the old one until the new render arrives. That is no
+    // difference: nothing is said or written, and the new render's own
+    // cross-check compares the two of the same text.
+    void theCrossCheckComparesOnlyTheSameText()
+    {
+        HookGuard guard;
+        const QString book = " A Book\n\nAnn" + six + "Chapter 1\n\nOne paragraph.\n";
+        bookfixture::prepare(book);
+        const QString errorFile = qEnvironmentVariable("HOME") + "/Desktop/errorlist.txt";
+        auto w = bookfixture::open();
+        QVERIFY(renderApplied(*w));
+        QCOMPARE(w->timerghall->mode(), 1);
+
+        std::promise<void> gate;
+        render::setRunHook([open = gate.get_future().share()](const QString &text) {
+            if (text.contains("HELD"))
+                open.wait();
+        });
+        bookfixture::typeAtEnd(*w, "\nHELD: a new paragraph.\n\nAnd another.");
+        w->doconvert();
+        QVERIFY(w->blockTable()->listCount() > w->threadArrays().cell2.size());
+        Notifier::instance().clearLog();
+        QSignalSpy checks(w->timerghall, &ModeTimer::action);
+        QVERIFY(checks.wait(6000));
+        QVERIFY(!Notifier::instance().spoken().contains("oops"));
+        QVERIFY(!QFile::exists(errorFile));
+
+        gate.set_value();
+        QVERIFY(renderApplied(*w));
+        QVERIFY(checks.wait(6000));
+        QVERIFY(!Notifier::instance().spoken().contains("oops"));
+        QVERIFY(!QFile::exists(errorFile));
+        QCOMPARE(w->twinTable()->listCount(), w->blockTable()->listCount());
+        QVERIFY(w->xglbccell2.contains("And another."));
+    }
+
     // Two conversions in a row: the first render is held back until the
     // second has been applied; its late result is dropped.
     void theLatestConversionWins()

@@ -2,6 +2,7 @@
 #include "testenv.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 
 namespace {
 const QString six(6, '\n');
@@ -17,6 +18,11 @@ private slots:
         auto w = bookfixture::open();
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        // The start-up enabling pass is over: it disables the strip's fields
+        // and takes the focus away, and must not do so in the middle of what
+        // follows.
+        QTRY_VERIFY(w->timerenabledtrue->mode() == 0 && w->timerenabledfalse->mode() == 0);
+        QVERIFY(!w->findbox->isEnabled());
         // Locked at start: read-only, and the focus is refused.
         QVERIFY(w->TextArea1->isReadOnly());
         w->TextArea1->setFocus();
@@ -33,7 +39,12 @@ private slots:
         QCOMPARE(w->timerconvert->mode(), 2);
         QCOMPARE(w->timerconvert->period(), 3000);
 
-        // The focus may go to the find field and stays there.
+        // The focus may go to the find field (enabled while the pointer is
+        // over it) and stays there.
+        const QPointF inside = w->findbox->rect().center();
+        QEnterEvent enter(inside, w->findbox->mapToGlobal(inside), w->findbox->mapToGlobal(inside));
+        QApplication::sendEvent(w->findbox, &enter);
+        QVERIFY(w->findbox->isEnabled());
         w->findbox->setFocus();
         QTRY_VERIFY(w->findbox->hasFocus());
         QCOMPARE(controls::backColor(w->TextArea1), controls::backColor(w->replacebox));

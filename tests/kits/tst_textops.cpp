@@ -15,6 +15,15 @@ private slots:
         QTest::newRow("absent") << "abc" << "x" << 0 << 0;
         QTest::newRow("empty needle") << "abc" << "" << 0 << 0;
         QTest::newRow("later") << "xxABxx" << "ab" << 1 << 3;
+        // Letter case by folding, also for characters outside ASCII that
+        // fold onto ASCII letters or onto other characters that are no
+        // letters; needles without letters are found as they are.
+        QTest::newRow("kelvin sign") << QString(QChar(0x212A)) + "elvin" << "kelvin" << 1 << 1;
+        QTest::newRow("long s") << QString("ca") + QChar(0x17F) + "e" << "case" << 1 << 1;
+        QTest::newRow("circled letters") << QString("x") + QChar(0x24B6) << QString(QChar(0x24D0)) << 1 << 2;
+        QTest::newRow("roman numerals") << QString(QChar(0x2160)) << QString(QChar(0x2170)) << 1 << 1;
+        QTest::newRow("blanks and line ends") << "a  \n b  \n" << "  \n" << 2 << 2;
+        QTest::newRow("digits and marks") << "(9999)\")(9999)\")" << "(9999)\")" << 2 << 1;
     }
     void searchAndCount()
     {

@@ -1,6 +1,9 @@
 #include "qxm/bookpage.h"
 #include "kits/pagetemplate.h"
+#include "kits/textops.h"
 #include "testenv.h"
+
+#include <QRandomGenerator>
 
 using qxm::BlockRow;
 
@@ -22,6 +25,45 @@ QString chunkText(int j, const QString &html)
              "padding-top:0;margin-bottom:0;padding-bottom:0\">"
            + n + "</button>\n\n<div id=chunk" + n + " onclick=\"dodbl(" + n
            + ")\" style=\"border-width:0px;border-color:lightgray;border-style:solid\">" + html + "</div>\n\n";
+}
+// The page as its definition reads, step by step over whole strings: each
+// chunk made alone, the chunks joined, "autotoc" replaced over the whole
+// body, the page put together and its body tag made yellow.
+QString simplePage(const QString &pageTemplate, const std::vector<BlockRow> &rows,
+                   const std::vector<qxm::RowInfo> &info, const QString &titleId, const QString &eol, bool yellow)
+{
+    using namespace textops;
+    const QString e2 = eol + eol, e4 = e2 + e2;
+    QStringList chunks{"<div class=\"gourdborder\">"};
+    int gourd = 1;
+    for (int j = 1; j <= bookpage::lastChunk(rows); ++j) {
+        const QString jn = QString::number(j);
+        QString c = eol.repeated(4) + "<button id=\"button" + jn + "\" onclick=\"dochunk(" + jn
+                    + ")\" style=\"clear:both;float:right;font-size:18px;font-size:7px;line-height:1px;"
+                      "margin-top:0;padding-top:0;margin-bottom:0;padding-bottom:0\">"
+                    + jn + "</button>" + e2 + "<div id=chunk" + jn + " onclick=\"dodbl(" + jn
+                    + ")\" style=\"border-width:0px;border-color:lightgray;border-style:solid\">" + rows[size_t(j)][4]
+                    + "</div>" + e2;
+        if (inStr(c, "class=\"mte\""))
+            c += "</div>" + e2;
+        if (inStr(c, "class=\"mtb\""))
+            c.prepend(e2 + "<div class=\"gourdborder\" id=\"roomtospare" + QString::number(++gourd) + "\">" + eol);
+        chunks << c;
+    }
+    const QString fadeTop = "<p style=\"text-align:center;text-indent:0em;\"><button style=\"text-indent:0;\" "
+                            "onclick=\"dochunk(9999)\">fade to black</button></p>";
+    const QString page0 = bookpage::assemble("", {BlockRow(), BlockRow()}, {}, "", eol, false);
+    // Everything after the chunks is the same for every page: take it from
+    // the smallest page, which has none.
+    const QString tail = page0.mid(page0.indexOf("<div class=\"gourdborder\">") + 25);
+    QString body = e2 + fadeTop + chunks.join(e2) + tail;
+    body.chop(tail.size() - tail.indexOf("<div  id=\"magicmark\""));
+    if (inStr(body, "autotoc"))
+        body = replaceAll(body, "autotoc", bookpage::contentsBox(rows, info, titleId, eol));
+    QString page = pageTemplate + body + tail.mid(tail.indexOf("<div  id=\"magicmark\""));
+    if (yellow)
+        page = replaceFirst(page, "<body style=width:98%;", "<body style=background:yellow;width:98%;");
+    return page;
 }
 }  // namespace
 
@@ -128,6 +170,48 @@ private slots:
         const QString page = bookpage::assemble(pageTemplateText(), rows, std::vector<qxm::RowInfo>(4), "t", "\n", true);
         QCOMPARE(page.count("background-color:cornsilk"), 2);
         QVERIFY(!page.contains("autotoc", Qt::CaseInsensitive));
+    }
+
+    // The page is written in one pass, and it is the page its definition
+    // makes, byte for byte: marks in any letter case, "autotoc" in several
+    // blocks and inside a heading the contents box lists, gourds, a body
+    // tag in capitals or missing, other line ends.
+    void onePassIsTheDefinedPage_data()
+    {
+        QTest::addColumn<int>("seed");
+        for (int seed = 1; seed <= 60; ++seed)
+            QTest::newRow(qPrintable(QString::number(seed))) << seed;
+    }
+    void onePassIsTheDefinedPage()
+    {
+        QFETCH(int, seed);
+        QRandomGenerator random{quint32(seed)};
+        const QStringList pieces{"text", "AutoToc", "autotoc", "AUTOTOC", "autoto", "class=\"mte\"",
+                                 "CLASS=\"MTB\"", "class=\"mtb\"", "<body style=width:98%;", "&amp;", "\n", " "};
+        const QStringList tags{"ppp", "bh2", "bh3", "mte", "mtb", "bat"};
+        std::vector<BlockRow> rows{row("", "mtb", "<hr class=\"mtb\" />"), row(" Title", "bh1", "<h1>Title</h1>")};
+        const int count = 2 + random.bounded(12);
+        for (int i = 0; i < count; ++i) {
+            QString html;
+            for (int k = random.bounded(5); k > 0; --k)
+                html += pieces[random.bounded(pieces.size())];
+            rows.push_back(row(random.bounded(3) == 0 ? "Heading autoTOC" : "x", tags[random.bounded(tags.size())], html));
+        }
+        rows.push_back(row("", "mte", ""));
+        std::vector<qxm::RowInfo> info(rows.size());
+        for (size_t i = 0; i < info.size(); ++i)
+            info[i].headingId = QString("id%1").arg(i);
+        const QStringList eols{"\n", "\r\n"};
+        const QString eol = eols[random.bounded(2)];
+        QString templ = pageTemplateText();
+        const int form = random.bounded(3);
+        if (form == 1)
+            templ.replace("<body style=width:98%;", "<BODY STYLE=WIDTH:98%;");
+        else if (form == 2)
+            templ.replace("<body style=width:98%;", "<body>");
+        for (bool yellow : {true, false})
+            QCOMPARE(bookpage::assemble(templ, rows, info, "title", eol, yellow),
+                     simplePage(templ, rows, info, "title", eol, yellow));
     }
 };
 

@@ -72,16 +72,34 @@ void wait(int ms)
 }
 }  // namespace testenv
 
-int vaxoTestMain(int argc, char **argv, QObject *test)
+namespace {
+void prepareTestProcess()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     vaxo::prepareEnvironment();
     Prompts::setScripted(true);
+}
+}  // namespace
+
+int vaxoTestMain(int argc, char **argv, QObject *test)
+{
+    prepareTestProcess();
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     const int rc = QTest::qExec(test, argc, argv);
+    Notifier::instance().shutdown();
+    return rc;
+}
+
+int vaxoAppTestMain(int argc, char **argv, QObject *test)
+{
+    prepareTestProcess();
+    App app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    const int rc = QTest::qExec(test, argc, argv);
+    app.closeDown();
     Notifier::instance().shutdown();
     return rc;
 }

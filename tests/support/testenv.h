@@ -34,6 +34,9 @@ void wait(int ms);
 }  // namespace testenv
 
 int vaxoTestMain(int argc, char **argv, QObject *test);
+// The same with the program's own application object (App) in place of a
+// plain QApplication, for tests of the application's open and close.
+int vaxoAppTestMain(int argc, char **argv, QObject *test);
 
 // In place of QTEST_MAIN: sets up the temporary home before the
 // application object exists.
@@ -43,4 +46,12 @@ int vaxoTestMain(int argc, char **argv, QObject *test);
         TestHome home__;                                 \
         TestObject tc;                                   \
         return vaxoTestMain(argc, argv, &tc);            \
+    }
+
+#define VAXO_APP_TEST_MAIN(TestObject)                   \
+    int main(int argc, char **argv)                      \
+    {                                                    \
+        TestHome home__;                                 \
+        TestObject tc;                                   \
+        return vaxoAppTestMain(argc, argv, &tc);         \
     }

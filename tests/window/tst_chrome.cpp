@@ -1,6 +1,8 @@
 #include "bookfixture.h"
 #include "testenv.h"
 
+#include <QMenu>
+
 namespace {
 const QString kBook = " Book\n\nAuthor" + QString(6, '\n') + "Chapter 1\n\nText.\n";
 }
@@ -14,7 +16,8 @@ private slots:
         auto w = bookfixture::open();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QTest::qWait(500);  // both steps of the start-up pass have run
+        // Both steps of the start-up pass have run.
+        QTRY_VERIFY(w->timerenabledtrue->mode() == 0 && w->timerenabledfalse->mode() == 0);
         const QList<QWidget *> pass{w->librarybutton, w->textbutton, w->htmlbutton, w->rawbutton,
                                     w->findbox, w->replacebox, w->versionnumber, w->airbutton,
                                     w->findbutton, w->replacebutton, w->previewbutton, w->tocbutton,
@@ -33,6 +36,41 @@ private slots:
         QTest::mouseMove(w.get(), w->TextArea1->mapTo(w.get(), w->TextArea1->rect().center()));
         QTRY_VERIFY(!w->savebutton->isEnabled());
         QVERIFY(!w->Listbox1->isEnabled());
+    }
+
+    // The chapter menu button's rows can be chosen: the pointer leaves the
+    // button for its opened menu, which disables the button, and the menu
+    // stays usable, the toggle row included.
+    void chapterMenuRowsStayUsable()
+    {
+        bookfixture::prepare(kBook);
+        auto w = bookfixture::open();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTRY_VERIFY(w->timerenabledtrue->mode() == 0 && w->timerenabledfalse->mode() == 0);
+        QVERIFY(w->chaptermenu->rowCount() >= 2);
+
+        // The pointer over the button, a click: the menu opens.
+        QTest::mouseMove(w.get(), w->chaptermenu->mapTo(w.get(), w->chaptermenu->rect().center()));
+        QTRY_VERIFY(w->chaptermenu->isEnabled());
+        QTest::mouseClick(w->chaptermenu, Qt::LeftButton);
+        QMenu *menu = w->chaptermenu->shownMenu();
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->isVisible());
+        // The pointer goes into the menu: the button is left.
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(w->chaptermenu, &leave);
+        QVERIFY(!w->chaptermenu->isEnabled());
+        QVERIFY(menu->isEnabled());
+        const QList<QAction *> rows = menu->actions();
+        QCOMPARE(rows.size(), w->chaptermenu->rowCount());
+        for (QAction *a : rows)
+            QVERIFY2(a->isEnabled() && menu->isEnabled(), qPrintable(a->text()));
+
+        // A click on the toggle row shows one chapter.
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(rows[0]).center());
+        QTRY_COMPARE(w->gallorone, QString("one"));
+        QTRY_VERIFY(!w->chaptermenu->shownMenu());
     }
 };
 

@@ -6,6 +6,7 @@
 #include "kits/pagetemplate.h"
 #include "window/window1.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDropEvent>
 #include <QWindow>
 #include <QHeaderView>
@@ -13,6 +14,9 @@
 #include <QMimeData>
 #include <QTextBlock>
 #include <QSignalSpy>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 // Every control name in creation order; "bookonshelf" stands for its 34
@@ -632,6 +636,40 @@ private slots:
         }
         QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
         QCOMPARE(controls::keyText(&a), QStringLiteral("a"));
+    }
+
+    // A text taller than Qt's own layout can hold (8,388,607 pixels, a
+    // long book in the editor) is laid out whole, also after a change of
+    // width; the layout used to go round for ever and hang the window.
+    void tallTextIsLaidOutWhole()
+    {
+        // A hang fails the test instead of blocking the run.
+        std::thread([] {
+            std::this_thread::sleep_for(std::chrono::minutes(3));
+            qFatal("the text area's layout did not end");
+        }).detach();
+        TextArea area;
+        area.resize(400, 300);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        area.setLineSpacing(40.0);  // some 700 pixels a line
+        QStringList lines;
+        for (int i = 0; i < 15000; ++i)
+            lines << QString::number(i);
+        area.setText(lines.join('\n'));
+        for (int width : {400, 300}) {
+            area.resize(width, 300);
+            QAbstractTextDocumentLayout *layout = area.document()->documentLayout();
+            const qreal height = layout->documentSize().height();
+            QVERIFY2(height > 8388607, qPrintable(QString::number(height)));
+            const QRectF last = layout->blockBoundingRect(area.document()->lastBlock());
+            QCOMPARE(area.document()->lastBlock().text(), QStringLiteral("14999"));
+            QVERIFY(last.bottom() > 8388607 && last.bottom() <= height);
+        }
+        // The end of the text can be reached and edited.
+        area.moveCursor(QTextCursor::End);
+        area.insertPlainText(QStringLiteral(" and more"));
+        QVERIFY(area.text().endsWith(QStringLiteral("14999 and more")));
     }
 };
 

@@ -1,0 +1,221 @@
+// Huge books: how long the window is held at start-up (load, index,
+// conversion, page) and at a save (book file, dated copy, index,
+// conversion, Desktop copy), and the process's peak memory, in a real main
+// window (offscreen) in a temporary home.
+//
+//     bench_hugebook [novel.txt]                  every case below, one process each
+//     bench_hugebook [novel.txt] mb <N>           a book of about N MB made of the novel
+//     bench_hugebook [novel.txt] chapters <N>     a book of N short chapters
+//
+// A window that stops answering ends the case after 900 s.
+//
+// The cases: books of 5, 10 and 20 MB (the times grow in step with the
+// size when the work is linear) and books of 25,000, 50,000 and 100,000
+// chapters. Targets (two cores): a 20 MB book starts in under 5 s and
+// saves in under 1 s, 100,000 chapters start in under 5 s, the peak memory
+// stays under 1 GB.
+
+#include "benchhome.h"
+#include "corpusbook.h"
+#include "window/window1.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTextDocument>
+#include <QTextCursor>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <cstring>
+#include <sys/resource.h>
+
+namespace {
+
+double peakMegabytes()
+{
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024.0;
+}
+
+// About `megabytes` MB of the novel: as many copies as it takes.
+QString bookOfSize(const QString &novel, int megabytes)
+{
+    const QString once = corpusbook::readBook(novel);
+    if (once.isEmpty())
+        return {};
+    const qint64 wanted = qint64(megabytes) * 1000 * 1000;
+    const int copies = int((wanted + once.toUtf8().size() - 1) / once.toUtf8().size());
+    return corpusbook::readBook(novel, copies);
+}
+
+// A paragraph cut to at most 80 characters, at a blank.
+QString shortened(const QString &paragraph)
+{
+    if (paragraph.size() <= 80)
+        return paragraph;
+    const qsizetype blank = paragraph.lastIndexOf(u' ', 80);
+    return paragraph.left(blank > 0 ? blank : 80);
+}
+
+// `count` chapters, each a title and a short paragraph of the novel.
+QString bookOfChapters(const QString &novel, int count)
+{
+    QFile f(novel);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    std::vector<QString> paragraphs;
+    for (const corpusbook::Chapter &c : corpusbook::chaptersOf(QString::fromUtf8(f.readAll())))
+        for (const QString &p : c.paragraphs)
+            paragraphs.push_back(p);
+    if (paragraphs.empty())
+        return {};
+    QString book = QStringLiteral("Many Chapters\n\nby the corpus");
+    for (int k = 0; k < count; ++k)
+        book += QStringLiteral("\n\n\n\n\n\nChapter %1\n\n").arg(k + 1) + shortened(paragraphs[size_t(k) % paragraphs.size()]);
+    return book + u'\n';
+}
+
+int runCase(int argc, char **argv, const QString &novel, const QString &kind, int n)
+{
+    BenchHome home;
+    QApplication app(argc, argv);
+    const QString book = kind == u"mb" ? bookOfSize(novel, n) : bookOfChapters(novel, n);
+    if (book.isEmpty()) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(novel));
+        return 1;
+    }
+    const QByteArray bytes = (u' ' + book).toUtf8();
+    QFile f(home.workingFolder() + QStringLiteral("/howto-40.qxm"));
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return 1;
+    f.close();
+
+    // A window that never answers again is a result too.
+    std::thread([kind, n] {
+        std::this_thread::sleep_for(std::chrono::seconds(900));
+        std::printf("%-9s %7d  the window did not answer within 900 s\n", qPrintable(kind), n);
+        std::fflush(stdout);
+        std::_Exit(2);
+    }).detach();
+
+    QElapsedTimer t;
+    t.start();
+    Window1 w;
+    w.open();
+    std::fprintf(stderr, "  page %lld chars\n", (long long)w.ghall.size());
+    w.show();
+    const double startMs = t.nsecsElapsed() / 1e6;
+    std::fprintf(stderr, "  started in %.0f ms\n", startMs);
+
+    // The render of the start-up conversion, off the GUI thread.
+    QEventLoop settle;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &settle, [&] {
+        if (w.Thread2->pending() == 0)
+            settle.quit();
+    });
+    poll.start(20);
+    QTimer::singleShot(600000, &settle, &QEventLoop::quit);
+    settle.exec();
+    const double renderedMs = t.nsecsElapsed() / 1e6;
+    std::fprintf(stderr, "  render done after %.0f ms\n", renderedMs);
+
+    // The editor lays the whole text out in steps, on the GUI thread: the
+    // window is the author's again when the text's height stops growing.
+    {
+        QEventLoop laidOut;
+        QTimer poll;
+        QSizeF last(-1, -1);
+        int still = 0;
+        QObject::connect(&poll, &QTimer::timeout, &laidOut, [&] {
+            const QSizeF now = w.TextArea1->document()->documentLayout()->documentSize();
+            still = now == last ? still + 1 : 0;
+            last = now;
+            if (still >= 10)
+                laidOut.quit();
+        });
+        poll.start(100);
+        laidOut.exec();
+        std::fprintf(stderr, "  editor laid out (%.0f px high) after %.0f ms\n", last.height(),
+                     t.nsecsElapsed() / 1e6 - 1000);
+    }
+    const double laidOutMs = t.nsecsElapsed() / 1e6 - 1000;
+
+    // An edit, converted as the conversion timer does three seconds
+    // after it; its render is waited for.
+    auto waitForRender = [&] {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (w.Thread2->pending() == 0)
+                loop.quit();
+        });
+        poll.start(20);
+        loop.exec();
+    };
+    QTextCursor end(w.TextArea1->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringLiteral("x"));
+    t.restart();
+    w.timerconvert_Action(w.timerconvert);
+    const double convertMs = t.nsecsElapsed() / 1e6;
+    waitForRender();
+
+    // A save of the text as converted: the book file, its dated copy and
+    // the Desktop copy.
+    t.restart();
+    const bool saved = w.dosave();
+    const double saveMs = t.nsecsElapsed() / 1e6;
+    waitForRender();
+
+    // A save right after an edit, which converts the text too.
+    end.insertText(QStringLiteral("y"));
+    t.restart();
+    const bool savedAgain = w.dosave();
+    const double editSaveMs = t.nsecsElapsed() / 1e6;
+    waitForRender();
+
+    std::printf("%-8s %6d  %5.1f MB  %6d chapters | start %5.0f ms | save %5.0f ms | save after an edit %5.0f ms "
+                "| convert after an edit %5.0f ms | render done %5.0f ms | editor laid out %5.0f ms | peak %5.0f MB%s\n",
+                qPrintable(kind), n, bytes.size() / 1e6, w.gnumberofchapters, startMs, saveMs, editSaveMs, convertMs,
+                renderedMs, laidOutMs, peakMegabytes(), saved && savedAgain ? "" : "  (save FAILED)");
+    std::fflush(stdout);
+    return saved && savedAgain ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    const QString novel = argc > 1 && argv[1][0] && std::strcmp(argv[1], "mb") && std::strcmp(argv[1], "chapters")
+                              ? QString::fromLocal8Bit(argv[1])
+                              : corpusbook::defaultNovelPath();
+    const int at = argc > 1 && (std::strcmp(argv[1], "mb") == 0 || std::strcmp(argv[1], "chapters") == 0) ? 1 : 2;
+    if (argc > at + 1)
+        return runCase(argc, argv, novel, QString::fromLatin1(argv[at]), std::atoi(argv[at + 1]));
+
+    // Every case in a process of its own, so each peak is its own.
+    QCoreApplication app(argc, argv);
+    const struct {
+        const char *kind;
+        int n;
+    } cases[] = {{"mb", 5}, {"mb", 10}, {"mb", 20}, {"chapters", 25000}, {"chapters", 50000}, {"chapters", 100000}};
+    int failures = 0;
+    for (const auto &c : cases) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(QString::fromLocal8Bit(argv[0]),
+                {novel, QString::fromLatin1(c.kind), QString::number(c.n)});
+        p.waitForFinished(-1);
+        failures += p.exitCode() != 0;
+    }
+    return failures ? 1 : 0;
+}
