@@ -3,6 +3,8 @@
 #include "kits/textops.h"
 #include "qxm/bookpageparts.h"
 
+#include <string_view>
+
 namespace bookpage {
 
 namespace {
@@ -41,21 +43,69 @@ QString contentsBox(const std::vector<qxm::BlockRow> &rows, const std::vector<qx
 
 namespace {
 const QString kAutotoc = QStringLiteral("autotoc");
-const QString kClosesGourd = QStringLiteral("class=\"mte\"");
-const QString kOpensGourd = QStringLiteral("class=\"mtb\"");
+
+// A character as a case-insensitive search compares it, for the letters
+// of the marks below: ASCII letters fold to small ones, and the two signs
+// that fold to such a letter (long s, Kelvin sign) fold to it too.
+inline char16_t fold(char16_t c)
+{
+    if (c >= u'A' && c <= u'Z')
+        return char16_t(c + 32);
+    if (c == 0x017F)
+        return u's';
+    if (c == 0x212A)
+        return u'k';
+    return c;
+}
+
+// Whether `at` in s starts `mark` (small letters), in any letter case.
+bool holdsAt(QStringView s, qsizetype at, std::u16string_view mark)
+{
+    if (s.size() - at < qsizetype(mark.size()))
+        return false;
+    for (size_t k = 0; k < mark.size(); ++k) {
+        if (fold(s[at + qsizetype(k)].unicode()) != mark[k])
+            return false;
+    }
+    return true;
+}
+
+// What a block's html holds of the marks the assembly looks for, found in
+// one pass (a block is short: a search per mark would fold every
+// character three times).
+struct Marks {
+    bool autotoc = false;
+    bool closes = false;  // class="mte": the chunk closes a gourd
+    bool opens = false;   // class="mtb": the chunk opens a gourd
+};
+
+Marks marksOf(QStringView html)
+{
+    Marks m;
+    const char16_t *s = html.utf16();
+    for (qsizetype i = 0, n = html.size(); i < n; ++i) {
+        const char16_t c = fold(s[i]);
+        if (c == u'a') {
+            m.autotoc = m.autotoc || holdsAt(html, i, u"autotoc");
+        } else if (c == u'c' && holdsAt(html, i, u"class=\"mt")) {
+            m.closes = m.closes || holdsAt(html, i + 9, u"e\"");
+            m.opens = m.opens || holdsAt(html, i + 9, u"b\"");
+        }
+    }
+    return m;
+}
+
 const QString kBodyTag = QStringLiteral("<body style=width:98%;");
 const QString kYellowBodyTag = QStringLiteral("<body style=background:yellow;width:98%;");
 
 // Appends chunk `row` to out, with `html` in its division. Whether the
-// chunk closes or opens a gourd is read from the row's own html
-// (`rowHtml`): the chunk's markup around it can hold neither mark.
-void appendChunk(QString &out, int row, QStringView rowHtml, QStringView html, int *gourdNumber,
+// chunk closes or opens a gourd comes from the marks of the row's own
+// html: the chunk's markup around it can hold neither mark.
+void appendChunk(QString &out, int row, const Marks &marks, QStringView html, int *gourdNumber,
                  const QString &eol)
 {
     const QString j = QString::number(row);
-    const bool closes = rowHtml.contains(kClosesGourd, Qt::CaseInsensitive);
-    const bool opens = rowHtml.contains(kOpensGourd, Qt::CaseInsensitive);
-    if (opens) {
+    if (marks.opens) {
         ++*gourdNumber;
         out += eol;
         out += eol;
@@ -84,7 +134,7 @@ void appendChunk(QString &out, int row, QStringView rowHtml, QStringView html, i
     out += parts::divisionClosing;
     out += eol;
     out += eol;
-    if (closes) {
+    if (marks.closes) {
         out += QStringLiteral("</div>");
         out += eol;
         out += eol;
@@ -96,7 +146,7 @@ QString chunk(int row, const QString &html, int *gourdNumber, const QString &eol
 {
     QString c;
     c.reserve(html.size() + 420);
-    appendChunk(c, row, html, html, gourdNumber, eol);
+    appendChunk(c, row, marksOf(html), html, gourdNumber, eol);
     return c;
 }
 
@@ -137,12 +187,13 @@ QString assemble(const QString &pageTemplate, const std::vector<qxm::BlockRow> &
     for (int j = 1; j <= last; ++j) {
         const QString &html = rows[size_t(j)][htmlColumn];
         page += e2;
-        if (html.contains(kAutotoc, Qt::CaseInsensitive)) {
+        const Marks marks = marksOf(html);
+        if (marks.autotoc) {
             if (box.isNull())
                 box = contentsBox(rows, info, titleId, eol);
-            appendChunk(page, j, html, textops::replaceAll(html, kAutotoc, box), &gourd, eol);
+            appendChunk(page, j, marks, textops::replaceAll(html, kAutotoc, box), &gourd, eol);
         } else {
-            appendChunk(page, j, html, html, &gourd, eol);
+            appendChunk(page, j, marks, html, &gourd, eol);
         }
     }
 
