@@ -3,7 +3,7 @@
 // main window (offscreen) in a temporary home: the first load of the page,
 // a one-paragraph edit, a paragraph put in, and the render's page after
 // each (median of the runs); where the time goes; and the memory of the
-// program and its web processes before and after 100 edits.
+// program and its web processes over two rounds of 100 edits.
 //
 //     bench_preview [novel.txt] [runs] [edits]
 //
@@ -22,10 +22,7 @@
 #include "qxm/titleprotocol.h"
 #include "window/window1.h"
 
-#if __has_include("qxm/pagepatch.h")
 #include "qxm/pagepatch.h"
-#define VAXO_HAS_PAGEPATCH 1
-#endif
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -76,14 +73,6 @@ QVariant evaluate(QWebEngineView *view, const QString &js)
     if (!answer->done)
         answer->loop.exec();
     return answer->value;
-}
-
-template <typename View>
-bool inPlace(View *view)
-{
-    if constexpr (requires { view->lastUpdateInPlace(); })
-        return view->lastUpdateInPlace();
-    return false;
 }
 
 // What the view's document shows: 0 not (yet) the page with `marker` in
@@ -169,7 +158,7 @@ Tick tick(Window1 &w, int chunk, const QString &marker)
                 const double change = s.value(1).toDouble();
                 if (shown < 0) {
                     shown = (change > 0 ? change : now()) - t0;
-                    updatedInPlace = inPlace(view);
+                    updatedInPlace = view->lastUpdateInPlace();
                     if (change <= 0) {
                         visible = markedVisible(view) - t0;
                         return;
@@ -199,6 +188,7 @@ Tick tick(Window1 &w, int chunk, const QString &marker)
 // web engine's zygote, renderers and helpers).
 struct Memory {
     double rss = 0, pss = 0;
+    double programRss = 0, programPss = 0;  // this process alone
     int processes = 0;
 };
 
@@ -237,8 +227,14 @@ Memory memory()
         if (p != self)
             continue;
         ++m.processes;
-        m.rss += statusKb(QStringLiteral("/proc/%1/status").arg(pid), "VmRSS:") / 1024;
-        m.pss += statusKb(QStringLiteral("/proc/%1/smaps_rollup").arg(pid), "Pss:") / 1024;
+        const double rss = statusKb(QStringLiteral("/proc/%1/status").arg(pid), "VmRSS:") / 1024;
+        const double pss = statusKb(QStringLiteral("/proc/%1/smaps_rollup").arg(pid), "Pss:") / 1024;
+        m.rss += rss;
+        m.pss += pss;
+        if (pid == self) {
+            m.programRss = rss;
+            m.programPss = pss;
+        }
     }
     return m;
 }
@@ -326,14 +322,12 @@ int main(int argc, char **argv)
             t.restart();
             const QString page = bookpage::assemble(pageTemplateText(), r.rows, r.info, r.titleId, w.geol, true);
             assemble.push_back(t.nsecsElapsed() / 1e6);
-#ifdef VAXO_HAS_PAGEPATCH
             t.restart();
             const auto was = pagepatch::read(previous);
             const auto is = pagepatch::read(page);
             if (was && is)
                 pagepatch::script(pagepatch::plan(previous, *was, page, *is), page, 1);
             plan.push_back(t.nsecsElapsed() / 1e6);
-#endif
             t.restart();
             textfile::write(home.path() + QStringLiteral("/tmp/bench-page.html"), page);
             write.push_back(t.nsecsElapsed() / 1e6);
@@ -341,8 +335,7 @@ int main(int argc, char **argv)
         std::printf("the split of one conversion (median of %d):\n", runs);
         std::printf("  conversion (qxm::convert)                              %6.1f ms\n", median(convert));
         std::printf("  page assembly (bookpage::assemble)                     %6.1f ms\n", median(assemble));
-        if (!plan.empty())
-            std::printf("  reading both pages and planning the update in place    %6.1f ms\n", median(plan));
+        std::printf("  reading both pages and planning the update in place    %6.1f ms\n", median(plan));
         std::printf("  writing the page to a file (a whole load's first step) %6.1f ms\n", median(write));
     }
 
@@ -392,18 +385,29 @@ int main(int argc, char **argv)
         printTicks(newParagraph ? "a paragraph put in" : "a one-paragraph edit", ticks);
     }
 
-    // Memory over many edits.
+    // Memory over many edits: two rounds of `edits`, one a second, each
+    // measured after the page has settled. The first round warms the web engine's caches and
+    // pools up; the second shows whether anything keeps growing.
     pause(4000);
-    const Memory before = memory();
-    for (int i = 0; i < edits; ++i) {
-        const QString marker = QStringLiteral("Benchmark%1").arg(++serial);
-        const int chunk = edit(w, 0.1 + 0.008 * (i % 100), marker, i % 4 == 3);
-        tick(w, chunk, marker);
+    std::vector<Memory> rounds{memory()};
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < edits; ++i) {
+            const QString marker = QStringLiteral("Benchmark%1").arg(++serial);
+            edit(w, 0.1 + 0.008 * (i % 100), marker, i % 4 == 3);
+            // As the timer would, with time for the render's page; nothing
+            // of the benchmark's own runs in the pages meanwhile.
+            w.timerconvert_Action(w.timerconvert);
+            pause(1000);
+        }
+        pause(5000);
+        rounds.push_back(memory());
     }
-    pause(5000);
-    const Memory after = memory();
-    std::printf("memory of the program and its web processes, before and after %d edits:\n", edits);
-    std::printf("  before: RSS %7.1f MB, PSS %7.1f MB (%d processes)\n", before.rss, before.pss, before.processes);
-    std::printf("  after:  RSS %7.1f MB, PSS %7.1f MB (%d processes)\n", after.rss, after.pss, after.processes);
+    std::printf("memory of the program and its web processes, after 0, %d and %d edits:\n", edits, 2 * edits);
+    for (size_t k = 0; k < rounds.size(); ++k) {
+        const Memory &m = rounds[k];
+        std::printf("  %4d edits: RSS %7.1f MB, PSS %7.1f MB (%d processes); the program alone RSS %6.1f MB, "
+                    "PSS %6.1f MB\n",
+                    int(k) * edits, m.rss, m.pss, m.processes, m.programRss, m.programPss);
+    }
     return 0;
 }
