@@ -3,6 +3,7 @@
 #include "kits/escape.h"
 #include "kits/places.h"
 #include "kits/textfile.h"
+#include "qxm/pagepatch.h"
 
 #include <QDebug>
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 
@@ -83,12 +85,35 @@ HtmlView::HtmlView(QWidget *parent)
     });
     connect(this, &QWebEngineView::loadStarted, this, [this] { m_loaded = false; });
     connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
-        m_loaded = true;
+        // A move inside the page (an anchor) while an update is under way
+        // finishes nothing: the update does.
+        if (m_updating)
+            return;
+        const bool generated = ok && showsGeneratedPage();
+        // The document of a whole load is stamped first, so an update in
+        // place can tell it from any other.
+        const bool whole = generated && m_whole;
+        if (whole)
+            page()->runJavaScript(pagepatch::stampScript(++m_stamp));
         // The place first, so a script waiting for the load (a scroll of
         // its own) has the last word.
-        const bool restore = m_placeHeld && ok && showsGeneratedPage();
+        const bool restore = m_placeHeld && generated;
         if (restore && m_placeKnown)
             page()->runJavaScript(placeRestore(m_placeId, m_placeOffset));
+        auto noteDocument = [this] {
+            m_whole = false;
+            m_docText = std::exchange(m_wholeText, QString());
+            const std::optional<pagepatch::Shape> shape = pagepatch::read(m_docText);
+            m_docShape = shape ? std::make_shared<const pagepatch::Shape>(*shape) : nullptr;
+            m_docValid = bool(m_docShape);
+        };
+        // A page asked for since comes next, starting from this document.
+        if (m_showWanted) {
+            if (whole)
+                noteDocument();
+            return;
+        }
+        m_loaded = true;
         const QStringList scripts = std::exchange(m_pendingScripts, {});
         for (const QString &s : scripts)
             page()->runJavaScript(s);
@@ -99,6 +124,8 @@ HtmlView::HtmlView(QWidget *parent)
         if (!m_placeHeld)
             notePlace();
         emit pageLoaded(ok);
+        if (whole)
+            noteDocument();
     });
     connect(page(), &QWebEnginePage::scrollPositionChanged, this, [this] {
         if (m_loaded && !m_placeHeld)
@@ -243,8 +270,109 @@ void HtmlView::loadPage(const QString &html)
     m_pageText = html;
     m_generated = true;
     m_pendingScripts.clear();
+    m_loaded = false;
+    m_showWanted = true;
+    if (!std::exchange(m_showPosted, true))
+        QMetaObject::invokeMethod(this, [this] {
+            m_showPosted = false;
+            showPage();
+        }, Qt::QueuedConnection);
+}
+
+// Shows the page asked for last: in place of the book page the document
+// shows, when the two differ in a few chunks, else by a whole load.
+void HtmlView::showPage()
+{
+    if (!m_showWanted || m_updating)
+        return;
+    m_showWanted = false;
+    if (m_docValid && m_docShape && showsGeneratedPage()) {
+        std::optional<pagepatch::Shape> shape = pagepatch::read(m_pageText);
+        const pagepatch::Plan plan =
+            shape ? pagepatch::plan(m_docText, *m_docShape, m_pageText, *shape) : pagepatch::Plan{};
+        if (plan.inPlace) {
+            m_updating = true;
+            m_nextText = m_pageText;
+            m_nextShape = std::make_shared<const pagepatch::Shape>(std::move(*shape));
+            const int serial = m_updateSerial;
+            page()->runJavaScript(pagepatch::script(plan, m_pageText, m_stamp, isVisible()),
+                                  [this, serial, alive = m_alive](const QVariant &v) {
+                                      if (!*alive || serial != m_updateSerial)
+                                          return;
+                                      const QString answer = v.toString();
+                                      if (answer == QLatin1String("tail"))
+                                          awaitTail(serial);
+                                      else
+                                          updated(answer == QLatin1String("done"));
+                                  });
+            // The file behind the document holds what it shows, should it
+            // ever be reloaded.
+            if (!m_file.isEmpty() && !textfile::write(m_file, m_pageText).ok)
+                qDebug() << "htmlview: the page file could not be brought up to date";
+            return;
+        }
+    }
+    loadWhole();
+}
+
+// The buttons far from the view get their numbers after the first frame:
+// the update is done when the document says so.
+void HtmlView::awaitTail(int serial)
+{
+    QTimer::singleShot(16, this, [this, serial] {
+        if (serial != m_updateSerial)
+            return;
+        page()->runJavaScript(pagepatch::tailDoneScript(), [this, serial, alive = m_alive](const QVariant &v) {
+            if (!*alive || serial != m_updateSerial)
+                return;
+            if (v.toBool())
+                updated(true);
+            else
+                awaitTail(serial);
+        });
+    });
+}
+
+void HtmlView::updated(bool done)
+{
+    m_updating = false;
+    if (done) {
+        m_docText = std::exchange(m_nextText, QString());
+        m_docShape = std::move(m_nextShape);
+    } else {
+        m_docValid = false;
+        m_nextText.clear();
+        m_nextShape.reset();
+    }
+    // A newer page asked for meanwhile starts from here.
+    if (m_showWanted) {
+        showPage();
+        return;
+    }
+    if (!done) {
+        loadWhole();
+        return;
+    }
+    // As after a load, but the document never moved: the place is where
+    // the reader sees it.
+    m_loaded = true;
+    m_lastInPlace = true;
+    const QStringList scripts = std::exchange(m_pendingScripts, {});
+    for (const QString &s : scripts)
+        page()->runJavaScript(s);
+    m_placeHeld = false;
+    notePlace();
+    emit pageLoaded(true);
+}
+
+void HtmlView::loadWhole()
+{
+    m_docValid = false;
+    m_lastInPlace = false;
+    m_wholeText = m_pageText;
+    m_whole = true;
     QString file = pageFile();
-    if (file.isEmpty() || !textfile::write(file, html).ok) {
+    if (file.isEmpty() || !textfile::write(file, m_pageText).ok) {
         qDebug() << "htmlview: no private file for the page";
         file.clear();
     }
@@ -262,6 +390,12 @@ void HtmlView::loadUrl(const QUrl &url)
     m_pageText.clear();
     m_generated = false;
     m_pendingScripts.clear();
+    m_showWanted = false;
+    m_updating = false;
+    ++m_updateSerial;
+    m_docValid = false;
+    m_whole = false;
+    m_wholeText.clear();
     removeFile();
     load(url);
 }

@@ -7,12 +7,24 @@
 // pictures named by file URL are reachable. The view reports the page's
 // title changes as title messages only while it shows such a page: nothing
 // reached by other navigation can send the window a message.
+//
+// A book page replaces the book page shown in place where it can: only the
+// chunks that changed are replaced in the document, which then is what a
+// fresh load of the new page would build, and the view keeps its scroll
+// position (qxm/pagepatch.h decides). Pages asked for one after another
+// before the program returns to its event loop are never shown: the view
+// goes to the one asked for last.
 
 #include <QStringList>
 #include <QUrl>
 #include <QWebEngineView>
 
 #include <memory>
+#include <optional>
+
+namespace pagepatch {
+struct Shape;
+}
 
 class HtmlView : public QWebEngineView {
     Q_OBJECT
@@ -20,7 +32,7 @@ public:
     explicit HtmlView(QWidget *parent = nullptr);
     ~HtmlView() override;
 
-    // Loads a page that the program generated; an empty text shows an empty
+    // Shows a page that the program generated; an empty text shows an empty
     // page.
     void loadPage(const QString &html);
     // The text of the generated page loaded last (empty after loadUrl).
@@ -38,8 +50,11 @@ public:
     // the page while a generated page is shown.
     bool allowsNavigation(const QUrl &url) const;
 
-    // True once the page loaded last has finished loading.
+    // True once the page loaded last has finished loading (or its update
+    // in place is done).
     bool isLoaded() const { return m_loaded; }
+    // How the page loaded last came to be shown: in place or whole.
+    bool lastUpdateInPlace() const { return m_lastInPlace; }
 
     // Keeping the place: a view that keeps its place follows which of the
     // elements whose id is `idPrefix` and a number stands at the top of the
@@ -65,12 +80,17 @@ public:
 signals:
     // A title that a generated page set.
     void titleMessage(const QString &title);
-    // The page loaded last has finished loading (ok or not).
+    // The page loaded last has finished loading (ok or not), or been
+    // updated in place.
     void pageLoaded(bool ok);
 
 private:
     void removeFile();
     void notePlace();
+    void showPage();
+    void loadWhole();
+    void updated(bool done);
+    void awaitTail(int serial);
 
     QString m_placePrefix;
     QString m_placeId;
@@ -87,5 +107,19 @@ private:
     QUrl m_pageUrl;       // its address, without fragment
     bool m_generated = false;
     bool m_loaded = true;
+    bool m_lastInPlace = false;
     QStringList m_pendingScripts;
+
+    // The document an update in place starts from: the text it was built
+    // from and its pieces, valid while the stamped document shows it.
+    bool m_showPosted = false;   // a page asked for is shown when the event loop runs
+    bool m_showWanted = false;
+    bool m_updating = false;     // an update in place is under way
+    int m_updateSerial = 0;      // loadUrl makes an update under way stale
+    qint64 m_stamp = 0;
+    bool m_whole = false;        // a whole load of a generated page is under way
+    QString m_wholeText;         // its text
+    bool m_docValid = false;
+    QString m_docText, m_nextText;
+    std::shared_ptr<const pagepatch::Shape> m_docShape, m_nextShape;
 };

@@ -1,32 +1,13 @@
 #include "qxm/bookpage.h"
 
 #include "kits/textops.h"
+#include "qxm/bookpageparts.h"
+
+#include <string_view>
 
 namespace bookpage {
 
 namespace {
-const QString kFadeTop = QStringLiteral(
-    "<p style=\"text-align:center;text-indent:0em;\"><button style=\"text-indent:0;\" "
-    "onclick=\"dochunk(9999)\">fade to black</button></p>");
-const QString kFadeBottom = QStringLiteral(
-    "<p style=\"text-align:center;text-indent:-1.4em;\"><button style=\"text-indent:0;\" "
-    "onclick=\"dochunk(9999)\">fade to black</button></p>");
-const QString kDoubleClickScript = QStringLiteral(
-    "<script>function dodbl(whatchunk){var savetitle=document.title;document.title=whatchunk;"
-    "document.title=\"reset reset\";document.title=savetitle}</script>");
-const QString kChunkScript = QStringLiteral(
-    "<script>function dochunk(whatone){var savetitle=document.title;document.title=whatone;"
-    "document.title=savetitle}</script>");
-const QString kClickScript = QStringLiteral(
-    "<script>document.onclick = function (e){document.title='.';document.title='reset';"
-    "e = e || window.event;var element=e.target || e.srcElement;if (element.tagName == 'A') "
-    "{var wherego=element.href;var wherefound=wherego.indexOf('#');if (wherefound > 1)"
-    "{document.title='internal link';document.title='reset';return true}"
-    "document.title=wherego+' external link cancelled -- get back to writing';"
-    "document.title='reset';return false;}else {return true;}}</script>");
-const QString kMagicMark = QStringLiteral(
-    "<div  id=\"magicmark\" style=\"width:10px;height:10px;position:absolute;left:0px;top:1111px;"
-    "background-color:purple;\">*</div>");
 const QString kEntryStyleTitle = QStringLiteral(
     "<p style=\"margin-bottom:0;padding-bottom:0;margin-top:20px;padding-top:0;text-indent:-40px;"
     "margin-left:60px;width:90%;text-align:left;\">");
@@ -62,51 +43,98 @@ QString contentsBox(const std::vector<qxm::BlockRow> &rows, const std::vector<qx
 
 namespace {
 const QString kAutotoc = QStringLiteral("autotoc");
-const QString kClosesGourd = QStringLiteral("class=\"mte\"");
-const QString kOpensGourd = QStringLiteral("class=\"mtb\"");
+
+// A character as a case-insensitive search compares it, for the letters
+// of the marks below: ASCII letters fold to small ones, and the two signs
+// that fold to such a letter (long s, Kelvin sign) fold to it too.
+inline char16_t fold(char16_t c)
+{
+    if (c >= u'A' && c <= u'Z')
+        return char16_t(c + 32);
+    if (c == 0x017F)
+        return u's';
+    if (c == 0x212A)
+        return u'k';
+    return c;
+}
+
+// Whether `at` in s starts `mark` (small letters), in any letter case.
+bool holdsAt(QStringView s, qsizetype at, std::u16string_view mark)
+{
+    if (s.size() - at < qsizetype(mark.size()))
+        return false;
+    for (size_t k = 0; k < mark.size(); ++k) {
+        if (fold(s[at + qsizetype(k)].unicode()) != mark[k])
+            return false;
+    }
+    return true;
+}
+
+// What a block's html holds of the marks the assembly looks for, found in
+// one pass (a block is short: a search per mark would fold every
+// character three times).
+struct Marks {
+    bool autotoc = false;
+    bool closes = false;  // class="mte": the chunk closes a gourd
+    bool opens = false;   // class="mtb": the chunk opens a gourd
+};
+
+Marks marksOf(QStringView html)
+{
+    Marks m;
+    const char16_t *s = html.utf16();
+    for (qsizetype i = 0, n = html.size(); i < n; ++i) {
+        const char16_t c = fold(s[i]);
+        if (c == u'a') {
+            m.autotoc = m.autotoc || holdsAt(html, i, u"autotoc");
+        } else if (c == u'c' && holdsAt(html, i, u"class=\"mt")) {
+            m.closes = m.closes || holdsAt(html, i + 9, u"e\"");
+            m.opens = m.opens || holdsAt(html, i + 9, u"b\"");
+        }
+    }
+    return m;
+}
+
 const QString kBodyTag = QStringLiteral("<body style=width:98%;");
 const QString kYellowBodyTag = QStringLiteral("<body style=background:yellow;width:98%;");
 
 // Appends chunk `row` to out, with `html` in its division. Whether the
-// chunk closes or opens a gourd is read from the row's own html
-// (`rowHtml`): the chunk's markup around it can hold neither mark.
-void appendChunk(QString &out, int row, QStringView rowHtml, QStringView html, int *gourdNumber,
+// chunk closes or opens a gourd comes from the marks of the row's own
+// html: the chunk's markup around it can hold neither mark.
+void appendChunk(QString &out, int row, const Marks &marks, QStringView html, int *gourdNumber,
                  const QString &eol)
 {
     const QString j = QString::number(row);
-    const bool closes = rowHtml.contains(kClosesGourd, Qt::CaseInsensitive);
-    const bool opens = rowHtml.contains(kOpensGourd, Qt::CaseInsensitive);
-    if (opens) {
+    if (marks.opens) {
         ++*gourdNumber;
         out += eol;
         out += eol;
-        out += QStringLiteral("<div class=\"gourdborder\" id=\"roomtospare");
+        out += parts::gourdOpening;
         out += QString::number(*gourdNumber);
         out += QStringLiteral("\">");
         out += eol;
     }
     for (int k = 0; k < 4; ++k)
         out += eol;
-    out += QStringLiteral("<button id=\"button");
+    out += parts::buttonOpening;
     out += j;
-    out += QStringLiteral("\" onclick=\"dochunk(");
+    out += parts::buttonOnclick;
     out += j;
-    out += QStringLiteral(")\" style=\"clear:both;float:right;font-size:18px;font-size:7px;line-height:1px;"
-                          "margin-top:0;padding-top:0;margin-bottom:0;padding-bottom:0\">");
+    out += parts::buttonStyle;
     out += j;
-    out += QStringLiteral("</button>");
+    out += parts::buttonClosing;
     out += eol;
     out += eol;
-    out += QStringLiteral("<div id=chunk");
+    out += parts::divisionOpening;
     out += j;
-    out += QStringLiteral(" onclick=\"dodbl(");
+    out += parts::divisionOnclick;
     out += j;
-    out += QStringLiteral(")\" style=\"border-width:0px;border-color:lightgray;border-style:solid\">");
+    out += parts::divisionStyle;
     out += html;
-    out += QStringLiteral("</div>");
+    out += parts::divisionClosing;
     out += eol;
     out += eol;
-    if (closes) {
+    if (marks.closes) {
         out += QStringLiteral("</div>");
         out += eol;
         out += eol;
@@ -118,7 +146,7 @@ QString chunk(int row, const QString &html, int *gourdNumber, const QString &eol
 {
     QString c;
     c.reserve(html.size() + 420);
-    appendChunk(c, row, html, html, gourdNumber, eol);
+    appendChunk(c, row, marksOf(html), html, gourdNumber, eol);
     return c;
 }
 
@@ -152,19 +180,20 @@ QString assemble(const QString &pageTemplate, const std::vector<qxm::BlockRow> &
     // "autotoc", in any letter case, becomes the contents box: only a
     // block's own html can hold it.
     page += e2;
-    page += kFadeTop;
-    page += QStringLiteral("<div class=\"gourdborder\">");
+    page += parts::fadeTop;
+    page += parts::firstGourd;
     int gourd = 1;
     QString box;
     for (int j = 1; j <= last; ++j) {
         const QString &html = rows[size_t(j)][htmlColumn];
         page += e2;
-        if (html.contains(kAutotoc, Qt::CaseInsensitive)) {
+        const Marks marks = marksOf(html);
+        if (marks.autotoc) {
             if (box.isNull())
                 box = contentsBox(rows, info, titleId, eol);
-            appendChunk(page, j, html, textops::replaceAll(html, kAutotoc, box), &gourd, eol);
+            appendChunk(page, j, marks, textops::replaceAll(html, kAutotoc, box), &gourd, eol);
         } else {
-            appendChunk(page, j, html, html, &gourd, eol);
+            appendChunk(page, j, marks, html, &gourd, eol);
         }
     }
 
@@ -173,16 +202,16 @@ QString assemble(const QString &pageTemplate, const std::vector<qxm::BlockRow> &
     page += eol;
     page += QStringLiteral("</html>");
     page += e4;
-    page += kFadeBottom;
+    page += parts::fadeBottom;
     page += e2;
-    page += kDoubleClickScript;
+    page += parts::doubleClickScript;
     page += e4;
-    page += kChunkScript;
+    page += parts::chunkScript;
     page += e4;
     page += e4;
-    page += kClickScript;
+    page += parts::clickScript;
     page += e4;
-    page += kMagicMark;
+    page += parts::magicMark;
     page += e2;
     page += QStringLiteral("</body></html>");
 

@@ -173,7 +173,7 @@ private slots:
     }
 
     // The page is written in one pass, and it is the page its definition
-    // makes, byte for byte: marks in any letter case, "autotoc" in several
+    // makes, byte for byte: marks in any letter case (a long s too), "autotoc" in several
     // blocks and inside a heading the contents box lists, gourds, a body
     // tag in capitals or missing, other line ends.
     void onePassIsTheDefinedPage_data()
@@ -187,7 +187,7 @@ private slots:
         QFETCH(int, seed);
         QRandomGenerator random{quint32(seed)};
         const QStringList pieces{"text", "AutoToc", "autotoc", "AUTOTOC", "autoto", "class=\"mte\"",
-                                 "CLASS=\"MTB\"", "class=\"mtb\"", "<body style=width:98%;", "&amp;", "\n", " "};
+                                 "CLASS=\"MTB\"", "class=\"mtb\"", u"cla\u017Fs=\"mte\""_qs, "<body style=width:98%;", "&amp;", "\n", " "};
         const QStringList tags{"ppp", "bh2", "bh3", "mte", "mtb", "bat"};
         std::vector<BlockRow> rows{row("", "mtb", "<hr class=\"mtb\" />"), row(" Title", "bh1", "<h1>Title</h1>")};
         const int count = 2 + random.bounded(12);

@@ -1,0 +1,369 @@
+// The preview's update in place, with real views: after each edit of an
+// author's day the document is the one a fresh load of the new page
+// builds, the chunks it changed answer clicks with their own titles, the
+// reader's place stays, and a document that is not as its text says is
+// loaded whole instead.
+
+#include "kits/htmlview.h"
+#include "pagecases.h"
+#include "previewfixture.h"
+#include "qxm/pagepatch.h"
+#include "testenv.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QWebEnginePage>
+
+namespace {
+
+// The waits here keep the event loop running: a poll that sleeps between
+// its passes starves the web engine, whose loads then take seconds.
+QVariant evaluate(QWebEngineView *view, const QString &js)
+{
+    struct Answer {
+        QEventLoop loop;
+        QVariant value;
+        bool done = false;
+    };
+    auto answer = std::make_shared<Answer>();
+    view->page()->runJavaScript(js, [answer](const QVariant &v) {
+        answer->value = v;
+        answer->done = true;
+        answer->loop.quit();
+    });
+    QTimer::singleShot(20000, &answer->loop, &QEventLoop::quit);
+    if (!answer->done)
+        answer->loop.exec();
+    if (!answer->done)
+        qWarning("script did not answer: %s", qPrintable(js));
+    return answer->value;
+}
+
+bool waitLoaded(HtmlView *view)
+{
+    QSignalSpy loaded(view, &HtmlView::pageLoaded);
+    QElapsedTimer t;
+    t.start();
+    while (!view->isLoaded() && t.elapsed() < 30000)
+        loaded.wait(1000);
+    return view->isLoaded();
+}
+
+QString documentOf(QWebEngineView *view)
+{
+    return evaluate(view, "document.documentElement.outerHTML").toString();
+}
+
+// Where two documents part, with some text around it.
+QString firstDifference(const QString &a, const QString &b)
+{
+    qsizetype i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    const qsizetype from = qMax<qsizetype>(0, i - 150);
+    return QString("at %1 of %2 / %3:\nupdated: ...%4\nfresh:   ...%5")
+        .arg(i)
+        .arg(a.size())
+        .arg(b.size())
+        .arg(a.mid(from, 300), b.mid(from, 300));
+}
+
+// Shows page in view by a whole load (after a page that is no book page).
+bool loadWhole(HtmlView *view, const QString &page)
+{
+    view->loadPage("<p>no book</p>");
+    if (!waitLoaded(view))
+        return false;
+    view->loadPage(page);
+    return waitLoaded(view) && !view->lastUpdateInPlace();
+}
+
+double topOf(HtmlView *view, const QString &id)
+{
+    return evaluate(view, "document.getElementById('" + id + "').getBoundingClientRect().top").toDouble();
+}
+
+// Clicks the middle of the element, scrolled into the view first.
+void click(HtmlView *view, const QString &selector)
+{
+    const QVariantList box =
+        evaluate(view, "(function(){var e=document.querySelector(" + escape::jsString(selector)
+                                    + ");e.scrollIntoView({block:'center'});var r=e.getBoundingClientRect();"
+                                      "return [r.left+r.width/2,r.top+r.height/2]})()")
+            .toList();
+    QCOMPARE(box.size(), 2);
+    QWidget *target = view->focusProxy();
+    QVERIFY(target);
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(qRound(box[0].toDouble()), qRound(box[1].toDouble())));
+}
+
+}  // namespace
+
+class TstPageUpdate : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<HtmlView> m_view;  // a preview: it keeps its place
+    // Loads every page whole, from a file, hidden.
+    std::unique_ptr<QWebEngineView> m_fresh;
+    int m_freshPages = 0;
+
+    // The document a fresh load of page builds.
+    QString freshDocument(const QString &page)
+    {
+        const QString file = QString("%1/fresh-%2.html").arg(qEnvironmentVariable("HOME")).arg(++m_freshPages);
+        testenv::writeFile(file, page);
+        QSignalSpy loaded(m_fresh.get(), &QWebEngineView::loadFinished);
+        m_fresh->load(QUrl::fromLocalFile(file));
+        if (!loaded.wait(30000) || !loaded.first().at(0).toBool())
+            return "the fresh load failed";
+        return documentOf(m_fresh.get());
+    }
+
+    // The title messages the window reads: those of a loaded page.
+    QStringList m_messages;
+
+private slots:
+    void initTestCase()
+    {
+        m_view = std::make_unique<HtmlView>();
+        m_fresh = std::make_unique<QWebEngineView>();
+        m_view->resize(700, 600);
+        m_view->show();
+        m_view->keepPlace("button");
+        connect(m_view.get(), &HtmlView::titleMessage, this, [this](const QString &t) {
+            if (m_view->isLoaded())
+                m_messages << t;
+        });
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    }
+
+    void cleanupTestCase()
+    {
+        m_view.reset();
+        m_fresh.reset();
+    }
+
+    void sameAsAFreshLoad_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("inPlace");
+        // The render's page is shown; the conversion's page of the edited
+        // text comes.
+        for (const pagecases::Edit &e : pagecases::edits())
+            QTest::newRow(e.name) << pagecases::pageOf(e.before, false) << pagecases::pageOf(e.after, true)
+                                  << e.inPlace;
+        const QString book = pagecases::sampleBook();
+        QTest::newRow("the render's page after the conversion's")
+            << pagecases::pageOf(book, true) << pagecases::pageOf(book, false) << true;
+        QTest::newRow("the same page again") << pagecases::pageOf(book, false) << pagecases::pageOf(book, false)
+                                             << true;
+    }
+
+    void sameAsAFreshLoad()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(bool, inPlace);
+        QVERIFY(loadWhole(m_view.get(), before));
+        // The reader reads the top of chapter 1; a debug press moved the
+        // magic mark.
+        evaluate(m_view.get(), "document.getElementById('magicmark').style.top='1500px';"
+                                        "window.scrollTo(0, document.getElementById('button6').offsetTop + 7)");
+        const double top = topOf(m_view.get(), "button6");
+        const int y = evaluate(m_view.get(), "window.scrollY").toInt();
+        QVERIFY(y > 0);
+
+        m_view->loadPage(after);
+        QCOMPARE(m_view->pageText(), after);
+        QVERIFY(!m_view->isLoaded());
+        QVERIFY(waitLoaded(m_view.get()));
+        QCOMPARE(m_view->lastUpdateInPlace(), inPlace);
+        const QString updated = documentOf(m_view.get());
+        const QString fresh = freshDocument(after);
+        QVERIFY2(updated == fresh, qPrintable(firstDifference(updated, fresh)));
+        if (inPlace) {
+            QCOMPARE(evaluate(m_view.get(), "window.scrollY").toInt(), y);
+            QCOMPARE(topOf(m_view.get(), "button6"), top);
+        }
+    }
+
+    // A chunk that an update renumbered and one it put in answer a click
+    // with their own numbers, each message once; the update itself sends
+    // the window none.
+    void changedChunksAnswerClicks()
+    {
+        const QString book = pagecases::sampleBook();
+        const QString para = QStringLiteral("vaxo shows your book beside the editor");
+        QVERIFY(loadWhole(m_view.get(), pagecases::pageOf(book, false)));
+        const int n = evaluate(m_view.get(), "(function(){var b=document.querySelectorAll("
+                                                      "'button[id^=button]');return b.length})()")
+                          .toInt();
+        const int chunk = evaluate(m_view.get(), "(function(){var c=document.querySelectorAll("
+                                                          "'div[id^=chunk]');for(var i=0;i<c.length;i++)"
+                                                          "if(c[i].textContent.indexOf('as a reader will see it')>=0)"
+                                                          "return +c[i].id.substring(5);return 0})()")
+                              .toInt();
+        QVERIFY(chunk > 5);
+
+        // A click first leaves the title "reset"; a fresh load would bring
+        // back the page's own.
+        m_messages.clear();
+        click(m_view.get(), QString("#button%1").arg(chunk));
+        QTRY_COMPARE(m_messages, (QStringList{QString::number(chunk), "mytitle", ".", "reset"}));
+
+        m_view->loadPage(pagecases::pageOf(pagecases::edited(book, para, "A new paragraph.\n\n" + para), true));
+        QVERIFY(waitLoaded(m_view.get()));
+        QVERIFY(m_view->lastUpdateInPlace());
+        QCOMPARE(evaluate(m_view.get(), "document.querySelectorAll('button[id^=button]').length").toInt(),
+                 n + 1);
+        QTest::qWait(100);
+        QCOMPARE(m_messages.size(), 4);
+
+        // The paragraph that moved down one.
+        m_messages.clear();
+        click(m_view.get(), QString("#button%1").arg(chunk + 1));
+        QTRY_COMPARE(m_messages, (QStringList{QString::number(chunk + 1), "mytitle", ".", "reset"}));
+        // The new one, its text double-clicked in effect: the division.
+        m_messages.clear();
+        click(m_view.get(), QString("#chunk%1 p").arg(chunk));
+        QTRY_COMPARE(m_messages,
+                     (QStringList{QString::number(chunk), "reset reset", "reset", ".", "reset"}));
+        QCOMPARE(evaluate(m_view.get(), QString("document.getElementById('chunk%1').textContent").arg(chunk))
+                     .toString(),
+                 QString("A new paragraph."));
+        QTest::qWait(200);
+        QCOMPARE(m_messages.size(), 5);
+    }
+
+    // The reader reads chapter 3 when a paragraph is put in chapter 2: the
+    // same text stays in view, and the place follows its new number.
+    void theReadersPlaceStays()
+    {
+        const QString book = pagecases::sampleBook();
+        const QString para = QStringLiteral("vaxo shows your book beside the editor");
+        QVERIFY(loadWhole(m_view.get(), pagecases::pageOf(book, false)));
+        const int chunk = evaluate(m_view.get(), "(function(){var c=document.querySelectorAll("
+                                                          "'div[id^=chunk]');for(var i=0;i<c.length;i++)"
+                                                          "if(c[i].textContent.indexOf('Keep your pictures')>=0)"
+                                                          "return +c[i].id.substring(5);return 0})()")
+                              .toInt();
+        QVERIFY(chunk > 5);
+        const QString id = QString("button%1").arg(chunk);
+        evaluate(m_view.get(), "window.scrollTo(0, document.getElementById('" + id + "').getBoundingClientRect()"
+                                        ".top + window.scrollY + 10)");
+        QTRY_COMPARE(m_view->placeId(), id);
+        const QString text = evaluate(m_view.get(), "document.getElementById('chunk" + QString::number(chunk)
+                                                                 + "').textContent")
+                                 .toString();
+
+        m_view->loadPage(pagecases::pageOf(
+            pagecases::edited(book, para, "A new paragraph\n\nwith two.\n\n" + para), true));
+        QVERIFY(waitLoaded(m_view.get()));
+        QVERIFY(m_view->lastUpdateInPlace());
+        const QString moved = QString("button%1").arg(chunk + 2);
+        QTRY_COMPARE(m_view->placeId(), moved);
+        QVERIFY(qAbs(topOf(m_view.get(), moved) + 10) < 2);
+        QCOMPARE(evaluate(m_view.get(), "document.getElementById('chunk" + QString::number(chunk + 2)
+                                                     + "').textContent")
+                     .toString(),
+                 text);
+    }
+
+    // In a long book, the buttons far from the view take their new numbers
+    // after the first frame (a new number costs a layout of every chunk
+    // after it); the view reports the page loaded once they have.
+    void farNumbersComeAfterTheFirstFrame()
+    {
+        const QString text = previewfixture::longBook(30, 10);
+        const QString before = pagecases::pageOf(text, false);
+        const QString after = pagecases::pageOf(
+            pagecases::edited(text, "Paragraph 1 of chapter 1 ", "A new one.\n\nParagraph 1 of chapter 1 "), true);
+        const auto was = pagepatch::read(before);
+        const auto is = pagepatch::read(after);
+        QVERIFY(was && is && is->chunks.size() > 300);
+        const pagepatch::Plan plan = pagepatch::plan(before, *was, after, *is);
+        QVERIFY(plan.inPlace && plan.by == 1);
+        const QString last = QString::number(is->chunks.size());
+
+        // The script itself, in the view's stamped document.
+        QVERIFY(loadWhole(m_view.get(), before));
+        const qint64 stamp = evaluate(m_view.get(), "window.vaxoPageStamp").toLongLong();
+        // Right after the script: the last button answers to its new
+        // number but still shows the old one.
+        const QVariantList first =
+            evaluate(m_view.get(), "(function(){var r=" + pagepatch::script(plan, after, stamp, true)
+                                       + ",b=document.getElementById('button" + last
+                                       + "');return [r,b.getAttribute('onclick'),b.textContent]})()")
+                .toList();
+        QCOMPARE(first, (QVariantList{"tail", "dochunk(" + last + ")", QString::number(last.toInt() - 1)}));
+        QElapsedTimer t;
+        t.start();
+        while (!evaluate(m_view.get(), pagepatch::tailDoneScript()).toBool() && t.elapsed() < 10000)
+            QTest::qWait(5);
+        QCOMPARE(evaluate(m_view.get(), "document.getElementById('button" + last + "').textContent").toString(), last);
+        const QString fresh = freshDocument(after);
+        QString updated = documentOf(m_view.get());
+        QVERIFY2(updated == fresh, qPrintable(firstDifference(updated, fresh)));
+
+        // The view's own update: loaded once the document is whole.
+        QVERIFY(loadWhole(m_view.get(), before));
+        m_view->loadPage(after);
+        QVERIFY(waitLoaded(m_view.get()));
+        QVERIFY(m_view->lastUpdateInPlace());
+        updated = documentOf(m_view.get());
+        QVERIFY2(updated == fresh, qPrintable(firstDifference(updated, fresh)));
+    }
+
+    // An update runs only on the document the view loaded and stamped, as
+    // its text says it is; anything else is loaded whole.
+    void strangeDocumentsLoadWhole()
+    {
+        const QString book = pagecases::sampleBook();
+        const QString next = pagecases::pageOf(pagecases::edited(book, "Welcome to vaxo", "Welcome at vaxo"), true);
+        const struct {
+            const char *name;
+            QString script;
+        } cases[] = {
+            {"a chunk gone", "var b=document.getElementById('button9');b.parentNode.removeChild(b)"},
+            {"a chunk moved", "var b=document.getElementById('button11');document.body.appendChild(b)"},
+            {"not stamped", "window.vaxoPageStamp=undefined"},
+        };
+        for (const auto &c : cases) {
+            QVERIFY(loadWhole(m_view.get(), pagecases::pageOf(book, false)));
+            evaluate(m_view.get(), c.script);
+            m_view->loadPage(next);
+            QVERIFY(waitLoaded(m_view.get()));
+            QVERIFY2(!m_view->lastUpdateInPlace(), c.name);
+            QVERIFY2(documentOf(m_view.get()) == freshDocument(next), c.name);
+        }
+    }
+
+    // Pages asked for one after another while the view is busy: the last
+    // one is shown, whatever came between (the conversion's empty page,
+    // an update still under way).
+    void theLastPageAskedForIsShown()
+    {
+        const QString book = pagecases::sampleBook();
+        QVERIFY(loadWhole(m_view.get(), pagecases::pageOf(book, false)));
+        const QString one = pagecases::pageOf(pagecases::edited(book, "Welcome to vaxo", "Welcome at vaxo"), true);
+        const QString two = pagecases::pageOf(pagecases::edited(book, "Welcome to vaxo", "Welcome in vaxo"), false);
+        m_view->loadPage(QString());
+        m_view->loadPage(one);
+        QVERIFY(waitLoaded(m_view.get()));
+        QVERIFY(m_view->lastUpdateInPlace());
+        QSignalSpy loaded(m_view.get(), &HtmlView::pageLoaded);
+        m_view->loadPage(pagecases::pageOf(book, true));
+        QCoreApplication::processEvents();  // that update under way
+        m_view->loadPage(two);
+        QVERIFY(waitLoaded(m_view.get()));
+        QVERIFY(m_view->lastUpdateInPlace());
+        QCOMPARE(m_view->pageText(), two);
+        QVERIFY(documentOf(m_view.get()) == freshDocument(two));
+        QCOMPARE(loaded.size(), 1);
+    }
+};
+
+VAXO_TEST_MAIN(TstPageUpdate)
+#include "tst_pageupdate.moc"
