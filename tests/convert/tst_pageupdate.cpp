@@ -9,6 +9,7 @@
 #include "previewfixture.h"
 #include "qxm/pagepatch.h"
 #include "testenv.h"
+#include "webtest.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -84,19 +85,8 @@ double topOf(HtmlView *view, const QString &id)
     return evaluate(view, "document.getElementById('" + id + "').getBoundingClientRect().top").toDouble();
 }
 
-// Clicks the middle of the element, scrolled into the view first.
-void click(HtmlView *view, const QString &selector)
-{
-    const QVariantList box =
-        evaluate(view, "(function(){var e=document.querySelector(" + escape::jsString(selector)
-                                    + ");e.scrollIntoView({block:'center'});var r=e.getBoundingClientRect();"
-                                      "return [r.left+r.width/2,r.top+r.height/2]})()")
-            .toList();
-    QCOMPARE(box.size(), 2);
-    QWidget *target = view->focusProxy();
-    QVERIFY(target);
-    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(qRound(box[0].toDouble()), qRound(box[1].toDouble())));
-}
+using webtest::click;
+
 
 }  // namespace
 

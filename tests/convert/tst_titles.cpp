@@ -38,19 +38,7 @@ int topLine(Window1 &w)
     return w.TextArea1->cursorForPosition(QPoint(4, 2)).blockNumber();
 }
 
-// Clicks the middle of the first element that matches selector.
-void click(HtmlView *view, const QString &selector)
-{
-    const QVariantList box =
-        webtest::evaluate(view, "(function(){var e=document.querySelector(" + titles::jsString(selector)
-                                    + ");e.scrollIntoView({block:'center'});var r=e.getBoundingClientRect();"
-                                      "return [r.left+r.width/2,r.top+r.height/2]})()")
-            .toList();
-    QCOMPARE(box.size(), 2);
-    QWidget *target = view->focusProxy();
-    QVERIFY(target);
-    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(qRound(box[0].toDouble()), qRound(box[1].toDouble())));
-}
+using webtest::click;
 
 // Clicks and waits for the click's last message.
 void clickAndWait(HtmlView *view, const QString &selector, int messages)

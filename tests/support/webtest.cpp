@@ -1,6 +1,7 @@
 #include "webtest.h"
 
 #include "dialogs/externallinkdialog.h"
+#include "kits/escape.h"
 
 #include <QTest>
 #include <QWebEnginePage>
@@ -20,6 +21,19 @@ QVariant evaluate(QWebEngineView *view, const QString &js)
     if (!QTest::qWaitFor([&] { return done; }, 20000))
         qWarning("script did not answer: %s", qPrintable(js));
     return result;
+}
+
+void click(HtmlView *view, const QString &selector)
+{
+    const QVariantList box =
+        evaluate(view, "(function(){var e=document.querySelector(" + escape::jsString(selector)
+                           + ");e.scrollIntoView({block:'center'});var r=e.getBoundingClientRect();"
+                             "return [r.left+r.width/2,r.top+r.height/2]})()")
+            .toList();
+    QCOMPARE(box.size(), 2);
+    QWidget *target = view->focusProxy();
+    QVERIFY(target);
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(qRound(box[0].toDouble()), qRound(box[1].toDouble())));
 }
 
 bool waitLoaded(HtmlView *view)

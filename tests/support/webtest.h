@@ -12,6 +12,9 @@
 namespace webtest {
 // Runs js in the view's page and waits (up to 20 s) for its value.
 QVariant evaluate(QWebEngineView *view, const QString &js);
+// Clicks the middle of the first element that matches selector, scrolled
+// into the view first.
+void click(HtmlView *view, const QString &selector);
 // Waits (up to 30 s) until the page loaded last has finished loading.
 bool waitLoaded(HtmlView *view);
 
