@@ -113,7 +113,7 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     std::fprintf(stderr, "  page %lld chars\n", (long long)w.ghall.size());
     w.show();
     const double startMs = t.nsecsElapsed() / 1e6;
-    std::fprintf(stderr, "  started in %.0f ms\n", startMs);
+    std::fprintf(stderr, "  started in %.0f ms (peak so far %.0f MB)\n", startMs, peakMegabytes());
 
     // The render of the start-up conversion, off the GUI thread.
     QEventLoop settle;
@@ -126,7 +126,7 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     QTimer::singleShot(600000, &settle, &QEventLoop::quit);
     settle.exec();
     const double renderedMs = t.nsecsElapsed() / 1e6;
-    std::fprintf(stderr, "  render done after %.0f ms\n", renderedMs);
+    std::fprintf(stderr, "  render done after %.0f ms (peak so far %.0f MB)\n", renderedMs, peakMegabytes());
 
     // The editor lays the whole text out in steps, on the GUI thread: the
     // window is the author's again when the text's height stops growing.
@@ -144,8 +144,8 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
         });
         poll.start(100);
         laidOut.exec();
-        std::fprintf(stderr, "  editor laid out (%.0f px high) after %.0f ms\n", last.height(),
-                     t.nsecsElapsed() / 1e6 - 1000);
+        std::fprintf(stderr, "  editor laid out (%.0f px high) after %.0f ms (peak so far %.0f MB)\n", last.height(),
+                     t.nsecsElapsed() / 1e6 - 1000, peakMegabytes());
     }
     const double laidOutMs = t.nsecsElapsed() / 1e6 - 1000;
 

@@ -3,6 +3,8 @@
 #include "kits/textops.h"
 #include "qxm/bookpageparts.h"
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace bookpage {
@@ -70,9 +72,39 @@ bool holdsAt(QStringView s, qsizetype at, std::u16string_view mark)
     return true;
 }
 
-// What a block's html holds of the marks the assembly looks for, found in
-// one pass (a block is short: a search per mark would fold every
-// character three times).
+// A search, in any letter case, for a mark of small ASCII letters and
+// signs: it compares from the mark's end and skips ahead by what the
+// character there allows (most characters of a block are in no mark).
+class FoldedMatcher {
+public:
+    explicit FoldedMatcher(std::u16string_view mark)
+        : m_mark(mark)
+    {
+        const size_t n = mark.size();
+        m_skip.fill(uint8_t(n));
+        for (size_t k = 0; k + 1 < n; ++k)
+            m_skip[mark[k]] = uint8_t(n - 1 - k);
+    }
+    // Where the mark starts in s from `from` on, or -1.
+    qsizetype indexIn(QStringView s, qsizetype from = 0) const
+    {
+        const qsizetype n = qsizetype(m_mark.size());
+        const char16_t *h = s.utf16();
+        for (qsizetype i = from; i + n <= s.size();) {
+            const char16_t last = fold(h[i + n - 1]);
+            if (last == m_mark.back() && holdsAt(s, i, m_mark))
+                return i;
+            i += last < 128 ? m_skip[last] : n;
+        }
+        return -1;
+    }
+
+private:
+    std::u16string_view m_mark;
+    std::array<uint8_t, 128> m_skip {};
+};
+
+// What a block's html holds of the marks the assembly looks for.
 struct Marks {
     bool autotoc = false;
     bool closes = false;  // class="mte": the chunk closes a gourd
@@ -81,15 +113,15 @@ struct Marks {
 
 Marks marksOf(QStringView html)
 {
+    static const FoldedMatcher autotoc(u"autotoc");
     Marks m;
-    const char16_t *s = html.utf16();
-    for (qsizetype i = 0, n = html.size(); i < n; ++i) {
-        const char16_t c = fold(s[i]);
-        if (c == u'a') {
-            m.autotoc = m.autotoc || holdsAt(html, i, u"autotoc");
-        } else if (c == u'c' && holdsAt(html, i, u"class=\"mt")) {
-            m.closes = m.closes || holdsAt(html, i + 9, u"e\"");
-            m.opens = m.opens || holdsAt(html, i + 9, u"b\"");
+    m.autotoc = autotoc.indexIn(html) >= 0;
+    // The gourd marks are found by their "=", which no letter case
+    // changes (a fast search of one character).
+    for (qsizetype eq = html.indexOf(u'=', 5); eq >= 0 && !(m.closes && m.opens); eq = html.indexOf(u'=', eq + 1)) {
+        if (holdsAt(html, eq - 5, u"class=\"mt")) {
+            m.closes = m.closes || holdsAt(html, eq + 4, u"e\"");
+            m.opens = m.opens || holdsAt(html, eq + 4, u"b\"");
         }
     }
     return m;
