@@ -92,11 +92,10 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
         std::fprintf(stderr, "cannot read %s\n", qPrintable(novel));
         return 1;
     }
-    const QByteArray bytes = (u' ' + book).toUtf8();
-    QFile f(home.workingFolder() + QStringLiteral("/howto-40.qxm"));
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+    const QString text = u' ' + book;
+    if (!home.writeBook(text))
         return 1;
-    f.close();
+    const double megabytes = double(text.toUtf8().size()) / 1e6;
 
     // A window that never answers again is a result too.
     std::thread([kind, n] {
@@ -185,7 +184,7 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
 
     std::printf("%-8s %6d  %5.1f MB  %6d chapters | start %5.0f ms | save %5.0f ms | save after an edit %5.0f ms "
                 "| convert after an edit %5.0f ms | render done %5.0f ms | editor laid out %5.0f ms | peak %5.0f MB%s\n",
-                qPrintable(kind), n, bytes.size() / 1e6, w.gnumberofchapters, startMs, saveMs, editSaveMs, convertMs,
+                qPrintable(kind), n, megabytes, w.gnumberofchapters, startMs, saveMs, editSaveMs, convertMs,
                 renderedMs, laidOutMs, peakMegabytes(), saved && savedAgain ? "" : "  (save FAILED)");
     std::fflush(stdout);
     return saved && savedAgain ? 0 : 1;

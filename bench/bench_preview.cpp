@@ -48,13 +48,6 @@ double now()
     return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-void pause(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 // Runs js in the page and waits for its value with the event loop running.
 QVariant evaluate(QWebEngineView *view, const QString &js)
 {
@@ -115,7 +108,7 @@ double markedVisible(QWebEngineView *view)
     const double t0 = now();
     double v = 0;
     while ((v = evaluate(view, QStringLiteral("window.vaxoBenchShown")).toDouble()) <= 0 && now() - t0 < 20000)
-        pause(1);
+        BenchHome::settle(1);
     return v;
 }
 
@@ -169,7 +162,7 @@ Tick tick(Window1 &w, int chunk, const QString &marker)
                     return;
                 }
             }
-            pause(1);
+            BenchHome::settle(1);
         }
     };
     follow(1, r.firstShown, r.firstVisible, r.firstInPlace);
@@ -301,7 +294,7 @@ int main(int argc, char **argv)
     w.open();
     w.show();
     // Let the start-up's own render and its page loads settle first.
-    pause(8000);
+    BenchHome::settle(8000);
     HtmlView *view = w.HTMLViewer2;
     std::printf("book: %lld characters, page %lld characters, %d chunks\n", (long long)w.editorText().size(),
                 (long long)w.ghall.size(), w.glbclastindexminus1);
@@ -345,12 +338,12 @@ int main(int argc, char **argv)
         for (int i = 0; i < runs; ++i) {
             view->loadPage(titles::blackPage());
             while (!view->isLoaded())
-                pause(5);
+                BenchHome::settle(5);
             const double t0 = now();
             view->loadPage(w.ghall);
             const QString ready = QStringLiteral("document.readyState==='complete'&&!!document.getElementById('button1')");
             while (!view->isLoaded() || !evaluate(view, ready).toBool())
-                pause(1);
+                BenchHome::settle(1);
             shown.push_back(now() - t0);
             visible.push_back(markedVisible(view) - t0);
             const QVariantList n = evaluate(view, kNavigation).toList();
@@ -369,7 +362,7 @@ int main(int argc, char **argv)
         std::printf("                         to DOMContentLoaded's end      %6.0f ms\n", median(contentLoaded));
         std::printf("                         to the load event's end        %6.0f ms\n", median(loaded));
     }
-    pause(4000);
+    BenchHome::settle(4000);
 
     // Edits, each ticked like the timer three seconds after it.
     int serial = 0;
@@ -380,7 +373,7 @@ int main(int argc, char **argv)
             const int chunk = edit(w, 0.3 + 0.05 * i, marker, newParagraph);
             ticks.push_back(tick(w, chunk, marker));
             // The cross-check's reload comes 3 s after the render.
-            pause(3500);
+            BenchHome::settle(3500);
         }
         printTicks(newParagraph ? "a paragraph put in" : "a one-paragraph edit", ticks);
     }
@@ -388,7 +381,7 @@ int main(int argc, char **argv)
     // Memory over many edits: two rounds of `edits`, one a second, each
     // measured after the page has settled. The first round warms the web engine's caches and
     // pools up; the second shows whether anything keeps growing.
-    pause(4000);
+    BenchHome::settle(4000);
     std::vector<Memory> rounds{memory()};
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < edits; ++i) {
@@ -397,9 +390,9 @@ int main(int argc, char **argv)
             // As the timer would, with time for the render's page; nothing
             // of the benchmark's own runs in the pages meanwhile.
             w.timerconvert_Action(w.timerconvert);
-            pause(1000);
+            BenchHome::settle(1000);
         }
-        pause(5000);
+        BenchHome::settle(5000);
         rounds.push_back(memory());
     }
     std::printf("memory of the program and its web processes, after 0, %d and %d edits:\n", edits, 2 * edits);

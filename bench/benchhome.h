@@ -34,8 +34,9 @@ public:
     // Writes the book file that the window opens (UTF-8, as given).
     bool writeBook(const QString &text) const
     {
+        const QByteArray bytes = text.toUtf8();
         QFile f(workingFolder() + QStringLiteral("/howto-40.qxm"));
-        return f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) >= 0;
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
     }
 
     // Lets the start-up's own render and its page loads settle (ms).

@@ -69,15 +69,21 @@ void Window1::loadBook()
         return;
     }
     QString fileText;
-    textfile::Encoding encoding = textfile::Encoding::Utf8;
-    const auto r = textfile::read(gfilepath.nativePath(), &fileText, &encoding);
-    if (!r.ok) {
-        qDebug() << "load:" << gfilepath.nativePath() << r.error;
-        speak(QStringLiteral("nil"));
-        return;
+    {
+        // The bytes are read once: a book that is not UTF-8 keeps exactly
+        // the bytes that were read.
+        QByteArray bytes;
+        const auto r = textfile::readBytes(gfilepath.nativePath(), &bytes);
+        if (!r.ok) {
+            qDebug() << "load:" << gfilepath.nativePath() << r.error;
+            speak(QStringLiteral("nil"));
+            return;
+        }
+        textfile::Encoding encoding = textfile::Encoding::Utf8;
+        fileText = textfile::decode(bytes, &encoding);
+        if (encoding == textfile::Encoding::Windows1252)
+            keepForeignOriginal(bytes);
     }
-    if (encoding == textfile::Encoding::Windows1252)
-        keepForeignOriginal();
 
     {
         const bookfile::LoadedBook book = bookfile::loadBook(fileText, geol);
@@ -123,14 +129,11 @@ void Window1::fillEditor(const bookfile::LoadedBook &book)
     c.endEditBlock();
 }
 
-void Window1::keepForeignOriginal()
+void Window1::keepForeignOriginal(const QByteArray &original)
 {
     // The original bytes are kept beside the book before anything writes
     // the book as UTF-8; until they are, no save writes over the book.
     const QString book = gfilepath.nativePath();
-    QByteArray original;
-    if (!textfile::readBytes(book, &original).ok)
-        return;
     const KeptOriginal kept = keepOriginal(book, original);
     if (!kept.ok)
         m_unkeptOriginal = original;
@@ -212,7 +215,7 @@ bool Window1::dosave()
         const auto r = textfile::writeText(
             copy.nativePath(),
             [this](const textfile::PutText &put) { return bookfile::desktopCopy(ghall, geol, put); },
-            {textfile::permissionsOf(current.nativePath())});
+            asTheBook);
         if (!r.ok)
             qDebug() << "save: Desktop copy not written:" << r.error;
     }

@@ -125,23 +125,24 @@ Result readBytes(const QString &path, QByteArray *bytes)
     return {true, {}};
 }
 
+QString decode(const QByteArray &bytes, Encoding *encoding)
+{
+    const bool utf8 = isUtf8(bytes);
+    if (encoding)
+        *encoding = utf8 ? Encoding::Utf8 : Encoding::Windows1252;
+    if (!utf8)
+        return fromWindows1252(bytes);
+    const QByteArrayView bom("\xEF\xBB\xBF");
+    return QString::fromUtf8(bytes.startsWith(bom) ? QByteArrayView(bytes).sliced(bom.size()) : QByteArrayView(bytes));
+}
+
 Result read(const QString &path, QString *text, Encoding *encoding)
 {
     QByteArray data;
     const Result r = readBytes(path, &data);
     if (!r.ok)
         return r;
-    if (isUtf8(data)) {
-        if (data.startsWith("\xEF\xBB\xBF"))
-            data.remove(0, 3);
-        *text = QString::fromUtf8(data);
-        if (encoding)
-            *encoding = Encoding::Utf8;
-    } else {
-        *text = fromWindows1252(data);
-        if (encoding)
-            *encoding = Encoding::Windows1252;
-    }
+    *text = decode(data, encoding);
     return {true, {}};
 }
 

@@ -38,6 +38,9 @@ Result read(const QString &path, QString *text, Encoding *encoding = nullptr);
 // Reads the whole file's bytes as they are.
 Result readBytes(const QString &path, QByteArray *bytes);
 
+// A file's bytes as text, as read() reads them.
+QString decode(const QByteArray &bytes, Encoding *encoding = nullptr);
+
 // Whether bytes are well-formed UTF-8 (no stray, overlong, surrogate or
 // out-of-range sequences).
 bool isUtf8(const QByteArray &bytes);

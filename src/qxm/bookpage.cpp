@@ -85,18 +85,18 @@ public:
         for (size_t k = 0; k + 1 < n; ++k)
             m_skip[mark[k]] = uint8_t(n - 1 - k);
     }
-    // Where the mark starts in s from `from` on, or -1.
-    qsizetype indexIn(QStringView s, qsizetype from = 0) const
+    // Whether s holds the mark.
+    bool isIn(QStringView s) const
     {
         const qsizetype n = qsizetype(m_mark.size());
         const char16_t *h = s.utf16();
-        for (qsizetype i = from; i + n <= s.size();) {
+        for (qsizetype i = 0; i + n <= s.size();) {
             const char16_t last = fold(h[i + n - 1]);
             if (last == m_mark.back() && holdsAt(s, i, m_mark))
-                return i;
+                return true;
             i += last < 128 ? m_skip[last] : n;
         }
-        return -1;
+        return false;
     }
 
 private:
@@ -115,7 +115,7 @@ Marks marksOf(QStringView html)
 {
     static const FoldedMatcher autotoc(u"autotoc");
     Marks m;
-    m.autotoc = autotoc.indexIn(html) >= 0;
+    m.autotoc = autotoc.isIn(html);
     // The gourd marks are found by their "=", which no letter case
     // changes (a fast search of one character).
     for (qsizetype eq = html.indexOf(u'=', 5); eq >= 0 && !(m.closes && m.opens); eq = html.indexOf(u'=', eq + 1)) {

@@ -240,7 +240,7 @@ public:
     // author; answers whether to go on.
     bool confirmEmptySave(const QString &text, const QString &bookPath);
     // A book read as Windows-1252: its original bytes kept beside it.
-    void keepForeignOriginal();
+    void keepForeignOriginal(const QByteArray &original);
     // The loaded book's paragraphs into the empty editor, styled.
     void fillEditor(const bookfile::LoadedBook &book);
     // Those bytes while no copy holds them yet (null once kept).
