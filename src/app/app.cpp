@@ -51,10 +51,8 @@ bool App::Event_Open()
 
 void App::closeDown()
 {
-    if (Window1 *w = Window1::existing()) {
-        w->hide();
-        delete w;
-    }
+    // The window hides itself first as it goes.
+    delete Window1::existing();
     // What the views handed to deleteLater goes now, while the web engine
     // still runs.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
