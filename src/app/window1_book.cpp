@@ -93,7 +93,6 @@ void Window1::loadBook()
         gnumberofchapters = book.numberOfChapters;
         fillEditor(book);
     }
-    TextArea1->applyLineSpacing();
     // The loaded text is where undo stops: the filling and styling above
     // are not the author's edits.
     TextArea1->document()->clearUndoRedoStacks();
@@ -110,22 +109,25 @@ void Window1::fillEditor(const bookfile::LoadedBook &book)
 {
     // The paragraphs go in with their styles: the title and every chapter
     // head bold 30, the rest plain 18, all in Georgia. Paragraphs of one
-    // style in a row go in as one text.
+    // style in a row go in as one text, every block with the editor's line
+    // spacing.
     TextArea1->clear();
+    const QTextCharFormat formats[2] = {editing::editorCharFormat(false), editing::editorCharFormat(true)};
     QTextCursor c(TextArea1->document());
     c.beginEditBlock();
+    TextArea1->spaceBlock(c);
     QString run;
     bool runHeading = false;
     for (const bookfile::StyledPiece &p : book.pieces) {
         if (p.heading != runHeading && !run.isEmpty()) {
-            c.insertText(run, editing::editorCharFormat(runHeading));
+            c.insertText(run, formats[runHeading]);
             run.clear();
         }
         run += p.text;
         runHeading = p.heading;
     }
     if (!run.isEmpty())
-        c.insertText(run, editing::editorCharFormat(runHeading));
+        c.insertText(run, formats[runHeading]);
     c.endEditBlock();
 }
 

@@ -105,6 +105,12 @@ void Window1::qxmconvert(const QString &text)
     beep();
     HTMLViewer2->loadPage(QString());
 
+    // The old block table goes before the new one is made: a huge book
+    // never holds two. Nothing reads it while the conversion runs.
+    const int selected = lbc->listIndex();
+    blockTable()->beginReplace();
+    gtabletext.clear();
+
     qxm::ConvertInput in;
     in.text = text;
     in.eol = geol;
@@ -115,7 +121,6 @@ void Window1::qxmconvert(const QString &text)
     qxm::ConvertResult r = qxm::convert(in);
 
     // The settings words show in the status line while the page is built.
-    gwords = r.gwords;
     gembeddedcolon = r.gembeddedcolon;
     setWindowTitle(r.statusLine);
     applyConversionNotes(r.booktitle, r.imagesFolderChanged, r.imagesFolder, r.notices);
@@ -123,7 +128,6 @@ void Window1::qxmconvert(const QString &text)
     // The book page, with the yellow body of the conversion's own page.
     glbclastindexminus1 = bookpage::lastChunk(r.rows);
     ghall = bookpage::assemble(pageTemplateText(), r.rows, r.info, r.titleId, geol, true);
-    const int selected = lbc->listIndex();
     blockTable()->setRows(std::move(r.rows));
     gtabletext = in.text;
     if (selected >= 0)

@@ -39,6 +39,7 @@ void Window1::Thread2_Run(WindowThread *c)
         auto result = std::make_shared<render::Result>(render::run(in));
         return [this, result, text = in.text] {
             render::Result &r = *result;
+            render::shareCells(r.arrays, blockTable()->rows());
             storeThreadArrays(std::move(r.arrays));
             grenderedtext = text;
             applyConversionNotes(r.booktitle, r.imagesFolderChanged, r.imagesFolder, r.notices);

@@ -2,13 +2,24 @@
 
 #include <QFont>
 
+#include <utility>
+
 BlockTable::BlockTable(QObject *parent) : QAbstractTableModel(parent) {}
 
 void BlockTable::setRows(std::vector<qxm::BlockRow> rows)
 {
-    beginResetModel();
+    if (!std::exchange(m_replacing, false))
+        beginResetModel();
     m_rows = std::move(rows);
     endResetModel();
+}
+
+void BlockTable::beginReplace()
+{
+    if (std::exchange(m_replacing, true))
+        return;
+    beginResetModel();
+    m_rows = {};
 }
 
 const QString &BlockTable::cell(int row, int column) const

@@ -16,6 +16,9 @@ public:
 
     // Replaces every row (one model reset, no per-row inserts).
     void setRows(std::vector<qxm::BlockRow> rows);
+    // Lets the rows go before their replacement is made (a huge book
+    // never holds two tables); the next setRows ends the one reset.
+    void beginReplace();
     const std::vector<qxm::BlockRow> &rows() const { return m_rows; }
 
     // The cell's text; empty for a row or column that does not exist.
@@ -39,4 +42,5 @@ public:
 
 private:
     std::vector<qxm::BlockRow> m_rows;
+    bool m_replacing = false;
 };

@@ -250,6 +250,8 @@ QString assemble(const QString &pageTemplate, const std::vector<qxm::BlockRow> &
     // A template without the body tag: the first one anywhere in the page.
     if (yellow && bodyTag < 0)
         page = textops::replaceFirst(page, kBodyTag, kYellowBodyTag);
+    // The room left over goes back (a huge book's page is held for long).
+    page.squeeze();
     return page;
 }
 

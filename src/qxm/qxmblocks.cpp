@@ -94,25 +94,25 @@ QString normalise(const QString &text, const QString &eol)
 SettingsWords settingsWords(const QString &normalised, const QString &eol)
 {
     // Every line end read as blanks (one per character of the line end),
-    // then cut at every single blank.
+    // then cut at every single blank. Only a word holding ":" can be a
+    // settings word, so the scan goes from colon to colon and looks at the
+    // word around each.
     QString copy = normalised;
     copy.replace(eol, QString(eol.size(), u' '));
     SettingsWords s;
-    s.words.reserve(copy.count(u' ') + 1);
-    const QChar *p = copy.constData();
-    const qsizetype n = copy.size();
-    qsizetype from = 0;
-    for (qsizetype i = 0; i <= n; ++i) {
-        if (i < n && p[i] != u' ')
-            continue;
-        s.words.append(QString(p + from, i - from));
-        const QStringView w(p + from, i - from);
-        const qsizetype colon = w.indexOf(u':');
-        if (colon >= 0 && colon != w.size() - 1) {
-            s.embeddedColon.append(s.words.constLast());
+    const QStringView text(copy);
+    for (qsizetype colon = text.indexOf(u':'); colon >= 0;) {
+        const qsizetype from = text.lastIndexOf(u' ', colon) + 1;
+        qsizetype end = text.indexOf(u' ', colon);
+        if (end < 0)
+            end = text.size();
+        const QStringView w = text.sliced(from, end - from);
+        // The word's first ":" is the one found: its last character is not.
+        if (colon != end - 1) {
+            s.embeddedColon.append(w.toString());
             s.statusLine.append(u' ').append(w);
         }
-        from = i + 1;
+        colon = text.indexOf(u':', end);
     }
     return s;
 }

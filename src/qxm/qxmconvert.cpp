@@ -15,7 +15,6 @@ ConvertResult convert(const ConvertInput &in)
     const QString normalised = normalise(in.text, eol);
     if (in.mode == Mode::Gui) {
         SettingsWords s = settingsWords(normalised, eol);
-        r.gwords = std::move(s.words);
         r.gembeddedcolon = std::move(s.embeddedColon);
         r.statusLine = std::move(s.statusLine);
     }

@@ -14,7 +14,7 @@
 //
 //     lbcModel->setRows(std::move(r.rows));   // one model reset (BlockTable)
 //     gbooktitle = r.booktitle;
-//     gwords = r.gwords; gembeddedcolon = r.gembeddedcolon;   // Gui mode only
+//     gembeddedcolon = r.gembeddedcolon;   // Gui mode only
 //     if (r.imagesFolderChanged) gimagesfolder = r.imagesFolder;
 //     for (const QString &w : r.notices) speak(w);
 //
@@ -29,7 +29,7 @@
 // - titleId: the heading id of the title row; "#table_of_contents" leads
 //   back to it.
 // - booktitle: the title row's text, its leading blank included.
-// - gwords, gembeddedcolon, statusLine: the settings-word scan (Gui mode
+// - gembeddedcolon, statusLine: the settings-word scan (Gui mode
 //   only; the render leaves them empty and the window keeps its own).
 // - imagesFolder / imagesFolderChanged: the images-folder fallback. It only
 //   ever points the images folder at the Desktop's "vaxo-folder/images"
@@ -97,7 +97,6 @@ struct ConvertResult {
     std::vector<RowInfo> info;   // same length as rows
     QString booktitle;
     QString titleId;
-    QStringList gwords;
     QStringList gembeddedcolon;
     QString statusLine;          // " word word ..." of the settings words
     FolderItem imagesFolder;     // the images folder after the fallback

@@ -15,8 +15,9 @@ namespace qxm {
 // line ends before and after, every "<" written "&lt;".
 QString normalise(const QString &text, const QString &eol);
 
+// The words are the text cut at every single blank, line ends read as
+// blanks; the scan keeps only the settings words among them.
 struct SettingsWords {
-    QStringList words;          // every word, line ends read as blanks
     QStringList embeddedColon;  // words whose first ":" is not their last character
     QString statusLine;         // " " + each settings word, in order
 };

@@ -18,7 +18,7 @@ inline bool has(const QString &hay, const QString &needle)
 // shorter).
 inline bool begins(const QString &s, const QString &prefix)
 {
-    return s.size() >= prefix.size() && textops::same(s.left(prefix.size()), prefix);
+    return s.size() >= prefix.size() && QStringView(s).left(prefix.size()).compare(prefix, Qt::CaseInsensitive) == 0;
 }
 
 // 0-based position of needle in hay at or after from, -1 when absent.

@@ -2,6 +2,8 @@
 
 #include "kits/textops.h"
 
+#include <utility>
+
 namespace render {
 
 namespace {
@@ -81,6 +83,20 @@ QString errorList(const std::vector<qxm::BlockRow> &table, const ThreadArrays &a
         }
     }
     return out;
+}
+
+void shareCells(ThreadArrays &a, const std::vector<qxm::BlockRow> &table)
+{
+    for (const Check &c : kChecks) {
+        QStringList &l = a.*c.array;
+        const qsizetype n = qMin(l.size(), qsizetype(table.size()));
+        for (qsizetype i = 0; i < n; ++i) {
+            const QString &cell = table[size_t(i)][c.column];
+            const QString &mine = std::as_const(l)[i];
+            if (mine.constData() != cell.constData() && mine == cell)
+                l[i] = cell;
+        }
+    }
 }
 
 }  // namespace render

@@ -29,4 +29,9 @@ std::vector<qxm::BlockRow> twinRows(const ThreadArrays &a, int rowCount);
 // lacks counts as empty. Empty when the two agree everywhere.
 QString errorList(const std::vector<qxm::BlockRow> &table, const ThreadArrays &a, const QString &eol);
 
+// Makes every element of the arrays that equals its cell of the table
+// (exactly) share that cell's text, so a render of the text the table
+// holds costs no second copy of it. The elements' values do not change.
+void shareCells(ThreadArrays &a, const std::vector<qxm::BlockRow> &table);
+
 }  // namespace render

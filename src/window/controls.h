@@ -223,6 +223,10 @@ public:
     // Applies the line spacing to the whole text again (after code has put
     // new blocks in by other means).
     void applyLineSpacing();
+    // Gives the cursor's block the line spacing; the blocks that text
+    // inserted there makes keep it (a whole text goes in without a pass
+    // over every block afterwards).
+    void spaceBlock(QTextCursor &c) const;
     // The whole text as written, every character kept (no-break spaces
     // included); each paragraph break reads as the area's line end ("\n"
     // unless set otherwise). setText takes "\r\n", "\r" and "\n" as

@@ -106,6 +106,13 @@ QString TextArea::text() const
     return t;
 }
 
+void TextArea::spaceBlock(QTextCursor &c) const
+{
+    QTextBlockFormat f = c.blockFormat();
+    f.setLineHeight(m_lineSpacing * 100.0, QTextBlockFormat::ProportionalHeight);
+    c.setBlockFormat(f);
+}
+
 void TextArea::setText(const QString &text)
 {
     QTextDocument *d = document();
@@ -113,9 +120,7 @@ void TextArea::setText(const QString &text)
     c.beginEditBlock();
     c.select(QTextCursor::Document);
     c.removeSelectedText();
-    QTextBlockFormat f = c.blockFormat();
-    f.setLineHeight(m_lineSpacing * 100.0, QTextBlockFormat::ProportionalHeight);
-    c.setBlockFormat(f);
+    spaceBlock(c);
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(u'\r', u'\n');

@@ -23,7 +23,6 @@ struct Window1State {
     // Conversion output
     QString ghall;                // the book page
     QString glastconvert;         // editor text at the last conversion
-    QStringList gwords;           // words under conversion (settings-word step)
     QStringList gembeddedcolon;   // the book's settings words in text order
 
     // Block-table column indexes: fixed for the program's life (the

@@ -203,6 +203,21 @@ private slots:
         QCOMPARE(a.tag.size(), 1);
         QCOMPARE(a.bumper.size(), 0);
 
+        // Equal elements come to share the table's text; others keep theirs.
+        {
+            std::vector<qxm::BlockRow> table(3);
+            table[1][S::glbcn] = QString("0000") + QChar(u'1');
+            table[1][S::glbchtml] = "<h1>y</h1>";
+            render::ThreadArrays shared = a;
+            render::shareCells(shared, table);
+            QCOMPARE(shared.addrow, a.addrow);
+            QCOMPARE(shared.html, a.html);
+            QCOMPARE(shared.addrow[1].constData(), table[1][S::glbcn].constData());
+            QCOMPARE(shared.html[0].constData(), table[0][S::glbchtml].constData());
+            QVERIFY(shared.html[1].constData() != table[1][S::glbchtml].constData());
+            QCOMPARE(shared.html[3], QString());
+        }
+
         const std::vector<qxm::BlockRow> twin = render::twinRows(a, 4);
         QCOMPARE(twin.size(), size_t(4));
         QCOMPARE(twin[1][S::glbcn], QString("00001"));

@@ -275,10 +275,24 @@ private slots:
         QCOMPARE(r.gembeddedcolon, QStringList({"page-size:a5", "x:&lt;y"}));
     }
 
-    void settingsWordsKeepEmptyWords()
+    // Words are cut at single blanks and line ends: a colon at a word's
+    // end, a lone colon and colons at the text's ends make no settings word.
+    void settingsWordsAreCutAtBlanks()
     {
-        const auto s = qxm::settingsWords(qxm::normalise("Title\n\nx:y", "\n"), "\n");
-        QCOMPARE(s.words, QStringList({"", "", "", "Title", "", "x:y", "", "", ""}));
+        const struct {
+            const char *text;
+            QStringList words;
+        } cases[] = {
+            {"Title\n\nx:y", {"x:y"}},
+            {"Title\n\nsee: this : a:b:c  d:e\nf:", {"a:b:c", "d:e"}},
+            {":a\n\nb:", {":a"}},
+            {"Title\n\nno settings", {}},
+        };
+        for (const auto &c : cases) {
+            const auto s = qxm::settingsWords(qxm::normalise(QString::fromUtf8(c.text), "\n"), "\n");
+            QCOMPARE(s.embeddedColon, c.words);
+            QCOMPARE(s.statusLine, c.words.isEmpty() ? QString() : u' ' + c.words.join(u' '));
+        }
     }
 };
 

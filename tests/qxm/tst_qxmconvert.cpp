@@ -64,8 +64,7 @@ private slots:
         QCOMPARE(gui.gembeddedcolon,
                  QStringList({"font-size:14", "page-size:a5", "http://example.com", "http://pics.com/dog.jpg"}));
         QCOMPARE(gui.statusLine, " " + gui.gembeddedcolon.join(' '));
-        QVERIFY(!gui.gwords.isEmpty());
-        QVERIFY(render.gwords.isEmpty() && render.gembeddedcolon.isEmpty() && render.statusLine.isEmpty());
+        QVERIFY(render.gembeddedcolon.isEmpty() && render.statusLine.isEmpty());
     }
 
     void everyKindOfBlock()
@@ -152,6 +151,21 @@ private slots:
         QCOMPARE(table.data(table.index(5, S::glbctag)).toString(), QString("bh2"));
         QCOMPARE(table.cell(99, 0), QString());
         QCOMPARE(table.cell(1, 12), QString());
+
+        // Rows let go before their replacement is made: still one reset,
+        // announced when they go.
+        QSignalSpy resetting(&table, &QAbstractItemModel::modelAboutToBeReset);
+        table.beginReplace();
+        QCOMPARE(resetting.count(), 1);
+        QCOMPARE(table.rowCount(), 0);
+        table.beginReplace();
+        table.setRows(qxm::convert(inputFor("T\n\nx", qxm::Mode::Gui)).rows);
+        QCOMPARE(resetting.count(), 1);
+        QCOMPARE(resets.count(), 2);
+        QCOMPARE(table.cell(1, S::glbccell2), QString(" T"));
+        table.setRows({});
+        QCOMPARE(resetting.count(), 2);
+        QCOMPARE(resets.count(), 3);
     }
 
     void blockTableHeadingsAndMarks()
