@@ -87,15 +87,20 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
 {
     BenchHome home;
     QApplication app(argc, argv);
-    const QString book = kind == u"mb" ? bookOfSize(novel, n) : bookOfChapters(novel, n);
-    if (book.isEmpty()) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(novel));
-        return 1;
+    // The book is made and written before the window opens, and not held
+    // here after: the peak is the program's own.
+    double megabytes = 0;
+    {
+        const QString book = kind == u"mb" ? bookOfSize(novel, n) : bookOfChapters(novel, n);
+        if (book.isEmpty()) {
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(novel));
+            return 1;
+        }
+        const QString text = u' ' + book;
+        if (!home.writeBook(text))
+            return 1;
+        megabytes = double(text.toUtf8().size()) / 1e6;
     }
-    const QString text = u' ' + book;
-    if (!home.writeBook(text))
-        return 1;
-    const double megabytes = double(text.toUtf8().size()) / 1e6;
 
     // A window that never answers again is a result too.
     std::thread([kind, n] {

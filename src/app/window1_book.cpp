@@ -113,7 +113,11 @@ void Window1::fillEditor(const bookfile::LoadedBook &book)
     // spacing.
     TextArea1->clear();
     const QTextCharFormat formats[2] = {editing::editorCharFormat(false), editing::editorCharFormat(true)};
-    QTextCursor c(TextArea1->document());
+    // The filling is no edit of the author's: it records nothing to undo.
+    QTextDocument *const d = TextArea1->document();
+    const bool undo = d->isUndoRedoEnabled();
+    d->setUndoRedoEnabled(false);
+    QTextCursor c(d);
     c.beginEditBlock();
     TextArea1->spaceBlock(c);
     QString run;
@@ -129,6 +133,7 @@ void Window1::fillEditor(const bookfile::LoadedBook &book)
     if (!run.isEmpty())
         c.insertText(run, formats[runHeading]);
     c.endEditBlock();
+    d->setUndoRedoEnabled(undo);
 }
 
 void Window1::keepForeignOriginal(const QByteArray &original)

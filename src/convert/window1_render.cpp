@@ -35,8 +35,19 @@ void Window1::Thread2_Run(WindowThread *c)
     in.workingFolder = gvaf;
     in.imagesFolder = gimagesfolder;
     in.desktop = Places::desktop();
-    c->start([this, in = std::move(in)]() -> WindowThread::Delivery {
+    if (gforthread == gtabletext) {
+        const std::vector<qxm::BlockRow> &table = blockTable()->rows();
+        in.tableText.reserve(qsizetype(table.size()));
+        in.tableHtml.reserve(qsizetype(table.size()));
+        for (const qxm::BlockRow &row : table) {
+            in.tableText.append(row[qxm::glbccell2]);
+            in.tableHtml.append(row[qxm::glbchtml]);
+        }
+    }
+    c->start([this, in = std::move(in)]() mutable -> WindowThread::Delivery {
         auto result = std::make_shared<render::Result>(render::run(in));
+        // The table's cells are not held past the run.
+        in.tableText = in.tableHtml = QStringList();
         return [this, result, text = in.text] {
             render::Result &r = *result;
             render::shareCells(r.arrays, blockTable()->rows());

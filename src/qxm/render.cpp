@@ -49,6 +49,16 @@ ThreadArrays arraysOf(const std::vector<qxm::BlockRow> &rows)
     return a;
 }
 
+namespace {
+// The cell takes the text of element i of `theirs` when the two are equal.
+void share(QString &cell, const QStringList &theirs, size_t i)
+{
+    if (i < size_t(theirs.size()) && cell.constData() != theirs[qsizetype(i)].constData()
+        && cell == theirs[qsizetype(i)])
+        cell = theirs[qsizetype(i)];
+}
+}  // namespace
+
 Result run(const Input &in)
 {
     if (const auto hook = runHook())
@@ -61,7 +71,11 @@ Result run(const Input &in)
     c.imagesFolder = in.imagesFolder;
     c.desktop = in.desktop;
     c.mode = qxm::Mode::Render;
-    const qxm::ConvertResult r = qxm::convert(c);
+    qxm::ConvertResult r = qxm::convert(c);
+    for (size_t i = 0; i < r.rows.size(); ++i) {
+        share(r.rows[i][qxm::glbccell2], in.tableText, i);
+        share(r.rows[i][qxm::glbchtml], in.tableHtml, i);
+    }
 
     Result out;
     // The page's chunks run over this run's own rows, 1 to the last but one.

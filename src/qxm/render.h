@@ -32,6 +32,10 @@ struct Input {
     FolderItem workingFolder;  // gvaf
     FolderItem imagesFolder;   // gimagesfolder
     FolderItem desktop;
+    // The block table's text and html columns, when the table holds the
+    // text rendered: the render's equal cells share their text, so a huge
+    // book is not held twice while its page is made.
+    QStringList tableText, tableHtml;
 };
 
 // The ten thread arrays, in the window state's order.

@@ -100,6 +100,9 @@ QString TextArea::text() const
         t.replace(QChar::ParagraphSeparator, m_lineEnd);
         t.replace(QChar::LineSeparator, m_lineEnd);
     }
+    // The document gives its text with room to grow; the copy kept here
+    // never grows.
+    t.squeeze();
     m_text = t;
     m_textLength = document()->characterCount();
     m_textKnown = true;

@@ -98,6 +98,25 @@ private slots:
         QVERIFY(std::all_of(a.link5.begin(), a.link5.end(), [](const QString &s) { return s.isEmpty(); }));
         QCOMPARE(r.booktitle, QString(" My Book"));
 
+        // Given the conversion's columns, the render's equal cells share
+        // their text and nothing else changes.
+        render::Input sharing = in;
+        for (const qxm::BlockRow &row : conversion.rows) {
+            sharing.tableText.append(row[S::glbccell2]);
+            sharing.tableHtml.append(row[S::glbchtml]);
+        }
+        sharing.tableHtml[3] = "<p>not the same</p>";
+        const render::Result shared = render::run(sharing);
+        QCOMPARE(shared.page, r.page);
+        QCOMPARE(shared.arrays.html, a.html);
+        QCOMPARE(shared.arrays.cell2, a.cell2);
+        for (int i = 1; i < int(rows) - 1; ++i) {
+            QCOMPARE(shared.arrays.cell2[i].constData(), sharing.tableText[i].constData());
+            if (i != 3)
+                QCOMPARE(shared.arrays.html[i].constData(), sharing.tableHtml[i].constData());
+        }
+        QVERIFY(shared.arrays.html[3].constData() != sharing.tableHtml[3].constData());
+
         const QString convertersPage =
             bookpage::assemble(in.pageTemplate, conversion.rows, conversion.info, conversion.titleId, "\n", true);
         QVERIFY(convertersPage.contains(yellow));
