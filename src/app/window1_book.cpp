@@ -91,6 +91,9 @@ void Window1::loadBook()
         gchapters = book.chapters;
         gwhole = book.whole;
         gnumberofchapters = book.numberOfChapters;
+        // The book is converted on a worker while the editor is filled;
+        // the conversion at the end of the load takes that result.
+        convertAhead(book.editorText());
         fillEditor(book);
     }
     // The loaded text is where undo stops: the filling and styling above
@@ -103,6 +106,7 @@ void Window1::loadBook()
 
     dotimer1action(QStringLiteral("open line 76"));
     doconvert();
+    m_ahead.reset();
 }
 
 void Window1::fillEditor(const bookfile::LoadedBook &book)

@@ -13,6 +13,7 @@
 #include "window/window1.h"
 
 #include <QAction>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 // The two Exploration items of tab k show its label ("&" shown as written).
@@ -99,6 +100,45 @@ BlockTable *Window1::blockTable()
     return m_blockTable;
 }
 
+qxm::ConvertInput Window1::conversionInput(const QString &text) const
+{
+    qxm::ConvertInput in;
+    in.text = text;
+    in.eol = geol;
+    in.workingFolder = gvaf;
+    in.imagesFolder = gimagesfolder;
+    in.desktop = Places::desktop();
+    in.mode = qxm::Mode::Gui;
+    return in;
+}
+
+void Window1::convertAhead(const QString &text)
+{
+    qxm::ConvertInput in = conversionInput(text);
+    QFuture<ConvertedAhead> done = QtConcurrent::run([in, eol = geol] {
+        ConvertedAhead a;
+        a.result = qxm::convert(in);
+        a.page = bookpage::assemble(pageTemplateText(), a.result.rows, a.result.info, a.result.titleId, eol, true);
+        return a;
+    });
+    m_ahead = ConversionAhead{std::move(in), std::move(done)};
+}
+
+std::optional<Window1::ConvertedAhead> Window1::takeConvertedAhead(const qxm::ConvertInput &in)
+{
+    if (!m_ahead)
+        return std::nullopt;
+    ConversionAhead ahead = std::move(*m_ahead);
+    m_ahead.reset();
+    const qxm::ConvertInput &a = ahead.input;
+    // A result of another text or other folders is dropped (the worker
+    // ends on its own).
+    if (a.text != in.text || a.eol != in.eol || !(a.workingFolder == in.workingFolder)
+        || !(a.imagesFolder == in.imagesFolder) || !(a.desktop == in.desktop) || a.mode != in.mode)
+        return std::nullopt;
+    return ahead.done.takeResult();
+}
+
 void Window1::qxmconvert(const QString &text)
 {
     // Set-up: the old page goes while the book is converted.
@@ -111,14 +151,9 @@ void Window1::qxmconvert(const QString &text)
     blockTable()->beginReplace();
     gtabletext.clear();
 
-    qxm::ConvertInput in;
-    in.text = text;
-    in.eol = geol;
-    in.workingFolder = gvaf;
-    in.imagesFolder = gimagesfolder;
-    in.desktop = Places::desktop();
-    in.mode = qxm::Mode::Gui;
-    qxm::ConvertResult r = qxm::convert(in);
+    const qxm::ConvertInput in = conversionInput(text);
+    std::optional<ConvertedAhead> ahead = takeConvertedAhead(in);
+    qxm::ConvertResult r = ahead ? std::move(ahead->result) : qxm::convert(in);
 
     // The settings words show in the status line while the page is built.
     gembeddedcolon = r.gembeddedcolon;
@@ -127,7 +162,9 @@ void Window1::qxmconvert(const QString &text)
 
     // The book page, with the yellow body of the conversion's own page.
     glbclastindexminus1 = bookpage::lastChunk(r.rows);
-    ghall = bookpage::assemble(pageTemplateText(), r.rows, r.info, r.titleId, geol, true);
+    ghall = ahead ? std::move(ahead->page)
+                  : bookpage::assemble(pageTemplateText(), r.rows, r.info, r.titleId, geol, true);
+    ahead.reset();
     blockTable()->setRows(std::move(r.rows));
     gtabletext = in.text;
     if (selected >= 0)

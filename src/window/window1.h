@@ -18,10 +18,12 @@
 #include "window/layoutcore.h"
 #include "window/window1state.h"
 
+#include <QFuture>
 #include <QMainWindow>
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class BlockTable;
@@ -276,6 +278,23 @@ public:
     void doconvert();
     // The conversion proper: block table, book page, preview, render start.
     void qxmconvert(const QString &text);
+    // The conversion's input for a text, as qxmconvert makes it now.
+    qxm::ConvertInput conversionInput(const QString &text) const;
+    // Starts the conversion of a text, and the making of its page, on a
+    // worker: a load converts the book while the editor is being filled.
+    // The next qxmconvert takes the result when its input is the same, and
+    // converts itself otherwise.
+    void convertAhead(const QString &text);
+    struct ConvertedAhead {
+        qxm::ConvertResult result;
+        QString page;
+    };
+    std::optional<ConvertedAhead> takeConvertedAhead(const qxm::ConvertInput &in);
+    struct ConversionAhead {
+        qxm::ConvertInput input;
+        QFuture<ConvertedAhead> done;
+    };
+    std::optional<ConversionAhead> m_ahead;
     // What every conversion and render hands back besides its rows: the
     // book title, the images folder after the fallback, the words to speak.
     void applyConversionNotes(const QString &booktitle, bool imagesFolderChanged,

@@ -9,6 +9,7 @@
 #include "qxm/rendercheck.h"
 #include "convertsupport.h"
 #include "kits/notifier.h"
+#include "kits/pagetemplate.h"
 #include "kits/textops.h"
 #include "testenv.h"
 #include "webtest.h"
@@ -250,6 +251,43 @@ private slots:
                  QString("lbccell= and x=00000\n\ngblctag= and x=mtb\n\n"
                          "lbccell= and x=00001\n\nglbchtml= and x=<h1>x</h1>\n\n"
                          "lbccell=00003 and x=\n\n"));
+    }
+
+    // A load converts the book on a worker while the editor fills; the
+    // result counts only for the text and folders it was made of.
+    void theConversionMadeAheadIsTakenOnlyForItsInput()
+    {
+        const QString working = bookfixture::prepare(kEverything);
+        savePicture(working + "/images/cat.png", 40, 30);
+        auto w = bookfixture::open();
+        QVERIFY(!w->m_ahead);
+        const QString text = w->TextArea1->text();
+        const qxm::ConvertResult expected = qxm::convert(w->conversionInput(text));
+        const QString page =
+            bookpage::assemble(pageTemplateText(), expected.rows, expected.info, expected.titleId, w->geol, true);
+        QVERIFY(w->blockTable()->rows() == expected.rows);
+        QCOMPARE(w->ghall, page);
+
+        // Made of another text, or with another images folder: not taken.
+        w->convertAhead("Other\n\nbook");
+        w->qxmconvert(text);
+        QVERIFY(w->blockTable()->rows() == expected.rows);
+        QCOMPARE(w->ghall, page);
+        w->convertAhead(text);
+        const FolderItem images = w->gimagesfolder;
+        w->gimagesfolder = FolderItem(working);
+        w->qxmconvert(text);
+        QVERIFY(!w->m_ahead);
+        QVERIFY(w->blockTable()->rows() == qxm::convert(w->conversionInput(text)).rows);
+        QVERIFY(w->blockTable()->rows() != expected.rows);
+        w->gimagesfolder = images;
+
+        // Made of the same input: taken, and the same as converting.
+        w->convertAhead(text);
+        w->qxmconvert(text);
+        QVERIFY(!w->m_ahead);
+        QVERIFY(w->blockTable()->rows() == expected.rows);
+        QCOMPARE(w->ghall, page);
     }
 
     // The render hands its page to both previews with a beep; three
