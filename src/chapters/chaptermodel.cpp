@@ -81,6 +81,8 @@ ChapterIndex buildIndex(const QString &text, const QString &eol)
             index.tabTexts.append(parts[j]);
         index.linkList += linkEntry(int(j), title);
     }
+    // The window keeps the list: without the room it grew into.
+    index.linkList.squeeze();
     return index;
 }
 
