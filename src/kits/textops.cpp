@@ -1,5 +1,7 @@
 #include "kits/textops.h"
 
+#include <algorithm>
+
 namespace textops {
 
 namespace {
@@ -22,11 +24,79 @@ bool same(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+namespace {
+// A character as a case-insensitive search compares it with an ASCII one:
+// ASCII letters fold to small ones, and the only two other characters
+// that fold to an ASCII character (long s, Kelvin sign) fold to it too.
+inline char16_t fold(char16_t c)
+{
+    if (c >= u'A' && c <= u'Z')
+        return char16_t(c + 32);
+    if (c == 0x017F)
+        return u's';
+    if (c == 0x212A)
+        return u'k';
+    return c;
+}
+
+// Below this many characters Qt's own search is as quick as making a
+// skip table.
+constexpr qsizetype kLongText = 256;
+}  // namespace
+
+bool foldedAt(QStringView s, qsizetype at, std::u16string_view mark)
+{
+    if (at < 0 || s.size() - at < qsizetype(mark.size()))
+        return false;
+    for (size_t k = 0; k < mark.size(); ++k) {
+        if (fold(s[at + qsizetype(k)].unicode()) != mark[k])
+            return false;
+    }
+    return true;
+}
+
+FoldedMatcher::FoldedMatcher(std::u16string_view mark)
+    : m_mark(mark)
+{
+    const size_t n = mark.size();
+    m_skip.fill(std::uint8_t(std::min<size_t>(n, 255)));
+    for (size_t k = 0; k + 1 < n; ++k) {
+        if (mark[k] < 128)
+            m_skip[mark[k]] = std::uint8_t(std::min<size_t>(n - 1 - k, 255));
+    }
+}
+
+qsizetype FoldedMatcher::indexIn(QStringView s, qsizetype from) const
+{
+    const qsizetype n = qsizetype(m_mark.size());
+    if (n == 0)
+        return -1;
+    const char16_t *h = s.utf16();
+    for (qsizetype i = std::max<qsizetype>(from, 0); i + n <= s.size();) {
+        const char16_t last = fold(h[i + n - 1]);
+        if (last == m_mark.back() && foldedAt(s, i, m_mark))
+            return i;
+        i += last < 128 ? m_skip[last] : n;
+    }
+    return -1;
+}
+
 int inStr(int start, const QString &hay, const QString &needle)
 {
     if (needle.isEmpty() || start < 1 || start > hay.size())
         return 0;
-    const qsizetype at = hay.indexOf(needle, start - 1, caseOf(needle));
+    const Qt::CaseSensitivity cs = caseOf(needle);
+    qsizetype at = -1;
+    // A needle of ASCII characters over a long text: the skipping search.
+    if (cs == Qt::CaseInsensitive && hay.size() - (start - 1) >= kLongText
+        && std::all_of(needle.begin(), needle.end(), [](QChar c) { return c.unicode() < 128; })) {
+        std::u16string mark(size_t(needle.size()), u' ');
+        for (qsizetype k = 0; k < needle.size(); ++k)
+            mark[size_t(k)] = fold(needle[k].unicode());
+        at = FoldedMatcher(mark).indexIn(hay, start - 1);
+    } else {
+        at = hay.indexOf(needle, start - 1, cs);
+    }
     return at < 0 ? 0 : int(at) + 1;
 }
 

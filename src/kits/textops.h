@@ -5,6 +5,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 namespace textops {
 
 // True when a and b are equal, ignoring letter case.
@@ -14,6 +19,27 @@ bool same(const QString &a, const QString &b);
 // An empty needle is never found.
 int inStr(int start, const QString &hay, const QString &needle);
 inline int inStr(const QString &hay, const QString &needle) { return inStr(1, hay, needle); }
+
+// A search, in any letter case, for a mark of ASCII characters given with
+// small letters; it finds what inStr finds (the long s and the Kelvin
+// sign, which fold to "s" and "k", match those letters too). It compares
+// from the mark's end and skips ahead by what the character there allows,
+// so over a long text it reads only a part of it.
+class FoldedMatcher {
+public:
+    explicit FoldedMatcher(std::u16string_view mark);
+    // 0-based position of the first match at or after from, -1 when none.
+    qsizetype indexIn(QStringView s, qsizetype from = 0) const;
+    bool isIn(QStringView s) const { return indexIn(s) >= 0; }
+
+private:
+    std::u16string m_mark;
+    std::array<std::uint8_t, 128> m_skip {};
+};
+
+// Whether s holds mark (ASCII, small letters) at 0-based `at`, in any
+// letter case, as FoldedMatcher compares.
+bool foldedAt(QStringView s, qsizetype at, std::u16string_view mark);
 
 // Number of non-overlapping occurrences, scanned left to right.
 int count(const QString &hay, const QString &needle);

@@ -46,64 +46,6 @@ QString contentsBox(const std::vector<qxm::BlockRow> &rows, const std::vector<qx
 namespace {
 const QString kAutotoc = QStringLiteral("autotoc");
 
-// A character as a case-insensitive search compares it, for the letters
-// of the marks below: ASCII letters fold to small ones, and the two signs
-// that fold to such a letter (long s, Kelvin sign) fold to it too.
-inline char16_t fold(char16_t c)
-{
-    if (c >= u'A' && c <= u'Z')
-        return char16_t(c + 32);
-    if (c == 0x017F)
-        return u's';
-    if (c == 0x212A)
-        return u'k';
-    return c;
-}
-
-// Whether `at` in s starts `mark` (small letters), in any letter case.
-bool holdsAt(QStringView s, qsizetype at, std::u16string_view mark)
-{
-    if (s.size() - at < qsizetype(mark.size()))
-        return false;
-    for (size_t k = 0; k < mark.size(); ++k) {
-        if (fold(s[at + qsizetype(k)].unicode()) != mark[k])
-            return false;
-    }
-    return true;
-}
-
-// A search, in any letter case, for a mark of small ASCII letters and
-// signs: it compares from the mark's end and skips ahead by what the
-// character there allows (most characters of a block are in no mark).
-class FoldedMatcher {
-public:
-    explicit FoldedMatcher(std::u16string_view mark)
-        : m_mark(mark)
-    {
-        const size_t n = mark.size();
-        m_skip.fill(uint8_t(n));
-        for (size_t k = 0; k + 1 < n; ++k)
-            m_skip[mark[k]] = uint8_t(n - 1 - k);
-    }
-    // Whether s holds the mark.
-    bool isIn(QStringView s) const
-    {
-        const qsizetype n = qsizetype(m_mark.size());
-        const char16_t *h = s.utf16();
-        for (qsizetype i = 0; i + n <= s.size();) {
-            const char16_t last = fold(h[i + n - 1]);
-            if (last == m_mark.back() && holdsAt(s, i, m_mark))
-                return true;
-            i += last < 128 ? m_skip[last] : n;
-        }
-        return false;
-    }
-
-private:
-    std::u16string_view m_mark;
-    std::array<uint8_t, 128> m_skip {};
-};
-
 // What a block's html holds of the marks the assembly looks for.
 struct Marks {
     bool autotoc = false;
@@ -113,15 +55,15 @@ struct Marks {
 
 Marks marksOf(QStringView html)
 {
-    static const FoldedMatcher autotoc(u"autotoc");
+    static const textops::FoldedMatcher autotoc(u"autotoc");
     Marks m;
     m.autotoc = autotoc.isIn(html);
     // The gourd marks are found by their "=", which no letter case
     // changes (a fast search of one character).
     for (qsizetype eq = html.indexOf(u'=', 5); eq >= 0 && !(m.closes && m.opens); eq = html.indexOf(u'=', eq + 1)) {
-        if (holdsAt(html, eq - 5, u"class=\"mt")) {
-            m.closes = m.closes || holdsAt(html, eq + 4, u"e\"");
-            m.opens = m.opens || holdsAt(html, eq + 4, u"b\"");
+        if (textops::foldedAt(html, eq - 5, u"class=\"mt")) {
+            m.closes = m.closes || textops::foldedAt(html, eq + 4, u"e\"");
+            m.opens = m.opens || textops::foldedAt(html, eq + 4, u"b\"");
         }
     }
     return m;

@@ -35,6 +35,34 @@ private slots:
         QCOMPARE(textops::inStr(hay, needle), pos);
     }
 
+    // Over long texts an ASCII needle takes a skipping search of its own:
+    // it finds exactly what Qt's search in any letter case finds.
+    void inStrOverLongTextsFindsWhatQtFinds()
+    {
+        const QString filler = QString("Lorem ipsum dolor sit amet, ").repeated(20);
+        const QString longNeedle = QString("abcdefghij").repeated(30) + "XYZ";
+        const QString kelvin(QChar(0x212A)), longS(QChar(0x17F));
+        const QList<QString> hays = {
+            filler + "Picture.JPG" + filler,
+            "cat.jpg" + filler,
+            filler + "cat.jPg",
+            filler + kelvin + "elvin " + "ca" + longS + "e",
+            filler + "jp" + filler + ".jp" + filler,
+            filler + QString::fromUtf16(u"\u00E9t\u00E9 ") + longNeedle.toUpper() + filler,
+            QString::fromUtf16(u"\U0001F600").repeated(200) + "http://x",
+        };
+        const QStringList needles = {".jpg", "cat.jpg", "kelvin", "case", "sit", "amet, l", ".jp", "http",
+                                     "xyz", longNeedle, QString::fromUtf16(u"\u00E9t\u00E9"), "ipsum dolor", "zzz", " "};
+        for (const QString &hay : hays) {
+            for (const QString &needle : needles) {
+                for (int start : {1, 2, 300, int(hay.size()) - 5}) {
+                    const qsizetype at = hay.indexOf(needle, start - 1, Qt::CaseInsensitive);
+                    QCOMPARE(textops::inStr(start, hay, needle), at < 0 ? 0 : int(at) + 1);
+                }
+            }
+        }
+    }
+
     void inStrFromStart()
     {
         QCOMPARE(textops::inStr(2, "abab", "ab"), 3);
