@@ -2,6 +2,7 @@
 
 #include "kits/textops.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace bookfile {
@@ -105,11 +106,10 @@ QString bookFileContent(const QString &text, const QString &eol)
     // One pass: the text between its first and last character that is no
     // blank, tab or line end, without its tabs (tabs go anyway, so the
     // ends found here are those of the text without tabs).
-    auto white = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
     qsizetype b = 0, e = text.size();
-    while (b < e && white(text[b]))
+    while (b < e && textops::isTrimmed(text[b]))
         ++b;
-    while (e > b && white(text[e - 1]))
+    while (e > b && textops::isTrimmed(text[e - 1]))
         --e;
     QString out;
     out.reserve(e - b + eol.size() + 1);
@@ -217,11 +217,7 @@ QString desktopCopy(const QString &page, const QString &eol)
 
 bool isBlank(const QString &text)
 {
-    for (const QChar c : text) {
-        if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r')
-            return false;
-    }
-    return true;
+    return std::all_of(text.begin(), text.end(), textops::isTrimmed);
 }
 
 QString refusedBookFile(const QString &path, textfile::Kind kind)

@@ -130,11 +130,9 @@ std::optional<Window1::ConvertedAhead> Window1::takeConvertedAhead(const qxm::Co
         return std::nullopt;
     ConversionAhead ahead = std::move(*m_ahead);
     m_ahead.reset();
-    const qxm::ConvertInput &a = ahead.input;
     // A result of another text or other folders is dropped (the worker
     // ends on its own).
-    if (a.text != in.text || a.eol != in.eol || !(a.workingFolder == in.workingFolder)
-        || !(a.imagesFolder == in.imagesFolder) || !(a.desktop == in.desktop) || a.mode != in.mode)
+    if (!(ahead.input == in))
         return std::nullopt;
     return ahead.done.takeResult();
 }

@@ -154,10 +154,6 @@ QStringList split(const QString &src, const QString &sep)
     return src.split(sep, Qt::KeepEmptyParts, caseOf(sep));
 }
 
-static bool isTrimmed(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
-}
 
 QString trimLeft(const QString &s)
 {

@@ -60,6 +60,11 @@ QStringList split(const QString &src, const QString &sep);
 QString trim(const QString &s);
 QString trimLeft(const QString &s);
 QString trimRight(const QString &s);
+// Whether trim removes c: a blank, tab or line end (CR, LF).
+inline bool isTrimmed(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
 
 // Every CR LF, lone CR, U+2028 and U+2029 made into eol.
 QString normalizeLineEnds(const QString &s, const QString &eol);

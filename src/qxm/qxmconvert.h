@@ -84,6 +84,7 @@ struct ConvertInput {
     FolderItem imagesFolder;    // gimagesfolder: web pictures point into it
     FolderItem desktop;         // the Desktop, where the fallback looks
     Mode mode = Mode::Gui;
+    bool operator==(const ConvertInput &) const = default;
 };
 
 struct RowInfo {

@@ -3,6 +3,7 @@
 #include "qxm/bookpage.h"
 
 
+#include <algorithm>
 #include <mutex>
 
 namespace render {
@@ -49,16 +50,6 @@ ThreadArrays arraysOf(const std::vector<qxm::BlockRow> &rows)
     return a;
 }
 
-namespace {
-// The cell takes the text of element i of `theirs` when the two are equal.
-void share(QString &cell, const QStringList &theirs, size_t i)
-{
-    if (i < size_t(theirs.size()) && cell.constData() != theirs[qsizetype(i)].constData()
-        && cell == theirs[qsizetype(i)])
-        cell = theirs[qsizetype(i)];
-}
-}  // namespace
-
 Result run(const Input &in)
 {
     if (const auto hook = runHook())
@@ -72,9 +63,10 @@ Result run(const Input &in)
     c.desktop = in.desktop;
     c.mode = qxm::Mode::Render;
     qxm::ConvertResult r = qxm::convert(c);
-    for (size_t i = 0; i < r.rows.size(); ++i) {
-        share(r.rows[i][qxm::glbccell2], in.tableText, i);
-        share(r.rows[i][qxm::glbchtml], in.tableHtml, i);
+    const size_t shared = std::min({r.rows.size(), size_t(in.tableText.size()), size_t(in.tableHtml.size())});
+    for (size_t i = 0; i < shared; ++i) {
+        shareEqual(r.rows[i][qxm::glbccell2], in.tableText[qsizetype(i)]);
+        shareEqual(r.rows[i][qxm::glbchtml], in.tableHtml[qsizetype(i)]);
     }
 
     Result out;

@@ -55,6 +55,14 @@ struct Result {
 // The whole render. Never fails: any text gives at least three rows.
 Result run(const Input &in);
 
+// Makes mine share the text of theirs when the two are equal (a render of
+// the text the block table holds then costs no second copy of it).
+inline void shareEqual(QString &mine, const QString &theirs)
+{
+    if (mine.constData() != theirs.constData() && mine == theirs)
+        mine = theirs;
+}
+
 // The thread arrays of a conversion's rows.
 ThreadArrays arraysOf(const std::vector<qxm::BlockRow> &rows);
 

@@ -2,7 +2,6 @@
 
 #include "kits/textops.h"
 
-#include <utility>
 
 namespace render {
 
@@ -90,12 +89,8 @@ void shareCells(ThreadArrays &a, const std::vector<qxm::BlockRow> &table)
     for (const Check &c : kChecks) {
         QStringList &l = a.*c.array;
         const qsizetype n = qMin(l.size(), qsizetype(table.size()));
-        for (qsizetype i = 0; i < n; ++i) {
-            const QString &cell = table[size_t(i)][c.column];
-            const QString &mine = std::as_const(l)[i];
-            if (mine.constData() != cell.constData() && mine == cell)
-                l[i] = cell;
-        }
+        for (qsizetype i = 0; i < n; ++i)
+            shareEqual(l[i], table[size_t(i)][c.column]);
     }
 }
 
