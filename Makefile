@@ -3,7 +3,7 @@ BUILD ?= build
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test test-asan bench clean
+.PHONY: deps configure build program run test test-asan bench clean
 
 # Install the Debian packages of tools/deps.txt, only when one is missing.
 deps:
@@ -19,12 +19,18 @@ $(BUILD)/build.ninja: CMakeLists.txt
 
 configure: deps $(BUILD)/build.ninja
 
+# Everything: the program, the test executables and the benchmarks.
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The program alone, so that a first `make run` starts vaxo as soon as it is
+# linked (the tests and benchmarks are built by `make test` and `make bench`).
+program: configure
+	cmake --build $(BUILD) -j $(JOBS) --target vaxo
+
 # Starts vaxo on a working copy of the sample book; the copy is made once
 # and kept, so what the author writes there survives the next `make run`.
-run: build
+run: program
 	@mkdir -p $(BUILD)/run
 	@[ -e $(BUILD)/run/vaxo-folder ] || cp -r sample/vaxo-folder $(BUILD)/run/
 	cd $(BUILD)/run && ../vaxo
@@ -50,7 +56,8 @@ test-asan: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/tools/sanitizers/ubsan.supp \
 	  ctest --output-on-failure -j $(JOBS)
 
-bench: build
+bench: configure
+	cmake --build $(BUILD) -j $(JOBS) --target benches
 	@ls $(BUILD)/bench/bench_* 2>/dev/null || true
 
 clean:

@@ -17,6 +17,8 @@ public:
     void setMode(int mode);
     int period() const { return m_period; }
     void setPeriod(int ms);
+    // Milliseconds until the next firing; -1 when off.
+    int remaining() const { return m_mode == 0 ? -1 : m_timer.remainingTime(); }
 
 signals:
     void action(ModeTimer *timer);

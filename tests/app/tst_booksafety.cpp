@@ -88,7 +88,7 @@ private slots:
         const QString folder = bookfixture::prepare(kBook);
         auto w = bookfixture::open();
         w->show();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(QTest::qWaitForWindowActive(w.get(), testenv::kProgramBound));
         QVERIFY(!w->TextArea1->document()->isUndoAvailable());
         const QString loaded = w->TextArea1->text();
 

@@ -89,8 +89,8 @@ class TstInstance : public QObject {
         env.insert(kHoldLock, folder);
         m_other->setProcessEnvironment(env);
         m_other->start(QCoreApplication::applicationFilePath(), QStringList{});
-        QVERIFY(m_other->waitForStarted());
-        QTRY_VERIFY(m_other->canReadLine() || m_other->waitForReadyRead(100));
+        QVERIFY(m_other->waitForStarted(testenv::kProgramBound));
+        QTRY_VERIFY_WITH_TIMEOUT(m_other->canReadLine() || m_other->waitForReadyRead(100), testenv::kProgramBound);
         QCOMPARE(m_other->readLine(), QByteArray("locked\n"));
     }
 

@@ -90,7 +90,7 @@ class TstSampleBook : public QObject {
 private slots:
     void initTestCase()
     {
-        m_folder = qEnvironmentVariable("VAXO_SOURCE_DIR") + "/sample/vaxo-folder";
+        m_folder = testenv::sourceDir() + "/sample/vaxo-folder";
         QFile f(m_folder + "/howto-40.qxm");
         QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
         const QByteArray bytes = f.readAll();

@@ -197,7 +197,7 @@ private slots:
         auto w = bookfixture::open();
         w->resize(1200, 900);
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.get(), testenv::kProgramBound));
         const QString p = "<p style=\"margin:0;padding:0;margin-top:8px;margin-left:60px;text-indent:-45px;\">";
         const QString a = "<a style=\"font:16px Arial;text-decoration:none;background-color:#EEEEEE;color:#333333;"
                           "padding:2px 6px 2px 6px;border-top:1px solid #CCCCCC;border-right:1px solid #333333;"
@@ -226,7 +226,7 @@ private slots:
         QWidget *target = w->HTMLViewer1->focusProxy();
         QVERIFY(target);
         QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(qRound(box[0].toDouble()), qRound(box[1].toDouble())));
-        QTRY_COMPARE_WITH_TIMEOUT(titles.size(), 4, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(titles.size(), 4, testenv::kProgramBound);
         QCOMPARE(titles[2].at(0).toString(), "internal link " + w->HTMLViewer1->url().adjusted(QUrl::RemoveFragment).toString() + "#2");
         // The row the message names: section 2 is row 3.
         const QString message = titles[2].at(0).toString();

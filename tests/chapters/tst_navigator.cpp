@@ -57,7 +57,7 @@ private slots:
         m_w = bookfixture::open();
         m_w->resize(1300, 900);
         m_w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_w.get(), testenv::kProgramBound));
         // The page hand-over puts the book page into the centre preview too.
         QVERIFY(webtest::waitLoaded(m_w->HTMLViewer2));
         m_w->HTMLViewer3->loadPage(m_w->ghall);
@@ -142,7 +142,7 @@ private slots:
         else
             QCOMPARE(topLine(w), title);
         for (HtmlView *v : {w.HTMLViewer2, w.HTMLViewer3})
-            QTRY_VERIFY2_WITH_TIMEOUT(qAbs(headingTop(v, row)) <= 2, qPrintable(v->objectName()), 10000);
+            QTRY_VERIFY2_WITH_TIMEOUT(qAbs(headingTop(v, row)) <= 2, qPrintable(v->objectName()), testenv::kProgramBound);
     }
 
     void keysWhileTheSorterIsOpen()

@@ -135,7 +135,7 @@ private slots:
     {
         auto w = openBook();
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.get(), testenv::kProgramBound));
         w->_Tabschaptersorter_Action();
         selectRows(w->lbsort, {2});
         dragSelectedTo(w->lbsort, inRow(w->lbsort, 0, 1, -3));
@@ -186,7 +186,7 @@ private slots:
         QFETCH(QStringList, numbers);
         auto w = openBook();
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.get(), testenv::kProgramBound));
         w->_Tabschaptersorter_Action();
         ListBox *list = w->lbsort;
         QStringList before = rows(list);
@@ -226,7 +226,7 @@ private slots:
     {
         auto w = openBook();
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.get(), testenv::kProgramBound));
         w->chaptermenu->chooseRow(0);
         bookfixture::typeAtEnd(*w, "Prologue\n\nBefore.");
         w->_Tabschaptersorter_Action();
@@ -252,7 +252,7 @@ private slots:
         QFETCH(int, button);
         auto w = openBook();
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.get(), testenv::kProgramBound));
         w->chaptermenu->setMenuValue(2);
         w->_Tabschaptersorter_Action();
         const QStringList chapters = w->gchapters;
@@ -277,7 +277,7 @@ private slots:
         auto w = openBook();
         w->show();
         w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(QTest::qWaitForWindowActive(w.get(), testenv::kProgramBound));
         // The start-up enabling pass must be over, or it would change the
         // strip's enabled states while the panel holds them.
         QTRY_COMPARE(w->timerenabledfalse->mode(), 0);

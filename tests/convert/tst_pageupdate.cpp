@@ -46,7 +46,7 @@ bool waitLoaded(HtmlView *view)
     QSignalSpy loaded(view, &HtmlView::pageLoaded);
     QElapsedTimer t;
     t.start();
-    while (!view->isLoaded() && t.elapsed() < 30000)
+    while (!view->isLoaded() && t.elapsed() < testenv::kProgramBound)
         loaded.wait(1000);
     return view->isLoaded();
 }
@@ -105,7 +105,7 @@ class TstPageUpdate : public QObject {
         testenv::writeFile(file, page);
         QSignalSpy loaded(m_fresh.get(), &QWebEngineView::loadFinished);
         m_fresh->load(QUrl::fromLocalFile(file));
-        if (!loaded.wait(30000) || !loaded.first().at(0).toBool())
+        if (!loaded.wait(testenv::kProgramBound) || !loaded.first().at(0).toBool())
             return "the fresh load failed";
         return documentOf(m_fresh.get());
     }
@@ -125,7 +125,7 @@ private slots:
             if (m_view->isLoaded())
                 m_messages << t;
         });
-        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get(), testenv::kProgramBound));
     }
 
     void cleanupTestCase()
@@ -290,7 +290,7 @@ private slots:
         QCOMPARE(first, (QVariantList{"tail", "dochunk(" + last + ")", QString::number(last.toInt() - 1)}));
         QElapsedTimer t;
         t.start();
-        while (!evaluate(m_view.get(), pagepatch::tailDoneScript()).toBool() && t.elapsed() < 10000)
+        while (!evaluate(m_view.get(), pagepatch::tailDoneScript()).toBool() && t.elapsed() < testenv::kProgramBound)
             QTest::qWait(5);
         QCOMPARE(evaluate(m_view.get(), "document.getElementById('button" + last + "').textContent").toString(), last);
         const QString fresh = freshDocument(after);

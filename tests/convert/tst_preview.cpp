@@ -24,18 +24,25 @@ private slots:
         auto w = bookfixture::open();
         w->show();
         QSignalSpy resets(w->blockTable(), &QAbstractItemModel::modelReset);
+        const int pause = w->timerconvert->period();
+        QCOMPARE(pause, 3000);
+        // Keys a second apart (by the timer's own count): each one starts
+        // the pause again, so nothing is converted between them.
         for (int i = 0; i < 3; ++i) {
+            if (i > 0)
+                QVERIFY(testenv::waitFor([&] { return w->timerconvert->remaining() <= pause - 1000; },
+                                         testenv::kStateBound, "a second of the pause"));
+            QCOMPARE(resets.size(), 0);
             bookfixture::typeAtEnd(*w, "x");
-            QTest::qWait(1000);
+            QCOMPARE(w->timerconvert->mode(), 2);
+            QVERIFY(w->timerconvert->remaining() > pause - 1000);
         }
-        // Two seconds after the last key: nothing converted yet.
-        QTest::qWait(1000);
         QCOMPARE(resets.size(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(resets.size(), 1, 3000);
+        // One conversion at the end of the pause, and the timer is off.
+        QVERIFY(testenv::waitFor([&] { return resets.size() > 0; }, testenv::kProgramBound, "the conversion"));
+        QCOMPARE(resets.size(), 1);
         QCOMPARE(w->glastconvert, w->editorText());
         QCOMPARE(w->timerconvert->mode(), 0);
-        QTest::qWait(3500);
-        QCOMPARE(resets.size(), 1);
         QCOMPARE(w->windowTitle(), QString(" My Book"));
     }
 
@@ -129,7 +136,7 @@ private slots:
             webtest::evaluate(w->HTMLViewer2, "(function(){var i=document.querySelector('img[alt=x]');"
                                      "return i ? i.naturalWidth : -1})()")
                 .toInt(),
-            40, 10000);
+            40, testenv::kProgramBound);
         QCOMPARE(w->gforthread, w->TextArea1->text());
     }
 
@@ -139,7 +146,7 @@ private slots:
         auto w = bookfixture::open();
         w->resize(1200, 900);
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.get(), testenv::kProgramBound));
         QVERIFY(webtest::waitLoaded(w->HTMLViewer2));
         QSignalSpy titles(w->HTMLViewer2, &HtmlView::titleMessage);
         const QVariantList box = webtest::evaluate(w->HTMLViewer2, "(function(){document.getElementById('button3')"
@@ -153,7 +160,7 @@ private slots:
         QVERIFY(target);
         titles.clear();
         QTest::mouseClick(target, Qt::LeftButton, {}, at);
-        QTRY_COMPARE_WITH_TIMEOUT(titles.size(), 4, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(titles.size(), 4, testenv::kProgramBound);
         QStringList got;
         for (const auto &t : titles)
             got << t.at(0).toString();
@@ -174,7 +181,7 @@ private slots:
         bookfixture::prepare(book + "\n");
         auto w = bookfixture::open();
         QVERIFY(w->ghall.size() > 3'000'000);
-        QVERIFY(webtest::waitLoaded(w->HTMLViewer2));
+        QVERIFY(webtest::waitLoaded(w->HTMLViewer2, testenv::kLargePageBound));
         const int chunks = webtest::evaluate(w->HTMLViewer2, "document.querySelectorAll('div[id^=chunk]').length").toInt();
         QCOMPARE(chunks, w->glbclastindexminus1);
         QVERIFY(chunks > 10000);

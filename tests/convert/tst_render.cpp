@@ -50,7 +50,7 @@ void savePicture(const QString &path, int w, int h)
 // Waits until no render is under way and the last one has been applied.
 bool renderApplied(Window1 &w)
 {
-    return QTest::qWaitFor([&] { return w.Thread2->pending() == 0 && !w.ghall.contains(yellow); }, 20000);
+    return QTest::qWaitFor([&] { return w.Thread2->pending() == 0 && !w.ghall.contains(yellow); }, testenv::kProgramBound);
 }
 
 // Clears the render hook at the end of a test, however it ends.
@@ -327,7 +327,7 @@ private slots:
                      w->glbclastindexminus1);
         }
 
-        QVERIFY(checks.size() == 1 || checks.wait(6000));
+        QVERIFY(checks.size() == 1 || checks.wait(testenv::kProgramBound));
         QVERIFY(w->lbcc->isVisible() && w->lbcc->isEnabled());
         QCOMPARE(w->twinTable()->listCount(), w->blockTable()->listCount());
         for (int i = 0; i < w->blockTable()->listCount(); ++i) {
@@ -358,7 +358,7 @@ private slots:
         QVERIFY(!QFile::exists(errorFile));
 
         QSignalSpy checks(w->timerghall, &ModeTimer::action);
-        QVERIFY(checks.wait(6000));
+        QVERIFY(checks.wait(testenv::kProgramBound));
         QCOMPARE(Notifier::instance().spoken(), (QStringList{"oops", "saved error list"}));
         QCOMPARE(testenv::readFile(errorFile),
                  QString("glbcimageheight= and x=30\n\nglbcimagewidth= and x=40\n\n\n"));
@@ -395,13 +395,13 @@ private slots:
         QVERIFY(w->blockTable()->listCount() > w->threadArrays().cell2.size());
         Notifier::instance().clearLog();
         QSignalSpy checks(w->timerghall, &ModeTimer::action);
-        QVERIFY(checks.wait(6000));
+        QVERIFY(checks.wait(testenv::kProgramBound));
         QVERIFY(!Notifier::instance().spoken().contains("oops"));
         QVERIFY(!QFile::exists(errorFile));
 
         gate.set_value();
         QVERIFY(renderApplied(*w));
-        QVERIFY(checks.wait(6000));
+        QVERIFY(checks.wait(testenv::kProgramBound));
         QVERIFY(!Notifier::instance().spoken().contains("oops"));
         QVERIFY(!QFile::exists(errorFile));
         QCOMPARE(w->twinTable()->listCount(), w->blockTable()->listCount());
@@ -426,13 +426,13 @@ private slots:
         w->TextArea1->setText(" Second Book\n\nnew text\n");
         w->doconvert();
         QCOMPARE(w->Thread2->pending(), 2);
-        QVERIFY(QTest::qWaitFor([&] { return w->Thread2->pending() == 1; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return w->Thread2->pending() == 1; }, testenv::kProgramBound));
         QVERIFY(!w->ghall.contains(yellow));
         QVERIFY(w->ghall.contains("id=\"second_book\""));
         QCOMPARE(w->timerghallload->mode(), 1);
 
         gate.set_value();
-        QVERIFY(QTest::qWaitFor([&] { return w->Thread2->pending() == 0; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return w->Thread2->pending() == 0; }, testenv::kProgramBound));
         QVERIFY(w->ghall.contains("id=\"second_book\""));
         QVERIFY(!w->ghall.contains("first_book"));
         QVERIFY(w->xglbccell2.contains("new text"));
@@ -446,11 +446,11 @@ private slots:
         auto w = bookfixture::open();
         QSignalSpy checks(w->timerghall, &ModeTimer::action);
         QVERIFY(renderApplied(*w));
-        QTest::qWait(500);
+        QCOMPARE(w->timerghall->mode(), 1);
         w->TextArea1->setText(" A\n\nB and more\n");
         w->doconvert();
         QVERIFY(renderApplied(*w));
-        QVERIFY(checks.wait(6000));
+        QVERIFY(testenv::waitFor([&] { return checks.size() > 0; }, testenv::kProgramBound, "the cross-check"));
         QTest::qWait(3500);
         QCOMPARE(checks.size(), 1);
         QCOMPARE(w->twinTable()->cell(2, S::glbccell2), QString("B and more"));

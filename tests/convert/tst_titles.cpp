@@ -45,7 +45,7 @@ void clickAndWait(HtmlView *view, const QString &selector, int messages)
 {
     QSignalSpy spy(view, &HtmlView::titleMessage);
     click(view, selector);
-    QVERIFY(QTest::qWaitFor([&] { return spy.size() >= messages; }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return spy.size() >= messages; }, testenv::kProgramBound));
     QTest::qWait(50);
 }
 
@@ -57,12 +57,12 @@ std::unique_ptr<Window1> openReady(const QString &book)
     auto w = bookfixture::open();
     w->resize(1200, 900);
     w->show();
-    if (!QTest::qWaitForWindowExposed(w.get()))
+    if (!QTest::qWaitForWindowExposed(w.get(), testenv::kProgramBound))
         return nullptr;
     const bool handed = QTest::qWaitFor([&] {
         return w->Thread2->pending() == 0 && !w->ghall.contains("background:yellow")
                && w->HTMLViewer3->pageText() == w->ghall && w->HTMLViewer2->pageText() == w->ghall;
-    }, 20000);
+    }, testenv::kProgramBound);
     w->timerghall->setMode(0);
     if (!handed || !webtest::waitLoaded(w->HTMLViewer2) || !webtest::waitLoaded(w->HTMLViewer3))
         return nullptr;

@@ -115,7 +115,7 @@ private slots:
         mymsgbox *d = openWelcome(w);
         QVERIFY(d);
         d->show();
-        QVERIFY(QTest::qWaitForWindowExposed(d));
+        QVERIFY(QTest::qWaitForWindowExposed(d, testenv::kProgramBound));
         webtest::evaluate(d->HTMLViewer1, "window.clicks=0;document.addEventListener('mousedown',function(){window.clicks++})");
         QTest::mouseClick(d->HTMLViewer1->focusProxy(), Qt::LeftButton, {}, QPoint(150, 40));
         QTRY_COMPARE(webtest::evaluate(d->HTMLViewer1, "window.clicks").toInt(), 1);

@@ -17,7 +17,7 @@ private slots:
         bookfixture::prepare(kBook);
         auto w = bookfixture::open();
         w->show();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(QTest::qWaitForWindowActive(w.get(), testenv::kProgramBound));
         // The start-up enabling pass is over: it disables the strip's fields
         // and takes the focus away, and must not do so in the middle of what
         // follows.

@@ -48,12 +48,15 @@ private slots:
         bookfixture::prepare(kBook);
         auto w = bookfixture::open();
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(bookfixture::settled(*w));
         QVERIFY(!isEdit(*w));
         const QString text = w->editorText();
         const int first = text.indexOf("cat");
 
-        // Return in the find field runs the find.
+        // Organization > "Find" (Ctrl+F) brings the find field; Return in
+        // it runs the find.
+        QVERIFY(w->_stufffriendly_Action());
+        QVERIFY(w->findbox->isVisible() && w->findbox->isEnabled());
         w->findbox->setText("CAT");
         QVERIFY(w->findbutton->isEnabled());
         setCaret(*w, 0);
@@ -138,7 +141,7 @@ private slots:
         QCOMPARE(w->timerconvert->mode(), 2);  // a change of characters
 
         // A second later the next match is marked.
-        QTRY_COMPARE_WITH_TIMEOUT(w->timerdofind->mode(), 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->timerdofind->mode(), 0, testenv::kProgramBound);
         QCOMPARE(w->TextArea1->textCursor().position(), second + 3);
         QCOMPARE(formatAt(*w, second).foreground().color(), QColor(255, 69, 0));
         QCOMPARE(w->windowTitle(), QString("2 occurrences found total."));
@@ -179,7 +182,7 @@ private slots:
         bookfixture::prepare(kBook);
         auto w = bookfixture::open();
         w->show();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(QTest::qWaitForWindowActive(w.get(), testenv::kProgramBound));
         for (QWidget *c : std::initializer_list<QWidget *>{w->findbox, w->findbutton, w->replacebox, w->replacebutton}) {
             c->setVisible(false);
             c->setEnabled(false);

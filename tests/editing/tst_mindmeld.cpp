@@ -67,7 +67,7 @@ private slots:
         QVERIFY(w->gthistaclick > 0);
 
         for (HtmlView *view : {w->HTMLViewer2, w->HTMLViewer3})
-            QTRY_VERIFY_WITH_TIMEOUT(qAbs(elementTop(view, QString("button%1").arg(k + 1))) < 2, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(qAbs(elementTop(view, QString("button%1").arg(k + 1))) < 2, testenv::kProgramBound);
         QCOMPARE(w->HTMLViewer2->placeId(), QString("button%1").arg(k + 1));
         // No PDF shown: the preview stays.
         QVERIFY(w->HTMLViewer2->isVisible());
@@ -125,7 +125,7 @@ private slots:
         auto w = bookfixture::open();
         w->resize(1300, 900);
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.get(), testenv::kProgramBound));
 
         // A five-page PDF of the last run, loaded as after a typesetting.
         w->gdafilename = "vaxo--24-05-06--10-11-12";

@@ -4,7 +4,6 @@
 
 #include "bookfixture.h"
 #include "previewfixture.h"
-#include "editing/csstint.h"
 #include "window/mainmenubar.h"
 #include "testenv.h"
 #include "webtest.h"
@@ -61,11 +60,11 @@ private slots:
         w->TextArea1->setTextCursor(c);
         QCOMPARE(w->timerconvert->mode(), 2);
 
-        QVERIFY(crossChecks.wait(20000));
+        QVERIFY(crossChecks.wait(testenv::kProgramBound));
         QVERIFY(webtest::waitLoaded(w->HTMLViewer2));
         QCOMPARE(w->HTMLViewer2->pageText(), w->ghall);
         QVERIFY(w->ghall.contains("EDITED"));
-        QTRY_VERIFY_WITH_TIMEOUT(qAbs(elementTop(w->HTMLViewer2, QString("button%1").arg(chunk))) < 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(elementTop(w->HTMLViewer2, QString("button%1").arg(chunk))) < 2, testenv::kProgramBound);
         QVERIFY(webtest::evaluate(w->HTMLViewer2, QString("document.getElementById('chunk%1').innerText").arg(chunk))
                     .toString()
                     .contains("Paragraph EDITED 4 of chapter 5"));
@@ -99,6 +98,10 @@ private slots:
             {3, {"css1", "css2", "css3 active"}, "rgb(0, 0, 255)"},
             {0, {"css1", "css2", "css3"}, "rgb(0, 0, 0)"},
         };
+        const QString styles[] = {"<style>p {color:black} #chunk10 {color:black}</style>",
+                                  "<style>p {color:red} #chunk10 {color:red}</style>",
+                                  "<style>p {color:gray} #chunk10 {color:gray}</style>",
+                                  "<style>p {color:blue} #chunk10 {color:blue}</style>"};
         for (const auto &s : steps) {
             const QString before = w->ghall;
             switch (s.tint) {
@@ -116,7 +119,19 @@ private slots:
                 break;
             }
             QCOMPARE(cssCaptions(), s.captions);
-            QCOMPARE(w->ghall, s.tint ? csstint::tint(before, s.tint) : csstint::untint(before));
+            // The page gains the tint's style element at its end; a tint
+            // (not the black one) takes out the page's next closing tags,
+            // so the element stands inside the document.
+            // The page's tail holds two pairs: the first two tints take one
+            // each, the third finds none (the author's own tags are text).
+            QString expected = before;
+            for (const QString tag : {"</body>", "</html>"}) {
+                const qsizetype at = expected.indexOf(tag, 0, Qt::CaseInsensitive);
+                QCOMPARE(at >= 0, s.tint == 1 || s.tint == 2);
+                if (at >= 0)
+                    expected.remove(at, tag.size());
+            }
+            QCOMPARE(w->ghall, expected + styles[s.tint]);
             for (HtmlView *view : {w->HTMLViewer2, w->HTMLViewer3}) {
                 QCOMPARE(view->pageText(), w->ghall);
                 QVERIFY(webtest::waitLoaded(view));

@@ -236,7 +236,10 @@ private slots:
         QVERIFY(panel()->isVisible());
         QCOMPARE(panel()->width(), 500);
         QVERIFY(screen.contains(panel()->geometry()));
-        QVERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == sw);
+        // The small window is up and modal: it is the application's modal
+        // window (the panel beside it stays usable, as checked above).
+        QVERIFY(sw->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeModalWidget(), static_cast<QWidget *>(sw), testenv::kStateBound);
 
         // "spellcheck" again only brings the window to the front.
         selectIn(*w, 11, 4);

@@ -15,7 +15,7 @@ namespace ebooksupport {
 
 inline QString fixture(const QString &name)
 {
-    return qEnvironmentVariable("VAXO_SOURCE_DIR") + QStringLiteral("/tests/export/fixtures/") + name;
+    return testenv::sourceDir() + QStringLiteral("/tests/export/fixtures/") + name;
 }
 
 inline QByteArray readBytes(const QString &path)

@@ -327,7 +327,7 @@ private slots:
         TestServer server;
         server.silent = true;
         auto w = windowFor(server);
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.get(), testenv::kProgramBound));
         w->uploadBoundMs = 2000;
         w->TextArea1->setText("the text as it was");
         w->uploadbutton->setVisible(true);

@@ -19,11 +19,11 @@ private slots:
         v.loadPage("<html><head><title>mytitle</title></head><body>"
                    "<button id=b onclick=\"var t=document.title;document.title='5';document.title=t;"
                    "document.title='.';document.title='reset';\">x</button></body></html>");
-        QVERIFY(loaded.wait(20000));
+        QVERIFY(loaded.wait(testenv::kProgramBound));
         QVERIFY(v.showsGeneratedPage());
         titles.clear();
         v.runScript("document.getElementById('b').click()");
-        QTRY_COMPARE_WITH_TIMEOUT(titles.size(), 4, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(titles.size(), 4, testenv::kProgramBound);
         QStringList got;
         for (const auto &args : titles)
             got << args.at(0).toString();
@@ -40,7 +40,7 @@ private slots:
             html += para;
         html += "<p id=end>end</p></body></html>";
         v.loadPage(html);
-        QVERIFY(loaded.wait(30000));
+        QVERIFY(loaded.wait(testenv::kProgramBound));
         QVERIFY(loaded.first().at(0).toBool());
         QCOMPARE(webtest::evaluate(&v, "document.getElementById('end').textContent").toString(), QString("end"));
         QCOMPARE(v.pageText(), html);
@@ -55,7 +55,7 @@ private slots:
                                   "<script>document.title='7'</script></body></html>");
         QSignalSpy titles(&v, &HtmlView::titleMessage);
         v.loadUrl(QUrl::fromLocalFile(other));
-        QVERIFY(loaded.wait(20000));
+        QVERIFY(loaded.wait(testenv::kProgramBound));
         QTest::qWait(200);
         QVERIFY(!v.showsGeneratedPage());
         QCOMPARE(titles.size(), 0);
@@ -67,7 +67,7 @@ private slots:
         QSignalSpy titles(&v, &HtmlView::titleMessage);
         v.loadPage("<html><head><title>a</title></head><body></body></html>");
         v.runScript("document.title='after load'");
-        QTRY_VERIFY_WITH_TIMEOUT(!titles.isEmpty() && titles.last().at(0).toString() == "after load", 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!titles.isEmpty() && titles.last().at(0).toString() == "after load", testenv::kProgramBound);
     }
 
     // A view that keeps its place shows the same element again after a

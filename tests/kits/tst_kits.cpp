@@ -144,13 +144,19 @@ private slots:
     {
         // Setting the mode again restarts the count: a timer kept re-armed
         // more often than its period never fires.
-        ModeTimer t("t3", 2, 120);
+        // Each round waits until a third of the period has passed (by the
+        // timer's own count, not a sleep), so a busy machine that wakes the
+        // test late still re-arms the timer long before it is due.
+        ModeTimer t("t3", 2, 1200);
         QSignalSpy fired(&t, &ModeTimer::action);
         for (int i = 0; i < 6; ++i) {
-            QTest::qWait(40);
+            QVERIFY(testenv::waitFor([&] { return t.remaining() <= 800; }, testenv::kStateBound,
+                                     "a third of the timer's period"));
+            QCOMPARE(fired.count(), 0);
             t.setMode(0);
-            t.setPeriod(120);
+            t.setPeriod(1200);
             t.setMode(2);
+            QVERIFY(t.remaining() > 800);  // the count started again
         }
         QCOMPARE(fired.count(), 0);
         QTRY_COMPARE(fired.count(), 1);

@@ -277,7 +277,7 @@ private slots:
             {"picture without room", true,
              [](Kit &k) {
                  return k.InsertImageEx(50, 50, 404, -20,
-                                        qEnvironmentVariable("VAXO_SOURCE_DIR")
+                                        testenv::sourceDir()
                                             + "/tests/pdf/fixtures/twoframes.gif",
                                         1) >= 0;
              },
@@ -285,7 +285,7 @@ private slots:
             {"GIF frame that is not there", true,
              [](Kit &k) {
                  return k.InsertImageEx(50, 50, 10, 10,
-                                        qEnvironmentVariable("VAXO_SOURCE_DIR")
+                                        testenv::sourceDir()
                                             + "/tests/pdf/fixtures/twoframes.gif",
                                         3) >= 0;
              },

@@ -63,14 +63,14 @@ QString run(const QString &program, const QStringList &args)
 {
     QProcess p;
     p.start(program, args);
-    if (!p.waitForFinished(20000) || p.exitCode() != 0)
+    if (!p.waitForFinished(testenv::kProgramBound) || p.exitCode() != 0)
         return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromUtf8(p.readAllStandardError()));
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 QString fixture(const QString &name)
 {
-    return qEnvironmentVariable("VAXO_SOURCE_DIR") + QStringLiteral("/tests/pdf/fixtures/") + name;
+    return testenv::sourceDir() + QStringLiteral("/tests/pdf/fixtures/") + name;
 }
 
 QString pictureFile(const QString &dir, const char *format, QColor colour)
@@ -504,7 +504,7 @@ private slots:
         QCOMPARE(doc.GetPage(129)->GetPageNumber(), 130u);
         QProcess qpdf;
         qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), file});
-        QVERIFY(qpdf.waitForFinished(20000));
+        QVERIFY(qpdf.waitForFinished(testenv::kProgramBound));
         QVERIFY2(qpdf.exitCode() == 0, qpdf.readAllStandardOutput().constData());
     }
 

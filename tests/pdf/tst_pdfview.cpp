@@ -81,7 +81,7 @@ class TstPdfView : public QObject {
         w.gdafilename = run;
         QPdfDocument *before = w.PDFView->document();
         w.timergoload->setMode(2);
-        return QTest::qWaitFor([&] { return w.timergoload->mode() == 0; }) && w.PDFView->document() != before;
+        return QTest::qWaitFor([&] { return w.timergoload->mode() == 0; }, testenv::kStateBound) && w.PDFView->document() != before;
     }
 
 private slots:
@@ -95,7 +95,7 @@ private slots:
         m_w->openControls();
         m_w->resize(1300, 900);
         m_w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_w.get(), testenv::kProgramBound));
     }
 
     void cleanup() { m_w.reset(); }

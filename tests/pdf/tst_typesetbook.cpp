@@ -98,7 +98,7 @@ private slots:
         QImage picture(120, 80, QImage::Format_RGB32);
         picture.fill(Qt::darkGreen);
         QVERIFY(picture.save(folder + QStringLiteral("/images/picture.png")));
-        QVERIFY(QFile::copy(qEnvironmentVariable("VAXO_SOURCE_DIR") + QStringLiteral("/tests/pdf/fixtures/twoframes.gif"),
+        QVERIFY(QFile::copy(testenv::sourceDir() + QStringLiteral("/tests/pdf/fixtures/twoframes.gif"),
                             folder + QStringLiteral("/images/anim.gif")));
         m_w = bookfixture::open();
         QVERIFY(m_w->blockTable()->listCount() > 10);

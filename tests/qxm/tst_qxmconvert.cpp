@@ -103,7 +103,7 @@ private slots:
 
     void sampleBook()
     {
-        const QString text = testenv::readFile(qEnvironmentVariable("VAXO_SOURCE_DIR")
+        const QString text = testenv::readFile(testenv::sourceDir()
                                                + "/sample/vaxo-folder/howto-40.qxm");
         QVERIFY(!text.isEmpty());
         const auto r = qxm::convert(inputFor(text, qxm::Mode::Gui));

@@ -5,6 +5,7 @@
 #include "testenv.h"
 
 #include <QDir>
+#include <QTest>
 #include <QTextCursor>
 
 namespace bookfixture {
@@ -48,6 +49,13 @@ std::unique_ptr<Window1> openShown(const QString &book)
     w->timerconvert->setMode(0);
     Notifier::instance().clearLog();
     return w;
+}
+
+bool settled(Window1 &w)
+{
+    return QTest::qWaitForWindowExposed(&w, testenv::kProgramBound)
+           && testenv::waitFor([&] { return w.timerenabledtrue->mode() == 0 && w.timerenabledfalse->mode() == 0; },
+                               testenv::kStateBound, "the start-up enabling pass");
 }
 
 void typeAtEnd(Window1 &w, const QString &text)

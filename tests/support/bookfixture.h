@@ -19,6 +19,10 @@ std::unique_ptr<Window1> open();
 // prepare(book) and open(), the window shown, its conversion timer off
 // and the notices cleared: a quiet window for tests of one command.
 std::unique_ptr<Window1> openShown(const QString &book);
+// Waits until the shown window is exposed and the start-up enabling pass
+// (its two timers) is over, so that a test acting on focus or enabled
+// states meets the strips as the author does.
+bool settled(Window1 &w);
 // Types text at the end of the editor, as the author would.
 void typeAtEnd(Window1 &w, const QString &text);
 // Sizes the window's content area W x H the way start-up and the

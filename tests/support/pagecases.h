@@ -4,6 +4,7 @@
 // images folder) and the same book after one edit.
 
 #include "kits/pagetemplate.h"
+#include "testenv.h"
 #include "qxm/bookpage.h"
 #include "qxm/qxmconvert.h"
 
@@ -15,7 +16,7 @@ namespace pagecases {
 
 inline QString sampleFolder()
 {
-    return qEnvironmentVariable("VAXO_SOURCE_DIR") + QStringLiteral("/sample/vaxo-folder");
+    return testenv::sourceDir() + QStringLiteral("/sample/vaxo-folder");
 }
 
 inline QString sampleBook()

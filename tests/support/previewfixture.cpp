@@ -22,7 +22,7 @@ QString longBook(int chapters, int paragraphs)
 
 bool waitForRenderLoads(Window1 &w)
 {
-    return QTest::qWaitFor([&] { return w.timerghall->mode() == 0 && w.lbcc->isVisible(); }, 30000)
+    return QTest::qWaitFor([&] { return w.timerghall->mode() == 0 && w.lbcc->isVisible(); }, testenv::kProgramBound)
            && webtest::waitLoaded(w.HTMLViewer2) && webtest::waitLoaded(w.HTMLViewer3);
 }
 
@@ -32,7 +32,7 @@ std::unique_ptr<Window1> openLoaded(const QString &book)
     auto w = bookfixture::open();
     w->resize(1300, 900);
     w->show();
-    if (!QTest::qWaitForWindowExposed(w.get()) || !waitForRenderLoads(*w)) {
+    if (!QTest::qWaitForWindowExposed(w.get(), testenv::kProgramBound) || !waitForRenderLoads(*w)) {
         QTest::qFail("the previews did not load", __FILE__, __LINE__);
         return nullptr;
     }

@@ -61,9 +61,24 @@ QString readFile(const QString &path)
     return QString::fromUtf8(f.readAll());
 }
 
+QString sourceDir()
+{
+    const QString set = qEnvironmentVariable("VAXO_SOURCE_DIR");
+    return set.isEmpty() ? QString::fromUtf8(VAXO_TEST_SOURCE_DIR) : set;
+}
+
 QString fixtures()
 {
-    return qEnvironmentVariable("VAXO_FIXTURES");
+    const QString set = qEnvironmentVariable("VAXO_FIXTURES");
+    return set.isEmpty() ? sourceDir() + QStringLiteral("/tests/fixtures") : set;
+}
+
+bool waitFor(const std::function<bool()> &done, int bound, const char *what)
+{
+    if (QTest::qWaitFor(done, bound))
+        return true;
+    qWarning("waited %d s for %s, in vain", bound / 1000, what);
+    return false;
 }
 
 void wait(int ms)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 
 class TestHome {
 public:
@@ -24,11 +25,28 @@ private:
 };
 
 namespace testenv {
+// The bounds of every wait in the suite. A test waits for the state it
+// needs; a bound is only the safety net against a hang, and it must hold on
+// a machine kept busy by other work: at least ten times the quiet time.
+// A state the program reaches by itself (a timer's mode, a worker done).
+constexpr int kStateBound = 20000;
+// A window shown, a page loaded, a program started, a script answered.
+constexpr int kProgramBound = 60000;
+// Pages of megabytes.
+constexpr int kLargePageBound = 120000;
+
+// Waits until done() holds, at most bound milliseconds; when it does not,
+// says what it waited for (the test then fails on the false it returns).
+bool waitFor(const std::function<bool()> &done, int bound, const char *what);
+
 // Writes text (UTF-8) to path, making folders; fails the test on error.
 void writeFile(const QString &path, const QString &text);
 QString readFile(const QString &path);
-// The folder of the test fixtures.
+// The folder of the shared test fixtures (tests/fixtures) and the source
+// tree, known from the build, so a test runs on its own from build/tests;
+// VAXO_FIXTURES and VAXO_SOURCE_DIR override them.
 QString fixtures();
+QString sourceDir();
 // Runs the event loop for ms milliseconds (tests only).
 void wait(int ms);
 }  // namespace testenv

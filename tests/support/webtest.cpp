@@ -2,6 +2,7 @@
 
 #include "dialogs/externallinkdialog.h"
 #include "kits/escape.h"
+#include "testenv.h"
 
 #include <QTest>
 #include <QWebEnginePage>
@@ -18,8 +19,9 @@ QVariant evaluate(QWebEngineView *view, const QString &js)
         result = r;
         done = true;
     });
-    if (!QTest::qWaitFor([&] { return done; }, 20000))
-        qWarning("script did not answer: %s", qPrintable(js));
+    if (!QTest::qWaitFor([&] { return done; }, testenv::kProgramBound))
+        qWarning("waited %d s for the page's script to answer, in vain: %s", testenv::kProgramBound / 1000,
+                 qPrintable(js));
     return result;
 }
 
@@ -36,9 +38,10 @@ void click(HtmlView *view, const QString &selector)
     QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(qRound(box[0].toDouble()), qRound(box[1].toDouble())));
 }
 
-bool waitLoaded(HtmlView *view)
+bool waitLoaded(HtmlView *view, int bound)
 {
-    return QTest::qWaitFor([view] { return view->isLoaded(); }, 30000);
+    const QByteArray what = "the page of " + view->objectName().toUtf8() + " to finish loading";
+    return testenv::waitFor([view] { return view->isLoaded(); }, bound, what.constData());
 }
 
 void RequestBlocker::interceptRequest(QWebEngineUrlRequestInfo &info)

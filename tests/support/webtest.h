@@ -2,6 +2,7 @@
 // Helpers for tests of real web views.
 
 #include "kits/htmlview.h"
+#include "testenv.h"
 
 #include <QList>
 #include <QMutex>
@@ -10,13 +11,14 @@
 #include <QWebEngineUrlRequestInterceptor>
 
 namespace webtest {
-// Runs js in the view's page and waits (up to 20 s) for its value.
+// Runs js in the view's page and waits for its value.
 QVariant evaluate(QWebEngineView *view, const QString &js);
 // Clicks the middle of the first element that matches selector, scrolled
 // into the view first.
 void click(HtmlView *view, const QString &selector);
-// Waits (up to 30 s) until the page loaded last has finished loading.
-bool waitLoaded(HtmlView *view);
+// Waits until the page loaded last has finished loading (pages of
+// megabytes: testenv::kLargePageBound).
+bool waitLoaded(HtmlView *view, int bound = testenv::kProgramBound);
 
 // Refuses every request and keeps the addresses asked for.
 class RequestBlocker : public QWebEngineUrlRequestInterceptor {

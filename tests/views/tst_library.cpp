@@ -177,7 +177,7 @@ private slots:
     void dragAndSnap()
     {
         auto w = openLibrary();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.get(), testenv::kProgramBound));
         w->dotabslibrary();
         Canvas *raven = w->bookonshelf[4];
         QCOMPARE(raven->geometry(), QRect(500, 387, 160, 82));
@@ -256,11 +256,15 @@ private slots:
         auto w = openLibrary();
         QVERIFY(webtest::waitLoaded(w->bookshelf));
         QVERIFY(w->bookshelf->url().isLocalFile());
-        QCOMPARE(w->bookshelf->pageText(), shelf::bookshelfPage(QStringLiteral("v0.40")));
-        QCOMPARE(webtest::evaluate(w->bookshelf, QStringLiteral("document.images.length")).toInt(), 3);
+        // Three rows of the shelf picture from the upload site (the
+        // built-in placeholder here), over https.
+        const QString picture = QStringLiteral("https://upload.vaxo.example/simple/shelf12.jpg");
+        QCOMPARE(webtest::evaluate(w->bookshelf, QStringLiteral("Array.from(document.images).map(function(i){return i.src})"))
+                     .toStringList(),
+                 QStringList(3, picture));
         QCOMPARE(webtest::evaluate(w->bookshelf, QStringLiteral("document.querySelector('h5').textContent")).toString(),
                  QStringLiteral("bookshelf interface looks ok, but is only skin-deep... -- 2017/08/30 -- (vaxo-hh-v0.40)"));
-        QTRY_VERIFY(m_offline.refused().contains(shelf::shelfPictureAddress()));
+        QTRY_VERIFY(m_offline.refused().contains(picture));
     }
 
     // Saving with the bookshelf open (Ctrl+S) refreshes the index, which

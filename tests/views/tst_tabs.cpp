@@ -12,6 +12,9 @@
 
 #include <QAction>
 #include <QDragEnterEvent>
+#include <QWindow>
+#include <qpa/qplatformdrag.h>
+#include <qpa/qwindowsysteminterface.h>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTextBlock>
@@ -59,7 +62,7 @@ std::unique_ptr<Window1> openBook(const QString &book = kBook)
     g_folder = bookfixture::prepare(book);
     auto w = bookfixture::open();
     w->show();
-    if (!QTest::qWaitFor([&] { return w->timerenabledtrue->mode() == 0 && w->timerenabledfalse->mode() == 0; }))
+    if (!QTest::qWaitFor([&] { return w->timerenabledtrue->mode() == 0 && w->timerenabledfalse->mode() == 0; }, testenv::kStateBound))
         return nullptr;
     return w;
 }
@@ -71,7 +74,7 @@ bool tabPageShown(Window1 &w, int n)
     return QTest::qWaitFor([&] {
         return w.timertabclose->mode() == 0 && w.HTMLViewer1->pageText().contains(QString("go-to-tab-%1").arg(n))
                && w.HTMLViewer1->isLoaded();
-    }, 20000);
+    }, testenv::kProgramBound);
 }
 }  // namespace
 
@@ -214,7 +217,15 @@ private slots:
     {
         auto w = openBook();
         QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w.get(), testenv::kProgramBound));
         Notifier::instance().clearLog();
+        QWindow *win = w->windowHandle();
+        QVERIFY(win);
+        const Qt::DropActions both = Qt::CopyAction | Qt::MoveAction;
+        // Real drags, as the window system hands them to the window: they
+        // reach the disabled tab buttons through the window's router.
+        const auto over = [&](QWidget *b) { return b->mapTo(w.get(), QPoint(5, 25)); };
+        const auto leave = [&] { QWindowSystemInterface::handleDrag(win, nullptr, QPoint(), Qt::IgnoreAction, {}, {}); };
         QMimeData text;
         text.setText("dragged");
         for (int n = 1; n <= 3; ++n) {
@@ -222,35 +233,43 @@ private slots:
             QVERIFY(b->acceptDrops());
             const QRect g = b->geometry();
             QVERIFY(!b->isEnabled());  // a drag reaches it all the same
-            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton, {});
-            QCoreApplication::sendEvent(b, &enter);
-            QVERIFY(enter.isAccepted());
+            QVERIFY(QWindowSystemInterface::handleDrag(win, &text, over(b), both, Qt::LeftButton, {}).isAccepted());
             QCOMPARE(b->geometry(), g.adjusted(0, -20, 0, 0));
             QVERIFY(b->isEnabled());
-            QDragLeaveEvent leave;
-            QCoreApplication::sendEvent(b, &leave);
+            leave();
             QCOMPARE(b->geometry(), g);
             QVERIFY(!b->isEnabled());
 
-            QDragEnterEvent again(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton, {});
-            QCoreApplication::sendEvent(b, &again);
-            QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton, {});
-            QCoreApplication::sendEvent(b, &drop);
-            QCOMPARE(drop.dropAction(), Qt::CopyAction);
+            QVERIFY(QWindowSystemInterface::handleDrag(win, &text, over(b), both, Qt::LeftButton, {}).isAccepted());
+            const QPlatformDropQtResponse drop =
+                QWindowSystemInterface::handleDrop(win, &text, over(b), both, Qt::LeftButton, {});
+            QVERIFY(drop.isAccepted());
+            QCOMPARE(drop.acceptedAction(), Qt::CopyAction);
             QCOMPARE(b->geometry(), g);
             QVERIFY(b->isEnabled());
+            b->setEnabled(false);  // the pointer leaves it
         }
         QCOMPARE(Notifier::instance().spoken(), QStringList({"drop Ideas", "Plans", "Notes"}));
 
-        // A drag without text is refused and raises nothing.
+        // A drag that moves from one tab button to the next leaves the first.
+        const QRect g1 = w->fivetabs1->geometry(), g2 = w->fivetabs2->geometry();
+        QVERIFY(QWindowSystemInterface::handleDrag(win, &text, over(w->fivetabs1), both, Qt::LeftButton, {}).isAccepted());
+        QCOMPARE(w->fivetabs1->geometry(), g1.adjusted(0, -20, 0, 0));
+        QWindowSystemInterface::handleDrag(win, &text, over(w->fivetabs2), both, Qt::LeftButton, {});
+        QCOMPARE(w->fivetabs1->geometry(), g1);
+        leave();
+        QCOMPARE(w->fivetabs2->geometry(), g2);
+        w->fivetabs1->setEnabled(false);
+        w->fivetabs2->setEnabled(false);
+
+        // A drag without text (a picture file, which the window itself
+        // takes) raises no tab button.
         QMimeData urls;
         urls.setUrls({QUrl("file:///tmp/x.png")});
-        w->fivetabs1->setEnabled(false);  // the pointer has left it
-        const QRect g = w->fivetabs1->geometry();
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &urls, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(w->fivetabs1, &enter);
-        QCOMPARE(w->fivetabs1->geometry(), g);
+        QWindowSystemInterface::handleDrag(win, &urls, over(w->fivetabs1), Qt::CopyAction, Qt::LeftButton, {});
+        QCOMPARE(w->fivetabs1->geometry(), g1);
         QVERIFY(!w->fivetabs1->isEnabled());
+        leave();
     }
 
     // A chapter that tries to end the text box shows as text, read-only,

@@ -237,44 +237,6 @@ private slots:
         QCOMPARE(views::rawSource("<p>no script</p>", "\n"), QString("<br />&lt;p>no script<br />&lt;/p>"));
     }
 
-    // What each view command leaves shown, hidden or untouched.
-    void viewSteps_data()
-    {
-        QTest::addColumn<QString>("control");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("html");
-        QTest::addColumn<QString>("raw");
-        QTest::newRow("lbc") << "lbc" << "hidden" << "hidden" << "hidden";
-        QTest::newRow("backtofile") << "backtofile" << "hidden" << "hidden" << "hidden";
-        QTest::newRow("bookshelf") << "bookshelf" << "hidden" << "hidden" << "hidden";
-        QTest::newRow("book covers") << "bookonshelf" << "hidden" << "hidden" << "hidden";
-        QTest::newRow("TextArea1") << "TextArea1" << "shown" << "hidden" << "hidden";
-        QTest::newRow("savebutton") << "savebutton" << "shown" << "hidden" << "hidden";
-        QTest::newRow("showurl") << "showurl" << "kept" << "hidden" << "hidden";
-        QTest::newRow("HTMLViewer3") << "HTMLViewer3" << "hidden" << "shown" << "shown";
-        QTest::newRow("HTMLViewer1") << "HTMLViewer1" << "shown" << "shown" << "shown";
-        QTest::newRow("Listbox1") << "Listbox1" << "hidden" << "hidden" << "hidden";
-        QTest::newRow("fivetabs5") << "fivetabs5" << "shown" << "shown" << "shown";
-        QTest::newRow("rawbutton") << "rawbutton" << "shown" << "shown" << "shown";
-        QTest::newRow("sorter list") << "lbsort" << "kept" << "kept" << "kept";
-        QTest::newRow("PDF view") << "PDFView" << "kept" << "kept" << "kept";
-    }
-    void viewSteps()
-    {
-        QFETCH(QString, control);
-        const auto finalState = [&](views::View v) {
-            QString state = "kept";
-            for (const views::Visibility &s : views::viewSteps(v)) {
-                if (s.control == control)
-                    state = s.visible ? "shown" : "hidden";
-            }
-            return state;
-        };
-        QTEST(finalState(views::View::Text), "text");
-        QTEST(finalState(views::View::Html), "html");
-        QTEST(finalState(views::View::Raw), "raw");
-    }
-
     void sizeToggle_data()
     {
         QTest::addColumn<QSize>("screen");

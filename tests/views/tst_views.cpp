@@ -6,8 +6,9 @@
 #include "bookfixture.h"
 #include "qxm/titleprotocol.h"
 #include "testenv.h"
-#include "views/centreviews.h"
 #include "webtest.h"
+
+#include <functional>
 
 namespace {
 const QString six(6, '\n');
@@ -48,12 +49,12 @@ class TstViews : public QObject {
             m_window = bookfixture::open();
             Window1 &w = *m_window;
             w.show();
-            if (!QTest::qWaitForWindowExposed(&w))
+            if (!QTest::qWaitForWindowExposed(&w, testenv::kProgramBound))
                 return nullptr;
             const bool handed = QTest::qWaitFor([&] {
                 return w.Thread2->pending() == 0 && !w.ghall.contains("background:yellow")
                        && w.HTMLViewer3->pageText() == w.ghall && w.HTMLViewer2->pageText() == w.ghall;
-            }, 20000);
+            }, testenv::kProgramBound);
             w.timerghall->setMode(0);
             if (!handed || !webtest::waitLoaded(w.HTMLViewer2) || !webtest::waitLoaded(w.HTMLViewer3))
                 return nullptr;
@@ -81,17 +82,22 @@ private slots:
                            static_cast<QWidget *>(w->showurl), static_cast<QWidget *>(w->lbc)})
             QVERIFY2(c->isHidden(), qPrintable(c->objectName()));
         QVERIFY(!w->HTMLViewer1->isHidden() && !w->HTMLViewer2->isHidden() && !w->rawbutton->isHidden());
-        QVERIFY(webtest::waitLoaded(w->HTMLViewer3));
+        QVERIFY(webtest::waitLoaded(w->HTMLViewer3, testenv::kLargePageBound));
         QVERIFY(webtest::evaluate(w->HTMLViewer3, "document.body.children.length").toInt() > 0);
         QCOMPARE(webtest::evaluate(w->HTMLViewer3, "document.querySelectorAll('div').length").toInt(), chunks);
 
         // The raw view: the same page as text; no element of it works.
         w->rawbutton->setEnabled(true);
         w->rawbutton->click();
-        QCOMPARE(w->HTMLViewer3->pageText(), views::rawSource(w->ghall, w->geol));
         QVERIFY(!w->HTMLViewer3->isHidden());
         QVERIFY(w->TextArea1->isHidden());
-        QVERIFY(webtest::waitLoaded(w->HTMLViewer3));
+        QVERIFY(webtest::waitLoaded(w->HTMLViewer3, testenv::kLargePageBound));
+        // What the reader sees is the page's source, every character of it,
+        // its script set apart by three line ends on each side.
+        QString source = w->ghall;
+        source.replace("&ldquo;", QString(QChar(0x201c))).replace("&rdquo;", QString(QChar(0x201d)));
+        source.replace("&lt;", "<").replace("<script>", "\n\n\n<script>").replace("</script>", "</script>\n\n\n");
+        QCOMPARE(webtest::evaluate(w->HTMLViewer3, "document.body.textContent").toString(), source);
         QVERIFY(webtest::evaluate(w->HTMLViewer3, "document.body.children.length").toInt() > 0);
         QCOMPARE(webtest::evaluate(w->HTMLViewer3, "document.querySelectorAll('div,button,script,p').length").toInt(),
                  0);
@@ -106,6 +112,71 @@ private slots:
         QVERIFY(!w->TextArea1->isHidden() && !w->savebutton->isHidden() && !w->uploadbutton->isHidden());
         QVERIFY(w->HTMLViewer3->isHidden());
         QVERIFY(w->showurl->isHidden());
+    }
+
+    // What each view command leaves shown, hidden or untouched in the
+    // window: each command runs once with every control below shown and
+    // once with every one hidden.
+    void viewCommandsShowAndHide()
+    {
+        Window1 *w = ready();
+        QVERIFY(w);
+        w->ghall = "<html><body><p>A small page.</p></body></html>";
+        const struct {
+            const char *control;
+            const char *text, *html, *raw;
+        } rows[] = {
+            {"lbc", "hidden", "hidden", "hidden"},
+            {"backtofile", "hidden", "hidden", "hidden"},
+            {"bookshelf", "hidden", "hidden", "hidden"},
+            {"bookonshelf", "hidden", "hidden", "hidden"},
+            {"TextArea1", "shown", "hidden", "hidden"},
+            {"savebutton", "shown", "hidden", "hidden"},
+            {"showurl", "kept", "hidden", "hidden"},
+            {"HTMLViewer3", "hidden", "shown", "shown"},
+            {"HTMLViewer1", "shown", "shown", "shown"},
+            {"Listbox1", "hidden", "hidden", "hidden"},
+            {"fivetabs5", "shown", "shown", "shown"},
+            {"rawbutton", "shown", "shown", "shown"},
+            {"lbsort", "kept", "kept", "kept"},
+            {"PDFView", "kept", "kept", "kept"},
+        };
+        const auto controls = [&](const char *name) {
+            const QList<QWidget *> found = w->findChildren<QWidget *>(QString::fromLatin1(name));
+            if (found.isEmpty())
+                qWarning("no control %s", name);
+            return found;
+        };
+        const std::function<bool()> commands[] = {[&] { return w->_TabsText_Action(); },
+                                                  [&] { return w->_TabsHTML_Action(); },
+                                                  [&] { return w->_Tabsraw_Action(); }};
+        const char *names[] = {"text", "html", "raw"};
+        QList<QPair<QWidget *, bool>> kept;  // put back for the tests after this one
+        for (const auto &r : rows) {
+            for (QWidget *c : controls(r.control))
+                kept.append({c, !c->isHidden()});
+        }
+        for (int view = 0; view < 3; ++view) {
+            for (const bool before : {true, false}) {
+                for (const auto &r : rows) {
+                    for (QWidget *c : controls(r.control))
+                        c->setVisible(before);
+                }
+                QVERIFY(commands[view]());
+                for (const auto &r : rows) {
+                    const QString expected = view == 0 ? r.text : view == 1 ? r.html : r.raw;
+                    for (QWidget *c : controls(r.control)) {
+                        const bool shown = !c->isHidden();
+                        const bool ok = expected == "kept" ? shown == before : shown == (expected == "shown");
+                        QVERIFY2(ok, qPrintable(QString("%1 after the %2 view: %3 (was %4)")
+                                                    .arg(r.control, names[view], shown ? "shown" : "hidden",
+                                                         before ? "shown" : "hidden")));
+                    }
+                }
+            }
+        }
+        for (const auto &[c, shown] : kept)
+            c->setVisible(shown);
     }
 
     void backToFile()

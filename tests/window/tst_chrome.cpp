@@ -15,7 +15,7 @@ private slots:
         bookfixture::prepare(kBook);
         auto w = bookfixture::open();
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.get(), testenv::kProgramBound));
         // Both steps of the start-up pass have run.
         QTRY_VERIFY(w->timerenabledtrue->mode() == 0 && w->timerenabledfalse->mode() == 0);
         const QList<QWidget *> pass{w->librarybutton, w->textbutton, w->htmlbutton, w->rawbutton,
@@ -46,7 +46,7 @@ private slots:
         bookfixture::prepare(kBook);
         auto w = bookfixture::open();
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.get(), testenv::kProgramBound));
         QTRY_VERIFY(w->timerenabledtrue->mode() == 0 && w->timerenabledfalse->mode() == 0);
         QVERIFY(w->chaptermenu->rowCount() >= 2);
 

@@ -382,7 +382,7 @@ private slots:
         for (ModeTimer *t : w.findChildren<ModeTimer *>()) {
             connect(t, &ModeTimer::action, this, [&fired](ModeTimer *m) { fired << m->objectName(); });
         }
-        QTRY_COMPARE_WITH_TIMEOUT(fired.size(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(fired.size(), 2, testenv::kProgramBound);
         testenv::wait(400);
         QCOMPARE(fired, QStringList({QStringLiteral("timerenabledtrue"), QStringLiteral("timerenabledfalse")}));
         QCOMPARE(w.timerenabledtrue->mode(), 0);
@@ -399,7 +399,7 @@ private slots:
         QCOMPARE(w.g1lasty, w.MouseX());
         QCOMPARE(w.g2lasty, w.MouseX());
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, testenv::kProgramBound));
         const char *const hidden[] = {"lbshelf", "PopupMenu1", "lbc", "BevelButton1", "BevelButton2",
                                       "BevelButton3", "BevelButton4", "BevelButton5", "PushButton1",
                                       "Canvas3", "css1", "css2", "css3", "ta2", "htmltop",
@@ -545,7 +545,7 @@ private slots:
         b.setMenuValue(1);
         QCOMPARE(actions, 0);
         b.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        QVERIFY(QTest::qWaitForWindowExposed(&b, testenv::kProgramBound));
         QTest::mouseClick(&b, Qt::LeftButton);
         QMenu *m = b.shownMenu();
         QVERIFY(m);
@@ -566,7 +566,7 @@ private slots:
     {
         Window1 w;
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, testenv::kProgramBound));
         QVERIFY(!w.airbutton->isEnabled());
         int enter = 0, exit = 0;
         w.airbutton->onMouseEnter = [&] { ++enter; };
@@ -651,7 +651,7 @@ private slots:
         TextArea area;
         area.resize(400, 300);
         area.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QVERIFY(QTest::qWaitForWindowExposed(&area, testenv::kProgramBound));
         area.setLineSpacing(40.0);  // some 700 pixels a line
         QStringList lines;
         for (int i = 0; i < 15000; ++i)

@@ -378,7 +378,7 @@ private slots:
         Window1 w;
         sizeByCode(w, 968, 850);
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, testenv::kProgramBound));
         QCOMPARE(controls::textSize(w.savebutton), 10.0);
         const int menu = w.height() - w.Height();
         w.resize(1500, 850 + menu);

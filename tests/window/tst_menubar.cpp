@@ -228,7 +228,7 @@ private slots:
         Window1 w;
         w.show();
         w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(QTest::qWaitForWindowActive(&w, testenv::kProgramBound));
         auto *bar = MainMenuBar::instance();
         QSignalSpy dupe(bar->actionNamed(QStringLiteral("StuffDupe")), &QAction::triggered);
         QSignalSpy twin(bar->actionNamed(QStringLiteral("TabsDupe")), &QAction::triggered);

@@ -23,10 +23,10 @@ std::unique_ptr<Window1> openShown()
     w->resize(1300, 900);
     w->show();
     w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w.get()))
+    if (!QTest::qWaitForWindowActive(w.get(), testenv::kProgramBound))
         return nullptr;
     // The start-up enabling pass is over before a test acts on the strips.
-    if (!QTest::qWaitFor([&w] { return w->timerenabledfalse->mode() == 0; }))
+    if (!QTest::qWaitFor([&w] { return w->timerenabledfalse->mode() == 0; }, testenv::kStateBound))
         return nullptr;
     return w;
 }

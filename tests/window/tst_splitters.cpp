@@ -138,7 +138,7 @@ private slots:
         Window1 w;
         sizeByCode(w, 968, 850);
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, testenv::kProgramBound));
         QWindow *win = w.windowHandle();
         QCOMPARE(w.Canvas1->geometry(), QRect(162, 50, 20, 750));
 
