@@ -180,6 +180,7 @@ private slots:
         }
         bookfixture::prepare(book + "\n");
         auto w = bookfixture::open();
+        w->show();  // a hidden view's page gets little time on a busy machine
         QVERIFY(w->ghall.size() > 3'000'000);
         QVERIFY(webtest::waitLoaded(w->HTMLViewer2, testenv::kLargePageBound));
         const int chunks = webtest::evaluate(w->HTMLViewer2, "document.querySelectorAll('div[id^=chunk]').length").toInt();

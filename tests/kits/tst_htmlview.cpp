@@ -32,7 +32,12 @@ private slots:
 
     void largePageLoads()
     {
+        // Shown, as the previews are: the web engine lowers the priority of
+        // a hidden view's page, which a busy machine then starves.
         HtmlView v;
+        v.resize(800, 600);
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v, testenv::kProgramBound));
         QSignalSpy loaded(&v, &HtmlView::pageLoaded);
         QString html = "<html><body>";
         const QString para = "<p>" + QString(400, u'x') + "</p>\n";
@@ -40,7 +45,7 @@ private slots:
             html += para;
         html += "<p id=end>end</p></body></html>";
         v.loadPage(html);
-        QVERIFY(loaded.wait(testenv::kProgramBound));
+        QVERIFY(loaded.wait(testenv::kLargePageBound));
         QVERIFY(loaded.first().at(0).toBool());
         QCOMPARE(webtest::evaluate(&v, "document.getElementById('end').textContent").toString(), QString("end"));
         QCOMPARE(v.pageText(), html);
