@@ -93,6 +93,17 @@ void prepareTestProcess()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The web engine lowers the priority of the pages of hidden views (and
+    // throttles their timers); on a machine kept busy by other work such a
+    // page then takes minutes to load. Tests load pages in hidden views
+    // and wait for them, so each test's pages keep an ordinary share.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    for (const char *flag : {"--disable-renderer-backgrounding", "--disable-background-timer-throttling",
+                             "--disable-backgrounding-occluded-windows"}) {
+        if (!flags.contains(flag))
+            flags += QByteArray(flags.isEmpty() ? "" : " ") + flag;
+    }
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
     vaxo::prepareEnvironment();
     Prompts::setScripted(true);
 }

@@ -2,6 +2,7 @@
 // creation (stacking) order, timers, fixed texts, and the controls' own
 // behaviour that other code relies on.
 
+#include "bookfixture.h"
 #include "testenv.h"
 #include "kits/pagetemplate.h"
 #include "window/window1.h"
@@ -566,7 +567,7 @@ private slots:
     {
         Window1 w;
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w, testenv::kProgramBound));
+        QVERIFY(bookfixture::settled(w));  // the start-up pass has disabled it
         QVERIFY(!w.airbutton->isEnabled());
         int enter = 0, exit = 0;
         w.airbutton->onMouseEnter = [&] { ++enter; };
