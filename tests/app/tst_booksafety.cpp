@@ -373,23 +373,39 @@ private slots:
         Prompts::clear();
         w->findChild<QAction *>("stuffsnowball")->trigger();
         verifyNothingWritten("Ctrl+S");
+        if (QTest::currentTestFailed())
+            return;
         verifyToldWhy("Ctrl+S");
+        if (QTest::currentTestFailed())
+            return;
 
         // Text that came into the editor after all is not saved over it either.
         w->TextArea1->setText("Typed after all.\n\nMore.");
         Prompts::clear();
         w->savebutton_Action(w->savebutton);
         verifyNothingWritten("the save button");
+        if (QTest::currentTestFailed())
+            return;
         verifyToldWhy("the save button");
+        if (QTest::currentTestFailed())
+            return;
         Prompts::clear();
         w->BevelButton4_Action(w->BevelButton4);
         verifyNothingWritten("the quick save");
+        if (QTest::currentTestFailed())
+            return;
         verifyToldWhy("the quick save");
+        if (QTest::currentTestFailed())
+            return;
         Prompts::clear();
         Prompts::scriptAnswer(0);  // save
         w->close();
         verifyNothingWritten("closing with \"save\"");
+        if (QTest::currentTestFailed())
+            return;
         verifyToldWhy("closing with \"save\"");
+        if (QTest::currentTestFailed())
+            return;
         Prompts::clear();
         w->outputbutton->onAction();
         verifyNothingWritten("the output run");
