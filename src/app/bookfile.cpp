@@ -239,16 +239,42 @@ QString refusedBookFile(const QString &path, textfile::Kind kind)
     return {};
 }
 
-QString originalCopyName(const QString &bookPath, int n)
+QString originalCopyName(const QString &bookPath, textfile::Encoding encoding, int n)
 {
-    return bookPath + QStringLiteral(".windows-1252") + (n > 1 ? u'-' + QString::number(n) : QString());
+    const bool utf16 = encoding == textfile::Encoding::Utf16LE || encoding == textfile::Encoding::Utf16BE;
+    return bookPath + (utf16 ? QStringLiteral(".utf-16") : QStringLiteral(".windows-1252"))
+           + (n > 1 ? u'-' + QString::number(n) : QString());
 }
 
-QString foreignEncodingMessage(const QString &bookPath, const QString &copyPath, const QString &error)
+QString foreignEncodingMessage(const QString &bookPath, textfile::Encoding encoding, qsizetype strayBytes,
+                               const QString &copyPath, const QString &error)
 {
-    const QString read = QStringLiteral("The book file \"%1\" is not UTF-8 text, so vaxo read it as Windows-1252 "
-                                        "(Western European). ")
-                             .arg(bookPath);
+    QString read;
+    switch (encoding) {
+    case textfile::Encoding::Utf8WithStrayBytes:
+        read = QStringLiteral("The book file \"%1\" is UTF-8 text but for %2 %3 that %4 not UTF-8; vaxo read %5 "
+                              "as Windows-1252 (Western European) and the rest as UTF-8. ")
+                   .arg(bookPath)
+                   .arg(strayBytes)
+                   .arg(strayBytes == 1 ? QStringLiteral("byte") : QStringLiteral("bytes"),
+                        strayBytes == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                        strayBytes == 1 ? QStringLiteral("that byte") : QStringLiteral("those bytes"));
+        break;
+    case textfile::Encoding::Utf16LE:
+    case textfile::Encoding::Utf16BE:
+        read = QStringLiteral("The book file \"%1\" is UTF-16 text (%2, as its byte-order mark says), and vaxo "
+                              "read it so. ")
+                   .arg(bookPath,
+                        encoding == textfile::Encoding::Utf16LE ? QStringLiteral("little-endian")
+                                                                : QStringLiteral("big-endian"));
+        break;
+    case textfile::Encoding::Utf8:
+    case textfile::Encoding::Windows1252:
+        read = QStringLiteral("The book file \"%1\" is not UTF-8 text, so vaxo read it as Windows-1252 "
+                              "(Western European). ")
+                   .arg(bookPath);
+        break;
+    }
     if (error.isEmpty())
         return read + QStringLiteral("Its original bytes are kept unchanged in \"%1\"; the next save writes the "
                                      "book as UTF-8.")
@@ -256,6 +282,30 @@ QString foreignEncodingMessage(const QString &bookPath, const QString &copyPath,
     return read + QStringLiteral("Its original bytes could not be kept in \"%1\" (%2), so vaxo will not save over "
                                  "the book until they can be.")
                       .arg(copyPath, error);
+}
+
+QString unreadBookMessage(const QString &bookPath, const QString &error)
+{
+    return QStringLiteral("The book file \"%1\" could not be read: %2. vaxo shows no text and saves nothing over "
+                          "the book in this run, so its text stays as it is. Make the file readable (or put a "
+                          "readable copy in its place) and start vaxo again.")
+        .arg(bookPath, error);
+}
+
+QString unreadBookSaveReason(const QString &error)
+{
+    return QStringLiteral("the book file could not be read when vaxo started (%1), and a save would replace the "
+                          "text it holds. Nothing was written. Make the file readable and start vaxo again.")
+        .arg(error);
+}
+
+QString noDesktopMessage(const QString &desktopPath, const QString &copyName)
+{
+    const QString where = desktopPath.isEmpty() ? QStringLiteral("there is no Desktop folder")
+                                                : QStringLiteral("there is no Desktop folder \"%1\"").arg(desktopPath);
+    return QStringLiteral("The book is saved, but its Desktop copy \"%1\" was not written: %2, and vaxo does not make "
+                          "one. (This is said once.)")
+        .arg(copyName, where);
 }
 
 }  // namespace bookfile

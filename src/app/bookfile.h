@@ -60,13 +60,28 @@ bool isBlank(const QString &text);
 QString refusedBookFile(const QString &path, textfile::Kind kind);
 
 // The n-th name (from 1) for the copy that keeps a book's original bytes
-// when it was read as Windows-1252: "<book file>.windows-1252", then
-// "<book file>.windows-1252-2" and on.
-QString originalCopyName(const QString &bookPath, int n);
+// when it was not read as plain UTF-8: "<book file>.windows-1252" (read as
+// Windows-1252, wholly or its stray bytes) or "<book file>.utf-16", then
+// with "-2", "-3" and on.
+QString originalCopyName(const QString &bookPath, textfile::Encoding encoding, int n);
 
-// What the author is told once when the book was read as Windows-1252: the
+// What the author is told once when the book was not read as plain UTF-8:
+// how it was read (with the count of stray bytes of a UTF-8 book), the
 // copy that keeps the original, or (error not empty) why it could not be
 // made, so that no save writes over the book until it can.
-QString foreignEncodingMessage(const QString &bookPath, const QString &copyPath, const QString &error);
+QString foreignEncodingMessage(const QString &bookPath, textfile::Encoding encoding, qsizetype strayBytes,
+                               const QString &copyPath, const QString &error);
+
+// What the author is told when the book file stands but could not be
+// read (error: the system's reason): the editor stays empty and nothing is
+// saved over the book in this run.
+QString unreadBookMessage(const QString &bookPath, const QString &error);
+// Why a save after such a load writes nothing (follows "could not be saved
+// to <book>: ").
+QString unreadBookSaveReason(const QString &error);
+
+// What a save says (once a run) when there is no Desktop folder for the
+// Desktop copy: the folder looked for (may be empty) and the copy's name.
+QString noDesktopMessage(const QString &desktopPath, const QString &copyName);
 
 }  // namespace bookfile

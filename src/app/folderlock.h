@@ -1,9 +1,23 @@
 #pragma once
 // One vaxo per working folder. A run holds a lock file in the working
-// folder from start-up to its end; a second run that finds the folder
-// locked by a living vaxo does not start (two runs would write over each
-// other's saves). A lock left behind by a run that crashed (its process is
-// gone) is taken over.
+// folder from start-up to its end (the file names its process and its
+// computer, and the run keeps an exclusive file lock on it); a second run
+// that finds the folder locked by a living vaxo does not start (two runs
+// would write over each other's saves).
+//
+// What stands at the lock file's name decides:
+// - nothing: the lock is made and held;
+// - a lock of this computer whose process is gone (no one holds the file,
+//   and its process is no vaxo any more): taken over;
+// - a lock a living vaxo holds: refused;
+// - a lock of another computer: refused, never removed; the author is told
+//   the computer and how to remove the file;
+// - an empty or unreadable lock file (a start that was cut short): taken
+//   over once it has not been refreshed for kQuietSeconds, refused before
+//   (a vaxo started at the same moment may be writing it);
+// - a folder, a link or any other special file of that name: refused,
+//   never removed; the author is told how to remove it.
+// A running vaxo refreshes its lock's time stamp every kRefreshSeconds.
 //
 //     FolderLock lock;
 //     if (!lock.take(folder))
@@ -13,26 +27,41 @@
 
 #include <memory>
 
-class QLockFile;
+class QTimer;
 
 class FolderLock {
 public:
+    static constexpr int kQuietSeconds = 10;
+    static constexpr int kRefreshSeconds = 60;
+
     FolderLock();
     ~FolderLock();  // releases the lock
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
 
     // The lock file's name inside the working folder.
     static QString fileName();
 
-    // Takes the lock of folder; false when another living run holds it.
+    // Takes the lock of folder; false when it is refused (see above).
     // A folder where no lock file can be made (it cannot be written) is
     // not refused: nothing can be saved there either.
     bool take(const QString &folder);
-    // After a failed take: what the author is told.
+    // After a failed take: what the author is told (it names the lock
+    // file, and the computer of a lock of another).
     QString refusal() const { return m_refusal; }
-    bool held() const;
+    bool held() const { return m_fd >= 0; }
     void release();
 
+    // Sets the held lock file's time stamp to now; the refresh timer does
+    // this every kRefreshSeconds while the event loop runs.
+    bool refresh();
+    // The refresh timer of the held lock (none when no lock is held); tests
+    // may shorten its period.
+    QTimer *refreshTimer() const { return m_refresh.get(); }
+
 private:
-    std::unique_ptr<QLockFile> m_lock;
+    int m_fd = -1;
+    QString m_path;
+    std::unique_ptr<QTimer> m_refresh;
     QString m_refusal;
 };

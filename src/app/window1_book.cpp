@@ -28,10 +28,10 @@ struct KeptOriginal {
 
 // Keeps bytes in a copy beside the book: in the first copy name that is
 // free or already holds exactly these bytes; never over other content.
-KeptOriginal keepOriginal(const QString &book, const QByteArray &bytes)
+KeptOriginal keepOriginal(const QString &book, textfile::Encoding encoding, const QByteArray &bytes)
 {
     for (int n = 1; n <= 99; ++n) {
-        const QString path = bookfile::originalCopyName(book, n);
+        const QString path = bookfile::originalCopyName(book, encoding, n);
         const textfile::Kind kind = textfile::kindOf(path);
         if (kind == textfile::Kind::Missing) {
             const auto r = textfile::writeBytes(path, bytes, {textfile::permissionsOf(book)});
@@ -41,7 +41,7 @@ KeptOriginal keepOriginal(const QString &book, const QByteArray &bytes)
         if (kind == textfile::Kind::Regular && textfile::readBytes(path, &there).ok && there == bytes)
             return {true, path, {}};
     }
-    return {false, bookfile::originalCopyName(book, 1), QStringLiteral("every name for the copy is taken")};
+    return {false, bookfile::originalCopyName(book, encoding, 1), QStringLiteral("every name for the copy is taken")};
 }
 }  // namespace
 
@@ -75,14 +75,19 @@ void Window1::loadBook()
         QByteArray bytes;
         const auto r = textfile::readBytes(gfilepath.nativePath(), &bytes);
         if (!r.ok) {
+            // The book stands but its text could not be had: the editor
+            // stays hidden, and no save of this run may write over it.
             qDebug() << "load:" << gfilepath.nativePath() << r.error;
+            m_unreadBook = gfilepath.nativePath();
+            m_unreadBookReason = r.error;
             speak(QStringLiteral("nil"));
+            Prompts::message(bookfile::unreadBookMessage(m_unreadBook, m_unreadBookReason));
             return;
         }
-        textfile::Encoding encoding = textfile::Encoding::Utf8;
-        fileText = textfile::decode(bytes, &encoding);
-        if (encoding == textfile::Encoding::Windows1252)
-            keepForeignOriginal(bytes);
+        qsizetype stray = 0;
+        fileText = textfile::decode(bytes, &m_bookEncoding, &stray);
+        if (m_bookEncoding != textfile::Encoding::Utf8)
+            keepForeignOriginal(bytes, stray);
     }
 
     {
@@ -140,15 +145,16 @@ void Window1::fillEditor(const bookfile::LoadedBook &book)
     d->setUndoRedoEnabled(undo);
 }
 
-void Window1::keepForeignOriginal(const QByteArray &original)
+void Window1::keepForeignOriginal(const QByteArray &original, qsizetype strayBytes)
 {
     // The original bytes are kept beside the book before anything writes
     // the book as UTF-8; until they are, no save writes over the book.
     const QString book = gfilepath.nativePath();
-    const KeptOriginal kept = keepOriginal(book, original);
+    const KeptOriginal kept = keepOriginal(book, m_bookEncoding, original);
     if (!kept.ok)
         m_unkeptOriginal = original;
-    Prompts::message(bookfile::foreignEncodingMessage(book, kept.path, kept.ok ? QString() : kept.error));
+    Prompts::message(bookfile::foreignEncodingMessage(book, m_bookEncoding, strayBytes, kept.path,
+                                                      kept.ok ? QString() : kept.error));
 }
 
 namespace {
@@ -165,9 +171,22 @@ QString textToSave(const Window1 &w)
 }
 }  // namespace
 
+int Window1::bookPermissions() const
+{
+    if (gvaf.isNone())
+        return -1;
+    return textfile::permissionsOf(gvaf.child(bookfile::bookFileName(gmyfilename, versionnumber->caption())).nativePath());
+}
+
 bool Window1::dosave()
 {
     const QDateTime now = QDateTime::currentDateTime();
+    // After a load that could not read the book, the editor never held its
+    // text: whatever a save wrote would replace the book's text.
+    if (!m_unreadBook.isEmpty()) {
+        failed(m_unreadBook, bookfile::unreadBookSaveReason(m_unreadBookReason));
+        return false;
+    }
     if (gvaf.isNone()) {
         speak(QStringLiteral("gvaffis is nil"));
         failed(QStringLiteral("vaxo-folder"), QStringLiteral("no working folder was found."));
@@ -193,7 +212,7 @@ bool Window1::dosave()
     if (!confirmEmptySave(text, current.nativePath()))
         return false;
     if (!m_unkeptOriginal.isNull()) {
-        const KeptOriginal kept = keepOriginal(current.nativePath(), m_unkeptOriginal);
+        const KeptOriginal kept = keepOriginal(current.nativePath(), m_bookEncoding, m_unkeptOriginal);
         if (!kept.ok) {
             failed(current.nativePath(), QStringLiteral("its original bytes could not be kept in \"%1\" first: %2")
                                              .arg(kept.path, kept.error));
@@ -204,7 +223,7 @@ bool Window1::dosave()
     const QString content = bookfile::bookFileContent(text, geol);
 
     // The copies are as private as the book.
-    const textfile::Options asTheBook{textfile::permissionsOf(current.nativePath())};
+    const textfile::Options asTheBook{bookPermissions()};
     const auto datedWrite = textfile::write(dated.nativePath(), content, asTheBook);
     const auto currentWrite = textfile::write(current.nativePath(), content);
     if (!currentWrite.ok) {
@@ -220,15 +239,22 @@ bool Window1::dosave()
     dotimer1action(QStringLiteral("after save"));
     doconvert();
 
+    // The Desktop copy is reported like the dated copy; a missing Desktop
+    // is not made, and said once a run.
     const FolderItem desktop = Places::desktop();
+    const QString copyName = gmyfilename + QStringLiteral(".html");
     if (desktop.exists()) {
-        const FolderItem copy = desktop.child(gmyfilename + QStringLiteral(".html"));
+        const FolderItem copy = desktop.child(copyName);
         const auto r = textfile::writeText(
             copy.nativePath(),
             [this](const textfile::PutText &put) { return bookfile::desktopCopy(ghall, geol, put); },
             asTheBook);
         if (!r.ok)
-            qDebug() << "save: Desktop copy not written:" << r.error;
+            Prompts::message(QStringLiteral("The Desktop copy \"%1\" could not be written: %2")
+                                 .arg(copy.nativePath(), r.error));
+    } else if (!m_toldNoDesktop) {
+        m_toldNoDesktop = true;
+        Prompts::message(bookfile::noDesktopMessage(desktop.nativePath(), copyName));
     }
     return true;
 }
@@ -237,14 +263,19 @@ bool Window1::confirmEmptySave(const QString &text, const QString &bookPath)
 {
     if (!bookfile::isBlank(text))
         return true;
+    if (textfile::kindOf(bookPath) != textfile::Kind::Regular)
+        return true;
+    // A book that cannot be read now may hold any text: it is not taken
+    // for an empty one.
     QString old;
-    if (textfile::kindOf(bookPath) != textfile::Kind::Regular || !textfile::read(bookPath, &old).ok
-        || bookfile::isBlank(old))
+    const textfile::Result read = textfile::read(bookPath, &old);
+    if (read.ok && bookfile::isBlank(old))
         return true;
     enum { SaveEmpty, Cancel };
     const int answer = Prompts::ask(
         QStringLiteral("The editor is empty. Save anyway, and replace the book \"%1\" with an empty one?").arg(bookPath),
-        QStringLiteral("The book file holds %1 characters of text now.").arg(textops::trim(old).size()),
+        read.ok ? QStringLiteral("The book file holds %1 characters of text now.").arg(textops::trim(old).size())
+                : QStringLiteral("The book file cannot be read now (%1), so what it holds is not known.").arg(read.error),
         {QStringLiteral("save empty"), QStringLiteral("Cancel")}, Cancel, Cancel);
     if (answer == SaveEmpty)
         return true;
@@ -271,7 +302,9 @@ bool Window1::_stuffsnowball_Action()
 
 void Window1::BevelButton4_Action(BevelButton *)
 {
-    if (!gfilepath.isNone()) {
+    if (!m_unreadBook.isEmpty()) {
+        failed(m_unreadBook, bookfile::unreadBookSaveReason(m_unreadBookReason));
+    } else if (!gfilepath.isNone()) {
         const auto r = textfile::write(gfilepath.nativePath(), bookfile::bookFileContent(textToSave(*this), geol));
         if (r.ok)
             speak(QStringLiteral("drop box save"));

@@ -70,6 +70,10 @@ SpellPanelKit::SpellPanelKit(QWidget *parent)
 {
     setObjectName(QStringLiteral("SpellPanel"));
     setWindowTitle(QStringLiteral("Spelling"));
+    // The label takes the width the panel has; it never asks for more.
+    m_shown->setObjectName(QStringLiteral("misspelled"));
+    m_shown->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_shown->setTextFormat(Qt::PlainText);
     m_field->setObjectName(QStringLiteral("wordfield"));
     m_guesses->setObjectName(QStringLiteral("guesses"));
     m_ignore->setObjectName(QStringLiteral("Ignore"));
@@ -91,20 +95,58 @@ SpellPanelKit::SpellPanelKit(QWidget *parent)
 
     connect(m_guesses, &QListWidget::currentTextChanged, this, [this](const QString &t) {
         if (!t.isEmpty())
-            m_field->setText(t);
+            putInField(t);
     });
+    // What the author types is what the field holds.
+    connect(m_field, &QLineEdit::textEdited, this, [this] { m_fieldWhole = true; });
     connect(m_ignore, &QPushButton::clicked, this, &SpellPanelKit::ignoreAsked);
     connect(m_findNext, &QPushButton::clicked, this, &SpellPanelKit::findNextAsked);
     connect(m_correct, &QPushButton::clicked, this, &SpellPanelKit::correctAsked);
     showMisspelling({});
 }
 
+QString SpellPanelKit::shownWord(const QString &word)
+{
+    constexpr qsizetype kEnds = 20;  // characters kept at each end
+    if (word.size() <= 2 * kEnds + 1)
+        return word;
+    // Never between the two halves of a surrogate pair.
+    qsizetype head = kEnds, tail = word.size() - kEnds;
+    if (word[head - 1].isHighSurrogate())
+        --head;
+    if (word[tail].isLowSurrogate())
+        ++tail;
+    return word.left(head) + QChar(0x2026) + word.mid(tail)
+           + QStringLiteral(" (%1 characters)").arg(word.size());
+}
+
+void SpellPanelKit::putInField(const QString &text)
+{
+    m_field->setText(text);
+    m_fieldWhole = text.size() <= m_field->maxLength();
+}
+
 void SpellPanelKit::showMisspelling(const QString &word)
 {
     m_word = word;
-    m_shown->setText(word.isEmpty() ? QStringLiteral("no misspelling") : QStringLiteral("misspelled: ") + word);
+    QString label = word.isEmpty() ? QStringLiteral("no misspelling") : QStringLiteral("misspelled: ") + shownWord(word);
+    if (word.size() > m_field->maxLength())
+        label += QStringLiteral(" - longer than the word field holds, so Correct leaves it as it is");
+    m_shown->setText(label);
     m_guesses->clear();
-    m_field->setText(word);
+    putInField(word);
+}
+
+void SpellPanelKit::tellNotCorrected()
+{
+    m_shown->setText(QStringLiteral("not corrected: %1 is longer than the word field holds (%2 characters)")
+                         .arg(shownWord(m_word))
+                         .arg(m_field->maxLength()));
+}
+
+QString SpellPanelKit::notice() const
+{
+    return m_shown->text();
 }
 
 void SpellPanelKit::setGuesses(const QString &word, const QStringList &guesses)
@@ -132,7 +174,7 @@ QString SpellPanelKit::wordFieldValue() const
 
 void SpellPanelKit::setWordFieldValue(const QString &text)
 {
-    m_field->setText(text);
+    putInField(text);
 }
 
 // ===== The checker

@@ -55,6 +55,17 @@ public:
 
     QString wordFieldValue() const;
     void setWordFieldValue(const QString &text);
+    // Whether the word field holds in full what was put into it (a word
+    // longer than the field's maxLength is cut there) or what the author
+    // typed or chose since.
+    bool wordFieldIsWhole() const { return m_fieldWhole; }
+    // Says in the panel that the misspelling shown was not corrected: it is
+    // longer than the word field holds.
+    void tellNotCorrected();
+    // A word as the panel's labels show it: a long one shortened in the
+    // middle, with its length, so it never widens the panel.
+    static QString shownWord(const QString &word);
+    QString notice() const;
 
     QLineEdit *wordField() const { return m_field; }
     QPushButton *ignoreButton() const { return m_ignore; }
@@ -67,7 +78,9 @@ signals:
     void correctAsked();
 
 private:
+    void putInField(const QString &text);
     QString m_word;
+    bool m_fieldWhole = true;
     QLabel *m_shown;
     QLineEdit *m_field;
     QListWidget *m_guesses;

@@ -198,7 +198,14 @@ void MainWindow::CorrectWord()
     // changed since is left alone and the check goes on from its end.
     TextArea *editor = m_main->TextArea1;
     QTextCursor c = editor->textCursor();
-    if (m_shownAt >= 0 && c.selectionStart() == m_shownAt && c.selectedText() == m_shownWord) {
+    const bool shown = m_shownAt >= 0 && c.selectionStart() == m_shownAt && c.selectedText() == m_shownWord;
+    // The field holds only the start of a word longer than it: that is no
+    // correction. The word stays as it is, selected, and the panel says so.
+    if (shown && !p->wordFieldIsWhole()) {
+        p->tellNotCorrected();
+        return;
+    }
+    if (shown) {
         // One undo step; the editor's text-change handling takes it like
         // typing.
         c.beginEditBlock();

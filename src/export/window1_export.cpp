@@ -2,7 +2,8 @@
 // mobi set on the Desktop, then the finish sound. The writers of
 // ebookset.h make every text; this frame only makes the folders and
 // writes the files in their order, and tells the author once, at the end,
-// what could not be written.
+// what could not be written. Every folder and file is as private as the
+// book (its permission bits).
 
 #include "export/ebookset.h"
 #include "kits/notifier.h"
@@ -11,35 +12,6 @@
 #include "kits/textfile.h"
 #include "qxm/blocktable.h"
 #include "window/window1.h"
-
-#include <QFile>
-#include <QFileInfo>
-
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
-
-namespace {
-
-// Makes the folder at path, whose parent stands; an existing folder is
-// kept with its contents. Empty when the folder stands afterwards, else
-// why it does not.
-QString makeFolder(const QString &path)
-{
-    const QFileInfo info(path);
-    if (info.isDir())
-        return {};
-    if (info.exists() || info.isSymLink())
-        return QStringLiteral("a file of that name is in the way");
-    if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0)
-        return {};
-    const int error = errno;
-    if (error == EEXIST && QFileInfo(path).isDir())
-        return {};
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-}  // namespace
 
 QStringList Window1::dowriteebooks()
 {
@@ -64,10 +36,12 @@ QStringList Window1::dowriteebooks()
     // A fresh account may have no Desktop yet.
     const FolderItem desktop = Places::desktop();
     const QString noDesktop = desktop.isNone() ? QStringLiteral("there is no Desktop folder")
-                                               : makeFolder(desktop.nativePath());
+                                               : textfile::makeFolder(desktop.nativePath()).error;
     if (!noDesktop.isEmpty())
         return {QStringLiteral("the Desktop (") + noDesktop + u')'};
 
+    const int fileBits = bookPermissions();
+    const int folderBits = textfile::folderPermissionsFor(fileBits);
     QStringList notWritten;
     QStringList unmade;  // folders that could not be made; what goes in them is not tried
     for (const ebookset::Entry &e : entries) {
@@ -81,8 +55,8 @@ QStringList Window1::dowriteebooks()
         if (why.isEmpty()) {
             const QString path = desktop.child(e.path).nativePath();
             if (e.folder) {
-                why = makeFolder(path);
-            } else if (const textfile::Result r = textfile::write(path, e.text); !r.ok) {
+                why = textfile::makeFolder(path, folderBits).error;
+            } else if (const textfile::Result r = textfile::write(path, e.text, {fileBits}); !r.ok) {
                 why = r.error.isEmpty() ? QStringLiteral("it could not be written") : r.error;
             }
         }

@@ -2,12 +2,14 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <functional>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,64 +55,173 @@ int permissionsOf(const QString &path)
     return int(st.st_mode & 07777);
 }
 
-bool isUtf8(const QByteArray &bytes)
+namespace {
+// One byte of Windows-1252: 0x80 to 0x9F from the table, the rest of the
+// code page is Latin-1.
+QChar windows1252(unsigned char c)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const unsigned char c = p[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        int more = 0;
-        unsigned lowest = 0x80, highest = 0xBF;  // the range of the second byte
-        if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2;
-            if (c == 0xE0)
-                lowest = 0xA0;   // no overlong forms
-            else if (c == 0xED)
-                highest = 0x9F;  // no surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3;
-            if (c == 0xF0)
-                lowest = 0x90;
-            else if (c == 0xF4)
-                highest = 0x8F;  // nothing above U+10FFFF
-        } else {
-            return false;
-        }
-        if (i + more >= n)
-            return false;
-        if (p[i + 1] < lowest || p[i + 1] > highest)
-            return false;
-        for (int k = 2; k <= more; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80)
-                return false;
-        }
-        i += more + 1;
-    }
-    return true;
-}
-
-QString fromWindows1252(const QByteArray &bytes)
-{
-    // 0x80 to 0x9F; the rest of the code page is Latin-1.
     static const char16_t high[32] = {
         0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
         0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
     };
+    return (c >= 0x80 && c <= 0x9F) ? QChar(high[c - 0x80]) : QChar(c);
+}
+
+// The length of the well-formed UTF-8 sequence that starts at p[i] (1 for
+// ASCII), or 0 when none starts there: a stray, overlong, surrogate or
+// out-of-range byte, or a sequence cut short.
+int sequenceAt(const unsigned char *p, qsizetype i, qsizetype n)
+{
+    const unsigned char c = p[i];
+    if (c < 0x80)
+        return 1;
+    int more = 0;
+    unsigned lowest = 0x80, highest = 0xBF;  // the range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        more = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        more = 2;
+        if (c == 0xE0)
+            lowest = 0xA0;   // no overlong forms
+        else if (c == 0xED)
+            highest = 0x9F;  // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        more = 3;
+        if (c == 0xF0)
+            lowest = 0x90;
+        else if (c == 0xF4)
+            highest = 0x8F;  // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (i + more >= n)
+        return 0;
+    if (p[i + 1] < lowest || p[i + 1] > highest)
+        return 0;
+    for (int k = 2; k <= more; ++k) {
+        if ((p[i + k] & 0xC0) != 0x80)
+            return 0;
+    }
+    return more + 1;
+}
+
+struct Utf8Count {
+    qsizetype multiByte = 0;  // well-formed sequences of two bytes or more
+    qsizetype stray = 0;      // bytes that start none
+};
+
+Utf8Count countUtf8(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    Utf8Count count;
+    for (qsizetype i = 0; i < n;) {
+        const int len = sequenceAt(p, i, n);
+        if (len == 0) {
+            ++count.stray;
+            ++i;
+        } else {
+            count.multiByte += len > 1;
+            i += len;
+        }
+    }
+    return count;
+}
+
+// UTF-8 with every stray byte read as Windows-1252.
+QString fromMixedUtf8(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    QString out;
+    out.reserve(n);
+    qsizetype from = 0;  // the start of the well-formed run
+    for (qsizetype i = 0; i < n;) {
+        const int len = sequenceAt(p, i, n);
+        if (len > 0) {
+            i += len;
+            continue;
+        }
+        out += QString::fromUtf8(bytes.sliced(from, i - from));
+        out += windows1252(p[i]);
+        from = ++i;
+    }
+    out += QString::fromUtf8(bytes.sliced(from));
+    return out;
+}
+}  // namespace
+
+int folderPermissionsFor(int filePermissions)
+{
+    if (filePermissions < 0)
+        return -1;
+    int bits = 0700;
+    for (const int shift : {3, 0}) {
+        const int rw = (filePermissions >> shift) & 06;
+        bits |= (rw | ((rw & 04) ? 01 : 0)) << shift;
+    }
+    return bits;
+}
+
+Result makeFolder(const QString &path, int permissions)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const QString inTheWay = QStringLiteral("a file of that name is in the way");
+    auto failure = [](int error) { return Result{false, QString::fromLocal8Bit(std::strerror(error))}; };
+    struct stat st {};
+    bool made = false;
+    if (lookAt(path, &st)) {
+        if (!S_ISDIR(st.st_mode))
+            return {false, inTheWay};
+    } else if (::mkdir(name.constData(), permissions >= 0 ? 0700 : 0777) == 0) {
+        made = true;
+    } else if (errno != EEXIST) {
+        return failure(errno);
+    }
+    // The bits are read and set on the folder opened, never through a link
+    // (nor on what took the name meanwhile).
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOTDIR || errno == ELOOP ? Result{false, inTheWay} : failure(errno);
+    Result r{true, {}};
+    if (permissions >= 0) {
+        if (::fstat(fd, &st) != 0) {
+            r = failure(errno);
+        } else {
+            // Narrowing a folder that stood is as far as it goes: one of
+            // another owner keeps its bits, and the files written into it
+            // still get theirs.
+            const mode_t was = st.st_mode & 07777;
+            const mode_t want = made ? mode_t(permissions) : (was & mode_t(permissions));
+            if (want != was && ::fchmod(fd, want) != 0 && made)
+                r = failure(errno);
+        }
+    }
+    ::close(fd);
+    return r;
+}
+
+bool isUtf8(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const int len = sequenceAt(p, i, n);
+        if (len == 0)
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+QString fromWindows1252(const QByteArray &bytes)
+{
     QString out(bytes.size(), Qt::Uninitialized);
     QChar *d = out.data();
-    for (const char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
-        *d++ = (c >= 0x80 && c <= 0x9F) ? QChar(high[c - 0x80]) : QChar(c);
-    }
+    for (const char ch : bytes)
+        *d++ = windows1252(static_cast<unsigned char>(ch));
     return out;
 }
 
@@ -125,15 +236,37 @@ Result readBytes(const QString &path, QByteArray *bytes)
     return {true, {}};
 }
 
-QString decode(const QByteArray &bytes, Encoding *encoding)
+QString decode(const QByteArray &bytes, Encoding *encoding, qsizetype *strayBytes)
 {
-    const bool utf8 = isUtf8(bytes);
+    Encoding found = Encoding::Utf8;
+    qsizetype stray = 0;
+    QString text;
+    const QByteArrayView all(bytes);
+    const QByteArrayView utf8Mark("\xEF\xBB\xBF"), leMark("\xFF\xFE"), beMark("\xFE\xFF");
+    if (all.startsWith(leMark) || all.startsWith(beMark)) {
+        found = all.startsWith(leMark) ? Encoding::Utf16LE : Encoding::Utf16BE;
+        QStringDecoder utf16(found == Encoding::Utf16LE ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        text = utf16.decode(all.sliced(2));
+    } else {
+        const bool marked = all.startsWith(utf8Mark);
+        const QByteArrayView body = marked ? all.sliced(utf8Mark.size()) : all;
+        const Utf8Count count = countUtf8(body);
+        if (count.stray == 0) {
+            text = QString::fromUtf8(body);
+        } else if (marked || (count.multiByte > 0 && count.stray < count.multiByte)) {
+            found = Encoding::Utf8WithStrayBytes;
+            stray = count.stray;
+            text = fromMixedUtf8(body);
+        } else {
+            found = Encoding::Windows1252;
+            text = fromWindows1252(bytes);
+        }
+    }
     if (encoding)
-        *encoding = utf8 ? Encoding::Utf8 : Encoding::Windows1252;
-    if (!utf8)
-        return fromWindows1252(bytes);
-    const QByteArrayView bom("\xEF\xBB\xBF");
-    return QString::fromUtf8(bytes.startsWith(bom) ? QByteArrayView(bytes).sliced(bom.size()) : QByteArrayView(bytes));
+        *encoding = found;
+    if (strayBytes)
+        *strayBytes = stray;
+    return text;
 }
 
 Result read(const QString &path, QString *text, Encoding *encoding)

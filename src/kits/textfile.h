@@ -29,17 +29,32 @@ struct Result {
     QString error;  // empty when ok
 };
 
-enum class Encoding { Utf8, Windows1252 };
+// How a file's bytes were read as text.
+enum class Encoding {
+    Utf8,                // well-formed UTF-8 (a UTF-8 byte-order mark dropped)
+    Utf8WithStrayBytes,  // UTF-8 but for a few bytes, each read as Windows-1252
+    Windows1252,         // the Western European code page
+    Utf16LE,             // UTF-16 behind its byte-order mark FF FE
+    Utf16BE,             // UTF-16 behind its byte-order mark FE FF
+};
 
-// Reads the whole file. Valid UTF-8 is read as UTF-8 (a byte-order mark is
-// dropped); anything else is read as Windows-1252, and *encoding says so.
+// Reads the whole file, as decode() reads its bytes.
 Result read(const QString &path, QString *text, Encoding *encoding = nullptr);
 
 // Reads the whole file's bytes as they are.
 Result readBytes(const QString &path, QByteArray *bytes);
 
-// A file's bytes as text, as read() reads them.
-QString decode(const QByteArray &bytes, Encoding *encoding = nullptr);
+// A file's bytes as text. A byte-order mark decides: UTF-8, UTF-16 LE or
+// UTF-16 BE (the mark itself is dropped). Without one, well-formed UTF-8
+// is UTF-8. Bytes that hold at least one multi-byte UTF-8 sequence and
+// fewer stray bytes (bytes that start no well-formed sequence) than
+// multi-byte sequences are UTF-8 whose stray bytes alone are read as
+// Windows-1252, each as one character; *strayBytes gets their count (also
+// behind a UTF-8 mark). Anything else is Windows-1252 throughout.
+//
+//     decode("caf\xC3\xA9 \xE9t\xC3\xA9")   // "café été", Utf8WithStrayBytes, 1 stray byte
+//     decode("caf\xE9")                  // "café", Windows1252
+QString decode(const QByteArray &bytes, Encoding *encoding = nullptr, qsizetype *strayBytes = nullptr);
 
 // Whether bytes are well-formed UTF-8 (no stray, overlong, surrogate or
 // out-of-range sequences).
@@ -69,6 +84,22 @@ Result writeText(const QString &path, const std::function<bool(const PutText &pu
 // Appends one line (text + eol), creating the file when missing; the file
 // is rewritten whole with the old content kept.
 Result appendLine(const QString &path, const QString &line, const QString &eol);
+
+// The permission bits for a folder that holds files with the given bits:
+// the owner may do everything; the group and others may list and enter it
+// where they may read the files, and write it where they may write them.
+// -1 (no bits given) stays -1.
+//
+//     folderPermissionsFor(0600) == 0700;  folderPermissionsFor(0644) == 0755
+int folderPermissionsFor(int filePermissions);
+
+// Makes the folder at path (its parent stands), or keeps the folder that
+// stands there, contents and all. With permissions >= 0 a folder made gets
+// exactly those bits, and one that stood loses every bit beyond them
+// where its owner lets it (it gains none). A link or a file of that name
+// is a failure and stays as it is; nothing is made or changed through a
+// link.
+Result makeFolder(const QString &path, int permissions = -1);
 
 // What stands at path, looked at without following a link.
 enum class Kind { Missing, Regular, Link, Other };

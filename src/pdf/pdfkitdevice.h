@@ -44,8 +44,9 @@ public:
     virtual void setDisplayDocTitle() = 0;
     virtual void setSinglePageLayout() = 0;
     virtual void setThumbsPageMode() = 0;
-    // Writes the whole file under a temporary name and renames it.
-    virtual void save(const QString &file) = 0;
+    // Writes the whole file under a temporary name and renames it; with
+    // permissions >= 0 the file gets those permission bits.
+    virtual void save(const QString &file, int permissions) = 0;
 
     // Pages.
     virtual int addPage(double width, double height) = 0;

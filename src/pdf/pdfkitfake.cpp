@@ -89,7 +89,7 @@ void PdfKitFakeDevice::newDocument()
 
 void PdfKitFakeDevice::setInfo(int key, const QString &text) { info.insert(key, text); }
 
-void PdfKitFakeDevice::save(const QString &file)
+void PdfKitFakeDevice::save(const QString &file, int)
 {
     m_open = -1;
     if (!failSaveWith.isEmpty())

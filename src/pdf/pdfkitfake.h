@@ -95,7 +95,7 @@ public:
     void setDisplayDocTitle() override { displayDocTitle = true; }
     void setSinglePageLayout() override { singlePage = true; }
     void setThumbsPageMode() override { thumbs = true; }
-    void save(const QString &file) override;
+    void save(const QString &file, int permissions) override;
 
     int addPage(double width, double height) override;
     int pageCount() const override { return int(pages.size()); }

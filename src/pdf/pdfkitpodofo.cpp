@@ -326,14 +326,14 @@ void PdfKitPodofoDevice::setDisplayDocTitle() { d->doc->SetDisplayDocTitle(); }
 void PdfKitPodofoDevice::setSinglePageLayout() { d->doc->SetPageLayout(ePdfPageLayoutSinglePage); }
 void PdfKitPodofoDevice::setThumbsPageMode() { d->doc->SetPageMode(ePdfPageModeUseThumbs); }
 
-void PdfKitPodofoDevice::save(const QString &file)
+void PdfKitPodofoDevice::save(const QString &file, int permissions)
 {
     d->finish();
     PdfRefCountedBuffer buffer;
     PdfOutputDevice out(&buffer);
     d->doc->Write(&out);
     const textfile::Result written =
-        textfile::writeBytes(file, QByteArray(buffer.GetBuffer(), qsizetype(out.GetLength())));
+        textfile::writeBytes(file, QByteArray(buffer.GetBuffer(), qsizetype(out.GetLength())), {permissions});
     if (!written.ok)
         throwPdfKitFailure(PdfKitWriter::errWrite, QStringLiteral("cannot write %1: %2").arg(file, written.error));
 }

@@ -38,7 +38,7 @@ public:
     void setDisplayDocTitle() override;
     void setSinglePageLayout() override;
     void setThumbsPageMode() override;
-    void save(const QString &file) override;
+    void save(const QString &file, int permissions) override;
 
     int addPage(double width, double height) override;
     int pageCount() const override;

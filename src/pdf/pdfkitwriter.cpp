@@ -171,7 +171,7 @@ int PdfKitWriter::Event_PageBreak(double lastPosX, double lastPosY, bool pageBre
 
 // ---- document -------------------------------------------------------------------
 
-bool PdfKitWriter::CreateNewPDF(const QString &file)
+bool PdfKitWriter::CreateNewPDF(const QString &file, int permissions)
 {
     note("CreateNewPDF", file);
     return guard([&] {
@@ -186,6 +186,7 @@ bool PdfKitWriter::CreateNewPDF(const QString &file)
         m_images = 0;
         m_dev->newDocument();
         m_file = file;
+        m_filePermissions = permissions;
         m_haveDocument = true;
     });
 }
@@ -220,7 +221,7 @@ bool PdfKitWriter::CloseFile()
         needDocument();
         closeOpenPage();
         m_haveDocument = false;
-        m_dev->save(m_file);
+        m_dev->save(m_file, m_filePermissions);
     });
 }
 

@@ -93,7 +93,9 @@ public:
     PdfKitWriter &operator=(const PdfKitWriter &) = delete;
 
     // ---- document ----
-    bool CreateNewPDF(const QString &file);
+    // The file is written at CloseFile; with permissions >= 0 it gets
+    // those permission bits (e.g. 0600), else the usual ones.
+    bool CreateNewPDF(const QString &file, int permissions = -1);
     bool SetViewerPreferences(int preferences, int addValue);
     bool SetDocInfo(int key, const QString &text);
     bool CloseFile();
@@ -187,6 +189,7 @@ private:
     std::unique_ptr<PdfKitDevice> m_dev;
     std::unique_ptr<Fonts> m_fonts;
     QString m_file;
+    int m_filePermissions = -1;
     bool m_haveDocument = false;
     double m_pageWidth = 595;
     double m_pageHeight = 842;

@@ -152,7 +152,7 @@ void Typesetter::begin(const RunInput &in)
     s.myleading = settings.leading;
 
     // Document, viewer preferences and information.
-    m_pdf->CreateNewPDF(in.pdfFile);
+    m_pdf->CreateNewPDF(in.pdfFile, in.pdfPermissions);
     m_pdf->SetViewerPreferences(K::vpDisplayDocTitle, K::avNone);
     m_pdf->SetDocInfo(K::diTitle, QStringLiteral("vaxo.pdf"));
     m_pdf->SetDocInfo(K::diSubject, QStringLiteral("here we go, kvet, pdfwriter"));

@@ -43,6 +43,7 @@ struct RunInput {
     FolderItem imagesFolder;    // where pictures are looked for
     QString eol = QStringLiteral("\n");
     QString pdfFile;            // the PDF to write
+    int pdfPermissions = -1;    // its permission bits (-1: the usual ones)
 };
 
 // What a typeset row leaves in the block table.

@@ -16,7 +16,6 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QDir>
 #include <QSignalBlocker>
 #include <QTextCursor>
 
@@ -47,20 +46,29 @@ void Window1::create()
     const QString runName = typeset::runName(QDateTime::currentDateTime());
 
     // 2. The PDF folder on the Desktop; without it there is no run, and the
-    // last PDF stays the last.
+    // last PDF stays the last. The folder, the text copy and the PDF are as
+    // private as the book.
     const FolderItem desktop = Places::desktop();
     const FolderItem folder = desktop.child(gmyfilename + QStringLiteral("-pdf"));
-    if (folder.isNone() || !QDir().mkpath(folder.nativePath())) {
+    const int fileBits = bookPermissions();
+    textfile::Result made{false, {}};
+    if (!folder.isNone()) {
+        made = textfile::makeFolder(desktop.nativePath());
+        if (made.ok)
+            made = textfile::makeFolder(folder.nativePath(), textfile::folderPermissionsFor(fileBits));
+    }
+    if (!made.ok) {
         const QString where = folder.isNone() ? QStringLiteral("the Desktop") : folder.nativePath();
-        qWarning().noquote() << "typesetting: cannot make the PDF folder" << where;
-        Prompts::message(QStringLiteral("The PDF was not made: the folder %1 cannot be made.").arg(where));
+        qWarning().noquote() << "typesetting: cannot make the PDF folder" << where << made.error;
+        const QString why = made.error.isEmpty() ? QStringLiteral("there is no Desktop folder") : made.error;
+        Prompts::message(QStringLiteral("The PDF was not made: the folder %1 cannot be made (%2).").arg(where, why));
         return;
     }
     gdafilename = runName;
 
     // 3. The editor's text as it stands, beside the PDF, before the PDF.
-    const textfile::Result backup =
-            textfile::write(folder.child(gdafilename + QStringLiteral(".txt")).nativePath(), TextArea1->text());
+    const textfile::Result backup = textfile::write(folder.child(gdafilename + QStringLiteral(".txt")).nativePath(),
+                                                    TextArea1->text(), {fileBits});
     if (!backup.ok) {
         qWarning().noquote() << "typesetting: the text backup failed:" << backup.error;
         speak(QStringLiteral("tos is nil"));
@@ -83,6 +91,7 @@ void Window1::create()
     in.imagesFolder = gimagesfolder;
     in.eol = geol.isEmpty() ? QStringLiteral("\n") : geol;
     in.pdfFile = folder.child(gdafilename + QStringLiteral(".pdf")).nativePath();
+    in.pdfPermissions = fileBits;
     typeset::RunResult r;
     {
         typeset::Typesetter setter;

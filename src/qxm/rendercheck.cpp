@@ -31,6 +31,10 @@ constexpr Column kTwinColumns[] = {
     {S::glbclink5, &ThreadArrays::link5},
 };
 
+// The link column (5) is not compared: the typesetter writes each row's
+// PDF page into the block table's cell (the heading boxes and the PDF view
+// read it there), never into the render's copy, so after an output run the
+// two differ by design and not by fault.
 struct Check {
     const char *label;
     int column;
@@ -45,7 +49,6 @@ constexpr Check kChecks[] = {
     {"glbcimageheight=", S::glbcimageheight, &ThreadArrays::imageheight},
     {"glbcimagewidth=", S::glbcimagewidth, &ThreadArrays::imagewidth},
     {"glbcimageurl=", S::glbcimageurl, &ThreadArrays::imageurl},
-    {"glbclink5=", S::glbclink5, &ThreadArrays::link5},
     {"glbcimagename=", S::glbcimagename, &ThreadArrays::imagename},
 };
 }  // namespace

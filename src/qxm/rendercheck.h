@@ -23,7 +23,9 @@ std::vector<qxm::BlockRow> twinRows(const ThreadArrays &a, int rowCount);
 
 // One entry per cell that differs (letter case ignored), row by row and,
 // within a row, in the fixed order row number, bumper, text, tag, html,
-// image height, image width, image address, link, image name. An entry is
+// image height, image width, image address, image name; the link column
+// is not compared (an output run writes PDF pages into the table's cells
+// only). An entry is
 // its label, the block table's cell, " and x=", the array's element and
 // two line ends. Every row of the table is compared; an element an array
 // lacks counts as empty. Empty when the two agree everywhere.

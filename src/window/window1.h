@@ -12,6 +12,7 @@
 #include "kits/htmlview.h"
 #include "kits/modetimer.h"
 #include "kits/soundplayer.h"
+#include "kits/textfile.h"
 #include "qxm/render.h"
 #include "window/controls.h"
 #include "kits/windowthread.h"
@@ -241,12 +242,26 @@ public:
     // Before a save writes an empty editor over a book with text: asks the
     // author; answers whether to go on.
     bool confirmEmptySave(const QString &text, const QString &bookPath);
-    // A book read as Windows-1252: its original bytes kept beside it.
-    void keepForeignOriginal(const QByteArray &original);
+    // A book not read as plain UTF-8 (m_bookEncoding; strayBytes of a
+    // UTF-8 book read as Windows-1252): its original bytes kept beside it,
+    // and the author told once.
+    void keepForeignOriginal(const QByteArray &original, qsizetype strayBytes);
+    // How the load read the book's bytes.
+    textfile::Encoding m_bookEncoding = textfile::Encoding::Utf8;
     // The loaded book's paragraphs into the empty editor, styled.
     void fillEditor(const bookfile::LoadedBook &book);
     // Those bytes while no copy holds them yet (null once kept).
     QByteArray m_unkeptOriginal;
+    // A book file that stands but could not be read at the load (the
+    // system's reason with it): no save of this run writes over it or
+    // beside it. Empty when the load read the book, or found none.
+    QString m_unreadBook, m_unreadBookReason;
+    // Whether a save has told the author that there is no Desktop folder
+    // for the Desktop copy (once a run).
+    bool m_toldNoDesktop = false;
+    // The permission bits of the book file (-1 when there is none): the
+    // save's copies and everything the output run writes get them.
+    int bookPermissions() const;
     // Save from the Organization menu's "Save" (Ctrl+S).
     void dosnowball();
     // The load step of start-up: the book file into the editor, then one

@@ -2,13 +2,15 @@
 // an empty editor is not saved over a book without asking, a write the
 // disk refuses is reported and leaves the book whole, a book file that is
 // a link is neither read nor written through, a book that is not UTF-8 is
-// read as Windows-1252 with its original bytes kept, and saves keep the
-// book's permission bits.
+// read as Windows-1252 with its original bytes kept, saves keep the book's
+// permission bits, a book that could not be read is never saved over, and
+// the Desktop copy's failures are told.
 
 #include "bookfixture.h"
 #include "kits/notifier.h"
 #include "kits/prompts.h"
 #include "filesizelimit.h"
+#include "nopermissionoverride.h"
 #include "testenv.h"
 #include "window/window1.h"
 
@@ -18,6 +20,7 @@
 #include <QTextDocument>
 
 #include <cstring>
+#include <optional>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,6 +81,7 @@ private slots:
             umount2(QFile::encodeName(m_mount).constData(), MNT_DETACH);
             m_mount.clear();
         }
+        QFile::remove(home() + "/.config/user-dirs.dirs");
         QDir::setCurrent(home());
     }
 
@@ -296,6 +300,164 @@ private slots:
         QCOMPARE(Prompts::shownMessages().size(), 1);
     }
 
+    // A book file that stands but cannot be read: start-up says so, naming
+    // the file and the system's reason, and keeps the editor hidden; then
+    // no save of the run writes over the book or beside it (Ctrl+S, the
+    // save button, the close's "save", the quick save), each says why, and
+    // the output run leaves the book as it was.
+    void unreadableBookIsNeverSavedOver_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("mode 0200") << "mode";
+        QTest::newRow("I/O error") << "io";
+    }
+    void unreadableBookIsNeverSavedOver()
+    {
+        QFETCH(QString, how);
+        const QString folder = bookfixture::prepare(kBook);
+        const QString book = folder + "/howto-40.qxm";
+        const QByteArray where = QFile::encodeName(book);
+        std::optional<NoPermissionOverride> asAnyUser;
+        std::unique_ptr<Window1> w;
+        QString reason;
+        if (how == "mode") {
+            // Written by its owner, readable by nobody. Root reads any file;
+            // without its override of file permissions this thread meets
+            // the mode as every other user does, for the whole run (the
+            // folder is the owner's to write, so saves could write).
+            QCOMPARE(chmod(where.constData(), 0200), 0);
+            asAnyUser.emplace();
+            QVERIFY(asAnyUser->ok());
+            w = bookfixture::open();
+            reason = QString::fromLocal8Bit(strerror(EACCES));
+        } else {
+            // A real I/O error: this process's memory file bound over the
+            // book. Its first page (address 0) is never mapped, so a read
+            // of it fails in the kernel with EIO. Once the binding goes the
+            // book stands again, as a disk or share that failed for a while
+            // and came back.
+            if (mount("/proc/self/mem", where.constData(), nullptr, MS_BIND, nullptr) != 0)
+                QSKIP(qPrintable("a failing file needs a bind mount, which needs root: "
+                                 + QString::fromLocal8Bit(strerror(errno))));
+            m_mount = book;
+            w = bookfixture::open();
+            QCOMPARE(umount2(where.constData(), MNT_DETACH), 0);
+            m_mount.clear();
+            reason = QString::fromLocal8Bit(strerror(EIO));
+        }
+        QVERIFY(w->TextArea1->isHidden());
+        QStringList shown = Prompts::shownMessages();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].contains(book) && shown[0].contains(reason), qPrintable(shown[0]));
+
+        auto verifyNothingWritten = [&](const char *after) {
+            asAnyUser.reset();
+            QVERIFY2(bytesOf(book) == kBook.toUtf8(), after);
+            QVERIFY2(QDir(folder).entryList(QDir::Files) == QStringList{"howto-40.qxm"}, after);
+            QVERIFY2(!QFile::exists(desktop() + "/howto.html"), after);
+            QVERIFY2(!Notifier::instance().spoken().contains("saved"), after);
+            if (how == "mode") {
+                asAnyUser.emplace();
+                QVERIFY(asAnyUser->ok());
+            }
+        };
+        auto verifyToldWhy = [&](const char *after) {
+            const QStringList told = Prompts::shownMessages();
+            QVERIFY2(!told.isEmpty(), after);
+            QVERIFY2(told.last().contains(book) && told.last().contains("could not be read")
+                         && told.last().contains(reason),
+                     qPrintable(after + (": " + told.join('|'))));
+        };
+
+        Notifier::instance().clearLog();
+        Prompts::clear();
+        w->findChild<QAction *>("stuffsnowball")->trigger();
+        verifyNothingWritten("Ctrl+S");
+        if (QTest::currentTestFailed())
+            return;
+        verifyToldWhy("Ctrl+S");
+        if (QTest::currentTestFailed())
+            return;
+
+        // Text that came into the editor after all is not saved over it either.
+        w->TextArea1->setText("Typed after all.\n\nMore.");
+        Prompts::clear();
+        w->savebutton_Action(w->savebutton);
+        verifyNothingWritten("the save button");
+        if (QTest::currentTestFailed())
+            return;
+        verifyToldWhy("the save button");
+        if (QTest::currentTestFailed())
+            return;
+        Prompts::clear();
+        w->BevelButton4_Action(w->BevelButton4);
+        verifyNothingWritten("the quick save");
+        if (QTest::currentTestFailed())
+            return;
+        verifyToldWhy("the quick save");
+        if (QTest::currentTestFailed())
+            return;
+        Prompts::clear();
+        Prompts::scriptAnswer(0);  // save
+        w->close();
+        verifyNothingWritten("closing with \"save\"");
+        if (QTest::currentTestFailed())
+            return;
+        verifyToldWhy("closing with \"save\"");
+        if (QTest::currentTestFailed())
+            return;
+        Prompts::clear();
+        w->outputbutton->onAction();
+        verifyNothingWritten("the output run");
+    }
+
+    // A failed Desktop copy is told like a failed dated copy, naming the
+    // file and the reason; the book is saved all the same.
+    void failedDesktopCopyIsTold()
+    {
+        const QString folder = bookfixture::prepare(kBook);
+        auto w = bookfixture::open();
+        QVERIFY(QDir().mkdir(desktop() + "/howto.html"));  // no regular file
+        bookfixture::typeAtEnd(*w, "More.");
+        Notifier::instance().clearLog();
+        Prompts::clear();
+        QVERIFY(w->dosave());
+        QVERIFY(bytesOf(folder + "/howto-40.qxm").contains("More."));
+        QVERIFY(Notifier::instance().spoken().contains("saved"));
+        const QStringList shown = Prompts::shownMessages();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].contains("Desktop copy") && shown[0].contains(desktop() + "/howto.html")
+                     && shown[0].contains("not a regular file"),
+                 qPrintable(shown[0]));
+        QVERIFY(QFileInfo(desktop() + "/howto.html").isDir());
+    }
+
+    // Without a Desktop folder the first save says once that the Desktop
+    // copy was not written, and no save makes the folder.
+    void noDesktopIsToldOnce()
+    {
+        // The working folder in Documents; the Desktop named by the user's
+        // folder settings is not there.
+        const QString folder = home() + "/Documents/vaxo-folder";
+        QVERIFY(QDir().rename(bookfixture::prepare(kBook), folder));
+        const QString gone = home() + "/Gone Desktop";
+        testenv::writeFile(home() + "/.config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Gone Desktop\"\n");
+        auto w = bookfixture::open();
+        QVERIFY(!w->TextArea1->isHidden());
+        QCOMPARE(w->gvaf.nativePath(), folder);
+        QVERIFY(!QFileInfo::exists(gone));
+        Prompts::clear();
+        for (const char *more : {"More.", "And more."}) {
+            bookfixture::typeAtEnd(*w, more);
+            QVERIFY(w->dosave());
+            QVERIFY(bytesOf(folder + "/howto-40.qxm").contains(more));
+        }
+        const QStringList shown = Prompts::shownMessages();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].contains("howto.html") && shown[0].contains(gone), qPrintable(shown[0]));
+        QVERIFY(!QFileInfo::exists(gone));
+    }
+
     // A Latin-1 book keeps its accented letters, the author is told once,
     // and the original bytes are kept beside the book before the first
     // save writes UTF-8.
@@ -323,6 +485,65 @@ private slots:
         QCOMPARE(bytesOf(copy), original);
 
         // Now UTF-8: the next start says nothing.
+        Prompts::clear();
+        auto again = bookfixture::open();
+        QCOMPARE(again->TextArea1->text(), expected);
+        QVERIFY(Prompts::shownMessages().isEmpty());
+    }
+
+    // A UTF-8 book with a stray byte keeps every accent (the stray byte
+    // alone is read as Windows-1252), and a UTF-16 book with a byte-order
+    // mark is read as UTF-16: the author is told once how it was read
+    // (with the count of stray bytes), the original bytes are kept beside
+    // the book, and the save writes the same text as UTF-8.
+    void mixedAndUtf16BooksAreRead_data()
+    {
+        QTest::addColumn<QByteArray>("original");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QStringList>("told");
+        QTest::addColumn<QString>("copy");
+        const QString text = QString(" Caf") + QChar(0xE9) + " " + QChar(0x2014) + " na" + QChar(0xEF) + "ve\n\nAnn" + six
+                             + "Chapter 1\n\n" + QChar(0xC0) + " la fa" + QChar(0xE7) + "on.\n";
+        QByteArray stray = text.toUtf8();
+        stray.replace("Ann", "Ann\xFF");  // one byte that is no UTF-8
+        QString withStray = text;
+        withStray.replace("Ann", QString("Ann") + QChar(0xFF));
+        QTest::newRow("UTF-8 with a stray byte")
+            << stray << withStray << QStringList{"UTF-8", "1 byte ", "Windows-1252"} << ".windows-1252";
+        auto utf16 = [&](QSysInfo::Endian order) {
+            QByteArray out = order == QSysInfo::LittleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+            for (const QChar c : text) {
+                const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+                out.append(order == QSysInfo::LittleEndian ? lo : hi).append(order == QSysInfo::LittleEndian ? hi : lo);
+            }
+            return out;
+        };
+        QTest::newRow("UTF-16 LE with a mark")
+            << utf16(QSysInfo::LittleEndian) << text << QStringList{"UTF-16", "little-endian"} << ".utf-16";
+        QTest::newRow("UTF-16 BE with a mark")
+            << utf16(QSysInfo::BigEndian) << text << QStringList{"UTF-16", "big-endian"} << ".utf-16";
+    }
+    void mixedAndUtf16BooksAreRead()
+    {
+        QFETCH(QByteArray, original);
+        QFETCH(QString, expected);
+        QFETCH(QStringList, told);
+        QFETCH(QString, copy);
+        const QString folder = bookfixture::prepare(QString());
+        const QString book = folder + "/howto-40.qxm";
+        writeBytes(book, original);
+        auto w = bookfixture::open();
+        QCOMPARE(w->TextArea1->text(), expected);
+        const QStringList shown = Prompts::shownMessages();
+        QCOMPARE(shown.size(), 1);
+        for (const QString &words : told)
+            QVERIFY2(shown[0].contains(words), qPrintable(words + " not in: " + shown[0]));
+        QVERIFY2(shown[0].contains(book + copy), qPrintable(shown[0]));
+        QCOMPARE(bytesOf(book + copy), original);
+
+        QVERIFY(w->dosave());
+        QCOMPARE(bytesOf(book), expected.toUtf8());
+        QCOMPARE(bytesOf(book + copy), original);
         Prompts::clear();
         auto again = bookfixture::open();
         QCOMPARE(again->TextArea1->text(), expected);

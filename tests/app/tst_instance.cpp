@@ -1,6 +1,7 @@
 // The application's own start and end: one run per working folder (a
 // second run is told so and ends without writing; a lock left by a crash is
-// taken over), and a run leaves no page files behind, neither at its end
+// taken over; what else may stand at the lock's name is judged by a table
+// of states), and a run leaves no page files behind, neither at its end
 // nor after a crash of an earlier run.
 //
 // The other run is this test executable started again as a helper that
@@ -19,10 +20,13 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTimer>
 
 #include <atomic>
 #include <cstdio>
+#include <sys/stat.h>
+#include <sys/types.h>
 
 namespace {
 const QString six(6, '\n');
@@ -72,6 +76,27 @@ qint64 deadPid()
     p.waitForFinished();
     return p.processId() > 0 ? p.processId() : 999999;
 }
+
+QDateTime modifiedAt(const QString &path)
+{
+    return QFileInfo(path).fileTime(QFileDevice::FileModificationTime);
+}
+
+// What stands at a path, without following a link: its kind and content
+// (a link's target), to show that a refused thing was left as it was.
+QString standing(const QString &path)
+{
+    const QFileInfo fi(path);
+    if (fi.isSymLink())
+        return "link to " + fi.symLinkTarget();
+    if (fi.isDir())
+        return "folder";
+    if (!fi.exists())
+        return "nothing";
+    if (!fi.isFile())
+        return "special";
+    return "file " + testenv::readFile(path);
+}
 }  // namespace
 
 class TstInstance : public QObject {
@@ -94,9 +119,30 @@ class TstInstance : public QObject {
         QCOMPARE(m_other->readLine(), QByteArray("locked\n"));
     }
 
+    std::vector<std::unique_ptr<QProcess>> m_more;
+
+    // Starts a run that takes the lock of folder and holds it until its
+    // input closes (it says "locked"), or ends with 3 when it is refused.
+    QProcess *startTaker(const QString &folder)
+    {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kHoldLock, folder);
+        p->setProcessEnvironment(env);
+        p->start(QCoreApplication::applicationFilePath(), QStringList{});
+        m_more.push_back(std::move(p));
+        return m_more.back().get();
+    }
+
 private slots:
     void cleanup()
     {
+        for (auto &p : m_more) {
+            p->closeWriteChannel();
+            if (!p->waitForFinished(5000))
+                p->kill();
+        }
+        m_more.clear();
         if (m_other) {
             m_other->closeWriteChannel();
             if (!m_other->waitForFinished(5000))
@@ -120,7 +166,7 @@ private slots:
         QVERIFY(!Window1::existing());
         const QStringList shown = Prompts::shownMessages();
         QCOMPARE(shown.size(), 1);
-        QVERIFY(shown[0].contains(folder));
+        QVERIFY2(shown[0].contains(folder), qPrintable(shown[0]));
         QVERIFY2(shown[0].contains(QString::number(m_other->processId())), qPrintable(shown[0]));
         QCOMPARE(snapshot(home, folder + "/" + FolderLock::fileName()), before);
     }
@@ -146,6 +192,169 @@ private slots:
 
         app()->closeDown();
         QVERIFY(!QFile::exists(folder + "/" + FolderLock::fileName()));
+    }
+
+    // What stands at the lock file's name decides: a lock that is no one's
+    // any more is taken over (its process gone, or empty or unreadable and
+    // not refreshed for ten seconds); a fresh empty one (a run starting at
+    // the same moment), another computer's lock, a folder, a link or a
+    // special file of that name is refused and left as it was, and the
+    // message names the file and how to remove it.
+    void lockFileStates_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("takenOver");
+        QTest::addColumn<QStringList>("told");  // what the refusal says
+        const QString lock = FolderLock::fileName();
+        QTest::newRow("nothing") << "nothing" << true << QStringList{};
+        QTest::newRow("this computer, its process gone") << "dead pid" << true << QStringList{};
+        QTest::newRow("this computer, its number now another program's") << "other program" << true << QStringList{};
+        QTest::newRow("empty, not refreshed for 20 s") << "empty old" << true << QStringList{};
+        QTest::newRow("garbage, not refreshed for 20 s") << "garbage old" << true << QStringList{};
+        QTest::newRow("empty, just made") << "empty new" << false << QStringList{lock, "starting"};
+        QTest::newRow("garbage, just made") << "garbage new" << false << QStringList{lock, "starting"};
+        QTest::newRow("another computer, an hour old")
+            << "other host" << false << QStringList{lock, "far-away-host", "never removes", "remove"};
+        QTest::newRow("a folder") << "folder" << false << QStringList{lock, "a folder", "never removes", "remove"};
+        QTest::newRow("a link to a stale lock")
+            << "link" << false << QStringList{lock, "symbolic link", "never removes", "remove"};
+        QTest::newRow("a dangling link")
+            << "dangling" << false << QStringList{lock, "symbolic link", "never removes", "remove"};
+        QTest::newRow("a named pipe") << "fifo" << false << QStringList{lock, "special file", "never removes", "remove"};
+    }
+    void lockFileStates()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, takenOver);
+        QFETCH(QStringList, told);
+        const QString folder = bookfixture::prepare(kBook);
+        const QString path = folder + "/" + FolderLock::fileName();
+        const QString elsewhere = qEnvironmentVariable("HOME") + "/elsewhere.lock";
+        QFile::remove(elsewhere);
+        const QDateTime old = QDateTime::currentDateTime().addSecs(-20);
+        QProcess sleeper;
+        auto fileAt = [](const QString &p, const QByteArray &content, const QDateTime &when) {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(content);
+            f.flush();
+            if (when.isValid())
+                QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
+        };
+        const QByteArray host = QSysInfo::machineHostName().toUtf8();
+        if (state == "dead pid") {
+            fileAt(path, QByteArray::number(deadPid()) + "\nvaxo\n" + host + "\n", {});
+        } else if (state == "other program") {
+            sleeper.start("sleep", {"60"});
+            QVERIFY(sleeper.waitForStarted());
+            fileAt(path, QByteArray::number(sleeper.processId()) + "\nvaxo\n" + host + "\n", {});
+        } else if (state == "empty old") {
+            fileAt(path, "", old);
+        } else if (state == "garbage old") {
+            fileAt(path, "\x01\x02 not a lock", old);
+        } else if (state == "empty new") {
+            fileAt(path, "", {});
+        } else if (state == "garbage new") {
+            fileAt(path, "\x01\x02 not a lock", {});
+        } else if (state == "other host") {
+            fileAt(path, QByteArray::number(deadPid()) + "\nvaxo\nfar-away-host\n",
+                   QDateTime::currentDateTime().addSecs(-3600));
+        } else if (state == "folder") {
+            QVERIFY(QDir().mkdir(path));
+        } else if (state == "link") {
+            fileAt(elsewhere, QByteArray::number(deadPid()) + "\nvaxo\n" + host + "\n", old);
+            QVERIFY(QFile::link(elsewhere, path));
+        } else if (state == "dangling") {
+            QVERIFY(QFile::link(elsewhere, path));
+        } else if (state == "fifo") {
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        }
+        const QString before = standing(path);
+        const QString beforeElsewhere = standing(elsewhere);
+
+        FolderLock lock;
+        const bool taken = lock.take(folder);
+        if (sleeper.state() != QProcess::NotRunning) {
+            sleeper.kill();
+            sleeper.waitForFinished();
+        }
+        QCOMPARE(taken, takenOver);
+        QCOMPARE(lock.held(), takenOver);
+        if (takenOver) {
+            QVERIFY(lock.refusal().isEmpty());
+            QVERIFY(testenv::readFile(path).startsWith(QString::number(QCoreApplication::applicationPid()) + "\n"));
+            // While it is held, it keeps any other out.
+            FolderLock second;
+            QVERIFY(!second.take(folder));
+            QVERIFY2(second.refusal().contains("Another vaxo"), qPrintable(second.refusal()));
+            lock.release();
+            QVERIFY(!QFileInfo(path).exists());
+            return;
+        }
+        for (const QString &words : told)
+            QVERIFY2(lock.refusal().contains(words), qPrintable(words + " not in: " + lock.refusal()));
+        QVERIFY2(lock.refusal().contains(path), qPrintable(lock.refusal()));
+        QCOMPARE(standing(path), before);
+        QCOMPARE(standing(elsewhere), beforeElsewhere);
+    }
+
+    // A held lock's time stamp is refreshed by its timer (every minute;
+    // here sooner), so a living run's lock never looks left behind.
+    void heldLockIsRefreshed()
+    {
+        const QString folder = bookfixture::prepare(kBook);
+        const QString path = folder + "/" + FolderLock::fileName();
+        FolderLock lock;
+        QVERIFY(lock.take(folder));
+        QVERIFY(lock.refreshTimer());
+        QVERIFY(lock.refreshTimer()->isActive());
+        QCOMPARE(lock.refreshTimer()->interval(), FolderLock::kRefreshSeconds * 1000);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        lock.refreshTimer()->setInterval(20);
+        QTRY_VERIFY2_WITH_TIMEOUT(modifiedAt(path).secsTo(QDateTime::currentDateTime()) < 60, "the refresh", 10000);
+    }
+
+    // Runs started at the same moment end with exactly one holding the
+    // lock, also when they all meet an empty lock left long ago.
+    void startedTogetherEndWithOne_data()
+    {
+        QTest::addColumn<bool>("leftEmpty");
+        QTest::newRow("nothing there") << false;
+        QTest::newRow("an empty lock left behind") << true;
+    }
+    void startedTogetherEndWithOne()
+    {
+        QFETCH(bool, leftEmpty);
+        const QString folder = bookfixture::prepare(kBook);
+        const QString path = folder + "/" + FolderLock::fileName();
+        if (leftEmpty) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        }
+        constexpr int kRuns = 6;
+        std::vector<QProcess *> runs;
+        for (int i = 0; i < kRuns; ++i)
+            runs.push_back(startTaker(folder));
+        auto ended = [&] {
+            return int(std::count_if(runs.begin(), runs.end(),
+                                     [](QProcess *p) { return p->state() == QProcess::NotRunning; }));
+        };
+        // Every run but one is refused and ends; the one left holds the lock.
+        QTRY_VERIFY2_WITH_TIMEOUT(ended() == kRuns - 1, "all runs but one to end", 60000);
+        for (QProcess *p : runs) {
+            if (p->state() == QProcess::NotRunning) {
+                QCOMPARE(p->exitCode(), 3);
+            } else {
+                QTRY_VERIFY2_WITH_TIMEOUT(p->canReadLine(), "the holder to say so", 60000);
+                QCOMPARE(p->readLine(), QByteArray("locked\n"));
+                QVERIFY(testenv::readFile(path).startsWith(QString::number(p->processId()) + "\n"));
+            }
+        }
     }
 
     // At start, the page files of runs that are gone are removed, and only

@@ -148,12 +148,18 @@ private slots:
         QTest::newRow("text and html of two rows") << 2
             << "glbccell2=B and x=b2\n\nglbchtml=<p>B</p> and x=<p>b2</p>\n\n"
                "glbccell2=C and x=c2\n\nglbchtml=<p>C</p> and x=<p>c2</p>\n\n";
-        QTest::newRow("all ten columns, in order") << 3
+        // Every compared column; the link column (7 in the table, empty in
+        // the arrays) gives no entry.
+        QTest::newRow("every compared column, in order") << 3
             << "lbccell=00003 and x=3\n\nglbcbumper= and x=!\n\nglbccell2=B and x=\n\ngblctag=ppp and x=\n\n"
                "glbchtml=<p>B</p> and x=\n\nglbcimageheight=30 and x=\n\nglbcimagewidth=40 and x=\n\n"
-               "glbcimageurl=p/cat.png and x=\n\nglbclink5=7 and x=\n\nglbcimagename=cat.png and x=\n\n";
-        QTest::newRow("pages of an output run") << 4
-            << "glbclink5=3 and x=\n\nglbclink5=3 and x=\n\nglbclink5=4 and x=\n\n";
+               "glbcimageurl=p/cat.png and x=\n\nglbcimagename=cat.png and x=\n\n";
+        // The typesetter writes the rows' PDF pages into the table's link
+        // column only (the heading boxes and the PDF view read them there):
+        // that is no fault of the render, so an output run between a
+        // conversion and its cross-check gives no entry (it used to give one
+        // "glbclink5=" entry per typeset row, and a false "oops").
+        QTest::newRow("pages of an output run") << 4 << QString();
         QTest::newRow("more elements than rows") << 5 << QString();
     }
     void errorList()

@@ -9,6 +9,7 @@
 #include "testenv.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -182,6 +183,47 @@ private slots:
         panel()->wordField()->setText("test");
         correct();
         QCOMPARE(w->TextArea1->text(), QString("Thiss is a test"));
+    }
+
+    // A misspelling longer than the word field holds (40,000 characters;
+    // the field takes 32,767): Correct leaves it whole, selected, and the
+    // panel says so; the label shows it shortened, so the panel keeps its
+    // width. A word the author types in its place is corrected as usual.
+    void overlongWordIsNotCut()
+    {
+        const QString longWord = QString("qwz").repeated(13334).left(40000);
+        const QString text = "Here " + longWord + " stands. Thiss";
+        auto w = editorWith(text);
+        w->_spellcheck_Action();
+        QCOMPARE(panel()->misspelling(), longWord);
+        QCOMPARE(selectionOf(*w), (Selection{5, 40000}));
+        QCOMPARE(panel()->wordFieldValue().size(), panel()->wordField()->maxLength());
+        const int width = panel()->width();
+        QVERIFY2(panel()->minimumSizeHint().width() <= width, qPrintable(QString::number(panel()->minimumSizeHint().width())));
+        auto *label = panel()->findChild<QLabel *>("misspelled");
+        QVERIFY(label);
+        QVERIFY2(label->text().size() < 200 && label->text().contains("40000 characters"), qPrintable(label->text().left(300)));
+
+        correct();
+        QCOMPARE(w->TextArea1->text().size(), text.size());
+        QVERIFY(w->TextArea1->text() == text);
+        QCOMPARE(selectionOf(*w), (Selection{5, 40000}));
+        QVERIFY2(panel()->notice().startsWith("not corrected") && panel()->notice().size() < 200,
+                 qPrintable(panel()->notice().left(300)));
+        QCOMPARE(panel()->width(), width);
+        findNext();
+        QCOMPARE(panel()->misspelling(), QString("Thiss"));
+
+        // Round to the long word again; the author types a word for it.
+        findNext();
+        findNext();
+        QCOMPARE(panel()->misspelling(), longWord);
+        panel()->wordField()->selectAll();
+        QTest::keyClicks(panel()->wordField(), "word");
+        QCOMPARE(panel()->wordFieldValue(), QString("word"));
+        correct();
+        QCOMPARE(w->TextArea1->text(), QString("Here word stands. Thiss"));
+        QCOMPARE(panel()->misspelling(), QString("Thiss"));
     }
 
     void noMisspelling()

@@ -7,6 +7,8 @@
 #include "export/html5writer.h"
 #include "kits/notifier.h"
 #include "kits/prompts.h"
+#include "nopermissionoverride.h"
+#include "qxm/blocktable.h"
 #include "qxm/qxmconvert.h"
 #include "testenv.h"
 #include "window/window1.h"
@@ -18,9 +20,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace ebooksupport;
@@ -58,35 +58,6 @@ QStringList desktopTree(const QString &root = desktop())
     out.sort();
     return out;
 }
-
-// While it lives, the calling thread cannot pass over file permissions
-// (root's CAP_DAC_OVERRIDE), so a read-only folder is read-only for the
-// run also when the tests run as root. Capabilities belong to a thread:
-// the run writes on this one.
-class NoPermissionOverride {
-public:
-    NoPermissionOverride()
-    {
-        m_header.version = _LINUX_CAPABILITY_VERSION_3;
-        m_header.pid = 0;
-        if (syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
-        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        m_lowered = syscall(SYS_capset, &m_header, lowered) == 0;
-    }
-    ~NoPermissionOverride()
-    {
-        if (m_lowered)
-            syscall(SYS_capset, &m_header, m_saved);
-    }
-    bool ok() const { return m_lowered || geteuid() != 0; }
-
-private:
-    __user_cap_header_struct m_header{};
-    __user_cap_data_struct m_saved[2]{};
-    bool m_lowered = false;
-};
 
 }  // namespace
 
@@ -218,6 +189,72 @@ private slots:
         for (int line : {35, 43, 57, 68})
             QCOMPARE(page[line - 1].left(3), line == 35 ? QString("<h1") : QString("<h2"));
         QVERIFY(QString::fromUtf8(readBytes(desktop() + "/howto-epub/howto.opf")).split(u'\n')[29].contains("#table_of_contents"));
+    }
+
+    // Everything the run writes is as private as the book (its permission
+    // bits): every file gets the book's bits, every folder the owner's
+    // full rights and, for the group and others, listing where they may
+    // read the book. An output folder that stood from an earlier run loses
+    // the bits beyond those; the Desktop itself is left as it is.
+    void outputsAreAsPrivateAsTheBook_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("folderMode");
+        QTest::newRow("private") << 0600 << 0700;
+        QTest::newRow("group reads") << 0640 << 0750;
+    }
+    void outputsAreAsPrivateAsTheBook()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, folderMode);
+        auto modeOf = [](const QString &path) {
+            struct stat st {};
+            return lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+        };
+        QVERIFY(QDir().mkdir(desktop() + "/howto-epub"));
+        QCOMPARE(chmod(QFile::encodeName(desktop() + "/howto-epub").constData(), 0775), 0);
+        const int desktopMode = modeOf(desktop());
+        QCOMPARE(chmod(QFile::encodeName(bookFile()).constData(), mode_t(mode)), 0);
+        w->outputbutton->onAction();
+
+        const QStringList tree = desktopTree();
+        QCOMPARE(tree.size(), 17);
+        for (const QString &entry : tree) {
+            const bool folder = entry.endsWith(u'/');
+            QString path = desktop() + u'/' + entry;
+            if (folder)
+                path.chop(1);
+            if (path.contains("<run>")) {
+                const QStringList run = QDir(desktop() + "/howto-pdf").entryList({entry.endsWith(".pdf") ? "*.pdf" : "*.txt"});
+                QCOMPARE(run.size(), 1);
+                path = desktop() + "/howto-pdf/" + run[0];
+            }
+            const int want = folder ? folderMode : mode;
+            QVERIFY2(modeOf(path) == want, qPrintable(QString("%1: %2, not %3").arg(entry).arg(modeOf(path), 0, 8).arg(want, 0, 8)));
+        }
+        QCOMPARE(modeOf(desktop()), desktopMode);
+        QCOMPARE(modeOf(bookFile()), mode);
+        QCOMPARE(Prompts::shownMessages(), QStringList{});
+        verifyBookUnchanged();
+    }
+
+    // An edit, Save, then Output before the save's render is cross-checked:
+    // the PDF pages the typesetter writes into the block table's link
+    // column are no difference, so no error list is written and nothing
+    // says "oops".
+    void saveThenOutputGivesNoErrorList()
+    {
+        w->show();
+        bookfixture::typeAtEnd(*w, "\n\nOne more paragraph.");
+        QVERIFY(w->dosave());
+        QTRY_VERIFY2_WITH_TIMEOUT(w->grenderedtext == w->gtabletext && w->timerghall->mode() == 1,
+                                  "the save's render to arm its cross-check", 60000);
+        w->outputbutton->onAction();
+        QVERIFY(!w->blockTable()->cell(1, Window1::glbclink5).isEmpty());
+        QTRY_VERIFY2_WITH_TIMEOUT(w->timerghall->mode() == 0 && w->lbcc->isVisible(), "the cross-check", 60000);
+        QVERIFY(!w->twinTable()->rows().empty());
+        QVERIFY(!QFile::exists(desktop() + "/errorlist.txt"));
+        QVERIFY(!Notifier::instance().spoken().contains("oops"));
     }
 
     // A second run replaces every e-book file; other files in the output

@@ -185,6 +185,95 @@ private slots:
         QCOMPARE(textfile::isUtf8(bytes), valid);
     }
 
+    // How bytes are read as text: a byte-order mark decides; without one,
+    // UTF-8 with fewer stray bytes than multi-byte sequences keeps its
+    // UTF-8 and reads the stray bytes alone as Windows-1252; anything else
+    // not UTF-8 is Windows-1252 throughout.
+    void decodeTable_data()
+    {
+        using E = textfile::Encoding;
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<int>("stray");
+        const QString cafe = QString("caf") + QChar(0xE9);
+        const QString dash(QChar(0x2014));
+        QTest::newRow("ASCII") << QByteArray("plain\n") << QString("plain\n") << int(E::Utf8) << 0;
+        QTest::newRow("UTF-8") << QByteArray("caf\xC3\xA9 \xE2\x80\x94") << cafe + " " + dash << int(E::Utf8) << 0;
+        QTest::newRow("a stray byte in UTF-8 text")
+            << QByteArray("caf\xC3\xA9 \xFF na\xC3\xAFve \xE2\x80\x94")
+            << cafe + " " + QChar(0xFF) + " na" + QChar(0xEF) + "ve " + dash << int(E::Utf8WithStrayBytes) << 1;
+        QTest::newRow("a Windows-1252 accent in UTF-8 text")
+            << QByteArray("\xC3\xA9t\xC3\xA9 caf\xE9") << QString(QChar(0xE9)) + "t" + QChar(0xE9) + " " + cafe
+            << int(E::Utf8WithStrayBytes) << 1;
+        QTest::newRow("a sequence cut short in UTF-8 text")
+            << QByteArray("\xC3\xA9\xC3\xA9\xC3\xA9 \xE2\x80")
+            << QString(3, QChar(0xE9)) + " " + QChar(0xE2) + QChar(0x20AC) << int(E::Utf8WithStrayBytes) << 2;
+        QTest::newRow("a Windows-1252 book with one accent")
+            << QByteArray("Cr\xE8me br\xFBl\xE9" "e") << QString("Cr") + QChar(0xE8) + "me br" + QChar(0xFB) + "l" + QChar(0xE9) + "e"
+            << int(E::Windows1252) << 0;
+        QTest::newRow("as many stray bytes as sequences")
+            << QByteArray("\xC3\xA9 \xE9") << QString(QChar(0xC3)) + QChar(0xA9) + " " + QChar(0xE9) << int(E::Windows1252) << 0;
+        QTest::newRow("UTF-16 LE with a mark")
+            << QByteArray("\xFF\xFE" "c\0a\0f\0\xE9\0 \0\x14\x20\n\0", 16) << cafe + " " + dash + "\n" << int(E::Utf16LE) << 0;
+        QTest::newRow("UTF-16 BE with a mark")
+            << QByteArray("\xFE\xFF" "\0c\0a\0f\0\xE9\0 \x20\x14\0\n", 16) << cafe + " " + dash + "\n" << int(E::Utf16BE) << 0;
+        QTest::newRow("a UTF-8 mark") << QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9") << cafe << int(E::Utf8) << 0;
+        QTest::newRow("a UTF-8 mark and a stray byte")
+            << QByteArray("\xEF\xBB\xBF" "caf\xE9") << cafe << int(E::Utf8WithStrayBytes) << 1;
+    }
+    void decodeTable()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(int, encoding);
+        QFETCH(int, stray);
+        textfile::Encoding found = textfile::Encoding::Utf8;
+        qsizetype strayBytes = -1;
+        QCOMPARE(textfile::decode(bytes, &found, &strayBytes), text);
+        QCOMPARE(int(found), encoding);
+        QCOMPARE(strayBytes, qsizetype(stray));
+    }
+
+    // Folders for copies of a file: as private as the file. A folder made
+    // gets the bits; one that stood only loses bits; a file or a link of
+    // the name is refused and left as it is.
+    void folderPermissions()
+    {
+        QCOMPARE(textfile::folderPermissionsFor(0600), 0700);
+        QCOMPARE(textfile::folderPermissionsFor(0640), 0750);
+        QCOMPARE(textfile::folderPermissionsFor(0644), 0755);
+        QCOMPARE(textfile::folderPermissionsFor(0664), 0775);
+        QCOMPARE(textfile::folderPermissionsFor(0400), 0700);
+        QCOMPARE(textfile::folderPermissionsFor(0604), 0705);
+        QCOMPARE(textfile::folderPermissionsFor(-1), -1);
+
+        const QString made = m_dir + "/made";
+        QVERIFY(textfile::makeFolder(made, 0750).ok);
+        QCOMPARE(modeOf(made), 0750);
+        QVERIFY(textfile::makeFolder(made, 0700).ok);
+        QCOMPARE(modeOf(made), 0700);
+        QVERIFY(textfile::makeFolder(made, 0755).ok);
+        QCOMPARE(modeOf(made), 0700);  // never widened
+
+        const QString file = m_dir + "/file";
+        testenv::writeFile(file, "mine");
+        QCOMPARE(chmod(QFile::encodeName(file).constData(), 0644), 0);
+        const textfile::Result r = textfile::makeFolder(file, 0700);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.error, QString("a file of that name is in the way"));
+        QCOMPARE(modeOf(file), 0644);
+        QCOMPARE(bytesOf(file), QByteArray("mine"));
+
+        // A link to a folder: neither followed nor changed.
+        const QString target = m_dir + "/target";
+        QVERIFY(QDir().mkdir(target));
+        QCOMPARE(chmod(QFile::encodeName(target).constData(), 0755), 0);
+        QVERIFY(QFile::link(target, m_dir + "/link"));
+        QVERIFY(!textfile::makeFolder(m_dir + "/link", 0700).ok);
+        QCOMPARE(modeOf(target), 0755);
+    }
+
     void windows1252()
     {
         QByteArray all;
