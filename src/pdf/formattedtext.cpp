@@ -382,6 +382,7 @@ Line Layout::next(double width, int align)
         desc = f.descent * m_styles[lineStyle].size;
     }
     line.height = std::max(lead, asc + desc);
+    line.ascent = asc;
     line.descent = desc;
     line.width = x;
 

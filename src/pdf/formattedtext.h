@@ -15,8 +15,10 @@
 //
 // Lines stack downwards; each line is as high as the largest leading in
 // force on it, or as its tallest font (ascent + descent) when that is more,
-// and its text sits on a baseline one descent above the line's foot. Empty
-// text, and a text that is only a line end, is one empty line.
+// and its text hangs from the line's top: the baseline lies one ascent (of
+// the line's tallest font) below it, so a text's first line sits at the top
+// of its rectangle whatever the leading. Empty text, and a text that is
+// only a line end, is one empty line.
 
 #include <QByteArray>
 #include <QString>
@@ -96,7 +98,8 @@ struct Line {
     QVector<Run> runs;
     QStringList bookmarks;     // outline entries made on this line
     double height = 0;         // top of the line to the top of the next
-    double descent = 0;        // baseline = top + height - descent
+    double ascent = 0;         // baseline = top + ascent
+    double descent = 0;        // below the baseline
     double width = 0;          // natural width, trailing blanks left out
     double wordSpacing = 0;    // extra width of every stretched blank
     bool paragraphEnd = false; // ended by a line end or the text's end

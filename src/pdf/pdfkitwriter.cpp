@@ -448,7 +448,8 @@ double PdfKitWriter::GetFTextHeightEx(double width, int align, const QString &te
 
 void PdfKitWriter::drawLine(const ftext::Line &line, double left, double top)
 {
-    const double baseline = top + line.height - line.descent;
+    // The line hangs from its top: the leading only spaces the lines.
+    const double baseline = top + line.ascent;
     for (const ftext::Run &r : line.runs) {
         // Blanks at a run's end carry no ink; they stay for the widths only.
         QByteArray text = r.text;
