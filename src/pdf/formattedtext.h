@@ -35,7 +35,9 @@ namespace ftext {
 // The byte of c in code page 1252, or '?' for a character outside it (and
 // for control characters other than tab, LF and CR).
 char toCp1252(char16_t c);
-// Every character as its code-page byte ("?" outside the code page).
+// Every character as its code-page byte ("?" outside the code page; one
+// "?" for a character outside the Basic Multilingual Plane, whose two
+// UTF-16 units make one character).
 QByteArray toCp1252(const QString &s);
 // The text again, as Unicode.
 QString fromCp1252(const QByteArray &bytes);

@@ -403,7 +403,9 @@ private slots:
         const auto &links = kit.record().links;
         QCOMPARE(links[0].targetPage, 1);
         QCOMPARE(links[0].page, 2);
-        QCOMPARE(links[0].border, 5.0);
+        // No link area shows a border, whatever line width is in force.
+        QCOMPARE(links[0].border, 0.0);
+        QCOMPARE(links[1].border, 0.0);
         QCOMPARE(links[0].colour, 2869636u);
         QCOMPARE(links[1].uri, QStringLiteral("https://example.com/a%20b.jpg"));
         QCOMPARE(kit.record().outlines.first().page, 1);

@@ -1,8 +1,10 @@
 // The typeset book as a reader meets it: small books converted and typeset
-// for real, read back with poppler (pdftotext -bbox, pdfimages) and PoDoFo
-// (the link annotations). Contents entries lie inside their own links and
-// those land on their headings' pages; the furniture stands on the page and
-// in its band at any leading.
+// for real, read back with poppler (pdftotext -bbox and -raw, pdfimages)
+// and PoDoFo (the link annotations). Contents entries lie inside their own
+// links and those land on their headings' pages; the furniture stands on
+// the page and in its band at any leading; no word is printed over another
+// (margin marks included); no page is left without text or picture; body
+// words stay in the text area; the content stream reads the body in order.
 
 #include "pdf/typesetter.h"
 #include "pdf/typesettext.h"
@@ -78,6 +80,12 @@ Typeset typesetBook(const QString &qxm, const QString &folder)
     t.book = pdfwords::read(t.pdf);
     t.bodyPages = t.result.state.mypagecount - 1;
     return t;
+}
+
+// Every fault of the pages of t as a reader sees them; empty when none.
+QStringList pageFaults(const Typeset &t)
+{
+    return pdfwords::check(t.book, t.converted.rows, t.bodyPages).all();
 }
 
 const PdfObject *key(const PdfObject *dict, const char *name)
@@ -195,6 +203,10 @@ private slots:
             QVERIFY2(onPage.join(u' ').contains(heading), qPrintable(heading));
         }
 
+        // No link area of any page shows a border.
+        for (int n = 1; n <= doc.GetPageCount(); ++n)
+            for (const Link &l : linksOf(doc, n))
+                QVERIFY2(l.border == u"[ 0 0 0 ]", qPrintable(QStringLiteral("page %1: %2").arg(n).arg(l.border)));
     }
 
     void furnitureStaysOnThePage_data()
@@ -227,6 +239,69 @@ private slots:
             if (n != 1)
                 QVERIFY2(standsIn(QStringLiteral("p#%1").arg(n), top), qPrintable("p#" + where));
         }
+        const QStringList faults = pageFaults(t);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 10).join(u'\n')));
+    }
+
+    void pagesReadLikeABook_data()
+    {
+        QTest::addColumn<QString>("book");
+        QTest::addColumn<QString>("picture");  // saved in the images folder
+        const QString head = QStringLiteral("The Test Book\n\nby Some Author") + kChapter + QStringLiteral("Chapter One\n\n");
+        const QString rest = paragraph(5000, 60) + QStringLiteral("\n\n") + paragraph(5100, 90) + QStringLiteral("\n\n")
+                             + paragraph(5200, 40);
+        QTest::newRow("long picture-named paragraph")
+                << head + paragraph(0, 50) + QStringLiteral("\n\n") + paragraph(100, 150) + QStringLiteral(" saved as notes-final.png ")
+                           + paragraph(300, 150) + QStringLiteral("\n\n") + rest
+                << QString();
+        QTest::newRow("chapter ending in an over-tall paragraph")
+                << head + paragraph(0, 50) + QStringLiteral("\n\n") + paragraph(100, 900) + kChapter
+                           + QStringLiteral("Chapter Two\n\n") + rest
+                << QString();
+        QTest::newRow("picture followed by an empty block")
+                << head + paragraph(0, 50) + QStringLiteral("\n\nscene.png\n\n\n\n") + rest << QStringLiteral("scene.png");
+        QTest::newRow("picture at the head of a chapter")
+                << head + QStringLiteral("scene.png\n\n\n\n") + rest << QStringLiteral("scene.png");
+        // One-line paragraphs move the missing picture down the page a
+        // line at a time, through the rows where less than 60 points are left.
+        for (int lines = 12; lines <= 19; ++lines) {
+            QString book = head;
+            for (int i = 0; i < lines; ++i)
+                book += paragraph(100 * i, 5) + QStringLiteral("\n\n");
+            book += QStringLiteral("https://example.com/pictures/gone.png\n\n") + rest;
+            QTest::newRow(qPrintable(QStringLiteral("missing picture after %1 lines").arg(lines))) << book << QString();
+        }
+    }
+    void pagesReadLikeABook()
+    {
+        QFETCH(QString, book);
+        QFETCH(QString, picture);
+        const QString f = folder();
+        QDir(f).mkpath(QStringLiteral("images"));
+        if (!picture.isEmpty()) {
+            QImage image(120, 80, QImage::Format_RGB32);
+            image.fill(Qt::darkGreen);
+            QVERIFY(image.save(f + QStringLiteral("/images/") + picture));
+        }
+        const Typeset t = typesetBook(book, f);
+        QVERIFY2(t.book.error.isEmpty(), qPrintable(t.book.error));
+        QVERIFY(t.result.errors.isEmpty());
+        if (!picture.isEmpty())
+            QVERIFY(!t.book.picturePages.isEmpty());
+        const QStringList faults = pageFaults(t);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 10).join(u'\n')));
+
+        // A missing web picture's caption stands inside its linked frame.
+        PdfMemDocument doc(t.pdf.toUtf8().constData());
+        for (int n = 1; n <= t.bodyPages; ++n)
+            for (const Link &l : linksOf(doc, n)) {
+                if (l.target != 0 || l.rect.left() != 48)
+                    continue;
+                bool captioned = false;
+                for (const pdfwords::Word &w : t.book.pages[n - 1].words)
+                    captioned = captioned || (w.text.contains(QStringLiteral("gone.png")) && l.rect.contains(w.box));
+                QVERIFY2(captioned, qPrintable(QStringLiteral("page %1: the frame at y %2 without its caption").arg(n).arg(l.rect.top())));
+            }
     }
 };
 
