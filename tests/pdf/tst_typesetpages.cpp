@@ -5,7 +5,9 @@
 // the page and in its band at any leading; no word is printed over another
 // (margin marks included); no page is left without text or picture; body
 // words stay in the text area; the content stream reads the body in order.
+// The same for the corpus novel as a book, where it lies beside the tree.
 
+#include "corpusbook.h"
 #include "pdf/typesetter.h"
 #include "pdf/typesettext.h"
 #include "pdfwords.h"
@@ -302,6 +304,23 @@ private slots:
                     captioned = captioned || (w.text.contains(QStringLiteral("gone.png")) && l.rect.contains(w.box));
                 QVERIFY2(captioned, qPrintable(QStringLiteral("page %1: the frame at y %2 without its caption").arg(n).arg(l.rect.top())));
             }
+    }
+
+    void corpusBookReadsLikeABook()
+    {
+        // The corpus novel as a book: every page checked as above. The
+        // corpus lives beside the source tree (VAXO_CORPUS says where else).
+        const QString novel = qEnvironmentVariable("VAXO_CORPUS", QStringLiteral(VAXO_CORPUS))
+                              + QStringLiteral("/pride-and-prejudice.txt");
+        if (!QFile::exists(novel))
+            QSKIP(qPrintable(QStringLiteral("no corpus at ") + novel));
+        const Typeset t = typesetBook(corpusbook::readBook(novel), folder());
+        QVERIFY2(t.book.error.isEmpty(), qPrintable(t.book.error));
+        QVERIFY(t.result.errors.isEmpty());
+        QVERIFY(t.bodyPages > 500);
+        const QStringList faults = pageFaults(t);
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults:\n").arg(faults.size())
+                                              + faults.mid(0, 10).join(u'\n')));
     }
 };
 
