@@ -9,6 +9,7 @@
 
 #include "benchhome.h"
 #include "corpusbook.h"
+#include "pdfwords.h"
 #include "pdf/typesetter.h"
 #include "qxm/qxmconvert.h"
 #include "window/window1.h"
@@ -61,6 +62,36 @@ Figures measure(const QString &book, const QString &file, int runs)
     return f;
 }
 
+// The corpus book typeset once more and read back: true when its pages
+// have no fault.
+bool checkPages(const QString &book, const QString &file)
+{
+    qxm::ConvertInput in;
+    in.text = book;
+    const qxm::ConvertResult converted = qxm::convert(in);
+    typeset::RunInput run;
+    run.rows = &converted.rows;
+    run.settingsWords = converted.gembeddedcolon;
+    run.pdfFile = file;
+    typeset::Typesetter setter;
+    const typeset::RunResult r = setter.run(run);
+    const pdfwords::Book read = pdfwords::read(file);
+    if (!read.error.isEmpty()) {
+        std::printf("pages read back        %s\n", qPrintable(read.error));
+        return false;
+    }
+    const int bodyPages = r.state.mypagecount - 1;
+    const pdfwords::Report report = pdfwords::check(read, converted.rows, bodyPages);
+    std::printf("pages read back        %d body pages: %lld overlapping word pairs, %lld blank pages, "
+                "%lld words off the page, %lld body words outside the text area; raw text %s\n",
+                bodyPages, static_cast<long long>(report.overlaps.size()), static_cast<long long>(report.blankPages.size()),
+                static_cast<long long>(report.offPage.size()), static_cast<long long>(report.outsideArea.size()),
+                report.orderFault.isEmpty() ? "in book order" : qPrintable(report.orderFault));
+    for (const QString &fault : report.all().mid(0, 5))
+        std::printf("    %s\n", qPrintable(fault));
+    return report.all().isEmpty();
+}
+
 void report(const char *what, const Figures &f)
 {
     std::printf("%-22s %6lld ms median (best %lld)  %5d pages  %6d rows  %9lld bytes  %d errors\n", what,
@@ -89,7 +120,9 @@ int main(int argc, char **argv)
     const Figures two = measure(twice, dir.filePath("twice.pdf"), runs);
     report("corpus book twice", two);
     std::printf("twice / once            %.2f (linear: 2.00)\n", double(two.medianMs) / std::max<qint64>(1, one.medianMs));
-    std::printf("target                  < 1000 ms for the corpus book on 2 cores\n\n");
+    std::printf("target                  < 1000 ms for the corpus book on 2 cores\n");
+    const bool pagesOk = checkPages(once, dir.filePath("check.pdf"));
+    std::printf("\n");
 
     // Bad settings: the book with one bad word in its second paragraph.
     for (const char *word : {"font-size:-3", "leading:abc", "page-size:7", "page-size:1*99999", "leading:5000"}) {
@@ -118,5 +151,5 @@ int main(int argc, char **argv)
     std::printf("\nwindow create()        %6lld ms median (best %lld)  %5d pages\n",
                 static_cast<long long>(times[times.size() / 2]), static_cast<long long>(times.front()),
                 w.gmypagenumber);
-    return one.errors == 0 && two.errors == 0 ? 0 : 1;
+    return one.errors == 0 && two.errors == 0 && pagesOk ? 0 : 1;
 }

@@ -38,9 +38,13 @@ char toCp1252(char16_t c)
 QByteArray toCp1252(const QString &s)
 {
     QByteArray out;
-    out.resize(s.size());
-    for (qsizetype i = 0; i < s.size(); ++i)
-        out[i] = toCp1252(s.at(i).unicode());
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate())
+            ++i;  // one character in two units: one "?"
+        out += toCp1252(c.unicode());
+    }
     return out;
 }
 
@@ -98,7 +102,7 @@ void Layout::addText(const QString &text, int from, int to, int style)
             return;
         const int begin = int(m_bytes.size());
         m_bytes += toCp1252(text.mid(word, at - word));
-        m_items.push_back({Word, style, begin, at - word});
+        m_items.push_back({Word, style, begin, int(m_bytes.size()) - begin});
         word = -1;
     };
     for (int i = from; i < to; ++i) {
@@ -382,6 +386,7 @@ Line Layout::next(double width, int align)
         desc = f.descent * m_styles[lineStyle].size;
     }
     line.height = std::max(lead, asc + desc);
+    line.ascent = asc;
     line.descent = desc;
     line.width = x;
 

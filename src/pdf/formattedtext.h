@@ -15,8 +15,10 @@
 //
 // Lines stack downwards; each line is as high as the largest leading in
 // force on it, or as its tallest font (ascent + descent) when that is more,
-// and its text sits on a baseline one descent above the line's foot. Empty
-// text, and a text that is only a line end, is one empty line.
+// and its text hangs from the line's top: the baseline lies one ascent (of
+// the line's tallest font) below it, so a text's first line sits at the top
+// of its rectangle whatever the leading. Empty text, and a text that is
+// only a line end, is one empty line.
 
 #include <QByteArray>
 #include <QString>
@@ -33,7 +35,9 @@ namespace ftext {
 // The byte of c in code page 1252, or '?' for a character outside it (and
 // for control characters other than tab, LF and CR).
 char toCp1252(char16_t c);
-// Every character as its code-page byte ("?" outside the code page).
+// Every character as its code-page byte ("?" outside the code page; one
+// "?" for a character outside the Basic Multilingual Plane, whose two
+// UTF-16 units make one character).
 QByteArray toCp1252(const QString &s);
 // The text again, as Unicode.
 QString fromCp1252(const QByteArray &bytes);
@@ -96,7 +100,8 @@ struct Line {
     QVector<Run> runs;
     QStringList bookmarks;     // outline entries made on this line
     double height = 0;         // top of the line to the top of the next
-    double descent = 0;        // baseline = top + height - descent
+    double ascent = 0;         // baseline = top + ascent
+    double descent = 0;        // below the baseline
     double width = 0;          // natural width, trailing blanks left out
     double wordSpacing = 0;    // extra width of every stretched blank
     bool paragraphEnd = false; // ended by a line end or the text's end

@@ -180,6 +180,7 @@ bool PdfKitWriter::CreateNewPDF(const QString &file, int permissions)
         m_haveDocument = false;
         m_open = -1;
         m_dests.clear();
+        m_ink.clear();
         m_fontIds.clear();
         m_text.fontId = -1;
         m_outlines = 0;
@@ -447,9 +448,36 @@ double PdfKitWriter::GetFTextHeightEx(double width, int align, const QString &te
     return height;
 }
 
+QRectF PdfKitWriter::lineInk(const ftext::Line &line, double left, double top) const
+{
+    double x0 = 0, x1 = 0;
+    bool any = false;
+    for (const ftext::Run &r : line.runs) {
+        QByteArray text = r.text;
+        while (text.endsWith(' '))
+            text.chop(1);
+        if (text.isEmpty())
+            continue;
+        const ftext::FontFace &f = m_dev->face(r.fontId);
+        double w = 0;
+        for (char c : text)
+            w += f.widths[static_cast<unsigned char>(c)] * r.size;
+        if (r.stretched)
+            w += text.count(' ') * line.wordSpacing;
+        x0 = any ? std::min(x0, r.x) : r.x;
+        x1 = any ? std::max(x1, r.x + w) : r.x + w;
+        any = true;
+    }
+    if (!any)
+        return {};
+    const double baseline = top + line.ascent;
+    return QRectF(left + x0, baseline - line.ascent, x1 - x0, line.ascent + line.descent);
+}
+
 void PdfKitWriter::drawLine(const ftext::Line &line, double left, double top)
 {
-    const double baseline = top + line.height - line.descent;
+    // The line hangs from its top: the leading only spaces the lines.
+    const double baseline = top + line.ascent;
     for (const ftext::Run &r : line.runs) {
         // Blanks at a run's end carry no ink; they stay for the widths only.
         QByteArray text = r.text;
@@ -460,8 +488,33 @@ void PdfKitWriter::drawLine(const ftext::Line &line, double left, double top)
         m_dev->text(r.fontId, r.size, r.colour, r.stretched ? line.wordSpacing : 0, left + r.x,
                     baseline, text);
     }
+    const QRectF ink = lineInk(line, left, top);
+    if (!ink.isNull())
+        m_ink[m_open] << ink;
     for (const QString &title : line.bookmarks)
         m_dev->outline(title, -1, {m_open, false, left, top}, false);
+}
+
+QVector<QRectF> PdfKitWriter::TextInk(int page) const { return m_ink.value(page - 1); }
+
+QRectF PdfKitWriter::GetFTextInk(int align, const QString &text)
+{
+    note("GetFTextInk", align, text);
+    QRectF ink;
+    guard([&] {
+        ensureFont();
+        ftext::Layout layout(text, m_text, *m_fonts);
+        const QRectF area = textRect();
+        double y = area.top();
+        while (!layout.done()) {
+            const ftext::Line line = layout.next(area.width(), align);
+            const QRectF box = lineInk(line, area.left(), y);
+            if (!box.isNull())
+                ink = ink.isNull() ? box : ink.united(box);
+            y += line.height;
+        }
+    });
+    return ink;
 }
 
 bool PdfKitWriter::WriteFText(int align, const QString &text)
@@ -497,6 +550,7 @@ bool PdfKitWriter::WriteFText(int align, const QString &text)
             y += line.height;
             first = false;
         }
+        m_lastBottom = y;
         const ftext::TextState end = layout.endState();
         m_text.fontName = end.fontName;
         m_text.fontId = end.fontId;
@@ -543,7 +597,7 @@ bool PdfKitWriter::PageLink2(double x, double y, double width, double height, in
         needPage();
         if (!finite({x, y, width, height}))
             throwPdfKitFailure(errArgument, QStringLiteral("PageLink2: not a number"));
-        m_dev->pageLink(QRectF(x, y, width, height), target(destHandle), m_lineWidth, m_stroke);
+        m_dev->pageLink(QRectF(x, y, width, height), target(destHandle), 0, m_stroke);
     });
 }
 
@@ -554,7 +608,7 @@ bool PdfKitWriter::WebLinkAnsi(double x, double y, double width, double height, 
         needPage();
         if (!finite({x, y, width, height}))
             throwPdfKitFailure(errArgument, QStringLiteral("WebLinkAnsi: not a number"));
-        m_dev->webLink(QRectF(x, y, width, height), uriBytes(url), m_lineWidth, m_stroke);
+        m_dev->webLink(QRectF(x, y, width, height), uriBytes(url), 0, m_stroke);
     });
 }
 

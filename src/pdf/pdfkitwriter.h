@@ -124,8 +124,19 @@ public:
     bool SetTextRect(double x, double y, double width, double height);
     double GetFTextHeightEx(double width, int align, const QString &text);
     bool WriteFText(int align, const QString &text);
+    // Where the last WriteFText ended: the y below its last line, on the page
+    // then open (a later page when the text broke onto it).
+    double LastTextBottom() const { return m_lastBottom; }
+    // The ink of text: the boxes (baseline - ascent to baseline + descent,
+    // first glyph to last) of the lines written on page (from 1), in the
+    // order written; and the box that text would take in the current text
+    // rectangle, without writing it (lines past its foot counted in place).
+    QVector<QRectF> TextInk(int page) const;
+    QRectF GetFTextInk(int align, const QString &text);
 
     // ---- navigation ----
+    // Link areas are drawn without a border (width 0), whatever the line
+    // width in force.
     // A handle (>= 1) for links and outline entries, 0 on failure. The name
     // is given to the first destination that carries it; an empty name
     // makes an unnamed destination.
@@ -185,6 +196,7 @@ private:
     PdfKitDevice::Target target(int handle) const;
     void closeOpenPage();
     void drawLine(const ftext::Line &line, double left, double top);
+    QRectF lineInk(const ftext::Line &line, double left, double top) const;
 
     std::unique_ptr<PdfKitDevice> m_dev;
     std::unique_ptr<Fonts> m_fonts;
@@ -206,4 +218,6 @@ private:
     bool m_newImageFormat = true;
     int m_resolution = 0;
     QHash<QString, int> m_fontIds;
+    double m_lastBottom = 0;
+    QHash<int, QVector<QRectF>> m_ink;  // by page, from 0
 };

@@ -139,6 +139,9 @@ void Typesetter::begin(const RunInput &in)
     m_notices.clear();
     m_errors.clear();
     m_sliderMaximum = 0;
+    m_marks.clear();
+    m_nextMark = 0;
+    m_pageWaits = false;
 
     // Run state, defaults and the settings words.
     RunState &s = m_state;
@@ -249,7 +252,9 @@ void Typesetter::typesetRow(int r)
     s.myhigh = m_pdf->GetFTextHeightEx(s.mywide, align, text);
 
     // A picture takes the room it has left on the page (a new page when
-    // none is left), at most its height in pixels.
+    // none is left), at most its height in pixels. A missing picture's box
+    // (50 points and its caption line) is never cut: with less than 60
+    // points left it goes to the next page whole.
     const bool picture = !cells[qxm::glbcimagename].isEmpty();
     if (picture) {
         if (m_pdf->GetPageHeight() - 150 - s.mytop <= 0)
@@ -258,16 +263,29 @@ void Typesetter::typesetRow(int r)
         const double ih = readNumber(cells[qxm::glbcimageheight]);
         if (ih > 0)
             s.myhigh = ih;
+        if (cells[qxm::glbcimagewidth].isEmpty() && m_pdf->GetPageHeight() - 150 - s.mytop < 60)
+            newPage();
         const double room = m_pdf->GetPageHeight() - 150 - s.mytop;
         if (room < s.myhigh)
             s.myhigh = room;
     }
 
     // A new page after two empty blocks, and for a block that does not fit.
-    if (text.isEmpty() && s.lastWritten.isEmpty())
+    // A page begun for a block that draws nothing is the one the next
+    // chapter break takes, so that no page stays without text or picture.
+    const bool drawsNothing = !picture && (text.isEmpty() || !writesText(tag));
+    if (text.isEmpty() && s.lastWritten.isEmpty()) {
+        if (m_pageWaits)
+            s.mytop = 10;
+        else
+            newPage();
+    }
+    if (m_pdf->GetPageHeight() - 100 < s.mytop + s.myhigh) {
         newPage();
-    if (m_pdf->GetPageHeight() - 100 < s.mytop + s.myhigh)
-        newPage();
+        m_pageWaits = drawsNothing;
+    }
+    if (!drawsNothing)
+        m_pageWaits = false;
 
     // The row frame; a picture that is not in the images folder gets a
     // brown frame, and a link when it is a web address.
@@ -287,11 +305,21 @@ void Typesetter::typesetRow(int r)
         }
     }
 
-    // The tag in red in the left margin.
+    // The tag in red in the left margin, in the row's font.
     m_pdf->SetFillColor(0);
     m_pdf->SetTextRect(0, s.topmar + s.mytop, 50, s.myhigh);
-    if (hasMarginTag(tag))
-        m_pdf->WriteFText(K::taLeft, QStringLiteral("\\FC[200]") + ftext::escape(tag) + QStringLiteral("\\FC[0]") + eol);
+    if (hasMarginTag(tag)) {
+        const bool heading = align == K::taCenter;
+        Mark m;
+        m.page = s.gmypagenumber;
+        m.place = QRectF(0, s.topmar + s.mytop, 50, s.myhigh);
+        m.align = K::taLeft;
+        m.text = QStringLiteral("\\FC[200]") + ftext::escape(tag) + QStringLiteral("\\FC[0]") + eol;
+        m.font = heading ? kHelvetica : kGeorgia;
+        m.style = heading ? K::fsBold : K::fsNormal;
+        m.size = heading ? (tag == u"bh1" ? s.mytitlesize : s.myheadingsize) : s.myfontsize;
+        m_marks.push_back(m);
+    }
 
     align = alignmentFor(tag, align);
     if (tag.startsWith(QLatin1String("bc")))
@@ -314,9 +342,12 @@ void Typesetter::typesetRow(int r)
     const double area = m_pdf->GetPageHeight() - 2 * s.topmar;
     if (s.mywide >= 72 && area >= std::max(s.myleading, s.myfontsize))
         high = std::min(high, std::max(0.0, area - s.mytop));
+    m_boxPage = s.gmypagenumber;
+    m_boxTop = s.topmar + s.mytop;
     m_pdf->SetTextRect(s.leftmar, s.topmar + s.mytop, s.mywide, high);
     if (writesText(tag))
         m_pdf->WriteFText(align, text);
+    const bool continued = s.gmypagenumber != m_boxPage;
 
     PageRecord &record = m_records[size_t(r)];
     record.typeset = true;
@@ -326,7 +357,11 @@ void Typesetter::typesetRow(int r)
     s.writtenBefore = s.lastWritten;
     s.lastWritten = text;
     bodyFont();
+    // The next block goes below this one, or where its text ended when it
+    // went on onto a new page.
     s.mytop += s.myhigh + 2;
+    if (continued)
+        s.mytop = m_pdf->LastTextBottom() - s.topmar + 2;
     const QString &next = row(r + 1)[qxm::glbctag];
     if (next == u"mtb" || next == u"mte")
         s.mytop -= s.myleading + 2;
@@ -376,8 +411,19 @@ void Typesetter::placePicture(int r)
         m_notices << QStringLiteral("failed on ") + name;
         return;
     }
+    // It stands 2 points below the top of the row's box, on the page where
+    // the box is (the row's text may have gone on onto a later page).
     const double x = s.leftmar + s.mywide / 2 - dw / 2.0;
-    const double y = s.topmar + s.mytop - s.myhigh;
+    const double y = m_boxTop + 2;
+    const bool elsewhere = m_boxPage != s.gmypagenumber;
+    double textFoot = 0;  // the foot of the row's text under the picture
+    if (!elsewhere) {
+        const QVector<QRectF> ink = m_pdf->TextInk(s.gmypagenumber);
+        if (!ink.isEmpty() && ink.last().top() >= m_boxTop)
+            textFoot = ink.last().bottom();
+    } else {
+        m_pdf->EditPage(m_boxPage);
+    }
     if (m_pdf->InsertImageEx(x, y, dw, dh, entry.nativePath(), 1) < 0)
         m_notices << QStringLiteral("failed on ") + name;
     m_pdf->SetLineWidth(2);
@@ -388,22 +434,73 @@ void Typesetter::placePicture(int r)
         m_pdf->WebLinkAnsi(x, y, dw, dh, url);
     m_pdf->SetLineWidth(1);
 
-    // The row frame around the picture; the next row begins 8 points below it.
-    s.mytop = s.mytop - s.myhigh - 2;
+    // The row frame around the picture; the next row begins 8 points below
+    // it (and below the row's text), or where the text ended on a later page.
+    const double top = m_boxTop - s.topmar;
     s.myhigh = dh;
     m_pdf->SetLineWidth(2);
     m_pdf->SetStrokeColor(kRowFrame);
-    m_pdf->Rectangle(s.leftmar - 2, s.topmar + s.mytop - 1, s.mywide + 4, s.myhigh + 3, K::fmStroke);
+    m_pdf->Rectangle(s.leftmar - 2, s.topmar + top - 1, s.mywide + 4, s.myhigh + 3, K::fmStroke);
     m_pdf->SetLineWidth(1);
-    s.mytop = s.mytop + s.myhigh + 10;
+    if (elsewhere) {
+        m_pdf->EditPage(s.gmypagenumber);
+        return;
+    }
+    s.mytop = std::max(top + s.myhigh + 10, textFoot - s.topmar + 2);
 }
 
 void Typesetter::marginMarker()
 {
     RunState &s = m_state;
-    m_pdf->SetFont(QStringLiteral("Arial"), K::fsNormal, s.mymarkersize, true, K::cp1252);
-    m_pdf->SetTextRect(0, s.topmar + s.mytop, m_pdf->GetPageWidth() - 50 - 10, s.myhigh);
-    m_pdf->WriteFText(K::taRight, QStringLiteral("\\FC[%1]::\\FC[0]").arg(kMarker) + m_in.eol);
+    const QString arial = QStringLiteral("Arial");
+    m_pdf->SetFont(arial, K::fsNormal, s.mymarkersize, true, K::cp1252);
+    // Its place ends 10 points inside the column's right end; beside it
+    // lies the right margin.
+    const double w = m_pdf->GetPageWidth();
+    const double y = s.topmar + s.mytop;
+    const double margin = s.leftmar + s.mywide + 6;
+    Mark m;
+    m.page = s.gmypagenumber;
+    m.place = QRectF(0, y, w - 50 - 10, s.myhigh);
+    m.beside = QRectF(margin, y, std::max(0.0, w - margin), s.myhigh);
+    m.align = K::taRight;
+    m.text = QStringLiteral("\\FC[%1]::\\FC[0]").arg(kMarker) + m_in.eol;
+    m.font = arial;
+    m.style = K::fsNormal;
+    m.size = s.mymarkersize;
+    m_marks.push_back(m);
+}
+
+void Typesetter::drawMarks(int page)
+{
+    // The marks of the page, after its text and furniture: each at its place
+    // unless it would cover text there (a mark drawn already included), then
+    // beside it in the margin. A mark whose place holds the same mark
+    // already (empty blocks in a row end at one place) is not drawn twice.
+    while (m_nextMark < m_marks.size() && m_marks[m_nextMark].page < page)
+        ++m_nextMark;
+    QVector<QPair<QString, QRectF>> drawn;
+    for (; m_nextMark < m_marks.size() && m_marks[m_nextMark].page == page; ++m_nextMark) {
+        const Mark &m = m_marks[m_nextMark];
+        m_pdf->SetFont(m.font, m.style, m.size, true, K::cp1252);
+        m_pdf->SetFillColor(0);
+        const QVector<QRectF> ink = m_pdf->TextInk(page);
+        for (const QRectF &at : {m.place, m.beside}) {
+            if (at.width() <= 0)
+                continue;  // no such place
+            // A tall rectangle: a mark is one line and never breaks a page.
+            m_pdf->SetTextRect(at.x(), at.y(), at.width(), m_pdf->GetPageHeight());
+            const QRectF box = m_pdf->GetFTextInk(m.align, m.text);
+            if (drawn.contains(qMakePair(m.text, box)))
+                break;
+            const bool covers = std::any_of(ink.begin(), ink.end(), [&](const QRectF &r) { return r.intersects(box); });
+            if (covers)
+                continue;
+            m_pdf->WriteFText(m.align, m.text);
+            drawn << qMakePair(m.text, box);
+            break;
+        }
+    }
 }
 
 // ---- the end of the run ----------------------------------------------------------
@@ -523,6 +620,7 @@ void Typesetter::furnish(int n)
         if (const int dest = pageDest(chosenPage))
             m_pdf->PageLink2(w / 2 - 15, 0, 30, 30, dest);
     }
+    drawMarks(n);
     if (n == count)
         contentsEntries();
     m_pdf->EndPage();

@@ -128,6 +128,7 @@ private:
     void headingRow(const QString &tag, const QString &block);
     void placePicture(int r);
     void marginMarker();
+    void drawMarks(int page);
     void contentsTitlePage();
     void pageBookmarks();
     void furnish(int page);
@@ -143,6 +144,29 @@ private:
     QStringList m_notices;
     QStringList m_errors;
     int m_sliderMaximum = 0;
+
+    // A margin mark (a row's tag, the "::" marker): kept while the rows are
+    // set and drawn by the furniture pass after the page's text, so that a
+    // page reads body first. It goes at its place, or beside it in the
+    // margin when the place would cover text.
+    struct Mark {
+        int page = 0;
+        QRectF place;
+        QRectF beside;  // empty: no other place
+        int align = 0;
+        QString text;
+        QString font;
+        int style = 0;
+        double size = 0;
+    };
+    std::vector<Mark> m_marks;
+    size_t m_nextMark = 0;  // the first mark not drawn yet
+    // The open page was begun for a block that does not fit but draws
+    // nothing: the next chapter break takes it instead of another page.
+    bool m_pageWaits = false;
+    // Where the row's block began: its page and its top on that page.
+    int m_boxPage = 0;
+    double m_boxTop = 0;
     // Last, so that it goes first: its events write into the state above.
     std::unique_ptr<MyPdfKitWriter> m_pdf;
 };

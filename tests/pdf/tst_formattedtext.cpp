@@ -403,8 +403,14 @@ private slots:
                                       << QString::fromUtf8("\u201Cq\u201D");
         QTest::newRow("greek is outside") << QString::fromUtf8("\u03B1\u03B2") << QByteArray("??")
                                           << "??";
-        QTest::newRow("outside the BMP") << QString::fromUtf8("\U0001F600") << QByteArray("??")
-                                         << "??";
+        // A character outside the Basic Multilingual Plane is one character
+        // in two UTF-16 units: it prints as one "?", not one per unit.
+        QTest::newRow("outside the BMP") << QString::fromUtf8("\U0001F600") << QByteArray("?")
+                                         << "?";
+        QTest::newRow("emoji inside a word") << QString::fromUtf8("a\U0001F600b\U0001F47Dc")
+                                             << QByteArray("a?b?c") << "a?b?c";
+        QTest::newRow("lone surrogates") << QString(QChar(0xD83D)) + u'x' + QChar(0xDE00)
+                                         << QByteArray("?x?") << "?x?";
         QTest::newRow("undefined slot") << QString(QChar(0x81)) << QByteArray("?") << "?";
         QTest::newRow("control character") << QString(QChar(0x01)) << QByteArray("?") << "?";
         QTest::newRow("no-break space") << QString(QChar(0xA0)) << QByteArray("\xA0")

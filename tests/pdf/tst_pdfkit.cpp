@@ -132,7 +132,9 @@ private slots:
         for (const auto &t : texts)
             if (t.page == 2)
                 firstOnTwo = std::min(firstOnTwo, t.baseline);
-        QCOMPARE(firstOnTwo, 50 + 30 - 2.0);
+        // A line hangs from its top (baseline one ascent below it, 0.8 of
+        // the size on the fake), not from its leading.
+        QCOMPARE(firstOnTwo, 50 + 10 * 0.8);
         // Nothing lost, nothing twice, in order.
         QCOMPARE(kit.allText(), kProse.simplified());
         // The colour the text set stays for what follows.
@@ -211,7 +213,9 @@ private slots:
         QCOMPARE(kit.GetPageCount(), 2);
         QCOMPARE(kit.record().pageTexts(1), QStringList({"one", "two"}));
         QCOMPARE(kit.record().pageTexts(2), QStringList({"three", "four"}));
-        QCOMPARE(kit.record().texts[2].baseline, 600 + 10 - 2.0);
+        // The first line's baseline is the ascent below the top (10 * 0.8),
+        // whatever the leading; the leading only spaces the lines.
+        QCOMPARE(kit.record().texts[2].baseline, 600 + 10 * 0.8);
     }
 
     void eventWithoutAPageStopsTheText()
@@ -399,7 +403,9 @@ private slots:
         const auto &links = kit.record().links;
         QCOMPARE(links[0].targetPage, 1);
         QCOMPARE(links[0].page, 2);
-        QCOMPARE(links[0].border, 5.0);
+        // No link area shows a border, whatever line width is in force.
+        QCOMPARE(links[0].border, 0.0);
+        QCOMPARE(links[1].border, 0.0);
         QCOMPARE(links[0].colour, 2869636u);
         QCOMPARE(links[1].uri, QStringLiteral("https://example.com/a%20b.jpg"));
         QCOMPARE(kit.record().outlines.first().page, 1);

@@ -377,7 +377,9 @@ private slots:
         QCOMPARE(link->GetType(), ePdfAnnotation_Link);
         const PdfArray &dest = key(link->GetObject(), "Dest")->GetArray();
         QCOMPARE(dest[0].GetReference(), doc.GetPage(0)->GetObject()->Reference());
-        QCOMPARE(str(key(link->GetObject(), "Border")), std::string("[ 0 0 5 ]"));
+        // Link areas carry no visible border (width 0), whatever line width
+        // was in force when they were made.
+        QCOMPARE(str(key(link->GetObject(), "Border")), std::string("[ 0 0 0 ]"));
         PdfAnnotation *web = two->GetAnnotation(1);
         const PdfObject *action = key(web->GetObject(), "A");
         if (action && action->IsReference())

@@ -361,8 +361,23 @@ private slots:
             }
         }
         QCOMPARE(body.simplified().split(u' ').filter(QRegularExpression(QStringLiteral("^w\\d{6}$"))), words);
-        // The next block starts a page of its own.
-        QCOMPARE(r.records[4].page, 4);
+        // The next block starts where the continuation ended, 2 below its
+        // last line (top = baseline - 8, 30 high), not at the position the
+        // block had on the page before (that wrote it over the continuation
+        // or left a page of its own).
+        QCOMPARE(r.records[4].page, 3);
+        double lastBaseline = 0;
+        for (const auto &t : run.dev->texts)
+            if (t.page == 3 && t.text.startsWith(u'w'))
+                lastBaseline = std::max(lastBaseline, t.baseline);
+        QRectF rect, next;
+        for (const auto &c : run.dev->calls) {
+            if (c.op == u"SetTextRect")
+                rect = QRectF(c.args[0].toDouble(), c.args[1].toDouble(), c.args[2].toDouble(), c.args[3].toDouble());
+            if (c.op == u"WriteFText" && c.args[1].toString() == u"next\n")
+                next = rect;
+        }
+        QCOMPARE(next.y(), lastBaseline - 8 + 30 + 2);
     }
 
     void advanceAfterABlock_data()
@@ -498,6 +513,66 @@ private slots:
         QVERIFY(run.calls("Rectangle").contains(QStringLiteral("Rectangle(48, 59, 408, %1, 4)").arg(drawn.height() + 3)));
         QCOMPARE(run.state().mytop, 10 + drawn.height() + 10);
         QCOMPARE(run.state().myhigh, drawn.height());
+    }
+
+    void pictureStaysInItsBox_data()
+    {
+        QTest::addColumn<QString>("nextTag");
+        QTest::newRow("text follows") << "pop";
+        QTest::newRow("empty block follows") << "mte";
+    }
+    void pictureStaysInItsBox()
+    {
+        // The picture stands 2 below the top of its row's box whatever
+        // follows: an empty next block pulls the position back by the
+        // leading + 2, which must not lift the picture into the row above
+        // (or under the top band at a page's head).
+        QFETCH(QString, nextTag);
+        QTemporaryDir images;
+        savePicture(images.path(), QStringLiteral("p.png"), 300, 200);
+        auto rows = table({{"bh1", " T"}, {"pop", "x"}, {"pop", "p.png"}, {nextTag, nextTag == u"pop" ? "z" : ""}});
+        pictureRow(rows[3], "p.png", "p.png", 300, 200);
+        FakeRun run(rows);
+        run.in.imagesFolder = FolderItem(images.path());
+        run.setter.begin(run.in);
+        run.state().lastWritten = run.state().writtenBefore = QStringLiteral("x");
+        run.setter.typesetRow(3);
+        QCOMPARE(run.dev->images.size(), 1);
+        QCOMPARE(run.dev->images.first().rect, QRectF(102, 62, 300, 200));
+        QCOMPARE(run.state().mytop, 10 + 200 + 10.0);
+    }
+
+    void missingPictureMovesWhole_data()
+    {
+        QTest::addColumn<double>("top");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<double>("boxTop");
+        // Room left = 720 - 150 - mytop: 60 keeps the box, 59 moves it.
+        QTest::newRow("room 60") << 510.0 << 1 << 560.0;
+        QTest::newRow("room 59") << 511.0 << 2 << 60.0;
+        QTest::newRow("room 8") << 562.0 << 2 << 60.0;
+    }
+    void missingPictureMovesWhole()
+    {
+        // A missing picture's box (50 points and its caption line) is never
+        // cut down to a sliver: with less than 60 points left it goes to
+        // the next page whole, frame and caption together.
+        QFETCH(double, top);
+        QFETCH(int, page);
+        QFETCH(double, boxTop);
+        auto rows = table({{"bh1", " T"}, {"pop", "x"}, {"pop", "https://example.com/gone.png"}});
+        pictureRow(rows[3], "gone.png", "https://example.com/gone.png", 0, 0);
+        FakeRun run(rows);
+        run.setter.begin(run.in);
+        run.state().lastWritten = run.state().writtenBefore = QStringLiteral("x");
+        run.state().mytop = top;
+        run.setter.typesetRow(3);
+        QCOMPARE(run.dev->pages.size(), page);
+        QCOMPARE(run.setter.result().records[3].height, 50.0);
+        QCOMPARE(run.dev->links.size(), 1);
+        QCOMPARE(run.dev->links.first().page, page);
+        QCOMPARE(run.dev->links.first().rect, QRectF(48, boxTop - 1, 408, 53));
+        QCOMPARE(run.breaks(), 0);  // the caption stays in its frame
     }
 
     void pictureHeights()
