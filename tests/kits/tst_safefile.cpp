@@ -3,15 +3,11 @@
 // picture names stay inside the images folder.
 
 #include "kits/safefile.h"
+#include "specialfiles.h"
 #include "testenv.h"
 
 #include <QDir>
 #include <QFile>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 QString home() { return qEnvironmentVariable("HOME"); }
@@ -29,29 +25,6 @@ void makeLink(const QString &target, const QString &link)
     QVERIFY2(QFile::link(target, link), qPrintable(link));
 }
 
-void makeFifo(const QString &path)
-{
-    QVERIFY2(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0, qPrintable(path));
-}
-
-// Runs call on a worker and waits for it at most 10 s (it takes
-// milliseconds); a call stuck in a FIFO's open is let go by opening the
-// FIFO for writing, and the test fails.
-template<typename Call>
-auto unblocked(const QString &fifo, Call call)
-{
-    QFuture<decltype(call())> f = QtConcurrent::run(call);
-    const bool done = QTest::qWaitFor([&] { return f.isFinished(); }, 10000);
-    if (!done && !fifo.isEmpty()) {
-        const int w = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
-        if (w >= 0)
-            ::close(w);
-    }
-    f.waitForFinished();
-    if (!done)
-        qWarning("the call did not come back within 10 s");
-    return std::make_pair(done, f.result());
-}
 }  // namespace
 
 class TstSafeFile : public QObject {
@@ -116,7 +89,7 @@ private slots:
             writeBytes(path, QByteArray());
         } else if (kind == "fifo" || kind == "link to fifo") {
             fifo = kind == "fifo" ? path : m_dir + "/pipe";
-            makeFifo(fifo);
+            specialfiles::makeFifo(fifo);
             if (kind != "fifo")
                 makeLink(fifo, path);
         } else if (kind == "zero") {
@@ -130,23 +103,20 @@ private slots:
         }
         const QString at = kind == "zero" ? QString("/dev/zero") : path;
 
-        const auto [readDone, read] = unblocked(fifo, [at, cap] { return safefile::readRegular(at, cap); });
-        QVERIFY2(readDone, "readRegular came back");
+        // Each call takes milliseconds; one stuck in a FIFO's open is let
+        // go after 10 s, and the test fails.
+        specialfiles::FifoWatchdog watchdog(fifo.isEmpty() ? QStringList() : QStringList{fifo}, 10000);
+        const safefile::Read read = safefile::readRegular(at, cap);
         QCOMPARE(read.ok, ok);
         QCOMPARE(read.bytes, bytes);
         QCOMPARE(read.error, error);
-
-        const auto [isDone, isRegular] = unblocked(fifo, [at] { return safefile::isRegularFile(at); });
-        QVERIFY2(isDone, "isRegularFile came back");
-        QCOMPARE(isRegular, regular);
-
-        const auto [openDone, opened] = unblocked(fifo, [at, cap] {
-            safefile::Opened o = safefile::openRegular(at, cap);
-            return std::make_pair(bool(o.file), o.file ? o.file->readAll() : QByteArray());
-        });
-        QVERIFY2(openDone, "openRegular came back");
-        QCOMPARE(opened.first, ok);
-        QCOMPARE(opened.second, bytes);
+        QCOMPARE(safefile::isRegularFile(at), regular);
+        const safefile::Opened opened = safefile::openRegular(at, cap);
+        QCOMPARE(bool(opened.file), ok);
+        QCOMPARE(opened.error, error);
+        if (opened.file)
+            QCOMPARE(opened.file->readAll(), bytes);
+        QVERIFY2(!watchdog.fired(), "no call waited in the FIFO's open");
     }
 
     // A file that has more to give than it said (it grew after it was
