@@ -548,7 +548,14 @@ private slots:
         const qint64 grownKiB = std::max(server.peakKiB(), residentKiB()) - startKiB;
         qInfo("the server sent %lld KiB; resident memory grew by %lld KiB at most, in %lld ms",
               sent / 1024, grownKiB, elapsed);
+        // What the client took is what the socket buffers hold, not what
+        // the server would send (before, it took all: 168 MB in 2.4 s).
+        QVERIFY2(sent < 16 * 1024 * 1024, qPrintable(QString::number(sent)));
+#if !defined(__SANITIZE_ADDRESS__)
+        // (The address sanitizer keeps freed memory in quarantine, so the
+        // resident size says nothing there.)
         QVERIFY2(grownKiB < 20 * 1024, qPrintable(QString::number(grownKiB)));
+#endif
     }
 
     void oneChapterSendsTheChapter()
