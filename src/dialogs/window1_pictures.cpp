@@ -8,6 +8,7 @@
 #include "dialogs/picturescore.h"
 #include "kits/notifier.h"
 #include "kits/places.h"
+#include "kits/safefile.h"
 #include "window/window1.h"
 
 #include <QDragEnterEvent>
@@ -117,9 +118,11 @@ void Window1::timerfolderpictures_Action(ModeTimer *c)
     if (step.shown >= 0) {
         const FolderItem picture = images.child(names.at(step.shown));
         // A file that cannot be read as a picture is skipped (its header
-        // is read, the picture is not decoded).
-        QImageReader reader(picture.nativePath());
-        if (reader.canRead() && mygalleryisvisible) {
+        // is read, the picture is not decoded); only a regular file is
+        // opened, so a FIFO can't hold the window.
+        const safefile::Opened file = safefile::openRegular(picture.nativePath(), safefile::kPictureCap);
+        QImageReader reader(file.file.get());
+        if (file.file && reader.canRead() && mygalleryisvisible) {
             gallery->galleryhtml()->loadPage(pictures::slideshowPage(picture));
             gallery->setWindowTitle(picture.name());
         }

@@ -2,10 +2,11 @@
 
 #include <QEventLoop>
 #include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QSslSocket>
+#include <QTcpSocket>
 #include <QTimer>
+
+#include <memory>
 
 namespace upload {
 QString configuredEndpoint()
@@ -49,47 +50,78 @@ UploadClient::Result UploadClient::post(const QString &text) const
     if (!result.error.isEmpty())
         return result;
 
-    QNetworkAccessManager manager;
-    QNetworkRequest request(m_endpoint);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply *reply = manager.post(request, upload::formBody(text));
-    reply->setReadBufferSize(kAnswerLimit);
+    // One socket that this call reads itself: no more of the answer is
+    // ever taken from the server than the answer's limit (a client library
+    // that buffers a chunked answer on its own would take all it is sent).
+    const bool tls = m_endpoint.scheme() == QLatin1String("https");
+    std::unique_ptr<QTcpSocket> socket = tls ? std::make_unique<QSslSocket>() : std::make_unique<QTcpSocket>();
+    constexpr qint64 kSlice = 16 * 1024;
+    socket->setReadBufferSize(kSlice);
+    upload::AnswerReader answer(kAnswerLimit);
+    const QByteArray request = upload::postRequest(m_endpoint, upload::formBody(text));
 
-    QByteArray answer;
-    bool full = false;
     QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        answer += reply->read(kAnswerLimit - answer.size());
-        if (answer.size() >= kAnswerLimit && !full) {
-            full = true;
-            reply->abort();
-        }
+    bool ended = false;
+    const auto end = [&] {
+        ended = true;
+        loop.quit();
+    };
+    const auto readAnswer = [&] {
+        while (answer.wantsMore() && socket->bytesAvailable() > 0)
+            answer.feed(socket->read(kSlice));
+        if (!answer.wantsMore())
+            end();
+    };
+    QObject::connect(socket.get(), &QIODevice::readyRead, &loop, readAnswer);
+    QObject::connect(socket.get(), &QAbstractSocket::disconnected, &loop, [&] {
+        readAnswer();
+        answer.closed();
+        end();
     });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(socket.get(), &QAbstractSocket::errorOccurred, &loop, [&](QAbstractSocket::SocketError e) {
+        if (e == QAbstractSocket::RemoteHostClosedError) {
+            readAnswer();
+            answer.closed();
+        } else if (answer.status() == 0) {
+            result.error = socket->errorString();
+        }
+        end();
+    });
+    const auto send = [&] { socket->write(request); };
     // One bound for the whole upload, connecting included.
     QTimer bound;
     bound.setSingleShot(true);
     bound.setTimerType(Qt::PreciseTimer);  // a coarse one may be 5 % off
     QObject::connect(&bound, &QTimer::timeout, &loop, [&] {
         result.timedOut = true;
-        reply->abort();
+        end();
     });
     bound.start(m_boundMs);
-    if (!reply->isFinished())
+    if (tls) {
+        // The certificate and the host name are checked; any TLS error
+        // ends the upload.
+        auto *ssl = static_cast<QSslSocket *>(socket.get());
+        QObject::connect(ssl, &QSslSocket::encrypted, &loop, send);
+        ssl->connectToHostEncrypted(m_endpoint.host(), quint16(m_endpoint.port(443)));
+    } else {
+        QObject::connect(socket.get(), &QAbstractSocket::connected, &loop, send);
+        socket->connectToHost(m_endpoint.host(), quint16(m_endpoint.port(80)));
+    }
+    if (!ended)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     bound.stop();
+    // The exchange ends here, whatever the server still sends.
+    socket->disconnect(&loop);
+    socket->abort();
 
-    if (result.timedOut)
-        answer.clear();  // no whole answer came in time
-    else if (!full)
-        answer += reply->read(kAnswerLimit - answer.size());
-    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    result.body = QString::fromUtf8(answer);
-    if (result.timedOut)
+    result.status = answer.status();
+    result.reason = QString::fromLatin1(answer.reason());
+    if (result.timedOut) {
         result.error = QStringLiteral("no answer within %1 s").arg(m_boundMs / 1000.0);
-    else if (result.status == 0 && !full)
-        result.error = reply->errorString();
-    delete reply;
+        return result;  // no whole answer came in time
+    }
+    result.body = QString::fromUtf8(answer.body());
+    if (result.status == 0 && result.error.isEmpty())
+        result.error = answer.problem().isEmpty() ? QStringLiteral("no answer came") : answer.problem();
     return result;
 }

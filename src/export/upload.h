@@ -1,7 +1,9 @@
 #pragma once
 // The upload client: one form post of the book text to the endpoint,
 // waited for on the GUI thread with the user's input held back, at most a
-// bound in all (connecting included). The answer is read up to 64 KiB.
+// bound in all (connecting included). At most 64 KiB of the answer's body
+// is held: the exchange ends when that is reached, whatever the server
+// sends (chunked, endless, slow), so the memory stays where it was.
 //
 // The manuscript never travels in the clear: the endpoint must be https,
 // or plain http to this machine (127.0.0.0/8, ::1, localhost). TLS errors
@@ -31,6 +33,7 @@ public:
     struct Result {
         QString body;       // the answer's body as UTF-8 text, empty when none came
         int status = 0;     // the HTTP status, 0 when none came
+        QString reason;     // its reason phrase ("Temporary Redirect")
         bool timedOut = false;
         QString error;      // what went wrong; empty when an answer came
     };

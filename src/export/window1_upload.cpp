@@ -27,6 +27,9 @@ void Window1::doupload()
     gurl = upload::cutLink(r.body);
     if (gurl.isEmpty()) {
         QString why = r.error;
+        if (why.isEmpty() && (r.status < 200 || r.status > 299))
+            why = (QStringLiteral("the server answered ") + QString::number(r.status) + u' '
+                   + upload::shownText(r.reason, 80)).trimmed();
         if (why.isEmpty())
             why = r.body.trimmed().isEmpty() ? QStringLiteral("the answer was empty")
                                              : QStringLiteral("the answer held no link");

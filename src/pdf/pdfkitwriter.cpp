@@ -1,6 +1,7 @@
 #include "pdf/pdfkitwriter.h"
 
 #include "pdf/pdfkitpodofo.h"
+#include "kits/safefile.h"
 
 #include <podofo/podofo.h>
 
@@ -685,7 +686,12 @@ bool PdfKitWriter::ReadImageFormat(const QString &file, int &width, int &height,
     width = height = bits = 0;
     jpeg = false;
     return guard([&] {
-        QImageReader reader(file);
+        // Only a regular file is read: a FIFO would hold the run.
+        const safefile::Opened opened = safefile::openRegular(file, safefile::kPictureCap);
+        if (!opened.file)
+            throwPdfKitFailure(errImage, QStringLiteral("cannot read the picture %1: %2").arg(file, opened.error));
+        QImageReader reader(opened.file.get());
+        reader.setDecideFormatFromContent(true);
         const QSize size = reader.size();
         if (!reader.canRead() || !size.isValid() || size.isEmpty())
             throwPdfKitFailure(errImage, QStringLiteral("cannot read the picture %1: %2")

@@ -1,5 +1,6 @@
 #include "pdf/typesetter.h"
 
+#include "kits/safefile.h"
 #include "kits/textops.h"
 #include "pdf/pdfkitpodofo.h"
 
@@ -380,12 +381,14 @@ void Typesetter::placePicture(int r)
     const QString name = textops::trim(cells[qxm::glbcimagename]);
     if (name.isEmpty())
         return;
-    const FolderItem entry = m_in.imagesFolder.child(name);
-    if (entry.isNone()) {
+    if (m_in.imagesFolder.isNone()) {
         m_notices << QStringLiteral("nil");
         return;
     }
-    if (!entry.exists()) {
+    // A name that leaves the images folder is a missing picture: a book
+    // from someone else can't pull the reader's own files into the PDF.
+    const FolderItem entry = safefile::pictureIn(m_in.imagesFolder, name);
+    if (entry.isNone() || !entry.exists()) {
         m_notices << name << QStringLiteral("is not there");
         return;
     }

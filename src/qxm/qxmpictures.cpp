@@ -3,6 +3,7 @@
 
 #include "qxm/qxmsteps.h"
 #include "qxm/qxmtext.h"
+#include "kits/safefile.h"
 
 #include <QImageReader>
 #include <QUrl>
@@ -67,14 +68,19 @@ ImageColumns imageColumns(const QString &blockText, const QString &workingText,
         notices.append(QStringLiteral("image file nil"));
         return c;
     }
-    const FolderItem picture = images.child(c.name);
-    if (!picture.exists()) {
+    // A name that leaves the images folder is a missing picture.
+    const FolderItem picture = safefile::pictureIn(images, c.name);
+    if (picture.isNone() || !picture.exists()) {
         notices.append(QStringLiteral("image file not exists"));
         return c;
     }
-    // The header alone gives the size; the picture is not decoded. The
+    // Only a regular file is read (a FIFO would hold the conversion). The
+    // header alone gives the size; the picture is not decoded. The
     // content, not the name's extension, tells the format.
-    QImageReader reader(picture.nativePath());
+    const safefile::Opened file = safefile::openRegular(picture.nativePath(), safefile::kPictureCap);
+    if (!file.file)
+        return c;
+    QImageReader reader(file.file.get());
     reader.setDecideFormatFromContent(true);
     const QSize size = reader.size();
     if (size.isValid()) {

@@ -2,10 +2,10 @@
 
 #include "export/uploadcore.h"
 #include "kits/escape.h"
+#include "kits/safefile.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QUrl>
@@ -239,15 +239,14 @@ QImage readScaled(QIODevice *device)
 
 QImage readCover(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file of at most the pictures' cap is read: a FIFO
+    // would hold the worker (and the quit that waits for it), /dev/zero
+    // would be read without end. From memory the JPEG decoder takes its
+    // fast path (about a sixth quicker than from the file).
+    safefile::Read file = safefile::readRegular(path, safefile::kPictureCap);
+    if (!file.ok)
         return {};
-    // From memory the JPEG decoder takes its fast path (about a sixth
-    // quicker than from the file); very large files are read from disk.
-    constexpr qint64 kInMemory = 64 << 20;
-    if (file.size() > kInMemory)
-        return readScaled(&file);
-    QByteArray data = file.readAll();
+    QByteArray data = std::move(file.bytes);
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     return readScaled(&buffer);

@@ -121,7 +121,8 @@ inline constexpr QSize kCoverBound{480, 480};
 // invalid source.
 QSize coverReadSize(const QSize &source, const QSize &bound);
 // The cover at `path` read at coverReadSize (never decoded at full size);
-// a null image when it cannot be read.
+// a null image when it cannot be read, is no regular file or is larger than
+// safefile::kPictureCap.
 QImage readCover(const QString &path);
 
 }  // namespace shelf

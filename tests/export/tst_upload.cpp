@@ -11,9 +11,14 @@
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QSemaphore>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <qpa/qwindowsysteminterface.h>
+
+#include <atomic>
+#include <memory>
 
 namespace {
 const QString six(6, '\n');
@@ -82,6 +87,115 @@ private:
     QHash<QTcpSocket *, QByteArray> m_buffers;
 };
 
+// This process's resident memory in KiB (VmRSS), 0 when unknown.
+qint64 residentKiB()
+{
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+// A server on a thread of its own (the upload's wait must not starve it)
+// that answers every post with a body that never ends: chunked as fast as
+// the client takes it, chunked slowly, or with a length it never reaches.
+// The body starts with a link. While it streams it samples this process's
+// resident memory.
+class StreamingServer : public QThread {
+public:
+    enum Mode { ChunkedFast, ChunkedSlow, LengthNeverReached };
+    static constexpr char kLink[] = "<a href=https://up.example/endless target=_blank>";
+
+    explicit StreamingServer(Mode mode)
+        : m_mode(mode)
+    {
+        start();
+        m_ready.acquire();
+    }
+    ~StreamingServer() override
+    {
+        quit();
+        wait();
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/vaxo/simple.py").arg(m_port.load()); }
+    qint64 sent() const { return m_sent; }
+    int open() const { return m_open; }
+    qint64 peakKiB() const { return m_peak; }
+
+protected:
+    void run() override
+    {
+        QTcpServer server;
+        if (server.listen(QHostAddress::LocalHost))
+            m_port = server.serverPort();
+        QTimer sampler;
+        QObject::connect(&sampler, &QTimer::timeout, [this] { m_peak = std::max(m_peak.load(), residentKiB()); });
+        sampler.start(20);
+        QObject::connect(&server, &QTcpServer::newConnection, [this, &server] {
+            while (QTcpSocket *s = server.nextPendingConnection())
+                serve(s);
+        });
+        m_ready.release();
+        exec();
+    }
+
+private:
+    void serve(QTcpSocket *s)
+    {
+        ++m_open;
+        auto request = std::make_shared<QByteArray>();
+        auto answering = std::make_shared<bool>(false);
+        QObject::connect(s, &QTcpSocket::disconnected, s, [this, s] {
+            --m_open;
+            s->deleteLater();
+        });
+        QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, request, answering] {
+            *request += s->readAll();
+            const qsizetype end = request->indexOf("\r\n\r\n");
+            if (*answering || end < 0)
+                return;
+            *answering = true;
+            const QByteArray head = m_mode == LengthNeverReached
+                ? QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 1000000000000\r\n\r\n")
+                : QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\n");
+            s->write(head);
+            put(s, kLink);
+            if (m_mode == ChunkedSlow) {
+                auto *tick = new QTimer(s);
+                QObject::connect(tick, &QTimer::timeout, s, [this, s] { put(s, QByteArray(100, 'z')); });
+                tick->start(100);
+                return;
+            }
+            QObject::connect(s, &QTcpSocket::bytesWritten, s, [this, s] { pump(s); });
+            pump(s);
+        });
+    }
+    void pump(QTcpSocket *s)
+    {
+        static const QByteArray filler(64 * 1024, 'y');
+        while (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < 1024 * 1024)
+            put(s, filler);
+    }
+    void put(QTcpSocket *s, const QByteArray &data)
+    {
+        if (m_mode == LengthNeverReached)
+            s->write(data);
+        else
+            s->write(QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n");
+        m_sent += data.size();
+    }
+
+    const Mode m_mode;
+    QSemaphore m_ready;
+    std::atomic<int> m_port{0};
+    std::atomic<qint64> m_sent{0};
+    std::atomic<int> m_open{0};
+    std::atomic<qint64> m_peak{0};
+};
+
 // The one field of a form body, decoded as a server does.
 QString fieldValue(const QByteArray &body, const QByteArray &name)
 {
@@ -147,6 +261,76 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(QString, link);
         QCOMPARE(upload::cutLink(answer), link);
+    }
+
+    // An answer as it arrives in pieces of any size: the status, the body
+    // as its framing delimits it, at most the limit of it.
+    void answerReader_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("closes");  // the server closes after it
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("reason");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("complete");
+        QTest::addColumn<bool>("full");
+        const QByteArray ok = "HTTP/1.1 200 OK\r\n";
+        QTest::newRow("a length") << ok + "Content-Length: 5\r\n\r\nhelloEXTRA" << false << 200 << QByteArray("OK")
+                                  << QByteArray("hello") << true << false;
+        QTest::newRow("chunks, extensions and trailers")
+            << ok + "Transfer-Encoding: chunked\r\n\r\n5;x=y\r\nhello\r\nA\r\n, world!!!\r\n0\r\nT: 1\r\n\r\nEXTRA"
+            << false << 200 << QByteArray("OK") << QByteArray("hello, world!!!") << true << false;
+        QTest::newRow("until the server closes") << ok + "\r\nall of it" << true << 200 << QByteArray("OK")
+                                                 << QByteArray("all of it") << true << false;
+        QTest::newRow("an interim answer first")
+            << "HTTP/1.1 100 Continue\r\n\r\n" + ok + "Content-Length: 2\r\n\r\nhi" << false << 200
+            << QByteArray("OK") << QByteArray("hi") << true << false;
+        QTest::newRow("a redirect with a body")
+            << QByteArray("HTTP/1.1 307 Temporary Redirect\r\nLocation: /x\r\nContent-Length: 3\r\n\r\nabc") << false
+            << 307 << QByteArray("Temporary Redirect") << QByteArray("abc") << true << false;
+        QTest::newRow("no content") << QByteArray("HTTP/1.1 204 No Content\r\n\r\n") << false << 204
+                                    << QByteArray("No Content") << QByteArray() << true << false;
+        QTest::newRow("a length beyond the limit")
+            << ok + "Content-Length: 100\r\n\r\n" + QByteArray(100, 'x') << false << 200 << QByteArray("OK")
+            << QByteArray(40, 'x') << false << true;
+        QTest::newRow("chunks beyond the limit")
+            << ok + "Transfer-Encoding: chunked\r\n\r\n1E\r\n" + QByteArray(30, 'x') + "\r\n1E\r\n"
+                   + QByteArray(30, 'y') + "\r\n"
+            << false << 200 << QByteArray("OK") << QByteArray(30, 'x') + QByteArray(10, 'y') << false << true;
+        QTest::newRow("cut off in a chunk") << ok + "Transfer-Encoding: chunked\r\n\r\n9\r\npart" << true << 200
+                                            << QByteArray("OK") << QByteArray("part") << false << false;
+        QTest::newRow("bad chunk size") << ok + "Transfer-Encoding: chunked\r\n\r\nzz\r\nhello" << false << 200
+                                        << QByteArray("OK") << QByteArray() << false << false;
+        QTest::newRow("no HTTP") << QByteArray("SSH-2.0-OpenSSH\r\n\r\n") << true << 0 << QByteArray()
+                                 << QByteArray() << false << false;
+        QTest::newRow("a head without end") << ok + "X: " + QByteArray(70 * 1024, 'h') << false << 0 << QByteArray()
+                                            << QByteArray() << false << false;
+    }
+    void answerReader()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, closes);
+        QFETCH(int, status);
+        QFETCH(QByteArray, reason);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, complete);
+        QFETCH(bool, full);
+        // Whole, byte by byte, and in pieces of seven.
+        for (const qsizetype piece : {answer.size(), qsizetype(1), qsizetype(7)}) {
+            upload::AnswerReader r(40);
+            for (qsizetype at = 0; at < answer.size() && r.wantsMore(); at += piece)
+                r.feed(QByteArrayView(answer.mid(at, piece)));
+            if (closes)
+                r.closed();
+            QCOMPARE(r.status(), status);
+            QCOMPARE(r.reason(), reason);
+            QCOMPARE(r.body(), body);
+            QCOMPARE(r.isComplete(), complete);
+            QCOMPARE(r.isFull(), full);
+            const bool problem = body.isEmpty() && !complete && !full;  // the rows that can't be read
+            QCOMPARE(!r.problem().isEmpty(), problem);
+            QCOMPARE(r.wantsMore(), !complete && !full && !closes && !problem);
+        }
     }
 
     void formBody_data()
@@ -271,6 +455,15 @@ private slots:
         QTest::newRow("a redirect is not followed")
             << QByteArray("307 Temporary Redirect") << QByteArray("Location: http://127.0.0.1:1/vaxo/simple.py\r\n")
             << QByteArray("<a href=https://up.example/moved target=x>") << "https://up.example/moved" << "";
+        QTest::newRow("a redirect without a link names its status")
+            << QByteArray("307 Temporary Redirect") << QByteArray("Location: http://127.0.0.1:1/vaxo/simple.py\r\n")
+            << QByteArray() << "" << "upload failed: the server answered 307 Temporary Redirect";
+        QTest::newRow("an error without a link names its status")
+            << QByteArray("503 Service Unavailable") << QByteArray() << QByteArray("<html>busy</html>") << ""
+            << "upload failed: the server answered 503 Service Unavailable";
+        QTest::newRow("a reason phrase is shown as text")
+            << QByteArray("418 I\x07m a\x01teapot") << QByteArray() << QByteArray() << ""
+            << "upload failed: the server answered 418 I m a teapot";
     }
     void answers()
     {
@@ -302,6 +495,67 @@ private slots:
         const UploadClient::Result r = UploadClient(server.url(), 10000).post("x");
         QCOMPARE(r.body.size(), UploadClient::kAnswerLimit);
         QVERIFY(!r.timedOut);
+    }
+
+    // A server that never ends its answer: the upload holds at most 64 KiB
+    // of it and ends the exchange when that is reached, or at the bound
+    // when it never is; the memory stays where it was (the client would
+    // otherwise take all the server sends), and the server sees the client
+    // hang up. The link is cut from what was held.
+    void endlessAnswers_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("boundMs");
+        QTest::addColumn<QString>("gurl");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("chunked, as fast as it is taken")
+            << int(StreamingServer::ChunkedFast) << UploadClient::kDefaultBoundMs << "https://up.example/endless" << "";
+        QTest::newRow("a length never reached")
+            << int(StreamingServer::LengthNeverReached) << UploadClient::kDefaultBoundMs << "https://up.example/endless"
+            << "";
+        QTest::newRow("chunked, slowly: the bound ends it")
+            << int(StreamingServer::ChunkedSlow) << 3000 << "" << "upload failed: no answer within 3 s";
+    }
+    void endlessAnswers()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, boundMs);
+        QFETCH(QString, gurl);
+        QFETCH(QString, title);
+        StreamingServer server{StreamingServer::Mode(mode)};
+        auto w = bookfixture::openShown(kBook);
+        w->uploadEndpoint = server.url();
+        w->uploadBoundMs = boundMs;
+        const QString before = w->windowTitle();
+        const qint64 startKiB = residentKiB();
+        QVERIFY(startKiB > 0);
+
+        QElapsedTimer t;
+        t.start();
+        w->doupload();
+        const qint64 elapsed = t.elapsed();
+        // The bound, and a margin for a busy machine.
+        QVERIFY2(elapsed < boundMs + 15000, qPrintable(QString::number(elapsed)));
+        if (mode == StreamingServer::ChunkedSlow)
+            QVERIFY2(elapsed >= boundMs, qPrintable(QString::number(elapsed)));
+        QCOMPARE(w->gurl, gurl);
+        QCOMPARE(w->windowTitle(), title.isEmpty() ? before : title);
+        QVERIFY(w->showurl->isVisible());
+
+        // The client hangs up: nothing goes on reading after the upload.
+        QVERIFY2(QTest::qWaitFor([&] { return server.open() == 0; }, 10000), "the client hung up");
+        const qint64 sent = server.sent();
+        const qint64 grownKiB = std::max(server.peakKiB(), residentKiB()) - startKiB;
+        qInfo("the server sent %lld KiB; resident memory grew by %lld KiB at most, in %lld ms",
+              sent / 1024, grownKiB, elapsed);
+        // What the client took is what the socket buffers hold, not what
+        // the server would send (before, it took all: 168 MB in 2.4 s).
+        QVERIFY2(sent < 16 * 1024 * 1024, qPrintable(QString::number(sent)));
+#if !defined(__SANITIZE_ADDRESS__)
+        // (The address sanitizer keeps freed memory in quarantine, so the
+        // resident size says nothing there.)
+        QVERIFY2(grownKiB < 20 * 1024, qPrintable(QString::number(grownKiB)));
+#endif
     }
 
     void oneChapterSendsTheChapter()
@@ -401,6 +655,21 @@ private slots:
         QVERIFY(Notifier::instance().spoken().contains("nope"));
         QCOMPARE(w->windowTitle(), QString("upload failed: the upload address must begin with https://"));
         QVERIFY(w->showurl->isVisible());
+    }
+
+    // An https endpoint that does not speak TLS: no handshake completes
+    // and the text is never sent in the clear.
+    void noTlsSendsNothing()
+    {
+        TestServer server;
+        auto w = windowFor(server);
+        w->uploadEndpoint = server.url().replace("http://", "https://");
+        w->uploadBoundMs = 2000;
+        w->doupload();
+        QCOMPARE(w->gurl, QString());
+        QVERIFY(Notifier::instance().spoken().contains("nope"));
+        QVERIFY2(w->windowTitle().startsWith("upload failed: "), qPrintable(w->windowTitle()));
+        QCOMPARE(server.requests.size(), 0);
     }
 
     void showurl_data()

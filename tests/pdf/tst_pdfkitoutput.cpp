@@ -524,10 +524,14 @@ private slots:
         QVERIFY(!QFileInfo::exists(missing));
     }
 
-    void libraryErrorsReachTheEvent()
+    void brokenJpegReachesTheEvent()
     {
-        // A file that looks like a JPEG and is not one: PoDoFo's own error
-        // comes out as the error event, with its code, and no exception.
+        // A file that looks like a JPEG and is not one. It used to reach
+        // PoDoFo, whose own error came out (etLibrary); a JPEG goes into the
+        // PDF undecoded, so it is now decoded whole first and refused by the
+        // kit (a cut-off JPEG passed PoDoFo and was embedded broken). The
+        // refusal comes out as the error event, with its code, and no
+        // exception.
         const QString broken = m_dir.path() + QStringLiteral("/broken.jpg");
         QFile f(broken);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -544,9 +548,10 @@ private slots:
         w.types.clear();
         QVERIFY(w.InsertImageEx(50, 50, 100, 100, broken, 1) < 0);
         QCOMPARE(w.codes.size(), 1);
-        QCOMPARE(w.types, QVector<int>({PdfKitWriter::etLibrary}));
-        QVERIFY(w.codes.first() > 0 && w.codes.first() < PdfKitWriter::errNoDocument);
-        QVERIFY(!w.messages.first().isEmpty());
+        QCOMPARE(w.types, QVector<int>({PdfKitWriter::etKit}));
+        QCOMPARE(w.codes.first(), int(PdfKitWriter::errImage));
+        QVERIFY2(w.messages.last().contains(broken + QStringLiteral(" does not decode: ")),
+                 qPrintable(w.messages.last()));
         // The document is still good.
         QVERIFY(w.CloseFile());
         QCOMPARE(w.codes.size(), 1);

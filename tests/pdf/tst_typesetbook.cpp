@@ -8,6 +8,7 @@
 #include "kits/prompts.h"
 #include "pdf/typesettext.h"
 #include "qxm/blocktable.h"
+#include "specialfiles.h"
 #include "testenv.h"
 
 #include <podofo/podofo.h>
@@ -328,6 +329,77 @@ private slots:
         const QString info = tool(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+504 x 720 pts"))), qPrintable(info));
         QVERIFY2(Prompts::shownMessages().isEmpty(), qPrintable(Prompts::shownMessages().join(u'\n')));
+        m_w->timergoload->setMode(0);
+    }
+
+    // Pictures a book from someone else may name: one outside the images
+    // folder (past six slashes, so its "../" parts stay in the name), one
+    // reached through a link that leaves the folder, a JPEG cut short, and
+    // a FIFO. None is embedded: the PDF holds only the book's own picture,
+    // and qpdf finds nothing wrong in it; the run does not wait on the FIFO.
+    void hostilePictures()
+    {
+        const QString images = m_w->gvaf.nativePath() + QStringLiteral("/images");
+        const QString home = qEnvironmentVariable("HOME");
+        QImage secret(77, 55, QImage::Format_RGB32);
+        secret.fill(Qt::red);
+        QVERIFY(secret.save(home + QStringLiteral("/secret.jpg"), "JPG"));
+        QVERIFY(QFile::link(home + QStringLiteral("/secret.jpg"), images + QStringLiteral("/linked.jpg")));
+        // Noise, so that the picture's data is most of the file and the
+        // cut leaves the header whole.
+        QImage whole(300, 200, QImage::Format_RGB32);
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                whole.setPixel(x, y, qRgb((x * 7919 + y * 104729) % 256, (x * y) % 256, (x ^ y) % 256));
+        QVERIFY(whole.save(images + QStringLiteral("/whole.jpg"), "JPG"));
+        QFile full(images + QStringLiteral("/whole.jpg"));
+        QVERIFY(full.open(QIODevice::ReadOnly));
+        const QByteArray jpeg = full.readAll();
+        QFile cut(images + QStringLiteral("/broken.jpg"));
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.write(jpeg.left(jpeg.size() * 2 / 3));
+        cut.close();
+        specialfiles::makeFifo(images + QStringLiteral("/pipe.png"));
+        specialfiles::FifoWatchdog watchdog({images + QStringLiteral("/pipe.png")}, 60000);
+
+        const QString chapter(6, u'\n');
+        m_w->TextArea1->setText(QStringLiteral("Pictures\n\nby A. Author") + chapter
+                                + QStringLiteral("Chapter\n\nx.png a/b/c/d/e/f/../../../secret.jpg\n\n"
+                                                 "linked.jpg\n\nbroken.jpg\n\npipe.png\n\npicture.png\n\nThe end."));
+        m_w->doconvert();
+        const BlockTable *t = m_w->blockTable();
+        QStringList names;
+        for (int r = 1; r < t->listCount() - 1; ++r) {
+            const QString name = t->cell(r, qxm::glbcimagename);
+            if (name.isEmpty())
+                continue;
+            names << name;
+            // Only the book's own pictures have a size.
+            const bool measured = name == QStringLiteral("picture.png") || name == QStringLiteral("broken.jpg");
+            QCOMPARE(t->cell(r, qxm::glbcimagewidth).isEmpty(), !measured);
+        }
+        QCOMPARE(names, (QStringList{"../../../secret.jpg", "linked.jpg", "broken.jpg", "pipe.png", "picture.png"}));
+
+        const QString pdf = typesetOnce();
+        QVERIFY(!pdf.isEmpty());
+        QVERIFY2(!watchdog.fired(), "the run did not wait in the FIFO's open");
+        const QString list = tool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+        const QStringList rows = list.split(u'\n', Qt::SkipEmptyParts).mid(2);
+        QCOMPARE(rows.size(), 1);
+        QVERIFY2(rows.first().contains(QRegularExpression(QStringLiteral("\\b120\\s+80\\b"))), qPrintable(list));
+        int code = -1;
+        const QString check = tool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}, &code);
+        QVERIFY2(code == 0, qPrintable(check));
+        QVERIFY2(!check.contains(QStringLiteral("jpeg"), Qt::CaseInsensitive), qPrintable(check));
+
+        // Told as the other picture errors are.
+        const QStringList spoken = Notifier::instance().spoken();
+        for (const QString &word : {QStringLiteral("../../../secret.jpg"), QStringLiteral("linked.jpg"),
+                                    QStringLiteral("failed on broken.jpg"), QStringLiteral("can't read image size.")})
+            QVERIFY2(spoken.contains(word), qPrintable(spoken.join(u'|')));
+        const QStringList shown = Prompts::shownMessages();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().contains(QStringLiteral("broken.jpg does not decode")), qPrintable(shown.first()));
         m_w->timergoload->setMode(0);
     }
 

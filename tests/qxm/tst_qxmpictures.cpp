@@ -2,10 +2,12 @@
 // pictures and the images-folder fallback.
 
 #include "qxm/qxmsteps.h"
+#include "specialfiles.h"
 #include "testenv.h"
 #include "window/window1state.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -114,6 +116,55 @@ private slots:
         QCOMPARE(c.name, QString("bad.png"));
         QVERIFY(c.width.isEmpty() && c.height.isEmpty());
         QVERIFY(spoken.isEmpty());
+    }
+
+    // A picture name that leaves the images folder (with "..", or through a
+    // link) names a missing picture, though a picture stands there; a file
+    // that is no regular file is never opened (a FIFO would hold the
+    // conversion, /dev/zero would be read without end) and gives no size.
+    void outsideAndSpecialFiles_data()
+    {
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<QString>("iname");
+        QTest::addColumn<QStringList>("notices");
+        const QStringList missing{"image file not exists"};
+        QTest::newRow("'..' past six slashes") << "x.png a/b/c/d/e/f/../../x/secret.jpg" << "../../x/secret.jpg"
+                                               << missing;
+        QTest::newRow("'..' to the working folder") << "a/b/c/d/e/f/../beside.png" << "../beside.png" << missing;
+        QTest::newRow("a link leaving the folder") << "out.jpg" << "out.jpg" << missing;
+        QTest::newRow("a folder link leaving the folder") << "a/b/c/d/e/f/outdir/secret.jpg" << "outdir/secret.jpg"
+                                                          << missing;
+        QTest::newRow("a FIFO") << "pipe.png" << "pipe.png" << QStringList();
+        QTest::newRow("a link to /dev/zero leaves the folder") << "zero.jpg" << "zero.jpg" << missing;
+        QTest::newRow("a folder") << "album.png" << "album.png" << QStringList();
+        QTest::newRow("a link inside the folder is followed") << "in.png" << "in.png" << QStringList();
+    }
+    void outsideAndSpecialFiles()
+    {
+        QFETCH(QString, block);
+        QFETCH(QString, iname);
+        QFETCH(QStringList, notices);
+        const QString images = working() + "/images";
+        picture(m_root + "/x/secret.jpg", 40, 30, "JPG");
+        picture(working() + "/beside.png", 40, 30);
+        picture(images + "/cat.png", 40, 30);
+        QVERIFY(QFile::link(m_root + "/x/secret.jpg", images + "/out.jpg"));
+        QVERIFY(QFile::link(m_root + "/x", images + "/outdir"));
+        QVERIFY(QFile::link("/dev/zero", images + "/zero.jpg"));
+        QVERIFY(QFile::link(images + "/cat.png", images + "/in.png"));
+        QVERIFY(QDir().mkpath(images + "/album.png"));
+        specialfiles::makeFifo(images + "/pipe.png");
+        specialfiles::FifoWatchdog watchdog({images + "/pipe.png"}, 10000);  // it takes milliseconds
+
+        QStringList spoken;
+        const qxm::ImageColumns c = columns(block, spoken);
+        QVERIFY2(!watchdog.fired(), "the pass did not wait in the FIFO's open");
+        QCOMPARE(c.name, iname);
+        QCOMPARE(c.url, block);
+        const bool sized = iname == "in.png";
+        QCOMPARE(c.width, sized ? QString("40") : QString());
+        QCOMPARE(c.height, sized ? QString("30") : QString());
+        QCOMPARE(spoken, notices);
     }
 
     void noWorkingFolder()
