@@ -33,6 +33,10 @@ void Window1::timerconvert_Action(ModeTimer *)
 {
     dotimer1action(QStringLiteral("timer convert"));
     doconvert();
+    // One-chapter mode converts nothing: the tick goes quiet there, as a
+    // finished conversion quiets it with the whole book in the editor.
+    if (gallorone == u"one")
+        timerconvert->setMode(0);
     timermindmeld->setMode(2);
     TextArea1->setFocus();
 }

@@ -7,6 +7,7 @@
 #include "kits/notifier.h"
 #include "kits/prompts.h"
 #include "testenv.h"
+#include "window/mainmenubar.h"
 
 #include <QAction>
 #include <QFile>
@@ -281,7 +282,30 @@ private slots:
         w->timertoquit->setMode(0);
     }
 
-    // The Navigation item follows its own presses.
+    // Entering one-chapter mode arms the conversion timer (the chapter is
+    // loaded into the editor); its first tick finds nothing to convert and
+    // switches it off, so the mode does not beep and say "no" every 3 s.
+    void oneChapterModeGoesQuiet()
+    {
+        auto w = openBook();
+        w->show();
+        w->chaptermenu->setMenuValue(3);
+        w->timerconvert->setMode(0);
+        QVERIFY(MainMenuBar::instance()->actionNamed("StuffShowOneChapter")->isEnabled());
+        MainMenuBar::instance()->actionNamed("StuffShowOneChapter")->trigger();
+        QCOMPARE(w->gallorone, QString("one"));
+        QCOMPARE(w->timerconvert->mode(), 2);
+        Notifier::instance().clearLog();
+
+        QVERIFY2(QTest::qWaitFor([] { return Notifier::instance().spoken().contains("no"); }, 60000),
+                 "the conversion timer's first tick in one-chapter mode");
+        QCOMPARE(w->timerconvert->mode(), 0);
+        QCOMPARE(w->timerconvert->period(), 3000);
+        QCOMPARE(w->gallorone, QString("one"));
+    }
+
+    // The Navigation item goes by the mode: each press goes to the other
+    // mode, and its text and what it says follow the mode.
     void jumper()
     {
         auto w = openBook();
