@@ -323,13 +323,43 @@ private slots:
         QCOMPARE(spoken.value(0), QString("to one-"));
         QVERIFY(spoken.contains("to all-"));
 
-        // Another command left one-chapter mode: the press asks for the mode
-        // that is on, and only the item's text flips.
-        w->_jumper_Action();
-        w->_StuffShowAllChapters_Action();
+        // Another command changed the mode: the item's text has followed,
+        // and the next press leaves that mode.
+        w->_StuffShowOneChapter_Action();
+        QCOMPARE(item->text(), QString("jerk to all-chapters"));
+        Notifier::instance().clearLog();
         w->_jumper_Action();
         QCOMPARE(w->gallorone, QString("all"));
+        QCOMPARE(Notifier::instance().spoken().value(0), QString("to all-"));
+        w->_StuffShowOneChapter_Action();
+        w->_StuffShowAllChapters_Action();
         QCOMPARE(item->text(), QString("jerk to one-chapter"));
+        w->_jumper_Action();
+        QCOMPARE(w->gallorone, QString("one"));
+    }
+
+    // Real keys: after Organization > Show One-Chapter the first Ctrl+J
+    // goes back to the whole book.
+    void jumperKeyAfterShowOneChapter()
+    {
+        auto w = openBook();
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY2(QTest::qWaitFor([&] { return w->timerenabledtrue->mode() == 0 && w->timerenabledfalse->mode() == 0; },
+                                 60000),
+                 "the start-up enabling pass");
+        w->chaptermenu->setMenuValue(3);
+        MainMenuBar::instance()->actionNamed("StuffShowOneChapter")->trigger();
+        QCOMPARE(w->gallorone, QString("one"));
+        Notifier::instance().clearLog();
+
+        QTest::keyClick(w.get(), Qt::Key_J, Qt::ControlModifier);
+        QCOMPARE(w->gallorone, QString("all"));
+        QCOMPARE(Notifier::instance().spoken().value(0), QString("to all-"));
+        QCOMPARE(MainMenuBar::instance()->actionNamed("jumper")->text(), QString("jerk to one-chapter"));
+        QTest::keyClick(w.get(), Qt::Key_J, Qt::ControlModifier);
+        QCOMPARE(w->gallorone, QString("one"));
     }
 };
 
