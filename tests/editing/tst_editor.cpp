@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QTextCursor>
 
 namespace {
 const QString six(6, '\n');
@@ -54,6 +55,46 @@ private slots:
         QCOMPARE(w->gediton, 0);
         QVERIFY(w->TextArea1->isReadOnly());
         QVERIFY(!w->TextArea1->hasFocus());
+    }
+
+    // Real keys: Ctrl+Left leaves the caret at the start of a word, and
+    // Ctrl+I or Ctrl+B then marks that word.
+    void markWordAtCaretStart_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("marked");
+        QTest::newRow("Ctrl+I") << int(Qt::Key_I) << "The quick _brown_ fox.";
+        QTest::newRow("Ctrl+B") << int(Qt::Key_B) << "The quick *brown* fox.";
+    }
+    void markWordAtCaretStart()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, marked);
+        bookfixture::prepare(" Book\n\nAuthor" + six + "Chapter 1\n\nThe quick brown fox.\n");
+        auto w = bookfixture::open();
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY2(QTest::qWaitFor([&] { return w->timerenabledtrue->mode() == 0 && w->timerenabledfalse->mode() == 0; },
+                                 60000),
+                 "the start-up enabling pass");
+        QVERIFY(w->_EditEditText_Action());
+        QTRY_VERIFY(w->TextArea1->hasFocus());
+
+        // The caret inside "brown", then one word to the left.
+        const int inside = int(w->TextArea1->text().indexOf("brown")) + 2;
+        QTextCursor c = w->TextArea1->textCursor();
+        c.setPosition(inside);
+        w->TextArea1->setTextCursor(c);
+        QTest::keyClick(w->TextArea1, Qt::Key_Left, Qt::ControlModifier);
+        QCOMPARE(w->TextArea1->textCursor().position(), inside - 2);
+        QVERIFY(!w->TextArea1->textCursor().hasSelection());
+
+        QTest::keyClick(w->TextArea1, Qt::Key(key), Qt::ControlModifier);
+        QVERIFY2(w->TextArea1->text().contains(marked), qPrintable(w->TextArea1->text()));
+        // Again, from the selection the marking left: the word as it was.
+        QTest::keyClick(w->TextArea1, Qt::Key(key), Qt::ControlModifier);
+        QVERIFY2(w->TextArea1->text().contains("The quick brown fox."), qPrintable(w->TextArea1->text()));
     }
 };
 
