@@ -73,10 +73,18 @@ private:
 };
 }  // namespace
 
+namespace htmlview {
+void applyFontRules(QWebEngineSettings *settings)
+{
+    settings->setFontFamily(QWebEngineSettings::FantasyFont, settings->fontFamily(QWebEngineSettings::SerifFont));
+}
+}  // namespace htmlview
+
 HtmlView::HtmlView(QWidget *parent)
     : QWebEngineView(parent)
 {
     setPage(new GuardedPage(this));
+    htmlview::applyFontRules(settings());
     settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     connect(this, &QWebEngineView::titleChanged, this, [this](const QString &t) {

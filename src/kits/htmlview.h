@@ -26,6 +26,16 @@ namespace pagepatch {
 struct Shape;
 }
 
+class QWebEngineSettings;
+
+namespace htmlview {
+// The font rules every web view of the program follows (given to each
+// view's or profile's settings where it is made): the generic family
+// "fantasy", which the book page gives its ### headings, is a readable
+// serif, never the symbol font that fontconfig may pick for it.
+void applyFontRules(QWebEngineSettings *settings);
+}  // namespace htmlview
+
 class HtmlView : public QWebEngineView {
     Q_OBJECT
 public:
