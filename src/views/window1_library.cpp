@@ -4,6 +4,7 @@
 // the window's size each time it opens and after every completed resize; a
 // dragged cover snaps to the nearest shelf row when it is let go.
 
+#include "export/upload.h"
 #include "kits/notifier.h"
 #include "views/coverreader.h"
 #include "views/shelfcore.h"
@@ -132,7 +133,7 @@ bool Window1::_TabsLibrary_Action()
 
 void Window1::bookshelf_Open(HtmlView *c)
 {
-    c->loadPage(shelf::bookshelfPage(versionnumber->caption()));
+    c->loadPage(shelf::bookshelfPage(versionnumber->caption(), upload::configuredEndpoint()));
 }
 
 void Window1::lbshelf_Open(ListBox *c)
