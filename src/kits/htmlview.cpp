@@ -287,6 +287,16 @@ void HtmlView::loadPage(const QString &html)
         }, Qt::QueuedConnection);
 }
 
+void HtmlView::loadPageFromTop(const QString &html)
+{
+    loadPage(html);
+    // A whole load comes back to the top as the place; an update in place
+    // (the same page, or one that differs in a few chunks) is scrolled
+    // there once it is done.
+    setPlace(QString());
+    runScript(QStringLiteral("window.scrollTo(0,0)"));
+}
+
 // Shows the page asked for last: in place of the book page the document
 // shows, when the two differ in a few chunks, else by a whole load.
 void HtmlView::showPage()

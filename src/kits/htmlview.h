@@ -45,6 +45,9 @@ public:
     // Shows a page that the program generated; an empty text shows an empty
     // page.
     void loadPage(const QString &html);
+    // The same, shown from its top whatever place the view keeps (also
+    // when the page is the one shown already).
+    void loadPageFromTop(const QString &html);
     // The text of the generated page loaded last (empty after loadUrl).
     QString pageText() const { return m_pageText; }
     // True while the view shows the generated page loaded last.

@@ -30,13 +30,14 @@ void clearFocus(Window1 &w)
 }
 
 // The page is loaded afresh before the viewer shows, so every html or raw
-// command starts at the top of the page that ghall holds now.
+// command starts at the top of the page that ghall holds now (the place the
+// viewer keeps is for the reloads after a conversion).
 void showView(Window1 &w, views::View view)
 {
     if (view == views::View::Html)
-        w.HTMLViewer3->loadPage(w.ghall);
+        w.HTMLViewer3->loadPageFromTop(w.ghall);
     else if (view == views::View::Raw)
-        w.HTMLViewer3->loadPage(views::rawSource(w.ghall, w.geol));
+        w.HTMLViewer3->loadPageFromTop(views::rawSource(w.ghall, w.geol));
     apply(w, views::viewSteps(view));
     clearFocus(w);
 }

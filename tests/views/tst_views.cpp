@@ -108,6 +108,30 @@ private slots:
         QVERIFY(w->showurl->isHidden());
     }
 
+    // The html command starts the viewer at the page's top, also when the
+    // viewer showed the same page further down before.
+    void htmlCommandStartsAtTheTop()
+    {
+        Window1 *w = ready();
+        QVERIFY(w);
+        QString page = "<html><body>";
+        for (int k = 1; k <= 400; ++k)
+            page += QString("<button id=button%1>%1</button><div><p>Paragraph %1</p></div>").arg(k);
+        w->ghall = page + "</body></html>";
+
+        QVERIFY(w->_TabsHTML_Action());
+        QVERIFY2(QTest::qWaitFor([&] { return w->HTMLViewer3->isLoaded(); }, 60000), "the html view's load");
+        webtest::evaluate(w->HTMLViewer3, "document.getElementById('button200').scrollIntoView()");
+        QVERIFY2(QTest::qWaitFor([&] { return w->HTMLViewer3->placeId() == "button200"; }, 60000),
+                 "the viewer's place noted further down");
+
+        QVERIFY(w->_TabsText_Action());
+        QVERIFY(w->_TabsHTML_Action());
+        QVERIFY2(QTest::qWaitFor([&] { return w->HTMLViewer3->isLoaded(); }, 60000), "the html view's load");
+        QCOMPARE(webtest::evaluate(w->HTMLViewer3, "window.scrollY").toInt(), 0);
+        QVERIFY(w->_TabsText_Action());
+    }
+
     void backToFile()
     {
         Window1 *w = ready();
