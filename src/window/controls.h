@@ -17,12 +17,14 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStandardItemModel>
+#include <QTextCharFormat>
 #include <QTextEdit>
 #include <QTreeView>
 
 #include "pdf/pdfthumbnails.h"
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QKeyEvent;
@@ -239,6 +241,10 @@ public:
         m_lineEnd = eol;
         m_textKnown = false;
     }
+    // The format of what the author types: set, every paragraph break
+    // typed starts a paragraph in it at the area's line spacing, and text
+    // typed where the text has no font of its own takes it.
+    void setTypingFormat(const QTextCharFormat &format);
     // The Tab key moves the focus unless tabs are accepted.
     void setAcceptTabs(bool on) { setTabChangesFocus(!on); }
     // The selection is not drawn while the editor lacks the focus.
@@ -266,8 +272,11 @@ protected:
     void contextMenuEvent(QContextMenuEvent *e) override;
 
 private:
+    void keepTypingFormat();
+
     QString m_lineEnd = QStringLiteral("\n");
     double m_lineSpacing = 1.0;
+    std::optional<QTextCharFormat> m_typingFormat;
     // The text as text() last read it, while the document is unchanged.
     mutable QString m_text;
     mutable int m_textLength = -1;

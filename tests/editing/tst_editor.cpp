@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QTextBlock>
 #include <QTextCursor>
 
 namespace {
@@ -95,6 +96,61 @@ private slots:
         // Again, from the selection the marking left: the word as it was.
         QTest::keyClick(w->TextArea1, Qt::Key(key), Qt::ControlModifier);
         QVERIFY2(w->TextArea1->text().contains("The quick brown fox."), qPrintable(w->TextArea1->text()));
+    }
+
+    // Real keys: a paragraph the author types (Return twice, then words)
+    // is in the body format of the loaded text, Georgia 18 at the editor's
+    // line spacing, after a paragraph, after a chapter head and at the end
+    // of the book.
+    void typedParagraphKeepsTheBodyFormat_data()
+    {
+        QTest::addColumn<QString>("after");
+        QTest::newRow("end of a paragraph") << "The quick brown fox.";
+        QTest::newRow("end of a chapter head") << "Chapter 1";
+        QTest::newRow("end of the book") << "The last line.\n";
+    }
+    void typedParagraphKeepsTheBodyFormat()
+    {
+        QFETCH(QString, after);
+        bookfixture::prepare(" Book\n\nAuthor" + six + "Chapter 1\n\nThe quick brown fox.\n\nThe last line.\n");
+        auto w = bookfixture::open();
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY2(QTest::qWaitFor([&] { return w->timerenabledtrue->mode() == 0 && w->timerenabledfalse->mode() == 0; },
+                                 60000),
+                 "the start-up enabling pass");
+        QVERIFY(w->_EditEditText_Action());
+        QTRY_VERIFY(w->TextArea1->hasFocus());
+
+        // The loaded body text: the format a typed paragraph must have.
+        QTextCursor body(w->TextArea1->document());
+        body.setPosition(int(w->TextArea1->text().indexOf("quick")) + 1);
+        const QTextCharFormat loaded = body.charFormat();
+        QCOMPARE(loaded.fontFamilies().toStringList().value(0), QString("Georgia"));
+        QVERIFY(body.blockFormat().lineHeight() > 100);
+
+        // The caret where the author clicks: the end of `after`.
+        QTextCursor c = w->TextArea1->textCursor();
+        c.setPosition(int(w->TextArea1->text().indexOf(after) + after.size()));
+        QTest::mouseClick(w->TextArea1->viewport(), Qt::LeftButton, {}, w->TextArea1->cursorRect(c).center());
+        QCOMPARE(w->TextArea1->textCursor().position(), c.position());
+        QTest::keyClick(w->TextArea1, Qt::Key_Return);
+        QTest::keyClick(w->TextArea1, Qt::Key_Return);
+        QTest::keyClicks(w->TextArea1, "Typed words");
+
+        QTextCursor typed(w->TextArea1->document());
+        const int at = int(w->TextArea1->text().indexOf("Typed words"));
+        QVERIFY(at > 0);
+        QCOMPARE(w->TextArea1->text().mid(at - 2, 2), QString("\n\n"));
+        typed.setPosition(at + 3);
+        QCOMPARE(typed.charFormat().fontFamilies().toStringList().value(0), QString("Georgia"));
+        QCOMPARE(typed.charFormat().font().pixelSize(), loaded.font().pixelSize());
+        QCOMPARE(typed.charFormat().font().bold(), false);
+        QCOMPARE(typed.blockFormat().lineHeight(), body.blockFormat().lineHeight());
+        QCOMPARE(typed.blockFormat().lineHeightType(), body.blockFormat().lineHeightType());
+        // The empty paragraph between is spaced alike.
+        QCOMPARE(typed.block().previous().blockFormat().lineHeight(), body.blockFormat().lineHeight());
     }
 };
 
