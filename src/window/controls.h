@@ -180,6 +180,13 @@ public:
     void deleteAllRows();
     QStringList rows() const { return m_rows; }
 
+    // A button that stands for nothing (a tab button without its tab
+    // chapter, a link button without a link) stays hidden whatever shows
+    // it, until it stands for something again.
+    bool standsForNothing() const { return m_standsForNothing; }
+    void setStandsForNothing(bool on);
+    void setVisible(bool visible) override;
+
     // What the user does by choosing row `row` from the drop-down menu.
     void chooseRow(int row);
     // The drop-down menu while it is shown (tests), else nullptr.
@@ -194,6 +201,7 @@ private:
     int m_menuValue = 0;
     int m_bevel = 0;
     bool m_hasMenu = false;
+    bool m_standsForNothing = false;
 };
 
 // One-line text field ("TextField").

@@ -144,7 +144,8 @@ private slots:
         w->lbc->setVisible(true);
         w->backtofile_Action(w->backtofile);
         QVERIFY(w->bookshelf->isHidden() && w->backtofile->isHidden() && w->bookonshelf[33]->isHidden());
-        QVERIFY(!w->TextArea1->isHidden() && !w->fivetabs2->isHidden());
+        QVERIFY(!w->TextArea1->isHidden() && !w->chaptermenu->isHidden());
+        QVERIFY(w->fivetabs2->isHidden());  // no tab chapter 2: its button stays hidden
         QVERIFY(!w->lbc->isHidden());  // not touched
         w->lbc->setVisible(false);
     }
