@@ -3,6 +3,7 @@
 // and the Exploration menu; backtofile gives the editor layout back.
 
 #include "views/centreviews.h"
+#include "views/undershelf.h"
 #include "window/window1.h"
 
 #include <QMultiHash>
@@ -39,6 +40,7 @@ void showView(Window1 &w, views::View view)
     else if (view == views::View::Raw)
         w.HTMLViewer3->loadPageFromTop(views::rawSource(w.ghall, w.geol));
     apply(w, views::viewSteps(view));
+    views::bringBackFromShelf(w);
     clearFocus(w);
 }
 }  // namespace
@@ -61,6 +63,7 @@ void Window1::dotabsraw()
 void Window1::backtofile_Action(BevelButton *)
 {
     apply(*this, views::editorLayout());
+    views::bringBackFromShelf(*this);
 }
 
 void Window1::textbutton_Action(BevelButton *)
