@@ -7,6 +7,8 @@
 #include "kits/notifier.h"
 #include "kits/prompts.h"
 #include "testenv.h"
+#include <QApplication>
+#include <QEnterEvent>
 
 #include <QAction>
 #include <QMenu>
@@ -49,6 +51,15 @@ private slots:
         auto w = bookfixture::open();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        // The start-up enabling pass is over, then the pointer goes over
+        // the find field (which enables it), as the author's does.
+        QVERIFY2(QTest::qWaitFor([&] { return w->timerenabledtrue->mode() == 0 && w->timerenabledfalse->mode() == 0; },
+                                 60000),
+                 "the start-up enabling pass");
+        const QPointF inside = w->findbox->rect().center();
+        QEnterEvent enter(inside, w->findbox->mapToGlobal(inside), w->findbox->mapToGlobal(inside));
+        QApplication::sendEvent(w->findbox, &enter);
+        QVERIFY(w->findbox->isEnabled());
         QVERIFY(!isEdit(*w));
         const QString text = w->editorText();
         const int first = text.indexOf("cat");
@@ -242,11 +253,12 @@ private slots:
         QVERIFY(formatAt(*w, sat + 1).fontWeight() == QFont::Normal);
         QVERIFY(!isEdit(*w));
 
-        // The caret at the start of a word: only the title.
+        // The caret at the start of a word (where Ctrl+Left leaves it):
+        // that word is marked (it used to give only the title).
         setCaret(*w, sat);
         w->doicecream();
-        QCOMPARE(w->editorText(), before);
         QVERIFY(w->windowTitle().startsWith(" <<<sat on"));
+        QCOMPARE(w->editorText(), QString(before).replace("cat sat on", "cat _sat_ on"));
     }
 };
 
