@@ -7,10 +7,10 @@
 #include "kits/notifier.h"
 #include "kits/prompts.h"
 #include "testenv.h"
-#include <QApplication>
-#include <QEnterEvent>
 
 #include <QAction>
+#include <QApplication>
+#include <QEnterEvent>
 #include <QMenu>
 #include <QTextBlock>
 #include <QTextCursor>
