@@ -28,6 +28,12 @@ void setToggleRow(Window1 *w, const QString &text)
 // The chapter to show on entry for the chosen row: the toggle row shows
 // element 0, a row the chapter that holds its section's start. No row
 // chosen shows the first chapter; a row past the book's sections the last.
+// The toggle item's text in a mode: where its next press goes.
+QString jumperText(const QString &mode)
+{
+    return mode == u"one" ? QStringLiteral("jerk to all-chapters") : QStringLiteral("jerk to one-chapter");
+}
+
 int chapterToShow(const Window1 &w)
 {
     const chapters::Target target = chapters::resolve(w.chaptermenu->menuValue(), w.chaptermenu->rowCount());
@@ -41,11 +47,14 @@ int chapterToShow(const Window1 &w)
 
 void Window1::dooneorall(const QString &mode)
 {
-    // The two mode commands follow the mode.
+    // The two mode commands and the toggle item follow the mode.
     const QString modeBefore = gallorone;
     const auto enabling = qScopeGuard([this, &modeBefore] {
-        if (gallorone != modeBefore)
-            Event_EnableMenuItems();
+        if (gallorone == modeBefore)
+            return;
+        Event_EnableMenuItems();
+        if (QAction *item = MainMenuBar::instance()->actionNamed(QStringLiteral("jumper")))
+            item->setText(jumperText(gallorone));
     });
     if (mode == u"one") {
         if (gallorone == u"one")
@@ -104,19 +113,14 @@ bool Window1::_StuffShowAllChapters_Action()
     return true;
 }
 
-// The toggle item follows its own presses: its text says where the next
-// press goes.
+// The toggle item goes by the mode: to the other mode, saying where.
 bool Window1::_jumper_Action()
 {
-    QAction *item = MainMenuBar::instance()->actionNamed(QStringLiteral("jumper"));
-    const QString text = item ? item->text() : QStringLiteral("Jerk to one-chapter");
+    const QString text = jumperText(gallorone);
     QString said = text.mid(5);
     said = textops::replaceFirst(said, QStringLiteral("chapters"), QString());
     said = textops::replaceFirst(said, QStringLiteral("chapter"), QString());
     speak(said);
-    const bool toOne = textops::same(text, QStringLiteral("jerk to one-chapter"));
-    dooneorall(toOne ? QStringLiteral("one") : QStringLiteral("all"));
-    if (item)
-        item->setText(toOne ? QStringLiteral("jerk to all-chapters") : QStringLiteral("jerk to one-chapter"));
+    dooneorall(gallorone == u"one" ? QStringLiteral("all") : QStringLiteral("one"));
     return true;
 }

@@ -33,6 +33,10 @@ void Window1::timerconvert_Action(ModeTimer *)
 {
     dotimer1action(QStringLiteral("timer convert"));
     doconvert();
+    // One-chapter mode converts nothing: the tick goes quiet there, as a
+    // finished conversion quiets it with the whole book in the editor.
+    if (gallorone == u"one")
+        timerconvert->setMode(0);
     timermindmeld->setMode(2);
     TextArea1->setFocus();
 }
@@ -60,13 +64,15 @@ void Window1::doconvert()
         return;
     }
 
-    // The tab buttons: one for each tab chapter's label.
+    // The tab buttons: one for each tab chapter's label; the others stand
+    // for nothing and stay hidden whatever shows the strips.
     BevelButton *const buttons[] = {fivetabs1, fivetabs2, fivetabs3, fivetabs4, fivetabs5};
     for (BevelButton *b : buttons)
-        b->setVisible(false);
+        b->setStandsForNothing(true);
     for (int k = 0; k < tabs.labels.size(); ++k) {
         const QString &label = tabs.labels[k];
         BevelButton *b = buttons[k];
+        b->setStandsForNothing(false);
         b->setVisible(true);
         b->setCaption(label);
         b->setToolTip(label);

@@ -51,8 +51,10 @@ void Window1::HTMLViewer1_TitleChanged(HtmlView *c, const QString &title)
     if (!isMessage(c, title))
         return;
     const titles::LeftPanelMessage m = titles::leftPanelMessage(title);
-    if (m.select) {
+    if (m.select)
         setWindowTitle(m.status);
+    // Closing the panel moves nothing: the editor keeps its place.
+    if (m.select && !m.closer) {
         chaptermenu->setMenuValue(m.row);
         chaptermenuaction();
     }

@@ -1,6 +1,7 @@
 #include "dialogs/externallinkdialog.h"
 
 #include "dialogs/externallink.h"
+#include "kits/htmlview.h"
 #include "window/controls.h"
 #include "window/window1.h"
 
@@ -58,6 +59,7 @@ QWebEngineProfile *LinkPreview::profile()
         s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
         s->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
         s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+        htmlview::applyFontRules(s);
         QObject::connect(p, &QWebEngineProfile::downloadRequested, p,
                          [](QWebEngineDownloadRequest *d) { d->cancel(); });
         return p;

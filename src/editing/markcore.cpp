@@ -31,9 +31,20 @@ Widening widen(const QString &text, int selStart, int selLength, const QString &
     const int k = stop < 0 ? 0 : stop - scanStart + 1;
     w.title = window.left(k).toString() + QStringLiteral("<<<") + window.mid(k).toString();
 
-    // The caret at the very start, or at the start of a word: no word.
-    if (selLength == 0 && (selStart == 0 || stop == scanStart))
+    // The caret at the very start of the text or of a word (where Ctrl+Left
+    // leaves it): the word after it, when one stands there.
+    if (selLength == 0 && (selStart == 0 || stop == scanStart)) {
+        const int limit = std::min(size, selStart + kScanWindow);
+        int end = selStart;
+        while (end < limit && !isStop(text, end, eol))
+            ++end;
+        if (end > selStart) {
+            w.acts = true;
+            w.start = selStart;
+            w.length = end - selStart;
+        }
         return w;
+    }
 
     int start = selStart;
     const int end = stop < 0 ? scanEnd : stop;

@@ -35,9 +35,10 @@ struct Widening {
 // characters. Its first blank or line end (the stop) ends the selection;
 // the selection's start then moves left to just after a blank or a line
 // end, or to the start of the text. Without a stop in the window the words
-// run to the window's end. Nothing selected with the caret at the start of
-// the text or at the start of a word (a blank or line end before it) does
-// nothing.
+// run to the window's end. Nothing selected, the caret takes the word it
+// touches at either edge: with the caret at the start of the text or of a
+// word (a blank or line end before it), the word after it up to its stop;
+// with no word after it either, nothing is widened.
 Widening widen(const QString &text, int selStart, int selLength, const QString &eol);
 
 // One change of the text: `removed` characters at `position` give way to

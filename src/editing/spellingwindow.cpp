@@ -61,12 +61,16 @@ void MainWindow::showFor(Window1 *main)
     if (MainWindow *w = existing()) {
         w->raise();
         w->activateWindow();
+        // The panel comes to the front with the window it belongs to.
+        if (w->p) {
+            w->p->show();
+            w->p->raise();
+        }
         return;
     }
     auto *w = new MainWindow(main);
     g_window = w;
-    if (w->Event_Open())
-        w->show();
+    w->Event_Open();
 }
 
 MainWindow::MainWindow(Window1 *main)
@@ -104,11 +108,16 @@ bool MainWindow::Event_Open()
         close();
         return false;
     }
-    // 3. The panel, placed on the main screen.
+    // 3. The panel, placed on the main screen. It is shown after this
+    // window, which owns it: the window system then keeps it over this
+    // window and the main window (shown before its owner, it has no owner
+    // there and may open behind the main window).
     p = spell->spellingPanel();
     p->resize(500, p->sizeHint().height());
     p->move(panelPlace(mainScreenArea(), p->size()));
+    show();
     p->show();
+    p->raise();
     // 4.
     StartSpelling();
     return true;

@@ -53,8 +53,9 @@ public:
     explicit MainWindow(Window1 *main);
     ~MainWindow() override;
 
-    // Makes the checker and places its panel, then starts at the top.
-    // False (and the window closed) when no dictionary could be loaded.
+    // Makes the checker, shows this window and then its panel over it,
+    // then starts at the top. False (and the window closed) when no
+    // dictionary could be loaded.
     bool Event_Open();
     void Event_Close();
 

@@ -1,6 +1,7 @@
 // The editor's events: the text-change hub, its colours (which double as
 // the mark that it holds the focus) and the edit lock.
 
+#include "editing/editorformat.h"
 #include "window/window1.h"
 
 namespace {
@@ -46,6 +47,8 @@ void Window1::TextArea1_TextChange(TextArea *)
 
 void Window1::TextArea1_Open(TextArea *)
 {
+    // The author types in the body format of the loaded text.
+    TextArea1->setTypingFormat(editing::editorCharFormat());
     restingColours(this);
     QTextCursor c = TextArea1->textCursor();
     c.setPosition(0);

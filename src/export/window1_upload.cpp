@@ -36,7 +36,8 @@ void Window1::doupload()
         speak(QStringLiteral("nope"));
         setWindowTitle(QStringLiteral("upload failed: ") + why);
     }
-    // 5.-6.
+    // 5.-6. Without a link the button stands for nothing and stays hidden.
+    showurl->setStandsForNothing(gurl.isEmpty());
     showurl->setVisible(true);
     showurl->setEnabled(true);
     uploadbutton->setEnabled(false);

@@ -73,10 +73,18 @@ private:
 };
 }  // namespace
 
+namespace htmlview {
+void applyFontRules(QWebEngineSettings *settings)
+{
+    settings->setFontFamily(QWebEngineSettings::FantasyFont, settings->fontFamily(QWebEngineSettings::SerifFont));
+}
+}  // namespace htmlview
+
 HtmlView::HtmlView(QWidget *parent)
     : QWebEngineView(parent)
 {
     setPage(new GuardedPage(this));
+    htmlview::applyFontRules(settings());
     settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     connect(this, &QWebEngineView::titleChanged, this, [this](const QString &t) {
@@ -277,6 +285,16 @@ void HtmlView::loadPage(const QString &html)
             m_showPosted = false;
             showPage();
         }, Qt::QueuedConnection);
+}
+
+void HtmlView::loadPageFromTop(const QString &html)
+{
+    loadPage(html);
+    // A whole load comes back to the top as the place; an update in place
+    // (the same page, or one that differs in a few chunks) is scrolled
+    // there once it is done.
+    setPlace(QString());
+    runScript(QStringLiteral("window.scrollTo(0,0)"));
 }
 
 // Shows the page asked for last: in place of the book page the document

@@ -26,6 +26,16 @@ namespace pagepatch {
 struct Shape;
 }
 
+class QWebEngineSettings;
+
+namespace htmlview {
+// The font rules every web view of the program follows (given to each
+// view's or profile's settings where it is made): the generic family
+// "fantasy", which the book page gives its ### headings, is a readable
+// serif, never the symbol font that fontconfig may pick for it.
+void applyFontRules(QWebEngineSettings *settings);
+}  // namespace htmlview
+
 class HtmlView : public QWebEngineView {
     Q_OBJECT
 public:
@@ -35,6 +45,9 @@ public:
     // Shows a page that the program generated; an empty text shows an empty
     // page.
     void loadPage(const QString &html);
+    // The same, shown from its top whatever place the view keeps (also
+    // when the page is the one shown already).
+    void loadPageFromTop(const QString &html);
     // The text of the generated page loaded last (empty after loadUrl).
     QString pageText() const { return m_pageText; }
     // True while the view shows the generated page loaded last.

@@ -98,7 +98,7 @@ DropPlan planDrop(const QString &text, qsizetype selStart, qsizetype selLength, 
     // What moves is the trimmed text; the white space trimmed off it stays
     // at the gap and closes up with the white space around it.
     const qsizetype s = from + (selected.size() - textops::trimLeft(selected).size());
-    const qsizetype e = s + plan.moved.size();
+    qsizetype e = s + plan.moved.size();
 
     plan.outcome = DropPlan::NotFound;
     if (label.isEmpty() || eol.isEmpty())
@@ -108,6 +108,17 @@ DropPlan planDrop(const QString &text, qsizetype selStart, qsizetype selLength, 
                                 [tab](const chapters::TabHeader &x) { return x.tab == tab; });
     if (h == headers.end() || !textops::same(h->label, label))
         return plan;
+
+    // Text that starts a paragraph takes the blanks between it and the rest
+    // of the paragraph along: the rest must not begin with a blank (which
+    // would make it a centred paragraph).
+    if (s == 0 || QStringView(text).left(s).endsWith(QString(eol + eol))) {
+        qsizetype rest = e;
+        while (rest < text.size() && isBlank(text[rest]))
+            ++rest;
+        if (rest < text.size() && !QStringView(text).mid(rest).startsWith(eol))
+            e = rest;
+    }
 
     // The drop point: the start of the paragraph after the header; for a
     // header at the text's end, the end, with the paragraph break it lacks.

@@ -8,7 +8,9 @@
 // label; an earlier heading that merely begins with the same words never
 // takes the text. The moved text is the selection trimmed of blanks, tabs
 // and line ends at both ends (inner line ends stay); the white space
-// trimmed off stays behind. Where the moved text leaves a gap, the line
+// trimmed off stays behind, except where the moved text starts a paragraph:
+// then the blanks between it and the rest of the paragraph go with it, so
+// the rest does not begin with a blank. Where the moved text leaves a gap, the line
 // ends on both sides of the gap become one run as long as the longer of
 // the two, so removing text never makes a new section or chapter break
 // and a paragraph taken out leaves one paragraph break; without line ends

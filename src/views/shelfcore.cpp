@@ -181,14 +181,19 @@ int snapRow(int top, const RowTops &rowTops)
     return chosen;
 }
 
-QString shelfPictureAddress()
+QString shelfPictureAddress(const QString &endpoint)
 {
-    QUrl u(QString::fromLatin1(upload::kBuiltInEndpoint));
-    u.setScheme(QStringLiteral("https"));
+    QUrl u(endpoint, QUrl::StrictMode);
+    const bool web = u.isValid() && !u.host().isEmpty()
+                     && (u.scheme() == QLatin1String("https") || u.scheme() == QLatin1String("http"));
+    if (!web)
+        u = QUrl(QString::fromLatin1(upload::kBuiltInEndpoint));
+    u.setUserInfo(QString());
     u.setPath(QStringLiteral("/simple/shelf12.jpg"));
     u.setQuery(QString());
     u.setFragment(QString());
-    return u.toString();
+    // Fully encoded: the address stands in an unquoted attribute.
+    return u.toString(QUrl::FullyEncoded);
 }
 
 QString bannerDay(const QString &caption)
@@ -200,10 +205,10 @@ QString bannerDay(const QString &caption)
     return text;
 }
 
-QString bookshelfPage(const QString &caption)
+QString bookshelfPage(const QString &caption, const QString &endpoint)
 {
     const QString div = QStringLiteral("<div style=width:100%;height:100%;margin:0;padding:0;>");
-    const QString img = QStringLiteral("<img src=") + shelfPictureAddress()
+    const QString img = QStringLiteral("<img src=") + shelfPictureAddress(endpoint)
         + QStringLiteral(" style=-webkit-user-select:none;-moz-user-select:none;margin:0;padding:0;"
                          "-ms-user-select:none;user-select:none;width:100%;height:33.3%>");
     return div + div + img + img + img

@@ -103,13 +103,15 @@ int snapRow(int top, const RowTops &rowTops);
 
 // --- The bookshelf page
 
-// The remote shelf picture: on the upload endpoint's web site, over https.
-QString shelfPictureAddress();
+// The remote shelf picture: on the web site of the upload endpoint (its
+// scheme, host and port; the built-in endpoint when none is given or the
+// one given is no web address).
+QString shelfPictureAddress(const QString &endpoint = QString());
 // The banner's day from the version caption: its last two characters read
 // as a number, less 10, at least two characters ("v0.40" gives "30").
 QString bannerDay(const QString &caption);
 // The page: three shelf pictures one below the other and the yellow banner.
-QString bookshelfPage(const QString &caption);
+QString bookshelfPage(const QString &caption, const QString &endpoint = QString());
 
 // --- Cover pictures
 

@@ -4,12 +4,17 @@
 // the window's size each time it opens and after every completed resize; a
 // dragged cover snaps to the nearest shelf row when it is let go.
 
+#include "export/upload.h"
 #include "kits/notifier.h"
 #include "views/coverreader.h"
 #include "views/shelfcore.h"
+#include "views/undershelf.h"
 #include "window/window1.h"
 
 #include <QPainter>
+#include <QPointer>
+
+#include <utility>
 
 namespace {
 void dropFocus(Window1 &w)
@@ -17,7 +22,50 @@ void dropFocus(Window1 &w)
     if (QWidget *f = w.focusWidget())
         f->clearFocus();
 }
+
+// The controls the bookshelf put away, to be shown again with the editor.
+class UnderShelf : public QObject {
+public:
+    explicit UnderShelf(Window1 *w)
+        : QObject(w)
+    {
+        setObjectName(QStringLiteral("underShelf"));
+    }
+    QList<QPointer<QWidget>> hidden;
+};
+
+UnderShelf *underShelf(Window1 &w)
+{
+    auto *u = w.findChild<UnderShelf *>(QStringLiteral("underShelf"), Qt::FindDirectChildrenOnly);
+    return u ? u : new UnderShelf(&w);
+}
 }  // namespace
+
+namespace views {
+void hideUnderShelf(Window1 &w)
+{
+    UnderShelf *u = underShelf(w);
+    for (QWidget *c : {static_cast<QWidget *>(w.PDFView), static_cast<QWidget *>(w.PDFThumbnailView),
+                       static_cast<QWidget *>(w.pdfrectangle), static_cast<QWidget *>(w.pdfgotohome),
+                       static_cast<QWidget *>(w.pdfgototoc), static_cast<QWidget *>(w.pdfgotoprev),
+                       static_cast<QWidget *>(w.pdfgotonext), static_cast<QWidget *>(w.pdfgotoslider),
+                       static_cast<QWidget *>(w.lbcc)}) {
+        if (c->isHidden())
+            continue;
+        c->setVisible(false);
+        u->hidden.append(c);
+    }
+}
+
+void bringBackFromShelf(Window1 &w)
+{
+    UnderShelf *u = underShelf(w);
+    for (const QPointer<QWidget> &c : std::exchange(u->hidden, {})) {
+        if (c)
+            c->setVisible(true);
+    }
+}
+}  // namespace views
 
 // The shelf fill, the last step of start-up.
 void Window1::dofilllibrary()
@@ -82,6 +130,7 @@ void Window1::dotabslibrary()
                                                        : QStringLiteral("back to editor"));
     bookshelf->setVisible(true);
     backtofile->setVisible(true);
+    views::hideUnderShelf(*this);
     const QList<QWidget *> hidden = {
         lbsort,        sortbutton1,   sortbutton2,  sortbutton3,    lbsorttext,  airbutton,  Canvas1,
         Canvas2,       findbox,       findbutton,   replacebox,     replacebutton, previewbutton,
@@ -132,7 +181,7 @@ bool Window1::_TabsLibrary_Action()
 
 void Window1::bookshelf_Open(HtmlView *c)
 {
-    c->loadPage(shelf::bookshelfPage(versionnumber->caption()));
+    c->loadPage(shelf::bookshelfPage(versionnumber->caption(), upload::configuredEndpoint()));
 }
 
 void Window1::lbshelf_Open(ListBox *c)

@@ -3,6 +3,7 @@
 // and the Exploration menu; backtofile gives the editor layout back.
 
 #include "views/centreviews.h"
+#include "views/undershelf.h"
 #include "window/window1.h"
 
 #include <QMultiHash>
@@ -30,14 +31,16 @@ void clearFocus(Window1 &w)
 }
 
 // The page is loaded afresh before the viewer shows, so every html or raw
-// command starts at the top of the page that ghall holds now.
+// command starts at the top of the page that ghall holds now (the place the
+// viewer keeps is for the reloads after a conversion).
 void showView(Window1 &w, views::View view)
 {
     if (view == views::View::Html)
-        w.HTMLViewer3->loadPage(w.ghall);
+        w.HTMLViewer3->loadPageFromTop(w.ghall);
     else if (view == views::View::Raw)
-        w.HTMLViewer3->loadPage(views::rawSource(w.ghall, w.geol));
+        w.HTMLViewer3->loadPageFromTop(views::rawSource(w.ghall, w.geol));
     apply(w, views::viewSteps(view));
+    views::bringBackFromShelf(w);
     clearFocus(w);
 }
 }  // namespace
@@ -60,6 +63,7 @@ void Window1::dotabsraw()
 void Window1::backtofile_Action(BevelButton *)
 {
     apply(*this, views::editorLayout());
+    views::bringBackFromShelf(*this);
 }
 
 void Window1::textbutton_Action(BevelButton *)

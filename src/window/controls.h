@@ -17,12 +17,14 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStandardItemModel>
+#include <QTextCharFormat>
 #include <QTextEdit>
 #include <QTreeView>
 
 #include "pdf/pdfthumbnails.h"
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QKeyEvent;
@@ -178,6 +180,13 @@ public:
     void deleteAllRows();
     QStringList rows() const { return m_rows; }
 
+    // A button that stands for nothing (a tab button without its tab
+    // chapter, a link button without a link) stays hidden whatever shows
+    // it, until it stands for something again.
+    bool standsForNothing() const { return m_standsForNothing; }
+    void setStandsForNothing(bool on);
+    void setVisible(bool visible) override;
+
     // What the user does by choosing row `row` from the drop-down menu.
     void chooseRow(int row);
     // The drop-down menu while it is shown (tests), else nullptr.
@@ -192,6 +201,7 @@ private:
     int m_menuValue = 0;
     int m_bevel = 0;
     bool m_hasMenu = false;
+    bool m_standsForNothing = false;
 };
 
 // One-line text field ("TextField").
@@ -239,6 +249,10 @@ public:
         m_lineEnd = eol;
         m_textKnown = false;
     }
+    // The format of what the author types: set, every paragraph break
+    // typed starts a paragraph in it at the area's line spacing, and text
+    // typed where the text has no font of its own takes it.
+    void setTypingFormat(const QTextCharFormat &format);
     // The Tab key moves the focus unless tabs are accepted.
     void setAcceptTabs(bool on) { setTabChangesFocus(!on); }
     // The selection is not drawn while the editor lacks the focus.
@@ -266,8 +280,11 @@ protected:
     void contextMenuEvent(QContextMenuEvent *e) override;
 
 private:
+    void keepTypingFormat();
+
     QString m_lineEnd = QStringLiteral("\n");
     double m_lineSpacing = 1.0;
+    std::optional<QTextCharFormat> m_typingFormat;
     // The text as text() last read it, while the document is unchanged.
     mutable QString m_text;
     mutable int m_textLength = -1;

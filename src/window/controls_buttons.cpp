@@ -44,6 +44,18 @@ BevelButton::BevelButton(QWidget *parent)
 {
 }
 
+void BevelButton::setStandsForNothing(bool on)
+{
+    m_standsForNothing = on;
+    if (on)
+        setVisible(false);
+}
+
+void BevelButton::setVisible(bool visible)
+{
+    DropTarget<PushButton>::setVisible(visible && !m_standsForNothing);
+}
+
 QString BevelButton::rowText(int row) const
 {
     return row >= 0 && row < m_rows.size() ? m_rows[row] : QString();

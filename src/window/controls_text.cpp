@@ -155,7 +155,41 @@ void TextArea::keyPressEvent(QKeyEvent *e)
         e->accept();
         return;
     }
+    // A paragraph break typed: the new paragraph in the typing format and
+    // spaced (Qt's own starts it unformatted after an empty paragraph).
+    if (m_typingFormat && !isReadOnly() && e->matches(QKeySequence::InsertParagraphSeparator)) {
+        QTextCursor c = textCursor();
+        QTextBlockFormat block = c.blockFormat();
+        block.setLineHeight(m_lineSpacing * 100.0, QTextBlockFormat::ProportionalHeight);
+        c.beginEditBlock();
+        c.removeSelectedText();
+        c.setBlockFormat(block);
+        c.insertBlock(block, *m_typingFormat);
+        c.endEditBlock();
+        setTextCursor(c);
+        setCurrentCharFormat(*m_typingFormat);
+        ensureCursorVisible();
+        e->accept();
+        return;
+    }
     QTextEdit::keyPressEvent(e);
+}
+
+void TextArea::setTypingFormat(const QTextCharFormat &format)
+{
+    const bool first = !m_typingFormat;
+    m_typingFormat = format;
+    if (first)
+        connect(this, &QTextEdit::cursorPositionChanged, this, &TextArea::keepTypingFormat);
+    keepTypingFormat();
+}
+
+void TextArea::keepTypingFormat()
+{
+    // Only the caret's format for what comes next: the text is not touched.
+    if (m_typingFormat && !textCursor().hasSelection()
+        && !textCursor().charFormat().hasProperty(QTextFormat::FontFamilies))
+        setCurrentCharFormat(*m_typingFormat);
 }
 
 void TextArea::keyReleaseEvent(QKeyEvent *e)

@@ -525,6 +525,11 @@ void Window1::CreateControls()
     // HTMLViewer1 would take every click meant for the chapter links page
     // and the tab pages.
     lbcc->stackUnder(HTMLViewer1);
+    // Until a conversion finds tab chapters and an upload a link, the tab
+    // buttons and the link button stand for nothing: whatever shows the
+    // strips leaves them hidden.
+    for (BevelButton *b : {fivetabs1, fivetabs2, fivetabs3, fivetabs4, fivetabs5, showurl})
+        b->setStandsForNothing(true);
     // The book page's previews show the same paragraph again after every
     // reload (the chunk buttons mark the places).
     HTMLViewer2->keepPlace(QStringLiteral("button"));

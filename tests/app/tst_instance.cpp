@@ -345,12 +345,12 @@ private slots:
                                      [](QProcess *p) { return p->state() == QProcess::NotRunning; }));
         };
         // Every run but one is refused and ends; the one left holds the lock.
-        QTRY_VERIFY2_WITH_TIMEOUT(ended() == kRuns - 1, "all runs but one to end", 60000);
+        QTRY_VERIFY2_WITH_TIMEOUT(ended() == kRuns - 1, "all runs but one to end", testenv::kProgramBound);
         for (QProcess *p : runs) {
             if (p->state() == QProcess::NotRunning) {
                 QCOMPARE(p->exitCode(), 3);
             } else {
-                QTRY_VERIFY2_WITH_TIMEOUT(p->canReadLine(), "the holder to say so", 60000);
+                QTRY_VERIFY2_WITH_TIMEOUT(p->canReadLine(), "the holder to say so", testenv::kProgramBound);
                 QCOMPARE(p->readLine(), QByteArray("locked\n"));
                 QVERIFY(testenv::readFile(path).startsWith(QString::number(p->processId()) + "\n"));
             }

@@ -53,12 +53,12 @@ private slots:
         shelffixture::book(folder, "Fiction", "Wave", QSize(30, 40));
         // Start-up and the quit take seconds; past 60 s whatever waits in a
         // FIFO's open is let go and the test fails.
-        specialfiles::FifoWatchdog watchdog({folder + "/images/pipe.png", folder + "/Fiction/Moby/Moby.jpg"}, 60000);
+        specialfiles::FifoWatchdog watchdog({folder + "/images/pipe.png", folder + "/Fiction/Moby/Moby.jpg"}, testenv::kProgramBound);
 
         QVERIFY(app()->Event_Open());
         Window1 *w = Window1::existing();
         QVERIFY(w);
-        QVERIFY2(QTest::qWaitFor([w] { return !w->coversLoading(); }, 60000), "the covers were read");
+        QVERIFY2(QTest::qWaitFor([w] { return !w->coversLoading(); }, testenv::kProgramBound), "the covers were read");
 
         // The picture lines: the FIFO has no size, the name that leaves the
         // images folder is a missing picture, the cat is measured.

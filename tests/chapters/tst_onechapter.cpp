@@ -7,6 +7,7 @@
 #include "kits/notifier.h"
 #include "kits/prompts.h"
 #include "testenv.h"
+#include "window/mainmenubar.h"
 
 #include <QAction>
 #include <QFile>
@@ -281,7 +282,30 @@ private slots:
         w->timertoquit->setMode(0);
     }
 
-    // The Navigation item follows its own presses.
+    // Entering one-chapter mode arms the conversion timer (the chapter is
+    // loaded into the editor); its first tick finds nothing to convert and
+    // switches it off, so the mode does not beep and say "no" every 3 s.
+    void oneChapterModeGoesQuiet()
+    {
+        auto w = openBook();
+        w->show();
+        w->chaptermenu->setMenuValue(3);
+        w->timerconvert->setMode(0);
+        QVERIFY(MainMenuBar::instance()->actionNamed("StuffShowOneChapter")->isEnabled());
+        MainMenuBar::instance()->actionNamed("StuffShowOneChapter")->trigger();
+        QCOMPARE(w->gallorone, QString("one"));
+        QCOMPARE(w->timerconvert->mode(), 2);
+        Notifier::instance().clearLog();
+
+        QVERIFY2(QTest::qWaitFor([] { return Notifier::instance().spoken().contains("no"); }, 60000),
+                 "the conversion timer's first tick in one-chapter mode");
+        QCOMPARE(w->timerconvert->mode(), 0);
+        QCOMPARE(w->timerconvert->period(), 3000);
+        QCOMPARE(w->gallorone, QString("one"));
+    }
+
+    // The Navigation item goes by the mode: each press goes to the other
+    // mode, and its text and what it says follow the mode.
     void jumper()
     {
         auto w = openBook();
@@ -299,13 +323,43 @@ private slots:
         QCOMPARE(spoken.value(0), QString("to one-"));
         QVERIFY(spoken.contains("to all-"));
 
-        // Another command left one-chapter mode: the press asks for the mode
-        // that is on, and only the item's text flips.
-        w->_jumper_Action();
-        w->_StuffShowAllChapters_Action();
+        // Another command changed the mode: the item's text has followed,
+        // and the next press leaves that mode.
+        w->_StuffShowOneChapter_Action();
+        QCOMPARE(item->text(), QString("jerk to all-chapters"));
+        Notifier::instance().clearLog();
         w->_jumper_Action();
         QCOMPARE(w->gallorone, QString("all"));
+        QCOMPARE(Notifier::instance().spoken().value(0), QString("to all-"));
+        w->_StuffShowOneChapter_Action();
+        w->_StuffShowAllChapters_Action();
         QCOMPARE(item->text(), QString("jerk to one-chapter"));
+        w->_jumper_Action();
+        QCOMPARE(w->gallorone, QString("one"));
+    }
+
+    // Real keys: after Organization > Show One-Chapter the first Ctrl+J
+    // goes back to the whole book.
+    void jumperKeyAfterShowOneChapter()
+    {
+        auto w = openBook();
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY2(QTest::qWaitFor([&] { return w->timerenabledtrue->mode() == 0 && w->timerenabledfalse->mode() == 0; },
+                                 60000),
+                 "the start-up enabling pass");
+        w->chaptermenu->setMenuValue(3);
+        MainMenuBar::instance()->actionNamed("StuffShowOneChapter")->trigger();
+        QCOMPARE(w->gallorone, QString("one"));
+        Notifier::instance().clearLog();
+
+        QTest::keyClick(w.get(), Qt::Key_J, Qt::ControlModifier);
+        QCOMPARE(w->gallorone, QString("all"));
+        QCOMPARE(Notifier::instance().spoken().value(0), QString("to all-"));
+        QCOMPARE(MainMenuBar::instance()->actionNamed("jumper")->text(), QString("jerk to one-chapter"));
+        QTest::keyClick(w.get(), Qt::Key_J, Qt::ControlModifier);
+        QCOMPARE(w->gallorone, QString("one"));
     }
 };
 

@@ -33,7 +33,7 @@ QVariant evaluate(QWebEngineView *view, const QString &js)
         answer->done = true;
         answer->loop.quit();
     });
-    QTimer::singleShot(20000, &answer->loop, &QEventLoop::quit);
+    QTimer::singleShot(testenv::kProgramBound, &answer->loop, &QEventLoop::quit);
     if (!answer->done)
         answer->loop.exec();
     if (!answer->done)

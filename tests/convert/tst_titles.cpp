@@ -393,12 +393,44 @@ private slots:
         QTRY_COMPARE(w->chaptermenu->menuValue(), 2);
         w->gtab3chapmenuvalue = 0;
 
-        // "x": row 1 and the black page.
+        // "x": the black page; the chapter menu keeps its row.
         clickAndWait(w->HTMLViewer1, "#closer", 1);
         QTRY_COMPARE(w->HTMLViewer1->pageText(), titles::blackPage());
         QCOMPARE(w->gh1black, 1);
-        QCOMPARE(w->chaptermenu->menuValue(), 1);
+        QCOMPARE(w->chaptermenu->menuValue(), 2);
         QCOMPARE(controls::backColor(w->content()), QColor(50, 100, 200));
+    }
+
+    // Closing the left panel with its "x" (a real click) and opening it
+    // again with "autoc" leave the editor where it was.
+    void leftPanelKeepsTheEditorsPlace()
+    {
+        Window1 *w = ready();
+        QVERIFY(w);
+        w->gsavemeforleftpanel = chapterLinksPage();
+        w->tocbutton_Action(w->tocbutton);
+        QVERIFY2(QTest::qWaitFor([&] { return w->HTMLViewer1->isLoaded(); }, testenv::kProgramBound), "the links page's load");
+        w->dochunkjump(60, 0);
+        const int top = topLine(*w);
+        QVERIFY(top > 50);
+        w->chaptermenu->setMenuValue(3);
+
+        QSignalSpy messages(w->HTMLViewer1, &HtmlView::titleMessage);
+        click(w->HTMLViewer1, "#closer");
+        QVERIFY2(QTest::qWaitFor([&] { return messages.size() >= 1; }, testenv::kProgramBound), "the close button's message");
+        QVERIFY2(QTest::qWaitFor([&] {
+            return w->HTMLViewer1->pageText() == titles::blackPage() && w->HTMLViewer1->isLoaded();
+        }, testenv::kProgramBound), "the black page in the left panel");
+        QCOMPARE(w->gh1black, 1);
+        QCOMPARE(topLine(*w), top);
+        QCOMPARE(w->chaptermenu->menuValue(), 3);
+
+        w->tocbutton_Action(w->tocbutton);
+        QVERIFY2(QTest::qWaitFor([&] {
+            return w->HTMLViewer1->pageText() == chapterLinksPage() && w->HTMLViewer1->isLoaded();
+        }, testenv::kProgramBound), "the links page back in the left panel");
+        QCOMPARE(w->gh1black, 0);
+        QCOMPARE(topLine(*w), top);
     }
 
     // The hidden "debug" button jumps both previews to the chosen chapter

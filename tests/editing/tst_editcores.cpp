@@ -223,12 +223,21 @@ private slots:
                                              << "<<<One";
         QTest::newRow("only the trailing marker") << "a _word b" << 5 << 0 << "_" << false << "a _word_ b" << 2 << 6
                                                   << "ord <<<b";
-        QTest::newRow("caret at 0: nothing") << "one two" << 0 << 0 << "_" << false << "one two" << 0 << 0
-                                             << "one <<<two";
-        QTest::newRow("caret at a word's start: nothing")
-            << "one two" << 4 << 0 << "_" << false << "one two" << 4 << 0 << " <<<two";
-        QTest::newRow("caret after a line end: nothing")
-            << "one\ntwo" << 4 << 0 << "_" << false << "one\ntwo" << 4 << 0 << "\n<<<two";
+        // The caret takes the word it touches at either edge.
+        QTest::newRow("caret at 0") << "one two" << 0 << 0 << "_" << false << "_one_ two" << 0 << 5
+                                    << "one <<<two";
+        QTest::newRow("caret at a word's start") << "one two" << 4 << 0 << "_" << false << "one _two_" << 4 << 5
+                                                 << " <<<two";
+        QTest::newRow("caret at a word's start, styled")
+            << "a _word_ b" << 2 << 0 << "_" << true << "a word b" << 2 << 4 << " <<<_word_ b";
+        QTest::newRow("caret after a line end") << "one\ntwo three" << 4 << 0 << "*" << false << "one\n*two* three"
+                                                << 4 << 5 << "\n<<<two three";
+        QTest::newRow("caret at a word's end") << "one two three" << 7 << 0 << "_" << false << "one _two_ three" << 4
+                                               << 5 << "o <<<three";
+        QTest::newRow("caret between two blanks: nothing")
+            << "one  two" << 4 << 0 << "_" << false << "one  two" << 4 << 0 << " <<< two";
+        QTest::newRow("caret after the last blank: nothing") << "one " << 4 << 0 << "_" << false << "one " << 4 << 0
+                                                             << " <<<";
         QTest::newRow("empty text: nothing") << "" << 0 << 0 << "_" << false << "" << 0 << 0 << "<<<";
     }
     void marking()

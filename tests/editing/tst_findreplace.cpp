@@ -9,6 +9,8 @@
 #include "testenv.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QEnterEvent>
 #include <QMenu>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -245,11 +247,12 @@ private slots:
         QVERIFY(formatAt(*w, sat + 1).fontWeight() == QFont::Normal);
         QVERIFY(!isEdit(*w));
 
-        // The caret at the start of a word: only the title.
+        // The caret at the start of a word (where Ctrl+Left leaves it):
+        // that word is marked (it used to give only the title).
         setCaret(*w, sat);
         w->doicecream();
-        QCOMPARE(w->editorText(), before);
         QVERIFY(w->windowTitle().startsWith(" <<<sat on"));
+        QCOMPARE(w->editorText(), QString(before).replace("cat sat on", "cat _sat_ on"));
     }
 };
 

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QWindow>
 
 namespace {
 const QString six(6, '\n');
@@ -251,6 +252,43 @@ private slots:
         correct();
         QVERIFY(w->TextArea1->text().contains("This is a tset."));
         QCOMPARE(w->gchapters[w->gshownchapter], w->TextArea1->text());
+    }
+
+    // The panel is shown after the spelling window that owns it, as that
+    // window's own tool window, so the window system keeps it over the
+    // spelling window and the main window; "spellcheck" again raises it
+    // with the window.
+    void panelOverItsOwner()
+    {
+        auto w = editorWith("Thiss is a tset");
+        QList<QObject *> shown;
+        struct ShowOrder : QObject {
+            QList<QObject *> *order;
+            bool eventFilter(QObject *o, QEvent *e) override
+            {
+                if (e->type() == QEvent::Show && o->isWidgetType() && static_cast<QWidget *>(o)->isWindow())
+                    order->append(o);
+                return false;
+            }
+        } filter;
+        filter.order = &shown;
+        qApp->installEventFilter(&filter);
+        w->_spellcheck_Action();
+        qApp->removeEventFilter(&filter);
+
+        MainWindow *sw = MainWindow::existing();
+        QVERIFY(sw);
+        QVERIFY(sw->isVisible() && panel()->isVisible());
+        QVERIFY2(shown.indexOf(sw) >= 0 && shown.indexOf(sw) < shown.indexOf(panel()), "the window before its panel");
+        QVERIFY(panel()->windowHandle());
+        QCOMPARE(panel()->windowHandle()->transientParent(), sw->windowHandle());
+        QCOMPARE(sw->windowHandle()->transientParent(), w->windowHandle());
+
+        panel()->hide();
+        w->_spellcheck_Action();
+        QCOMPARE(MainWindow::existing(), sw);
+        QVERIFY(panel()->isVisible());
+        QCOMPARE(panel()->windowHandle()->transientParent(), sw->windowHandle());
     }
 
     void design()

@@ -481,7 +481,9 @@ private slots:
         QVERIFY(w->_stuffuniverse_Action());
         QCOMPARE(server.requests.size(), 1);
         QCOMPARE(w->gurl, gurl);
-        QVERIFY(w->showurl->isVisible());
+        // "Vu-Up" shows only with a link to open (without one it stays
+        // hidden, where it used to be shown all the same).
+        QCOMPARE(w->showurl->isVisible(), !gurl.isEmpty());
         QVERIFY(w->showurl->isEnabled());
         QVERIFY(!w->uploadbutton->isEnabled());
         QCOMPARE(Notifier::instance().spoken().contains("nope"), !title.isEmpty());
@@ -625,7 +627,7 @@ private slots:
         QCOMPARE(server.requests.size(), 1);
         QCOMPARE(fieldValue(server.requests.first().body, "filesave"), QString("the text as it was"));
         QCOMPARE(w->gurl, QString());
-        QVERIFY(w->showurl->isVisible());
+        QVERIFY(w->showurl->isHidden());  // no link: "Vu-Up" stays hidden
         QVERIFY(w->showurl->isEnabled());
         QVERIFY(!w->uploadbutton->isEnabled());
         QVERIFY(Notifier::instance().spoken().contains("nope"));
@@ -654,7 +656,7 @@ private slots:
         QCOMPARE(w->gurl, QString());
         QVERIFY(Notifier::instance().spoken().contains("nope"));
         QCOMPARE(w->windowTitle(), QString("upload failed: the upload address must begin with https://"));
-        QVERIFY(w->showurl->isVisible());
+        QVERIFY(w->showurl->isHidden());  // no link: "Vu-Up" stays hidden
     }
 
     // An https endpoint that does not speak TLS: no handshake completes

@@ -1,9 +1,12 @@
+#include "dialogs/externallinkdialog.h"
 #include "kits/htmlview.h"
+#include "kits/pagetemplate.h"
 #include "testenv.h"
 #include "webtest.h"
 
 #include <QSignalSpy>
 #include <QWebEnginePage>
+#include <QWebEngineSettings>
 
 class TstHtmlView : public QObject {
     Q_OBJECT
@@ -28,6 +31,34 @@ private slots:
         for (const auto &args : titles)
             got << args.at(0).toString();
         QCOMPARE(got, (QStringList{"5", "mytitle", ".", "reset"}));
+    }
+
+    // The book page gives its ### headings (h3) the family "fantasy": they
+    // are set in the serif face, the same width as the same words asked
+    // for in serif, in every web view of the program.
+    void fantasyHeadingsAreSerif()
+    {
+        HtmlView v;
+        v.resize(800, 400);
+        v.show();
+        QSignalSpy loaded(&v, &HtmlView::pageLoaded);
+        const QString words = "Readable Heading Words";
+        v.loadPage(pageTemplateText() + "<h3><span id=a>" + words + "</span></h3><h3><span id=b style=font-family:serif>"
+                   + words + "</span></h3></body></html>");
+        QVERIFY2(loaded.wait(60000), "the page's load");
+        QCOMPARE(webtest::evaluate(&v, "getComputedStyle(document.querySelector('h3')).fontFamily").toString(),
+                 QString("fantasy"));
+        const double fantasy =
+            webtest::evaluate(&v, "document.getElementById('a').getBoundingClientRect().width").toDouble();
+        const double serif =
+            webtest::evaluate(&v, "document.getElementById('b').getBoundingClientRect().width").toDouble();
+        QVERIFY(serif > 0);
+        QCOMPARE(fantasy, serif);
+
+        // The external-link window's viewer follows the same rule.
+        LinkPreview preview;
+        QWebEngineSettings *s = preview.page()->settings();
+        QCOMPARE(s->fontFamily(QWebEngineSettings::FantasyFont), s->fontFamily(QWebEngineSettings::SerifFont));
     }
 
     void largePageLoads()

@@ -267,6 +267,55 @@ private slots:
         QTRY_VERIFY(m_offline.refused().contains(picture));
     }
 
+    // After an output the PDF panel stands in the preview's place and the
+    // cross-check has shown the twin list (its header row at the top
+    // left): the bookshelf covers both while it shows, and they come back
+    // with the editor, whichever way it comes back.
+    void overlayIsClean_data()
+    {
+        QTest::addColumn<QString>("leave");
+        QTest::newRow("library command") << "library";
+        QTest::newRow("back button") << "back";
+        QTest::newRow("text view") << "text";
+        QTest::newRow("html view") << "html";
+    }
+    void overlayIsClean()
+    {
+        QFETCH(QString, leave);
+        auto w = openLibrary();
+        const QList<QWidget *> over = {w->PDFView,     w->PDFThumbnailView, w->pdfrectangle, w->pdfgotohome,
+                                       w->pdfgototoc,  w->pdfgotoprev,      w->pdfgotonext,  w->pdfgotoslider,
+                                       w->lbcc};
+        for (QWidget *c : over)
+            c->setVisible(true);
+        QVERIFY(!w->lbcc->isHidden());
+
+        w->dotabslibrary();
+        QVERIFY(w->bookshelf->isVisible());
+        for (QWidget *c : over)
+            QVERIFY2(c->isHidden(), qPrintable(c->objectName()));
+
+        if (leave == "library")
+            w->dotabslibrary();
+        else if (leave == "back")
+            w->backtofile_Action(w->backtofile);
+        else if (leave == "text")
+            w->dotabstext();
+        else
+            w->dotabshtml();
+        QVERIFY(w->bookshelf->isHidden());
+        for (QWidget *c : over)
+            QVERIFY2(!c->isHidden(), qPrintable(c->objectName()));
+
+        // Without them shown before, the library leaves them hidden.
+        for (QWidget *c : over)
+            c->setVisible(false);
+        w->dotabslibrary();
+        w->dotabslibrary();
+        for (QWidget *c : over)
+            QVERIFY2(c->isHidden(), qPrintable(c->objectName()));
+    }
+
     // Saving with the bookshelf open (Ctrl+S) refreshes the index, which
     // leaves the bookshelf over the editor.
     void saveKeepsTheBookshelf()

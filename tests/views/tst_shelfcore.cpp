@@ -307,6 +307,27 @@ private slots:
         QCOMPARE(bannerDay(caption), day);
     }
 
+    // The shelf picture stands on the configured upload site.
+    void pictureAddress_data()
+    {
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("none: the built-in site") << "" << "https://upload.vaxo.example/simple/shelf12.jpg";
+        QTest::newRow("a local server") << "http://127.0.0.1:8080/vaxo/simple.py"
+                                        << "http://127.0.0.1:8080/simple/shelf12.jpg";
+        QTest::newRow("a publisher's site") << "https://user:secret@books.example.org/up/load.py?x=1#top"
+                                            << "https://books.example.org/simple/shelf12.jpg";
+        QTest::newRow("no web address") << "ftp://books.example.org/x" << "https://upload.vaxo.example/simple/shelf12.jpg";
+        QTest::newRow("no address at all") << "not an address" << "https://upload.vaxo.example/simple/shelf12.jpg";
+    }
+    void pictureAddress()
+    {
+        QFETCH(QString, endpoint);
+        QFETCH(QString, address);
+        QCOMPARE(shelfPictureAddress(endpoint), address);
+        QVERIFY(bookshelfPage(QStringLiteral("v0.40"), endpoint).contains("<img src=" + address + " style="));
+    }
+
     void page()
     {
         const QString address = shelfPictureAddress();

@@ -151,6 +151,49 @@ private slots:
     }
 
     // The drop that finds no header, and the refused one.
+    // The sample book, as an author meets it: the first sentence of the
+    // first chapter selected with the mouse (a real drag over the editor),
+    // then Ctrl+Alt+1, Drop to Notes Tab. The rest of the paragraph starts
+    // with its own first word, not with a blank (which would centre it).
+    void dropAParagraphsFirstSentence()
+    {
+        const QString book = testenv::readFile(qEnvironmentVariable("VAXO_SOURCE_DIR") + "/sample/vaxo-folder/howto-40.qxm");
+        QVERIFY(book.contains("Notes-tab"));
+        auto w = openBook(book);
+        QVERIFY(w);
+        w->resize(1600, 900);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QCOMPARE(MainMenuBar::instance()->actionNamed("TabsDroptoTab1")->text(), QString("Drop to Notes Tab"));
+
+        const QString sentence = "Welcome to vaxo, a word processor for authors.";
+        const int from = int(w->TextArea1->text().indexOf(sentence));
+        QVERIFY(from > 0);
+        QTextCursor c(w->TextArea1->document());
+        c.setPosition(from + int(sentence.size()));
+        w->TextArea1->setTextCursor(c);
+        w->TextArea1->ensureCursorVisible();
+        auto pointAt = [&](int position) {
+            QTextCursor at(w->TextArea1->document());
+            at.setPosition(position);
+            return w->TextArea1->cursorRect(at).center();
+        };
+        QWidget *surface = w->TextArea1->viewport();
+        QTest::mousePress(surface, Qt::LeftButton, {}, pointAt(from));
+        QTest::mouseMove(surface, pointAt(from + int(sentence.size()) / 2));
+        QTest::mouseMove(surface, pointAt(from + int(sentence.size())));
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, pointAt(from + int(sentence.size())));
+        QCOMPARE(w->TextArea1->textCursor().selectedText(), sentence);
+
+        QTest::keyClick(w.get(), Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
+        const QString text = w->TextArea1->text();
+        QVERIFY2(text.contains("Chapter 1 -- Writing\n\nThis short book is its manual"), qPrintable(text.left(800)));
+        QVERIFY(text.contains("Notes-tab\n\n" + sentence + "\n\n"));
+        QCOMPARE(text.count(sentence), 1);
+        QVERIFY(testenv::readFile(bookFile()).contains("Chapter 1 -- Writing\n\nThis short book is its manual"));
+        QVERIFY(tabPageShown(*w, 1));
+    }
+
     void dropsThatMoveNothing()
     {
         auto w = openBook();

@@ -173,6 +173,23 @@ private slots:
                                               << P::Moved
                                               << head + six + "Chapter One\n\nOther text." + six + "Notes-tab\n\nMove me"
                                                      + nbsp + "please." + nbsp + "\n\nold note\n";
+        // A paragraph's first sentence takes the blanks after it along; a
+        // sentence further in leaves one blank at the seam.
+        const QString sentences = head + six + "Chapter One\n\nMove me. Stay here. End.\n\nOther text." + six
+                                  + "Notes-tab\n\nold note\n";
+        QTest::newRow("a paragraph's first sentence")
+            << sentences << "Move me." << 1 << 1 << "Notes" << P::Moved
+            << head + six + "Chapter One\n\nStay here. End.\n\nOther text." + six + "Notes-tab\n\nMove me.\n\nold note\n";
+        QTest::newRow("a paragraph's first sentence with its blank")
+            << sentences << "Move me. " << 1 << 1 << "Notes" << P::Moved
+            << head + six + "Chapter One\n\nStay here. End.\n\nOther text." + six + "Notes-tab\n\nMove me.\n\nold note\n";
+        QTest::newRow("a paragraph's first sentence before blanks and a tab")
+            << QString(sentences).replace("Move me. Stay", "Move me.  \t Stay") << "Move me." << 1 << 1 << "Notes"
+            << P::Moved
+            << head + six + "Chapter One\n\nStay here. End.\n\nOther text." + six + "Notes-tab\n\nMove me.\n\nold note\n";
+        QTest::newRow("a sentence further in")
+            << sentences << "Stay here." << 1 << 1 << "Notes" << P::Moved
+            << head + six + "Chapter One\n\nMove me. End.\n\nOther text." + six + "Notes-tab\n\nStay here.\n\nold note\n";
         QTest::newRow("line ends and blanks only") << kBefore << "\n\n" << 1 << 1 << "Notes" << P::NothingSelected
                                                    << "";
         QTest::newRow("nothing selected") << kBefore << "" << 1 << 1 << "Notes" << P::NothingSelected << "";

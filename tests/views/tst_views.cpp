@@ -136,7 +136,7 @@ private slots:
             {"HTMLViewer3", "hidden", "shown", "shown"},
             {"HTMLViewer1", "shown", "shown", "shown"},
             {"Listbox1", "hidden", "hidden", "hidden"},
-            {"fivetabs5", "shown", "shown", "shown"},
+            {"fivetabs5", "hidden", "hidden", "hidden"},  // no chapter of this book is tab 5
             {"rawbutton", "shown", "shown", "shown"},
             {"lbsort", "kept", "kept", "kept"},
             {"PDFView", "kept", "kept", "kept"},
@@ -179,6 +179,30 @@ private slots:
             c->setVisible(shown);
     }
 
+    // The html command starts the viewer at the page's top, also when the
+    // viewer showed the same page further down before.
+    void htmlCommandStartsAtTheTop()
+    {
+        Window1 *w = ready();
+        QVERIFY(w);
+        QString page = "<html><body>";
+        for (int k = 1; k <= 400; ++k)
+            page += QString("<button id=button%1>%1</button><div><p>Paragraph %1</p></div>").arg(k);
+        w->ghall = page + "</body></html>";
+
+        QVERIFY(w->_TabsHTML_Action());
+        QVERIFY2(QTest::qWaitFor([&] { return w->HTMLViewer3->isLoaded(); }, testenv::kProgramBound), "the html view's load");
+        webtest::evaluate(w->HTMLViewer3, "document.getElementById('button200').scrollIntoView()");
+        QVERIFY2(QTest::qWaitFor([&] { return w->HTMLViewer3->placeId() == "button200"; }, testenv::kProgramBound),
+                 "the viewer's place noted further down");
+
+        QVERIFY(w->_TabsText_Action());
+        QVERIFY(w->_TabsHTML_Action());
+        QVERIFY2(QTest::qWaitFor([&] { return w->HTMLViewer3->isLoaded(); }, testenv::kProgramBound), "the html view's load");
+        QCOMPARE(webtest::evaluate(w->HTMLViewer3, "window.scrollY").toInt(), 0);
+        QVERIFY(w->_TabsText_Action());
+    }
+
     void backToFile()
     {
         Window1 *w = ready();
@@ -191,7 +215,8 @@ private slots:
         w->lbc->setVisible(true);
         w->backtofile_Action(w->backtofile);
         QVERIFY(w->bookshelf->isHidden() && w->backtofile->isHidden() && w->bookonshelf[33]->isHidden());
-        QVERIFY(!w->TextArea1->isHidden() && !w->fivetabs2->isHidden());
+        QVERIFY(!w->TextArea1->isHidden() && !w->chaptermenu->isHidden());
+        QVERIFY(w->fivetabs2->isHidden());  // no tab chapter 2: its button stays hidden
         QVERIFY(!w->lbc->isHidden());  // not touched
         w->lbc->setVisible(false);
     }

@@ -2,6 +2,7 @@
 #include "testenv.h"
 
 #include <QMenu>
+#include <QTcpServer>
 
 namespace {
 const QString kBook = " Book\n\nAuthor" + QString(6, '\n') + "Chapter 1\n\nText.\n";
@@ -9,7 +10,88 @@ const QString kBook = " Book\n\nAuthor" + QString(6, '\n') + "Chapter 1\n\nText.
 
 class TstChrome : public QObject {
     Q_OBJECT
+
+    // The strips show what is there: the tab button of the one tab chapter,
+    // not the four without one, and no "Vu-Up" without a link.
+    static bool stripsShowWhatIsThere(Window1 &w, const char *after)
+    {
+        bool ok = true;
+        for (QWidget *c : {static_cast<QWidget *>(w.fivetabs2), static_cast<QWidget *>(w.fivetabs3),
+                           static_cast<QWidget *>(w.fivetabs4), static_cast<QWidget *>(w.fivetabs5),
+                           static_cast<QWidget *>(w.showurl)}) {
+            if (!c->isHidden()) {
+                qWarning("%s shows after %s", qPrintable(c->objectName()), after);
+                ok = false;
+            }
+        }
+        return ok;
+    }
+
 private slots:
+    void stripsShowOnlyWhatIsThere()
+    {
+        bookfixture::prepare(" Book\n\nAuthor" + QString(6, '\n') + "Chapter 1\n\nText." + QString(6, '\n')
+                             + "Notes-tab\n\nA note.\n");
+        auto w = bookfixture::open();
+        w->resize(1300, 900);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY2(QTest::qWaitFor([&] { return w->timerenabledtrue->mode() == 0 && w->timerenabledfalse->mode() == 0; },
+                                 60000),
+                 "the start-up enabling pass");
+        QVERIFY(!w->fivetabs1->isHidden());
+        QCOMPARE(w->fivetabs1->caption(), QString("Notes"));
+        QVERIFY(stripsShowWhatIsThere(*w, "start-up"));
+
+        w->dotabschaptersorter();
+        QVERIFY(!w->lbsort->isHidden());
+        w->sortbutton1_Action(w->sortbutton1);
+        QVERIFY(stripsShowWhatIsThere(*w, "the sorter's cancel"));
+        QVERIFY(!w->fivetabs1->isHidden());
+        w->dooneorall("all");
+
+        w->dorenumberchapters();
+        w->lbrenumberdone_Action(w->lbrenumberdone);
+        QVERIFY(stripsShowWhatIsThere(*w, "the renumber panel's done"));
+
+        w->dotabslibrary();
+        w->dotabslibrary();
+        QVERIFY(stripsShowWhatIsThere(*w, "leaving the library by its command"));
+        w->dotabslibrary();
+        w->backtofile_Action(w->backtofile);
+        QVERIFY(stripsShowWhatIsThere(*w, "leaving the library by its button"));
+
+        w->dotabshtml();
+        QVERIFY(stripsShowWhatIsThere(*w, "the html view"));
+        w->dotabsraw();
+        QVERIFY(stripsShowWhatIsThere(*w, "the raw view"));
+        w->dotabstext();
+        QVERIFY(stripsShowWhatIsThere(*w, "the text view"));
+
+        // The auto-hide on, the pointer in the middle, then in the bottom
+        // band; the auto-hide off again (which shows the strips).
+        w->togglealwaysshowbuttons();
+        w->Event_MouseMove(10, w->Height() / 2);
+        QVERIFY(w->fivetabs1->isVisible() && w->airbutton->isHidden());
+        w->Event_MouseMove(10, w->Height() - 10);
+        QVERIFY(!w->airbutton->isHidden() && !w->fivetabs1->isHidden());
+        QVERIFY(stripsShowWhatIsThere(*w, "the bottom band"));
+        w->togglealwaysshowbuttons();
+        QVERIFY(stripsShowWhatIsThere(*w, "Always Show Buttons"));
+
+        // An upload that gets no answer: still no link to show.
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        w->uploadEndpoint = QString("http://127.0.0.1:%1/vaxo/simple.py").arg(closed.serverPort());
+        closed.close();
+        w->doupload();
+        QVERIFY(w->gurl.isEmpty());
+        QVERIFY(stripsShowWhatIsThere(*w, "an upload without a link"));
+        w->dotabschaptersorter();
+        w->sortbutton3_Action(w->sortbutton3);
+        QVERIFY(stripsShowWhatIsThere(*w, "the sorter's done after the upload"));
+    }
+
     void startupPassThenHover()
     {
         bookfixture::prepare(kBook);

@@ -309,14 +309,19 @@ private slots:
         QTRY_VERIFY(!w->findbox->isHidden());
         QVERIFY(w->airbutton->isHidden());
         w->Event_MouseMove(10, H - 10);
-        QVERIFY(!w->airbutton->isHidden() && !w->fivetabs3->isHidden());
+        QVERIFY(!w->airbutton->isHidden() && !w->chaptermenu->isHidden());
+        QVERIFY(w->fivetabs1->isHidden());  // the book has no tab chapter: no tab button shows
 
         w->Event_MouseMove(10, H / 2);
         QVERIFY(w->airbutton->isHidden());
         QVERIFY(w->_StuffAlwaysShowButtons_Action());
         QCOMPARE(w->galwaysshowbuttons, 1);
-        for (QWidget *c : strips)
-            QVERIFY2(!c->isHidden(), qPrintable(c->objectName()));
+        // All 24 but the tab buttons, which stand for no tab chapter here.
+        for (QWidget *c : strips) {
+            const auto *b = qobject_cast<BevelButton *>(c);
+            QVERIFY2(c->isHidden() == (b && b->standsForNothing()), qPrintable(c->objectName()));
+        }
+        QVERIFY(w->fivetabs5->isHidden());
         QVERIFY(w->showurl->isHidden());
     }
 };
