@@ -47,4 +47,25 @@ QString strayAmpersands(const QString &html);
 // reference and "<" escaped; entities already in the text stay.
 QString xhtmlText(const QString &text);
 
+// The text between the tags of HTML made fit for an XML file that no DTD
+// explains: every named entity of HTML a numeric reference (XML's own five
+// stay), an "&" that starts no reference "&amp;", "<" "&lt;", "]]>"
+// "]]&gt;", characters XML cannot hold left out.
+//     "A &mdash; B &amp; C" -> "A &#8212; B &amp; C"
+//     "AT&T ]]> x\x0b"     -> "AT&amp;T ]]&gt; x"
+QString xmlFromHtmlText(const QString &htmlText);
+
+// An HTML attribute value as the characters it stands for: named and
+// numeric references resolved, anything else (a stray "&") kept.
+//     "a&amp;b &lt;2 &mdash; AT&T" -> "a&b <2 \u2014 AT&T"
+QString decodedReferences(const QString &htmlValue);
+
+// Plain text inside a double-quoted XML attribute value: "&", "<", ">"
+// and '"' escaped, characters XML cannot hold left out.
+//     "a&b <\"c\">" -> "a&amp;b &lt;&quot;c&quot;&gt;"
+QString xmlAttributeValue(const QString &plain);
+
+// True for a character an XML 1.0 document may hold.
+bool isXmlChar(char32_t c);
+
 }  // namespace escape
