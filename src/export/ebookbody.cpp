@@ -137,7 +137,7 @@ private:
             pictures = pictures || (t.kind == Token::Empty && t.text == u"img");
         if (pictures)
             tokens = withPictures(tokens, m_rows[r][qxm::glbccell2]);
-        return ebookmarkup::balancedTokens(tokens);
+        return ebookmarkup::balancedTokens(std::move(tokens));
     }
 
     // Every image element either names a copied picture or becomes a link.
@@ -152,7 +152,13 @@ private:
             }
             const QString src = t.value(u"src");
             if (ebookmarkup::hasScheme(src)) {
-                putLink(out, src, nameOfAddress(src));
+                // Converted without an images folder: it has no local copy.
+                const QString name = nameOfAddress(src);
+                if (!m_pictures.contains(name)) {
+                    m_pictures.insert(name, {false});
+                    m_body.notCopied.push_back({name, QStringLiteral("no images folder")});
+                }
+                putLink(out, src, name);
                 continue;
             }
             const QString name = QUrl::fromPercentEncoding(src.toUtf8());

@@ -158,31 +158,26 @@ void Token::remove(QStringView name)
 Tokens parsed(const QString &html)
 {
     Tokens tokens;
-    QString text;
-    auto endText = [&] {
-        if (!text.isEmpty())
-            tokens.push_back({Token::Text, escape::xmlFromHtmlText(text), {}});
-        text.clear();
+    auto text = [&](qsizetype from, qsizetype to) {
+        if (to > from)
+            tokens.push_back({Token::Text, escape::xmlFromHtmlText(html.mid(from, to - from)), {}});
     };
-    const qsizetype n = html.size();
     qsizetype from = 0;
     for (qsizetype at = html.indexOf(u'<'); at >= 0; at = html.indexOf(u'<', at + 1)) {
         Token tag;
         const qsizetype end = readTag(html, at, &tag);
         if (end < 0)
             continue;  // a "<" of the text
-        text += QStringView(html).mid(from, at - from);
-        endText();
+        text(from, at);
         tokens.push_back(std::move(tag));
         from = end;
         at = end - 1;
     }
-    text += QStringView(html).mid(from, n - from);
-    endText();
+    text(from, html.size());
     return tokens;
 }
 
-Tokens balancedTokens(const Tokens &tokens)
+Tokens balancedTokens(Tokens tokens)
 {
     Tokens out;
     out.reserve(tokens.size() + 4);
@@ -199,13 +194,14 @@ Tokens balancedTokens(const Tokens &tokens)
                 return k;
         return -1;
     };
-    for (const Token &t : tokens) {
+    for (Token &t : tokens) {
         switch (t.kind) {
         case Token::Text:
-        case Token::Empty: out.push_back(t); break;
+        case Token::Empty: out.push_back(std::move(t)); break;
         case Token::Start:
             if (isVoid(t.text)) {
-                out.push_back({Token::Empty, t.text, t.attributes});
+                t.kind = Token::Empty;
+                out.push_back(std::move(t));
                 break;
             }
             if (t.text == u"a") {
@@ -213,8 +209,8 @@ Tokens balancedTokens(const Tokens &tokens)
                 if (outer >= 0)
                     closeDownTo(size_t(outer));
             }
-            out.push_back(t);
             open.push_back(t.text);
+            out.push_back(std::move(t));
             break;
         case Token::End: {
             const qsizetype at = openAt(t.text);

@@ -60,7 +60,7 @@ using Tokens = std::vector<Token>;
 // The block's HTML as it stands, in tokens; nothing balanced yet.
 Tokens parsed(const QString &html);
 // The tokens balanced by the rules above.
-Tokens balancedTokens(const Tokens &tokens);
+Tokens balancedTokens(Tokens tokens);
 // The tokens as XML text.
 QString xml(const Tokens &tokens);
 // xml(balancedTokens(parsed(html))).

@@ -158,16 +158,6 @@ bool xmlPredefined(QStringView name)
     return name == u"amp" || name == u"lt" || name == u"gt" || name == u"quot" || name == u"apos";
 }
 
-// True when the "&" at text[at] starts an entity or character reference
-// that an XHTML file may hold; *length receives its length.
-bool knownReference(const QString &text, qsizetype at, qsizetype *length)
-{
-    const Reference r = referenceAt(text, at);
-    *length = r.length;
-    return r.kind == Reference::Numeric
-           || (r.kind == Reference::Named && (xmlPredefined(r.name) || entityCode(r.name) != 0));
-}
-
 // "&" and "<" escaped, and ">" as well when `greaterThan` is set.
 QString markupEscaped(const QString &text, bool greaterThan)
 {
@@ -269,9 +259,26 @@ QString xmlText(const QString &text)
     return out;
 }
 
+namespace {
+// True when the text holds a character that an XML writer must change:
+// "&", "<", ">", '"', a control, a surrogate or a noncharacter.
+bool needsXmlCare(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'&' || u == u'<' || u == u'>' || u == u'"' || (u < 0x20 && u != 0x9 && u != 0xA && u != 0xD)
+            || (u >= 0xD800 && u <= 0xDFFF) || u >= 0xFFFE)
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
 QString xmlFromHtmlText(const QString &htmlText)
 {
     const QString &text = htmlText;
+    if (!needsXmlCare(text))
+        return text;
     QString out;
     out.reserve(text.size() + 16);
     const qsizetype n = text.size();
@@ -336,6 +343,8 @@ QString decodedReferences(const QString &htmlValue)
 
 QString xmlAttributeValue(const QString &plain)
 {
+    if (!needsXmlCare(plain))
+        return plain;
     QString out;
     out.reserve(plain.size() + 16);
     for (qsizetype i = 0; i < plain.size(); ++i) {
@@ -350,36 +359,5 @@ QString xmlAttributeValue(const QString &plain)
     return out;
 }
 
-QString strayAmpersands(const QString &html)
-{
-    qsizetype at = html.indexOf(u'&');
-    if (at < 0)
-        return html;
-    QString out;
-    out.reserve(html.size() + 32);
-    qsizetype from = 0;
-    while (at >= 0) {
-        qsizetype length = 0;
-        if (knownReference(html, at, &length)) {
-            out += QStringView(html).mid(from, at + length - from);
-            from = at + length;
-        } else {
-            out += QStringView(html).mid(from, at - from);
-            out += QStringLiteral("&amp;");
-            from = at + 1;
-        }
-        at = html.indexOf(u'&', from);
-    }
-    out += QStringView(html).mid(from);
-    return out;
-}
-
-QString xhtmlText(const QString &text)
-{
-    QString out = strayAmpersands(text);
-    if (out.contains(u'<'))
-        out.replace(u'<', QStringLiteral("&lt;"));
-    return out;
-}
 
 }  // namespace escape

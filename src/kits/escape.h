@@ -9,7 +9,7 @@
 //     "<a id=\"" + escape::htmlAttribute(id) + "\">"
 //     "location.href=" + escape::jsString("#" + id)
 //     "<dc:title>" + escape::xmlText(title) + "</dc:title>"
-//     "<title>" + escape::xhtmlText(gbooktitle) + "</title>"
+//     "<title>" + escape::xmlFromHtmlText(gbooktitle) + "</title>"
 
 #include <QString>
 
@@ -38,14 +38,6 @@ QString jsString(const QString &s);
 // is not escaped twice; "&mdash;" written "&#8212;"; characters XML cannot
 // hold at all (most control characters) left out.
 QString xmlText(const QString &text);
-
-// Block HTML for an XHTML file: every "&" that starts no entity or
-// character reference written "&amp;"; nothing else changes.
-QString strayAmpersands(const QString &html);
-
-// Text for XHTML element content: "&" that starts no entity or character
-// reference and "<" escaped; entities already in the text stay.
-QString xhtmlText(const QString &text);
 
 // The text between the tags of HTML made fit for an XML file that no DTD
 // explains: every named entity of HTML a numeric reference (XML's own five

@@ -297,6 +297,80 @@ private slots:
                  targets.replaceInStrings("howto.html", "howto-mobi.html"));
     }
 
+    // Web ".jpg" pictures: those with a regular file in the images folder
+    // are copied beside both pages, once per file name, with the media type
+    // their bytes have; the others become links to their addresses and are
+    // named with the reason.
+    void webPictures()
+    {
+        const QString images = imagesFolder();
+        const QByteArray jpeg = readBytes(fixture("clean/images/storm.jpg"));
+        const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(24, 'x');
+        testenv::writeFile(images + "/fake.jpg", "not a picture");
+        for (const auto &[name, bytes] : {std::pair{QString("cat.jpg"), jpeg}, std::pair{QString("my cat.jpg"), jpeg},
+                                          std::pair{QString("png.jpg"), png}}) {
+            QFile f(images + u'/' + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        const QString outside = QFileInfo(images).dir().filePath("outside.jpg");
+        QVERIFY(QFile::copy(fixture("clean/images/storm.jpg"), outside));
+        QVERIFY(QFile::link(outside, images + "/out.jpg"));
+        const QString six(6, u'\n');
+        const Book book = convertBook("Pictures\n\nby Me" + six + "Cats\n\nhttp://a.org/p/cat.jpg\n\nhttp://b.org/q/cat.jpg"
+                                      "\n\nhttp://a.org/my cat.jpg\n\nhttp://a.org/png.jpg\n\nhttp://a.org/dog.jpg"
+                                      "\n\nhttp://a.org/fake.jpg\n\nhttp://a.org/out.jpg\n");
+        const std::vector<ebookset::Entry> entries = ebookset::entries(book.input());
+        for (const QString name : {"cat.jpg", "my cat.jpg", "png.jpg", "fake.jpg", "out.jpg"})
+            QFile::remove(images + u'/' + name);
+        QFile::remove(outside);
+
+        QMap<QString, QString> texts;
+        QMap<QString, QByteArray> copies;
+        QStringList skipped;
+        for (const ebookset::Entry &e : entries) {
+            if (e.isBytes())
+                copies[e.path] = e.bytes;
+            else if (!e.skipped.isEmpty())
+                skipped.append(e.path + " (" + e.skipped + ")");
+            else
+                texts[e.path] = e.text;
+        }
+        QCOMPARE(copies.keys(), (QStringList{"howto-epub/cat.jpg", "howto-epub/my cat.jpg", "howto-epub/png.jpg",
+                                            "howto-mobi/cat.jpg", "howto-mobi/my cat.jpg", "howto-mobi/png.jpg"}));
+        QCOMPARE(copies["howto-mobi/cat.jpg"], jpeg);
+        QCOMPARE(copies["howto-epub/png.jpg"], png);
+        QCOMPARE(skipped, (QStringList{"howto-epub/dog.jpg (no copy in the images folder)",
+                                       "howto-epub/fake.jpg (not a JPEG, PNG or GIF picture)",
+                                       "howto-epub/out.jpg (its name leads out of the images folder)"}));
+        for (const QString opf : {"howto-epub/howto.opf", "howto-mobi/howto-mobi.opf"}) {
+            const QString &package = texts[opf];
+            QCOMPARE(xmlValues(package, "item", "id").mid(2), (QStringList{"cat.jpg", "my_cat.jpg", "png.jpg"}));
+            QCOMPARE(xmlValues(package, "item", "href").mid(2), (QStringList{"cat.jpg", "my%20cat.jpg", "png.jpg"}));
+            QCOMPARE(xmlValues(package, "item", "media-type").mid(2),
+                     (QStringList{"image/jpeg", "image/jpeg", "image/png"}));
+        }
+        for (const QString page : {"howto-epub/howto.html", "howto-mobi/howto-mobi.html"}) {
+            const QString &xhtml = texts[page];
+            QCOMPARE(xmlValues(xhtml, "img", "src"), (QStringList{"cat.jpg", "cat.jpg", "my%20cat.jpg", "png.jpg"}));
+            for (const QString name : {"dog.jpg", "fake.jpg", "out.jpg"})
+                QVERIFY2(xhtml.contains("<a href=\"http://a.org/" + name + "\">" + name + "</a>"), qPrintable(name));
+        }
+        // Without an images folder the pictures keep their web addresses:
+        // links, nothing copied, nothing in the manifest.
+        const Book remote = convertBook("Pictures\n\nby Me" + six + "Cats\n\nhttp://a.org/p/cat.jpg\n", QString(),
+                                        FolderItem());
+        for (const ebookset::Entry &e : ebookset::entries(remote.input())) {
+            QVERIFY(!e.isBytes());
+            if (!e.skipped.isEmpty())
+                QCOMPARE(e.path + " (" + e.skipped + ")", QStringLiteral("howto-epub/cat.jpg (no images folder)"));
+            if (e.path == "howto-epub/howto.html")
+                QVERIFY(e.text.contains("<a href=\"http://a.org/p/cat.jpg\">cat.jpg</a>"));
+            if (e.path == "howto-epub/howto.opf")
+                QCOMPARE(xmlValues(e.text, "item", "id"), (QStringList{"ncx", "howto.html"}));
+        }
+    }
+
     void escapeXmlText_data()
     {
         QTest::addColumn<QString>("text");
@@ -330,25 +404,6 @@ private slots:
         while (!r.atEnd())
             r.readNext();
         QVERIFY2(!r.hasError(), qPrintable(r.errorString()));
-    }
-
-    void escapeStrayAmpersands_data()
-    {
-        QTest::addColumn<QString>("html");
-        QTest::addColumn<QString>("xhtml");
-        QTest::newRow("none") << "<p>plain</p>" << "<p>plain</p>";
-        QTest::newRow("raw") << "<p>A & B</p>" << "<p>A &amp; B</p>";
-        QTest::newRow("entities stay") << "&lt; &mdash; &nbsp; &#169; &#x2014; &amp;" << "&lt; &mdash; &nbsp; &#169; &#x2014; &amp;";
-        QTest::newRow("unknown name") << "AT&T; &bogus;" << "AT&amp;T; &amp;bogus;";
-        QTest::newRow("in attribute") << "<a href=\"x?a=1&b=2\">" << "<a href=\"x?a=1&amp;b=2\">";
-        QTest::newRow("at end") << "fish &" << "fish &amp;";
-        QTest::newRow("tags untouched") << "<b>\"<\"</b>" << "<b>\"<\"</b>";
-    }
-    void escapeStrayAmpersands()
-    {
-        QFETCH(QString, html);
-        QFETCH(QString, xhtml);
-        QCOMPARE(escape::strayAmpersands(html), xhtml);
     }
 
     void authorAndFileAs_data()
