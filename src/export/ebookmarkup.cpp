@@ -257,10 +257,12 @@ QString ebookId(const QString &converterId)
     QString id;
     id.reserve(converterId.size() + 3);
     for (const QChar c : converterId) {
-        if (c.isLowSurrogate())
-            continue;  // a pair gives one "_"
+        if (c.isLowSurrogate() || (!c.isSurrogate() && !escape::isXmlChar(c.unicode())))
+            continue;  // a pair gives one "_"; what XML cannot hold goes
         id += asciiLetter(c) || asciiDigit(c) || c == u'-' || c == u'_' || c == u'.' ? c : QChar(u'_');
     }
+    if (id.isEmpty())
+        return {};
     if (!asciiLetter(id[0]))
         id.prepend(QLatin1String("id-"));
     return id;

@@ -67,8 +67,8 @@ QString xml(const Tokens &tokens);
 QString balanced(const QString &html);
 
 // The e-book id of a converter id: ASCII letters, digits, "-", "_" and "."
-// kept, any other character "_", and "id-" in front of one that would not
-// start with a letter. Every result is an XML name and needs no escape in
+// kept, characters XML cannot hold left out, any other character "_", and
+// "id-" in front of one that would not start with a letter. Every result is an XML name and needs no escape in
 // a URI; an empty converter id gives an empty one (no id).
 //     "tom_&_jerry_&lt;2>" -> "tom___jerry__lt_2_"    "1984" -> "id-1984"
 QString ebookId(const QString &converterId);

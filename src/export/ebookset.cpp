@@ -23,9 +23,9 @@ std::vector<Entry> entries(const Input &in)
     const QString package = epubwriter::packageText(in.rows, body, name, eol);
     const QString navigation = epubwriter::navigationText(
         in.chapterRows, ebookbody::sectionTargets(body, in.rows, in.chapterRows, eol), name, eol);
-    auto pictures = [&](std::vector<Entry> &e, const QString &in) {
+    auto pictures = [&](std::vector<Entry> &e, const QString &into) {
         for (const ebookbody::Picture &p : body.pictures)
-            e.push_back(Entry{false, in + p.name, {}, p.bytes, {}});
+            e.push_back(Entry{false, into + p.name, {}, p.bytes, {}});
     };
 
     std::vector<Entry> e;

@@ -1,8 +1,9 @@
 #pragma once
 // Every folder and file that the output run leaves on the Desktop after the
 // PDF (its steps 4 to 12), in the order the run makes and writes them, with
-// each file's text exactly as it goes to disk. Pure: the writers of each
-// format are called here; the run only walks the list.
+// each file's text exactly as it goes to disk. Pure but for the lookup of
+// the pictures' local copies it is given: the writers of each format are
+// called here; the run only walks the list.
 //
 //     ebookset::Input in{.rows = rows, .chapterRows = chapterRows, .ghall = ghall,
 //                        .booktitle = gbooktitle, .imagesUrl = qxm::imagesFolderUrl(gimagesfolder),
@@ -27,7 +28,6 @@
 #include "qxm/qxmconvert.h"
 
 #include <QByteArray>
-
 #include <QString>
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The XHTML book file of the EPUB folder ("<name>.html"): the block
 // table's HTML under a fixed XHTML 1.1 head with its own style sheet. Pure:
-// the rows, the title and the images folder's URL path in, the page's text
-// out (without the line end that the run's write adds).
+// the page's body and the title in, the page's text out (without the line
+// end that the run's write adds).
 //
 //     const QString page = xhtmlwriter::contentPage(body, gbooktitle, geol);
 //

@@ -235,6 +235,7 @@ private slots:
         QTest::newRow("two ids, one form") << QStringList{QString::fromUtf8("caf\u00e9"), "caf_"}
                                            << QStringList{"caf_", "caf_-2"};
         QTest::newRow("astral") << QStringList{QString::fromUtf8("x\U0001F600")} << QStringList{"x_"};
+        QTest::newRow("control characters") << QStringList{QString("a\x0b" "b\x1b" "c\x07")} << QStringList{"abc"};
         QTest::newRow("top is the page's") << QStringList{"top"} << QStringList{"top-2"};
         QTest::newRow("empty") << QStringList{""} << QStringList{""};
     }
