@@ -65,8 +65,10 @@ QString contentPage(const ebookbody::Body &body, const QString &booktitle, const
     page += headLines(escape::xmlFromHtmlText(textops::replaceAll(booktitle, dash, QStringLiteral(" &mdash; "))), eol);
     page += eol;
     page += QStringLiteral("<p id=\"top\">&#160;</p>") + eol;
-    for (size_t r = 1; r < body.rows.size(); ++r)
-        page += e2 + textops::replaceAll(body.rows[r], dash, QStringLiteral(" &#8212; "));
+    for (size_t r = 1; r < body.rows.size(); ++r) {
+        page += e2;
+        page += textops::replaceAll(body.rows[r], dash, QStringLiteral(" &#8212; "));
+    }
     page += e2 + QStringLiteral("</body>") + eol + QStringLiteral("</html>") + eol;
     return page;
 }
