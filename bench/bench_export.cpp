@@ -16,6 +16,7 @@
 #include "benchtime.h"
 #include "corpusbook.h"
 #include "export/ebookset.h"
+#include "export/picturelookup.h"
 #include "qxm/blocktable.h"
 #include "qxm/qxmconvert.h"
 #include "window/window1.h"
@@ -55,17 +56,17 @@ int main(int argc, char **argv)
         t.start();
         const ebookset::Input in{.rows = w.blockTable()->rows(),
                                  .chapterRows = chapterRows,
-                                 .whole = w.gwhole,
                                  .ghall = w.ghall,
                                  .booktitle = w.gbooktitle,
                                  .imagesUrl = qxm::imagesFolderUrl(w.gimagesfolder),
                                  .name = w.gmyfilename,
-                                 .eol = w.geol};
+                                 .eol = w.geol,
+                                 .pictures = picturelookup::in(w.gimagesfolder)};
         const std::vector<ebookset::Entry> entries = ebookset::entries(in);
         texts.push_back(t.nsecsElapsed() / 1e6);
         written = 0;
         for (const ebookset::Entry &e : entries)
-            written += e.text.toUtf8().size();
+            written += e.isBytes() ? e.bytes.size() : e.text.toUtf8().size();
 
         t.restart();
         const QStringList notWritten = w.dowriteebooks();

@@ -1,9 +1,8 @@
 #include "export/epubwriter.h"
 
+#include "export/ebookmarkup.h"
 #include "kits/escape.h"
 #include "kits/textops.h"
-
-#include <algorithm>
 
 namespace epubwriter {
 
@@ -12,24 +11,6 @@ namespace {
 using escape::xmlText;
 
 const QString kNcxNamespace = QStringLiteral("http://www.daisy.org/z3986/2005/ncx/");
-
-// Every "__" made "_", twice over: runs of two to four end as one.
-QString foldUnderscores(QString s)
-{
-    for (int pass = 0; pass < 2; ++pass)
-        s = textops::replaceAll(s, QStringLiteral("__"), QStringLiteral("_"));
-    return s;
-}
-
-// The common start of both anchor rules: trimmed, blanks "_", lower case,
-// the first "&mdash;" "--".
-QString anchorBase(const QString &text)
-{
-    QString s = textops::trim(text);
-    s.replace(u' ', u'_');
-    s = s.toLower();
-    return textops::replaceFirst(s, QStringLiteral("&mdash;"), QStringLiteral("--"));
-}
 
 const QString &cellText(const std::vector<qxm::BlockRow> &rows, size_t row)
 {
@@ -71,55 +52,7 @@ QString fileAs(const QString &author)
     return textops::trim(author.mid(blank) + QStringLiteral(", ") + author.left(blank + 1));
 }
 
-QString startAnchor(const QString &title)
-{
-    QString s = textops::trim(anchorBase(title));
-    s.replace(u'.', u'_');
-    return foldUnderscores(s);
-}
-
-QString anchorId(const QString &chapterTitle)
-{
-    QString s = anchorBase(chapterTitle);
-    for (const QChar c : {u'.', u'\'', u';', u':', u',', u'!', u'?'})
-        s.replace(c, u'_');
-    return foldUnderscores(s);
-}
-
-QStringList pictureNames(const QString &whole, const QString &eol)
-{
-    const QString http = QStringLiteral("http");
-    // "http" + whole + "http" cut at every "http": entry 0, the empty text
-    // before the first, is never an item; entry 1 is the book's start.
-    const QStringList entries = textops::split(whole + http, http);
-    QStringList urls;
-    for (const QString &piece : std::as_const(entries)) {
-        const qsizetype end = eol.isEmpty() ? -1 : piece.indexOf(eol);
-        const QString line = end < 0 ? piece : piece.left(end);
-        if (textops::inStr(line, QStringLiteral(".jpg")))
-            urls.append(http + line);
-    }
-    std::stable_sort(urls.begin(), urls.end(), [](const QString &a, const QString &b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
-
-    QStringList names;
-    for (qsizetype i = 0; i < urls.size(); ++i) {
-        if (i > 0 && textops::same(urls[i], urls[i - 1]))
-            continue;
-        QString name = urls[i];
-        for (int k = 0; k < 8; ++k) {
-            const qsizetype slash = name.indexOf(u'/');
-            if (slash < 0)
-                break;
-            name = name.mid(slash + 1);
-        }
-        names.append(name);
-    }
-    return names;
-}
-
-QString packageText(const std::vector<qxm::BlockRow> &rows, const QString &whole, const QString &name,
+QString packageText(const std::vector<qxm::BlockRow> &rows, const ebookbody::Body &body, const QString &name,
                     const QString &eol)
 {
     const QString writer = author(cellText(rows, 2));
@@ -151,23 +84,34 @@ QString packageText(const std::vector<qxm::BlockRow> &rows, const QString &whole
              + QStringLiteral(".ncx\"/>")
       << QStringLiteral("<item id=\"") + html + QStringLiteral("\" href=\"") + html
              + QStringLiteral("\" media-type=\"application/xhtml+xml\"/>");
-    for (const QString &picture : pictureNames(whole, eol)) {
-        const QString p = xmlText(picture);
-        l << QStringLiteral("<item id=\"") + p + QStringLiteral("\" href=\"") + p
-                 + QStringLiteral("\" media-type=\"image/jpeg\" />");
+    // The package's own ids come first; a picture's id is its name made
+    // an id, unique among them.
+    ebookmarkup::IdMap ids;
+    for (const QString &own : {QStringLiteral("bookid"), QStringLiteral("ncx"), html})
+        ids.reserve(own);
+    for (const ebookbody::Picture &picture : body.pictures) {
+        l << QStringLiteral("<item id=\"") + ids.claim(picture.name) + QStringLiteral("\" href=\"")
+                 + escape::xmlAttributeValue(ebookmarkup::uriEncoded(picture.name))
+                 + QStringLiteral("\" media-type=\"") + picture.mediaType + QStringLiteral("\" />");
     }
     l << QStringLiteral("</manifest>") << QString() << QStringLiteral("<spine toc=\"ncx\">")
-      << QStringLiteral("<itemref idref=\"") + html + QStringLiteral("\"/>") << QStringLiteral("</spine>")
-      << QString() << QStringLiteral("<guide>")
-      << QStringLiteral("<reference type=\"start\" title=\"start\" href=\"") + html + u'#'
-             + xmlText(startAnchor(title)) + QStringLiteral("\" />")
-      << QStringLiteral("<reference type=\"toc\" title=\"table of contents\" href=\"") + html
-             + QStringLiteral("#table_of_contents\"/>")
-      << QStringLiteral("</guide>") << QStringLiteral("</package>");
+      << QStringLiteral("<itemref idref=\"") + html + QStringLiteral("\"/>") << QStringLiteral("</spine>");
+    // Only references whose target the page has; no guide without one.
+    QStringList guide;
+    if (!body.titleTarget.isEmpty())
+        guide << QStringLiteral("<reference type=\"start\" title=\"start\" href=\"") + html + u'#' + body.titleTarget
+                     + QStringLiteral("\" />");
+    if (!body.tocTarget.isEmpty())
+        guide << QStringLiteral("<reference type=\"toc\" title=\"table of contents\" href=\"") + html + u'#'
+                     + body.tocTarget + QStringLiteral("\"/>");
+    if (!guide.isEmpty())
+        l << QString() << QStringLiteral("<guide>") << guide << QStringLiteral("</guide>");
+    l << QStringLiteral("</package>");
     return l.join(eol);
 }
 
-QString navigationText(const QStringList &chapterRows, const QString &name, const QString &eol)
+QString navigationText(const QStringList &chapterRows, const QStringList &targets, const QString &name,
+                       const QString &eol)
 {
     QStringList l;
     l << QStringLiteral("<?xml version='1.0' encoding='utf-8'?>")
@@ -180,12 +124,13 @@ QString navigationText(const QStringList &chapterRows, const QString &name, cons
     const QString target = name + QStringLiteral(".html#");
     for (qsizetype j = 1; j <= chapterRows.size() - 2; ++j) {
         const QString &title = chapterRows[j];
-        const QString id = xmlText(anchorId(title));
+        const QString id = j - 1 < targets.size() ? targets[j - 1] : QString();
         l << QString()
-          << QStringLiteral("<navPoint id=\"") + id + QStringLiteral("\" playOrder=\"") + QString::number(j)
-                 + QStringLiteral("\">")
+          << QStringLiteral("<navPoint id=\"navPoint-") + QString::number(j) + QStringLiteral("\" playOrder=\"")
+                 + QString::number(j) + QStringLiteral("\">")
           << QStringLiteral("<navLabel><text>") + xmlText(title) + QStringLiteral("</text></navLabel>")
-          << QStringLiteral("<content src=\"") + target + id + QStringLiteral("\" /></navPoint>");
+          << QStringLiteral("<content src=\"") + target + (id.isEmpty() ? QStringLiteral("top") : id)
+                 + QStringLiteral("\" /></navPoint>");
     }
     l << QString() << QStringLiteral("</navMap>") << QStringLiteral("</ncx>") << QString();
     return l.join(eol);

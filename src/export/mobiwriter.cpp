@@ -1,28 +1,25 @@
 #include "export/mobiwriter.h"
 
 #include "export/xhtmlwriter.h"
-#include "kits/escape.h"
 #include "kits/textops.h"
 
 namespace mobiwriter {
 
 using textops::replaceAll;
 
-QString mobiPage(const std::vector<qxm::BlockRow> &rows, const QString &imagesUrl, const QString &eol)
+QString mobiPage(const ebookbody::Body &body, const QString &eol)
 {
     const QString e4 = eol + eol + eol + eol;
     qsizetype size = 4096;
-    for (const qxm::BlockRow &row : rows)
-        size += row[qxm::glbchtml].size() + e4.size();
+    for (const QString &row : body.rows)
+        size += row.size() + e4.size();
 
     QString page;
-    page.reserve(size + size / 16);
+    page.reserve(size);
     page += xhtmlwriter::headLines(QStringLiteral("ok"), eol);
     page += eol;
-    for (size_t r = 1; r < rows.size(); ++r) {
-        const QString html = replaceAll(rows[r][qxm::glbchtml], QStringLiteral("\"<\""), QStringLiteral("\"&lt;\""));
-        page += escape::strayAmpersands(replaceAll(html + e4, imagesUrl, QString()));
-    }
+    for (size_t r = 1; r < body.rows.size(); ++r)
+        page += body.rows[r] + e4;
     page += QStringLiteral("</body></html>");
     return page;
 }
@@ -35,7 +32,10 @@ QString mobiPackage(const QString &packageText, const QString &name)
 
 QString mobiNavigation(const QString &navigationText, const QString &name)
 {
-    return replaceAll(navigationText, name + QStringLiteral(".html"), name + QStringLiteral("-mobi.html"));
+    // The mobi page has no "top" paragraph: such a point leads to the page.
+    const QString page = name + QStringLiteral("-mobi.html");
+    const QString text = replaceAll(navigationText, name + QStringLiteral(".html#top\""), page + u'"');
+    return replaceAll(text, name + QStringLiteral(".html"), page);
 }
 
 }  // namespace mobiwriter

@@ -6,6 +6,7 @@
 // book (its permission bits).
 
 #include "export/ebookset.h"
+#include "export/picturelookup.h"
 #include "kits/notifier.h"
 #include "kits/places.h"
 #include "kits/prompts.h"
@@ -13,7 +14,7 @@
 #include "qxm/blocktable.h"
 #include "window/window1.h"
 
-QStringList Window1::dowriteebooks()
+QStringList Window1::dowriteebooks(QStringList *notCopied)
 {
     // 3. The chapter list as the typesetting left it, for the navigation file.
     QStringList chapterRows;
@@ -25,12 +26,12 @@ QStringList Window1::dowriteebooks()
     // 4.-12. The folders and files, in order.
     const ebookset::Input in{.rows = blockTable()->rows(),
                              .chapterRows = chapterRows,
-                             .whole = gwhole,
                              .ghall = ghall,
                              .booktitle = gbooktitle,
                              .imagesUrl = qxm::imagesFolderUrl(gimagesfolder),
                              .name = gmyfilename,
-                             .eol = geol};
+                             .eol = geol,
+                             .pictures = picturelookup::in(gimagesfolder)};
     const std::vector<ebookset::Entry> entries = ebookset::entries(in);
 
     // A fresh account may have no Desktop yet.
@@ -45,6 +46,11 @@ QStringList Window1::dowriteebooks()
     QStringList notWritten;
     QStringList unmade;  // folders that could not be made; what goes in them is not tried
     for (const ebookset::Entry &e : entries) {
+        if (!e.skipped.isEmpty()) {
+            if (notCopied)
+                notCopied->append(e.path + QStringLiteral(" (") + e.skipped + u')');
+            continue;
+        }
         QString why;
         for (const QString &folder : std::as_const(unmade)) {
             if (e.path.startsWith(folder + u'/')) {
@@ -56,7 +62,9 @@ QStringList Window1::dowriteebooks()
             const QString path = desktop.child(e.path).nativePath();
             if (e.folder) {
                 why = textfile::makeFolder(path, folderBits).error;
-            } else if (const textfile::Result r = textfile::write(path, e.text, {fileBits}); !r.ok) {
+            } else if (const textfile::Result r = e.isBytes() ? textfile::writeBytes(path, e.bytes, {fileBits})
+                                                              : textfile::write(path, e.text, {fileBits});
+                       !r.ok) {
                 why = r.error.isEmpty() ? QStringLiteral("it could not be written") : r.error;
             }
         }
@@ -79,13 +87,20 @@ void Window1::dopdf()
     // 2. The PDF and its text copy; the e-books follow whatever it made.
     create();
     // 3.-12.
-    const QStringList notWritten = dowriteebooks();
-    if (!notWritten.isEmpty()) {
-        Prompts::message(QStringLiteral("The output run could not write everything on the Desktop. "
-                                        "Not written:\n\n")
-                         + notWritten.join(u'\n') + QStringLiteral("\n\nThe book file is unchanged."));
+    QStringList notCopied;
+    const QStringList notWritten = dowriteebooks(&notCopied);
+    QStringList told;
+    if (!notWritten.isEmpty())
+        told << QStringLiteral("The output run could not write everything on the Desktop. Not written:\n\n")
+                    + notWritten.join(u'\n') + QStringLiteral("\n\nThe book file is unchanged.");
+    if (!notCopied.isEmpty())
+        told << QStringLiteral("These web pictures could not be copied into the e-books, which link to their "
+                               "web addresses instead:\n\n")
+                    + notCopied.join(u'\n');
+    if (!told.isEmpty())
+        Prompts::message(told.join(QStringLiteral("\n\n")));
+    if (!notWritten.isEmpty())
         return;
-    }
     // 13.
     dofinishsound();
 }

@@ -52,24 +52,23 @@ QString headLines(const QString &titleLine, const QString &eol)
     return h;
 }
 
-QString contentPage(const std::vector<qxm::BlockRow> &rows, const QString &booktitle, const QString &imagesUrl,
-                    const QString &eol)
+QString contentPage(const ebookbody::Body &body, const QString &booktitle, const QString &eol)
 {
     const QString e2 = eol + eol;
+    const QString dash = QStringLiteral(" -- ");
     qsizetype size = 4096;
-    for (const qxm::BlockRow &row : rows)
-        size += row[qxm::glbchtml].size() + e2.size();
+    for (const QString &row : body.rows)
+        size += row.size() + e2.size();
 
     QString page;
     page.reserve(size + size / 16);
-    page += headLines(escape::xhtmlText(booktitle), eol);
+    page += headLines(escape::xmlFromHtmlText(textops::replaceAll(booktitle, dash, QStringLiteral(" &mdash; "))), eol);
     page += eol;
-    page += QStringLiteral("<p id=\"top\">&nbsp;</p>") + eol;
-    for (size_t r = 1; r < rows.size(); ++r)
-        page += e2 + escape::strayAmpersands(textops::replaceAll(rows[r][qxm::glbchtml], imagesUrl, QString()));
-
-    page = textops::replaceAll(page, QStringLiteral(" -- "), QStringLiteral(" &mdash; "));
-    page = textops::replaceAll(page, QStringLiteral("\"<\""), QStringLiteral("\"&lt;\""));
+    page += QStringLiteral("<p id=\"top\">&#160;</p>") + eol;
+    for (size_t r = 1; r < body.rows.size(); ++r) {
+        page += e2;
+        page += textops::replaceAll(body.rows[r], dash, QStringLiteral(" &#8212; "));
+    }
     page += e2 + QStringLiteral("</body>") + eol + QStringLiteral("</html>") + eol;
     return page;
 }

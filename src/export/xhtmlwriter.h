@@ -1,24 +1,21 @@
 #pragma once
 // The XHTML book file of the EPUB folder ("<name>.html"): the block
 // table's HTML under a fixed XHTML 1.1 head with its own style sheet. Pure:
-// the rows, the title and the images folder's URL path in, the page's text
-// out (without the line end that the run's write adds).
+// the page's body and the title in, the page's text out (without the line
+// end that the run's write adds).
 //
-//     const QString page = xhtmlwriter::contentPage(rows, gbooktitle,
-//                                                   qxm::imagesFolderUrl(gimagesfolder), geol);
+//     const QString page = xhtmlwriter::contentPage(body, gbooktitle, geol);
 //
-// Rows 1 to the last (the trailing empty block included) follow the top
-// paragraph, each after two line ends; the images folder's URL path is
-// removed so pictures of that folder are named by their file names; then
-// " -- " becomes " &mdash; " and '"<"' '"&lt;"' over the whole page. The
-// title and the block HTML get their stray "&" escaped (and the title its
-// "<"); the block HTML is otherwise written as the converter made it.
+// body is the block table made fit for the page (ebookbody.h): rows 1 to
+// the last (the trailing empty block included) follow the top paragraph,
+// each after two line ends, with " -- " written " &#8212; ". The title
+// gets its " -- " the same way, its stray "&" and "<" escaped and its
+// entities written as numeric references, so that the page parses
+// without its DTD.
 
-#include "qxm/qxmconvert.h"
+#include "export/ebookbody.h"
 
 #include <QString>
-
-#include <vector>
 
 namespace xhtmlwriter {
 
@@ -27,7 +24,6 @@ namespace xhtmlwriter {
 // sheet, "<body>". The mobi page starts with them too.
 QString headLines(const QString &titleLine, const QString &eol);
 
-QString contentPage(const std::vector<qxm::BlockRow> &rows, const QString &booktitle, const QString &imagesUrl,
-                    const QString &eol);
+QString contentPage(const ebookbody::Body &body, const QString &booktitle, const QString &eol);
 
 }  // namespace xhtmlwriter

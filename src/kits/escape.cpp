@@ -76,11 +76,22 @@ char32_t entityCode(QStringView name)
     return at != end && QStringView(at->name) == name ? at->code : 0;
 }
 
-// A character that an XML 1.0 document may hold.
 bool xmlChar(char32_t c)
 {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
-           || (c >= 0x10000 && c <= 0x10FFFF);
+    return isXmlChar(c);
+}
+
+// Appends text[*i] (a surrogate pair whole) when XML may hold it; *i ends
+// on the last unit taken.
+void appendXmlChar(QString &out, const QString &text, qsizetype *i)
+{
+    const QChar c = text[*i];
+    if (c.isHighSurrogate() && *i + 1 < text.size() && text[*i + 1].isLowSurrogate()) {
+        out += c;
+        out += text[++*i];
+    } else if (!c.isSurrogate() && xmlChar(c.unicode())) {
+        out += c;
+    }
 }
 
 bool asciiLetter(QChar c)
@@ -147,16 +158,6 @@ bool xmlPredefined(QStringView name)
     return name == u"amp" || name == u"lt" || name == u"gt" || name == u"quot" || name == u"apos";
 }
 
-// True when the "&" at text[at] starts an entity or character reference
-// that an XHTML file may hold; *length receives its length.
-bool knownReference(const QString &text, qsizetype at, qsizetype *length)
-{
-    const Reference r = referenceAt(text, at);
-    *length = r.length;
-    return r.kind == Reference::Numeric
-           || (r.kind == Reference::Named && (xmlPredefined(r.name) || entityCode(r.name) != 0));
-}
-
 // "&" and "<" escaped, and ">" as well when `greaterThan` is set.
 QString markupEscaped(const QString &text, bool greaterThan)
 {
@@ -175,6 +176,12 @@ QString markupEscaped(const QString &text, bool greaterThan)
     return out;
 }
 }  // namespace
+
+bool isXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+           || (c >= 0x10000 && c <= 0x10FFFF);
+}
 
 QString htmlText(const QString &text)
 {
@@ -246,48 +253,111 @@ QString xmlText(const QString &text)
         case u'<': out += QStringLiteral("&lt;"); break;
         case u'>': out += QStringLiteral("&gt;"); break;
         case u'"': out += QStringLiteral("&quot;"); break;
-        default:
-            if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
-                out += c;
-                out += text[++i];
-            } else if (!c.isSurrogate() && xmlChar(c.unicode())) {
-                out += c;
-            }
+        default: appendXmlChar(out, text, &i);
         }
     }
     return out;
 }
 
-QString strayAmpersands(const QString &html)
+namespace {
+// True when the text holds a character that an XML writer must change:
+// "&", "<", ">", '"', a control, a surrogate or a noncharacter.
+bool needsXmlCare(const QString &text)
 {
-    qsizetype at = html.indexOf(u'&');
-    if (at < 0)
-        return html;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'&' || u == u'<' || u == u'>' || u == u'"' || (u < 0x20 && u != 0x9 && u != 0xA && u != 0xD)
+            || (u >= 0xD800 && u <= 0xDFFF) || u >= 0xFFFE)
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
+QString xmlFromHtmlText(const QString &htmlText)
+{
+    const QString &text = htmlText;
+    if (!needsXmlCare(text))
+        return text;
     QString out;
-    out.reserve(html.size() + 32);
-    qsizetype from = 0;
-    while (at >= 0) {
-        qsizetype length = 0;
-        if (knownReference(html, at, &length)) {
-            out += QStringView(html).mid(from, at + length - from);
-            from = at + length;
+    out.reserve(text.size() + 16);
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u'&') {
+            const Reference r = referenceAt(text, i);
+            const char32_t code = r.kind == Reference::Named ? entityCode(r.name) : 0;
+            if (r.kind == Reference::Numeric || (r.kind == Reference::Named && xmlPredefined(r.name))) {
+                out += QStringView(text).mid(i, r.length);
+                i += r.length - 1;
+            } else if (code != 0) {
+                out += QStringLiteral("&#") + QString::number(uint(code)) + u';';
+                i += r.length - 1;
+            } else {
+                out += QStringLiteral("&amp;");
+            }
+        } else if (c == u'<') {
+            out += QStringLiteral("&lt;");
+        } else if (c == u'>' && out.endsWith(QStringLiteral("]]"))) {
+            out += QStringLiteral("&gt;");
         } else {
-            out += QStringView(html).mid(from, at - from);
-            out += QStringLiteral("&amp;");
-            from = at + 1;
+            appendXmlChar(out, text, &i);
         }
-        at = html.indexOf(u'&', from);
     }
-    out += QStringView(html).mid(from);
     return out;
 }
 
-QString xhtmlText(const QString &text)
+QString decodedReferences(const QString &htmlValue)
 {
-    QString out = strayAmpersands(text);
-    if (out.contains(u'<'))
-        out.replace(u'<', QStringLiteral("&lt;"));
+    const QString &text = htmlValue;
+    if (!text.contains(u'&'))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] != u'&') {
+            out += text[i];
+            continue;
+        }
+        const Reference r = referenceAt(text, i);
+        char32_t code = 0;
+        if (r.kind == Reference::Numeric) {
+            const QStringView digits = QStringView(text).mid(i + 2, r.length - 3);
+            bool ok = false;
+            code = digits.startsWith(u'x') ? digits.mid(1).toUInt(&ok, 16) : digits.toUInt(&ok, 10);
+            if (!ok)
+                code = 0;
+        } else if (r.kind == Reference::Named) {
+            code = r.name == u"apos" ? U'\'' : entityCode(r.name);
+        }
+        if (code == 0) {
+            out += u'&';
+            continue;
+        }
+        out += QString::fromUcs4(&code, 1);
+        i += r.length - 1;
+    }
     return out;
 }
+
+QString xmlAttributeValue(const QString &plain)
+{
+    if (!needsXmlCare(plain))
+        return plain;
+    QString out;
+    out.reserve(plain.size() + 16);
+    for (qsizetype i = 0; i < plain.size(); ++i) {
+        switch (plain[i].unicode()) {
+        case u'&': out += QStringLiteral("&amp;"); break;
+        case u'<': out += QStringLiteral("&lt;"); break;
+        case u'>': out += QStringLiteral("&gt;"); break;
+        case u'"': out += QStringLiteral("&quot;"); break;
+        default: appendXmlChar(out, plain, &i);
+        }
+    }
+    return out;
+}
+
 
 }  // namespace escape

@@ -9,7 +9,7 @@
 //     "<a id=\"" + escape::htmlAttribute(id) + "\">"
 //     "location.href=" + escape::jsString("#" + id)
 //     "<dc:title>" + escape::xmlText(title) + "</dc:title>"
-//     "<title>" + escape::xhtmlText(gbooktitle) + "</title>"
+//     "<title>" + escape::xmlFromHtmlText(gbooktitle) + "</title>"
 
 #include <QString>
 
@@ -39,12 +39,25 @@ QString jsString(const QString &s);
 // hold at all (most control characters) left out.
 QString xmlText(const QString &text);
 
-// Block HTML for an XHTML file: every "&" that starts no entity or
-// character reference written "&amp;"; nothing else changes.
-QString strayAmpersands(const QString &html);
+// The text between the tags of HTML made fit for an XML file that no DTD
+// explains: every named entity of HTML a numeric reference (XML's own five
+// stay), an "&" that starts no reference "&amp;", "<" "&lt;", "]]>"
+// "]]&gt;", characters XML cannot hold left out.
+//     "A &mdash; B &amp; C" -> "A &#8212; B &amp; C"
+//     "AT&T ]]> x\x0b"     -> "AT&amp;T ]]&gt; x"
+QString xmlFromHtmlText(const QString &htmlText);
 
-// Text for XHTML element content: "&" that starts no entity or character
-// reference and "<" escaped; entities already in the text stay.
-QString xhtmlText(const QString &text);
+// An HTML attribute value as the characters it stands for: named and
+// numeric references resolved, anything else (a stray "&") kept.
+//     "a&amp;b &lt;2 &mdash; AT&T" -> "a&b <2 \u2014 AT&T"
+QString decodedReferences(const QString &htmlValue);
+
+// Plain text inside a double-quoted XML attribute value: "&", "<", ">"
+// and '"' escaped, characters XML cannot hold left out.
+//     "a&b <\"c\">" -> "a&amp;b &lt;&quot;c&quot;&gt;"
+QString xmlAttributeValue(const QString &plain);
+
+// True for a character an XML 1.0 document may hold.
+bool isXmlChar(char32_t c);
 
 }  // namespace escape

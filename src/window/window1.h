@@ -646,8 +646,10 @@ public:
     void doelectric();
     // Steps 3 to 12 of the output run: the EPUB folder, the HTML5 pages and
     // the mobi set on the Desktop. Answers what was not written, one line
-    // each ("path (reason)"); empty when everything was.
-    QStringList dowriteebooks();
+    // each ("path (reason)"); empty when everything was. The web pictures
+    // that could not be copied into the e-books go to *notCopied the same
+    // way.
+    QStringList dowriteebooks(QStringList *notCopied = nullptr);
     // Plays the finish sound and readies it for the next time.
     void dofinishsound();
     void uploadbutton_Action(BevelButton *c);

@@ -3,7 +3,14 @@
 // with a readable first difference, xmllint, and reading a written XML
 // file back.
 
+#include "chapters/chaptermodel.h"
+#include "export/ebookset.h"
+#include "export/picturelookup.h"
+#include "qxm/bookpage.h"
+#include "qxm/qxmconvert.h"
 #include "testenv.h"
+
+#include <QDir>
 
 #include <QFile>
 #include <QProcess>
@@ -22,6 +29,64 @@ inline QByteArray readBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A converted book as the run sees it.
+struct Book {
+    qxm::ConvertResult converted;
+    QString text;
+    QString ghall;
+    QStringList chapterRows;
+    FolderItem images;
+
+    ebookset::Input input() const
+    {
+        return {.rows = converted.rows,
+                .chapterRows = chapterRows,
+                .ghall = ghall,
+                .booktitle = converted.booktitle,
+                .imagesUrl = qxm::imagesFolderUrl(images),
+                .name = QStringLiteral("howto"),
+                .eol = QStringLiteral("\n"),
+                .pictures = picturelookup::in(images)};
+    }
+};
+
+// The images folder lies where its URL needs encoding, so the removal of
+// its URL is tested with the form the converter writes.
+inline QString imagesFolder()
+{
+    const QString path = qEnvironmentVariable("HOME") + QStringLiteral("/B\u00fccher #1 50%/vaxo-folder/images");
+    QDir().mkpath(path);
+    return path;
+}
+
+// The book converted with the images folder (none: no images folder and
+// no Desktop, so web pictures keep their addresses).
+inline Book convertBook(const QString &text, const QString &pageTemplate = QString(),
+                        const FolderItem &images = FolderItem(imagesFolder()))
+{
+    Book b;
+    b.text = text;
+    b.images = images;
+    qxm::ConvertInput in;
+    in.text = text;
+    in.workingFolder = images.isNone() ? FolderItem() : images.parent();
+    in.imagesFolder = images;
+    b.converted = qxm::convert(in);
+    b.ghall = bookpage::assemble(pageTemplate, b.converted.rows, b.converted.info, b.converted.titleId,
+                                 QStringLiteral("\n"), true);
+    b.chapterRows = chapters::menuRows(chapters::buildIndex(text, QStringLiteral("\n")).titles);
+    return b;
+}
+
+// Title, author and chapters full of XML's special characters.
+inline QString hostileBook()
+{
+    const QString six(6, u'\n');
+    return QStringLiteral("Tom & Jerry <2>\n\nBy \"Q\" Hobby") + six
+           + QStringLiteral("A & B -- C\n\nCats & dogs <play> \"<\" here, AT&T; &mdash; &#169; &amp;.") + six
+           + QStringLiteral("Fish &mdash; Chips\n\nhttp://example.com/a/a.jpg?size=1&x=<2>\n");
 }
 
 // Empty when equal; else where the texts first differ, line by line.

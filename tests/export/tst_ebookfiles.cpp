@@ -4,10 +4,13 @@
 
 #include "chapters/chaptermodel.h"
 #include "ebooksupport.h"
+#include "export/ebookbody.h"
+#include "export/ebookmarkup.h"
 #include "export/ebookset.h"
 #include "export/epubwriter.h"
 #include "export/html5writer.h"
 #include "export/mobiwriter.h"
+#include "export/picturelookup.h"
 #include "export/xhtmlwriter.h"
 #include "kits/escape.h"
 #include "qxm/bookpage.h"
@@ -15,58 +18,13 @@
 #include "testenv.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QDirIterator>
 #include <QTemporaryDir>
 
 using namespace ebooksupport;
 
 namespace {
-
-// A converted book as the run sees it.
-struct Book {
-    qxm::ConvertResult converted;
-    QString text;
-    QString ghall;
-    QStringList chapterRows;
-    FolderItem images;
-
-    ebookset::Input input() const
-    {
-        return {.rows = converted.rows,
-                .chapterRows = chapterRows,
-                .whole = text,
-                .ghall = ghall,
-                .booktitle = converted.booktitle,
-                .imagesUrl = qxm::imagesFolderUrl(images),
-                .name = QStringLiteral("howto"),
-                .eol = QStringLiteral("\n")};
-    }
-};
-
-// The images folder lies where its URL needs encoding, so the removal of
-// its URL is tested with the form the converter writes.
-QString imagesFolder()
-{
-    const QString path = qEnvironmentVariable("HOME") + QStringLiteral("/Bücher #1 50%/vaxo-folder/images");
-    QDir().mkpath(path);
-    return path;
-}
-
-Book convertBook(const QString &text, const QString &pageTemplate = QString())
-{
-    Book b;
-    b.text = text;
-    b.images = FolderItem(imagesFolder());
-    qxm::ConvertInput in;
-    in.text = text;
-    in.workingFolder = b.images.parent();
-    in.imagesFolder = b.images;
-    b.converted = qxm::convert(in);
-    b.ghall = bookpage::assemble(pageTemplate, b.converted.rows, b.converted.info, b.converted.titleId,
-                                 QStringLiteral("\n"), true);
-    b.chapterRows = chapters::menuRows(chapters::buildIndex(text, QStringLiteral("\n")).titles);
-    return b;
-}
 
 QString readText(const QString &path)
 {
@@ -92,12 +50,18 @@ private slots:
     // file's text exactly as the golden copy holds it.
     void cleanBookGoldens()
     {
+        // The book's web picture has its local copy in the images folder.
+        const QByteArray storm = readBytes(fixture("clean/images/storm.jpg"));
+        QVERIFY(QFile::copy(fixture("clean/images/storm.jpg"), imagesFolder() + "/storm.jpg"));
         const Book book = convertBook(readText(fixture("clean/book.qxm")), readText(fixture("clean/template.html")));
         const std::vector<ebookset::Entry> entries = ebookset::entries(book.input());
+        QVERIFY(QFile::remove(imagesFolder() + "/storm.jpg"));
 
         QStringList order;
         for (const ebookset::Entry &e : entries)
-            order.append((e.folder ? QStringLiteral("folder ") : QStringLiteral("file ")) + e.path);
+            order.append((e.folder ? QStringLiteral("folder ") : !e.skipped.isEmpty() ? QStringLiteral("not copied ")
+                                                                                      : QStringLiteral("file "))
+                         + e.path);
         const QStringList expected = {
             "folder howto-mobi",
             "folder howto-epub",
@@ -107,10 +71,12 @@ private slots:
             "file howto-epub/howto.opf",
             "file howto-epub/howto.ncx",
             "file howto-epub/howto.html",
+            "file howto-epub/storm.jpg",
             "file howto5.html",
             "folder howto-html5",
             "file howto-html5/howto.html",
             "file howto-mobi/howto-mobi.html",
+            "file howto-mobi/storm.jpg",
             "file howto-mobi/howto-mobi.opf",
             "file howto-mobi/howto-mobi.ncx",
         };
@@ -119,8 +85,12 @@ private slots:
         const QString golden = fixture("clean/golden/");
         int files = 0;
         for (const ebookset::Entry &e : entries) {
-            if (e.folder)
+            if (e.folder || !e.skipped.isEmpty())
                 continue;
+            if (e.isBytes()) {  // the pictures, as the images folder holds them
+                QCOMPARE(e.bytes, storm);
+                continue;
+            }
             ++files;
             const QByteArray want = readBytes(golden + e.path);
             QVERIFY2(!want.isEmpty(), qPrintable("no golden copy of " + e.path));
@@ -144,55 +114,262 @@ private slots:
     // are well-formed and read back as the author wrote them.
     void hostileBookStaysWellFormed()
     {
-        const QString six(6, u'\n');
-        const QString text = QStringLiteral("Tom & Jerry <2>\n\nBy \"Q\" Hobby") + six
-                             + QStringLiteral("A & B -- C\n\nCats & dogs <play> \"<\" here, AT&T; &mdash; &#169; &amp;.")
-                             + six + QStringLiteral("Fish &mdash; Chips\n\nhttp://example.com/a/a.jpg?size=1&x=<2>\n");
-        const Book book = convertBook(text);
+        const Book book = convertBook(hostileBook());
         const std::vector<ebookset::Entry> entries = ebookset::entries(book.input());
 
         QTemporaryDir dir;
         QStringList xmlFiles;
         QMap<QString, QString> texts;
         for (const ebookset::Entry &e : entries) {
-            if (e.folder)
+            if (e.folder || !e.skipped.isEmpty())
                 continue;
             texts[e.path] = e.text;
-            if (e.path.endsWith(".xml") || e.path.endsWith(".opf") || e.path.endsWith(".ncx")) {
+            if (!e.path.endsWith("5.html") && !e.path.contains("html5/") && !e.path.endsWith("mimetype")) {
                 const QString path = dir.filePath(QString(e.path).replace(u'/', u'_'));
                 testenv::writeFile(path, e.text);
                 xmlFiles.append(path);
             }
         }
-        QCOMPARE(xmlFiles.size(), 5);
+        QCOMPARE(xmlFiles.size(), 7);
         const QString lint = xmllintErrors(xmlFiles);
         QVERIFY2(lint.isEmpty(), qPrintable(lint));
 
+        const QString &xhtml = texts["howto-epub/howto.html"];
+        const QStringList pageIds = xmlValues(xhtml, "h1", "id") + xmlValues(xhtml, "h2", "id");
+        QCOMPARE(pageIds, (QStringList{"tom___jerry__lt_2_", "a___b_--_c", "fish__mdash_chips"}));
         for (const QString opf : {"howto-epub/howto.opf", "howto-mobi/howto-mobi.opf"}) {
             const QString &package = texts[opf];
+            const QString page = opf.contains("mobi") ? "howto-mobi.html" : "howto.html";
             QCOMPARE(xmlValues(package, "title"), QStringList{"Tom & Jerry <2>"});
             QCOMPARE(xmlValues(package, "creator"), QStringList{"\"Q\" Hobby"});
             QCOMPARE(xmlValues(package, "creator", "opf:file-as"), QStringList{"Hobby, \"Q\""});
-            QCOMPARE(xmlValues(package, "item", "href").last(), QStringLiteral("a.jpg?size=1&x=<2>"));
-            QCOMPARE(xmlValues(package, "reference", "href").first(),
-                     QString(opf.contains("mobi") ? "howto-mobi" : "howto") + ".html#tom_&_jerry_<2>");
+            // The picture has no local copy: no item, no file.
+            QCOMPARE(xmlValues(package, "item", "href"), (QStringList{"howto.ncx", page}).replaceInStrings("howto.ncx", opf.contains("mobi") ? "howto-mobi.ncx" : "howto.ncx"));
+            // The guide leads to the title's heading; the book has no contents.
+            QCOMPARE(xmlValues(package, "reference", "href"), QStringList{page + "#tom___jerry__lt_2_"});
         }
         for (const QString ncx : {"howto-epub/howto.ncx", "howto-mobi/howto-mobi.ncx"}) {
             const QString &navigation = texts[ncx];
+            const QString page = ncx.contains("mobi") ? "howto-mobi.html#" : "howto.html#";
             QCOMPARE(xmlValues(navigation, "text"),
                      (QStringList{"howto", "Tom & Jerry <2>", "A & B -- C", QString::fromUtf8("Fish \u2014 Chips")}));
-            QCOMPARE(xmlValues(navigation, "navPoint", "id"),
-                     (QStringList{"tom_&_jerry_<2>", "a_&_b_--_c", "fish_--_chips"}));
+            QCOMPARE(xmlValues(navigation, "navPoint", "id"), (QStringList{"navPoint-1", "navPoint-2", "navPoint-3"}));
+            QCOMPARE(xmlValues(navigation, "content", "src"),
+                     (QStringList{page + pageIds[0], page + pageIds[1], page + pageIds[2]}));
         }
 
-        const QString &xhtml = texts["howto-epub/howto.html"];
         QCOMPARE(strayAmpersands(xhtml), 0);
         QCOMPARE(xhtml.split(u'\n')[5], QStringLiteral(" Tom &amp; Jerry &lt;2>"));
-        QVERIFY(xhtml.contains("A &amp; B &mdash; C"));
+        QVERIFY(xhtml.contains(">A &amp; B &#8212; C</h2>"));
         QVERIFY(xhtml.contains("ats &amp; dogs &lt;play>"));
-        QVERIFY(xhtml.contains(" here, AT&amp;T; &mdash; &#169; &amp;.</p>"));
-        QVERIFY(xhtml.contains("a.jpg?size=1&amp;x=&lt;2>"));
+        QVERIFY(xhtml.contains(" here, AT&amp;T; &#8212; &#169; &amp;.</p>"));
+        // The web picture without a local copy links to its address.
+        QVERIFY(xhtml.contains("<a href=\"http://example.com/a/a.jpg\">a.jpg</a>"));
+        QVERIFY(!xhtml.contains("<img"));
         QCOMPARE(strayAmpersands(texts["howto-mobi/howto-mobi.html"]), 0);
+    }
+
+    // One block's HTML made well-formed: stray closes dropped, inner
+    // elements closed before an outer close, open ones closed at the end.
+    void balancing_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("xml");
+        // Row 13 of the corpus book, "_You_ want to tell me..." in quotes:
+        // the underscore after the quote's span opens nothing.
+        QTest::newRow("corpus row 13")
+            << "<p class=\"pop\" style=\"font-family:default\">&ldquo;<span style=\"color:purple\">_You</span></i> want "
+               "to tell me, and I have no objection to hearing it.</span>&rdquo;</p>"
+            << "<p class=\"pop\" style=\"font-family:default\">&#8220;<span style=\"color:purple\">_You</span> want to "
+               "tell me, and I have no objection to hearing it.&#8221;</p>";
+        QTest::newRow("stray close") << "a</i> b</b>" << "a b";
+        QTest::newRow("outer close") << "<b>x <i>y</b> z</i>" << "<b>x <i>y</i></b> z";
+        QTest::newRow("open at the end") << "<p><i><span style=\"c\">x" << "<p><i><span style=\"c\">x</span></i></p>";
+        QTest::newRow("void elements") << "a<br>b<BR/><img src=\"x.jpg\" alt=\"x\"></img><hr style=\"w\" />"
+                                       << "a<br />b<br /><img src=\"x.jpg\" alt=\"x\" /><hr style=\"w\" />";
+        QTest::newRow("link in a link") << "<a href=\"#a\">x<a href=\"#b\">y</a>z</a>"
+                                        << "<a href=\"#a\">x</a><a href=\"#b\">y</a>z";
+        QTest::newRow("control characters") << QString("<p id=\"a\x0b" "b\">a\x0b" "b\x0c" "c\x1b" "d\x07" "e\tf</p>")
+                                            << "<p id=\"ab\">abcde\tf</p>";
+        QTest::newRow("cdata end") << "<p>x ]]> y ]>]]</p>" << "<p>x ]]&gt; y ]>]]</p>";
+        QTest::newRow("named entities") << "&mdash;&nbsp;&ldquo;&eacute; &amp;&lt;&gt;&quot;&apos; &#169;&#x2014;"
+                                        << "&#8212;&#160;&#8220;&#233; &amp;&lt;&gt;&quot;&apos; &#169;&#x2014;";
+        QTest::newRow("stray ampersands") << "AT&T &bogus; &#0; &" << "AT&amp;T &amp;bogus; &amp;#0; &amp;";
+        QTest::newRow("markup in a value") << "<a href=\"http://x.org</span>&rdquo;\">x</a>"
+                                           << QString::fromUtf8("<a href=\"http://x.org&lt;/span&gt;\u201d\">x</a>");
+        QTest::newRow("text lt") << "a < b <3 </ c" << "a &lt; b &lt;3 &lt;/ c";
+        QTest::newRow("unended tag") << "x <span style=\"a" << "x &lt;span style=\"a";
+        QTest::newRow("letter case") << "<B CLASS=\"c\">x</b>" << "<b class=\"c\">x</b>";
+        QTest::newRow("repeated attribute") << "<p class=\"a\" class=\"b\" id='i' x=y>t</p>"
+                                            << "<p class=\"a\" id=\"i\" x=\"y\">t</p>";
+        QTest::newRow("empty") << "" << "";
+    }
+    void balancing()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, xml);
+        const QString out = ebookmarkup::balanced(html);
+        QCOMPARE(out, xml);
+        QXmlStreamReader r("<r>" + out + "</r>");
+        while (!r.atEnd())
+            r.readNext();
+        QVERIFY2(!r.hasError(), qPrintable(r.errorString()));
+    }
+
+    // Converter ids in page order and the e-book ids they claim: XML names,
+    // unique, "top" kept for the page's own paragraph.
+    void idMapping_data()
+    {
+        QTest::addColumn<QStringList>("converterIds");
+        QTest::addColumn<QStringList>("ebookIds");
+        QTest::newRow("plain") << QStringList{"storms", "a-b_c.d"} << QStringList{"storms", "a-b_c.d"};
+        QTest::newRow("ampersand") << QStringList{"tom_&_jerry_&lt;2>"} << QStringList{"tom___jerry__lt_2_"};
+        QTest::newRow("bracket") << QStringList{"[1]_intro"} << QStringList{"id-_1__intro"};
+        QTest::newRow("backslash") << QStringList{"a\\b"} << QStringList{"a_b"};
+        QTest::newRow("no-break space") << QStringList{QString::fromUtf8("one\u00a0two")} << QStringList{"one_two"};
+        QTest::newRow("hash") << QStringList{"c#_major"} << QStringList{"c__major"};
+        QTest::newRow("leading digit") << QStringList{"1984"} << QStringList{"id-1984"};
+        QTest::newRow("two equal headings") << QStringList{"storms", "storms", "storms"}
+                                            << QStringList{"storms", "storms-2", "storms-3"};
+        QTest::newRow("repeat meets its own") << QStringList{"a", "a", "a-2"} << QStringList{"a", "a-2", "a-2-2"};
+        QTest::newRow("two ids, one form") << QStringList{QString::fromUtf8("caf\u00e9"), "caf_"}
+                                           << QStringList{"caf_", "caf_-2"};
+        QTest::newRow("astral") << QStringList{QString::fromUtf8("x\U0001F600")} << QStringList{"x_"};
+        QTest::newRow("control characters") << QStringList{QString("a\x0b" "b\x1b" "c\x07")} << QStringList{"abc"};
+        QTest::newRow("top is the page's") << QStringList{"top"} << QStringList{"top-2"};
+        QTest::newRow("empty") << QStringList{""} << QStringList{""};
+    }
+    void idMapping()
+    {
+        QFETCH(QStringList, converterIds);
+        QFETCH(QStringList, ebookIds);
+        ebookmarkup::IdMap ids;
+        ids.reserve("top");
+        QStringList got;
+        for (const QString &id : converterIds)
+            got.append(ids.claim(id));
+        QCOMPARE(got, ebookIds);
+        static const QRegularExpression xmlName("^[A-Za-z][A-Za-z0-9._-]*$");
+        for (qsizetype i = 0; i < converterIds.size(); ++i) {
+            QVERIFY(got[i].isEmpty() || xmlName.match(got[i]).hasMatch());
+            // A link leads to the first element with that converter id.
+            QCOMPARE(ids.target(converterIds[i]), got[converterIds.indexOf(converterIds[i])]);
+        }
+        QCOMPARE(ids.target("never claimed"), QString());
+    }
+
+    // Headings whose ids need the mapping, in a book: the page's ids, the
+    // navigation points and the links all agree.
+    void headingIdsInABook()
+    {
+        const QString six(6, u'\n');
+        const QString text = QString::fromUtf8("1984 & After\n\nby Me") + six + "Storms" + six
+                             + QString::fromUtf8("Caf\u00e9\u00a0[Night] \\ #2") + six + "Storms" + six
+                             + "Storms [1]\n\n[1] A note." + six + "Table of Contents\n\nautotoc" + six
+                             + "Links\n\nSee http://example.com/a page here\n\nand http://example.com/x.png too";
+        const Book book = convertBook(text);
+        const std::vector<ebookset::Entry> entries = ebookset::entries(book.input());
+        QMap<QString, QString> texts;
+        for (const ebookset::Entry &e : entries)
+            texts[e.path] = e.text;
+        const QString &xhtml = texts["howto-epub/howto.html"];
+        const QStringList headings = xmlValues(xhtml, "h1", "id") + xmlValues(xhtml, "h2", "id");
+        QCOMPARE(headings, (QStringList{"id-1984___after", "storms", "caf___night____2", "storms-2", "storms__1_",
+                                        "table_of_contents", "links"}));
+        QStringList targets;
+        for (const QString &h : headings)
+            targets.append("howto.html#" + h);
+        QCOMPARE(xmlValues(texts["howto-epub/howto.ncx"], "content", "src"), targets);
+        QCOMPARE(xmlValues(texts["howto-epub/howto.opf"], "reference", "href"),
+                 (QStringList{"howto.html#id-1984___after", "howto.html#table_of_contents"}));
+        // Every heading but the contents links to the contents; the
+        // contents links to the title; the heading with a note reference
+        // keeps only that link.
+        QVERIFY(xhtml.contains("id=\"storms\"><a href=\"#table_of_contents\">Storms</a></h2>"));
+        QVERIFY(xhtml.contains("id=\"table_of_contents\"><a href=\"#id-1984___after\">"));
+        QVERIFY2(xhtml.contains("id=\"storms__1_\">Storms <a href=\"#note-end-1\">[1]</a></h2>"), qPrintable(xhtml));
+        // Links with blanks are encoded; a picture address that is no ".jpg" stays a link.
+        QVERIFY(xhtml.contains("<a href=\"http://example.com/a%20page%20here\">http://example.com/a page here</a>"));
+        QVERIFY(xhtml.contains("<a href=\"http://example.com/x.png%20too\">"));
+        // The mobi files use the same ids.
+        const QString &mobi = texts["howto-mobi/howto-mobi.html"];
+        QCOMPARE(xmlValues(mobi, "h1", "id") + xmlValues(mobi, "h2", "id"), headings);
+        QCOMPARE(xmlValues(texts["howto-mobi/howto-mobi.ncx"], "content", "src"),
+                 targets.replaceInStrings("howto.html", "howto-mobi.html"));
+    }
+
+    // Web ".jpg" pictures: those with a regular file in the images folder
+    // are copied beside both pages, once per file name, with the media type
+    // their bytes have; the others become links to their addresses and are
+    // named with the reason.
+    void webPictures()
+    {
+        const QString images = imagesFolder();
+        const QByteArray jpeg = readBytes(fixture("clean/images/storm.jpg"));
+        const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(24, 'x');
+        testenv::writeFile(images + "/fake.jpg", "not a picture");
+        for (const auto &[name, bytes] : {std::pair{QString("cat.jpg"), jpeg}, std::pair{QString("my cat.jpg"), jpeg},
+                                          std::pair{QString("png.jpg"), png}}) {
+            QFile f(images + u'/' + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        const QString outside = QFileInfo(images).dir().filePath("outside.jpg");
+        QVERIFY(QFile::copy(fixture("clean/images/storm.jpg"), outside));
+        QVERIFY(QFile::link(outside, images + "/out.jpg"));
+        const QString six(6, u'\n');
+        const Book book = convertBook("Pictures\n\nby Me" + six + "Cats\n\nhttp://a.org/p/cat.jpg\n\nhttp://b.org/q/cat.jpg"
+                                      "\n\nhttp://a.org/my cat.jpg\n\nhttp://a.org/png.jpg\n\nhttp://a.org/dog.jpg"
+                                      "\n\nhttp://a.org/fake.jpg\n\nhttp://a.org/out.jpg\n");
+        const std::vector<ebookset::Entry> entries = ebookset::entries(book.input());
+        for (const QString name : {"cat.jpg", "my cat.jpg", "png.jpg", "fake.jpg", "out.jpg"})
+            QFile::remove(images + u'/' + name);
+        QFile::remove(outside);
+
+        QMap<QString, QString> texts;
+        QMap<QString, QByteArray> copies;
+        QStringList skipped;
+        for (const ebookset::Entry &e : entries) {
+            if (e.isBytes())
+                copies[e.path] = e.bytes;
+            else if (!e.skipped.isEmpty())
+                skipped.append(e.path + " (" + e.skipped + ")");
+            else
+                texts[e.path] = e.text;
+        }
+        QCOMPARE(copies.keys(), (QStringList{"howto-epub/cat.jpg", "howto-epub/my cat.jpg", "howto-epub/png.jpg",
+                                            "howto-mobi/cat.jpg", "howto-mobi/my cat.jpg", "howto-mobi/png.jpg"}));
+        QCOMPARE(copies["howto-mobi/cat.jpg"], jpeg);
+        QCOMPARE(copies["howto-epub/png.jpg"], png);
+        QCOMPARE(skipped, (QStringList{"howto-epub/dog.jpg (no copy in the images folder)",
+                                       "howto-epub/fake.jpg (not a JPEG, PNG or GIF picture)",
+                                       "howto-epub/out.jpg (its name leads out of the images folder)"}));
+        for (const QString opf : {"howto-epub/howto.opf", "howto-mobi/howto-mobi.opf"}) {
+            const QString &package = texts[opf];
+            QCOMPARE(xmlValues(package, "item", "id").mid(2), (QStringList{"cat.jpg", "my_cat.jpg", "png.jpg"}));
+            QCOMPARE(xmlValues(package, "item", "href").mid(2), (QStringList{"cat.jpg", "my%20cat.jpg", "png.jpg"}));
+            QCOMPARE(xmlValues(package, "item", "media-type").mid(2),
+                     (QStringList{"image/jpeg", "image/jpeg", "image/png"}));
+        }
+        for (const QString page : {"howto-epub/howto.html", "howto-mobi/howto-mobi.html"}) {
+            const QString &xhtml = texts[page];
+            QCOMPARE(xmlValues(xhtml, "img", "src"), (QStringList{"cat.jpg", "cat.jpg", "my%20cat.jpg", "png.jpg"}));
+            for (const QString name : {"dog.jpg", "fake.jpg", "out.jpg"})
+                QVERIFY2(xhtml.contains("<a href=\"http://a.org/" + name + "\">" + name + "</a>"), qPrintable(name));
+        }
+        // Without an images folder the pictures keep their web addresses:
+        // links, nothing copied, nothing in the manifest.
+        const Book remote = convertBook("Pictures\n\nby Me" + six + "Cats\n\nhttp://a.org/p/cat.jpg\n", QString(),
+                                        FolderItem());
+        for (const ebookset::Entry &e : ebookset::entries(remote.input())) {
+            QVERIFY(!e.isBytes());
+            if (!e.skipped.isEmpty())
+                QCOMPARE(e.path + " (" + e.skipped + ")", QStringLiteral("howto-epub/cat.jpg (no images folder)"));
+            if (e.path == "howto-epub/howto.html")
+                QVERIFY(e.text.contains("<a href=\"http://a.org/p/cat.jpg\">cat.jpg</a>"));
+            if (e.path == "howto-epub/howto.opf")
+                QCOMPARE(xmlValues(e.text, "item", "id"), (QStringList{"ncx", "howto.html"}));
+        }
     }
 
     void escapeXmlText_data()
@@ -230,25 +407,6 @@ private slots:
         QVERIFY2(!r.hasError(), qPrintable(r.errorString()));
     }
 
-    void escapeStrayAmpersands_data()
-    {
-        QTest::addColumn<QString>("html");
-        QTest::addColumn<QString>("xhtml");
-        QTest::newRow("none") << "<p>plain</p>" << "<p>plain</p>";
-        QTest::newRow("raw") << "<p>A & B</p>" << "<p>A &amp; B</p>";
-        QTest::newRow("entities stay") << "&lt; &mdash; &nbsp; &#169; &#x2014; &amp;" << "&lt; &mdash; &nbsp; &#169; &#x2014; &amp;";
-        QTest::newRow("unknown name") << "AT&T; &bogus;" << "AT&amp;T; &amp;bogus;";
-        QTest::newRow("in attribute") << "<a href=\"x?a=1&b=2\">" << "<a href=\"x?a=1&amp;b=2\">";
-        QTest::newRow("at end") << "fish &" << "fish &amp;";
-        QTest::newRow("tags untouched") << "<b>\"<\"</b>" << "<b>\"<\"</b>";
-    }
-    void escapeStrayAmpersands()
-    {
-        QFETCH(QString, html);
-        QFETCH(QString, xhtml);
-        QCOMPARE(escape::strayAmpersands(html), xhtml);
-    }
-
     void authorAndFileAs_data()
     {
         QTest::addColumn<QString>("line");
@@ -272,72 +430,24 @@ private slots:
         QCOMPARE(epubwriter::fileAs(author), fileAs);
     }
 
-    // The start anchor keeps ' ; : , ! ? which the navigation ids make "_".
-    void anchors_data()
-    {
-        QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("start");
-        QTest::addColumn<QString>("id");
-        QTest::newRow("plain") << " The Quiet Harbour " << "the_quiet_harbour" << "the_quiet_harbour";
-        QTest::newRow("punctuation") << "Who's there? Me; you: us, ok!" << "who's_there?_me;_you:_us,_ok!"
-                                     << "who_s_there_me_you_us_ok_";
-        QTest::newRow("dots") << "Mr. Smith . . . goes" << "mr_smith__goes" << "mr_smith__goes";
-        QTest::newRow("mdash once") << "A &mdash; B &MDASH; C" << "a_--_b_&mdash;_c" << "a_--_b_&mdash_c";
-        QTest::newRow("runs of blanks") << "a  b   c     d" << "a_b_c__d" << "a_b_c__d";
-        QTest::newRow("five to eight") << "a      b" << "a__b" << "a__b";
-        QTest::newRow("hash and lt stay") << "#1 &lt;x" << "#1_&lt;x" << "#1_&lt_x";
-        QTest::newRow("empty") << "" << "" << "";
-    }
-    void anchors()
-    {
-        QFETCH(QString, title);
-        QFETCH(QString, start);
-        QFETCH(QString, id);
-        QCOMPARE(epubwriter::startAnchor(title), start);
-        QCOMPARE(epubwriter::anchorId(title), id);
-    }
-
-    void pictureNames_data()
-    {
-        QTest::addColumn<QString>("whole");
-        QTest::addColumn<QStringList>("names");
-        QTest::newRow("none") << "a book\n\nwith no pictures" << QStringList{};
-        QTest::newRow("one") << "x\nhttp://h.org/p/cat.jpg\ny" << QStringList{"cat.jpg"};
-        QTest::newRow("repeated") << "http://h.org/cat.jpg\nhttp://h.org/cat.jpg\nHTTP://H.ORG/CAT.JPG" << QStringList{"cat.jpg"};
-        QTest::newRow("same name, two hosts") << "http://b.org/cat.jpg\nhttp://a.org/cat.jpg" << QStringList{"cat.jpg", "cat.jpg"};
-        QTest::newRow("upper-case scheme") << "HTTPS://h.org/Dog.JPG" << QStringList{"Dog.JPG"};
-        QTest::newRow("not jpg") << "http://h.org/a.png\nhttp://h.org/b.jpeg\nhttp://h.org/c.gif" << QStringList{};
-        QTest::newRow("text after") << "http://h.org/a.jpg is here" << QStringList{"a.jpg is here"};
-        QTest::newRow("two on a line") << "http://h.org/b.jpg and http://h.org/a.jpg"
-                                       << QStringList{"a.jpg", "b.jpg and "};
-        QTest::newRow("sorted by whole url") << "https://z.org/a.jpg\nhttp://y.org/b.jpg" << QStringList{"b.jpg", "a.jpg"};
-        QTest::newRow("more than eight slashes") << "http://h/1/2/3/4/5/6/7/8/9.jpg" << QStringList{"6/7/8/9.jpg"};
-        QTest::newRow("book start") << "Trip.jpg\n\nby me" << QStringList{"httpTrip.jpg"};
-        QTest::newRow("link") << "see http://h.org/page" << QStringList{};
-    }
-    void pictureNames()
-    {
-        QFETCH(QString, whole);
-        QFETCH(QStringList, names);
-        QCOMPARE(epubwriter::pictureNames(whole, "\n"), names);
-    }
-
     // A manifest of exactly the navigation file and the content page when
-    // the book names no picture; a chapter list of its two fixed rows gives
-    // an empty map.
+    // no picture is copied, no guide without a target; a chapter list of
+    // its two fixed rows gives an empty map.
     void emptyBookPackage()
     {
         const std::vector<qxm::BlockRow> rows;
-        const QString package = epubwriter::packageText(rows, "no pictures here", "howto", "\n");
+        const ebookbody::Body body = ebookbody::make(rows, QString(), {});
+        const QString package = epubwriter::packageText(rows, body, "howto", "\n");
         QCOMPARE(xmlValues(package, "item", "id"), (QStringList{"ncx", "howto.html"}));
-        QVERIFY(package.endsWith("</guide>\n</package>"));
+        QVERIFY(package.endsWith("</spine>\n</package>"));
         QCOMPARE(xmlValues(package, "title"), QStringList{""});
-        const QString navigation = epubwriter::navigationText({"----- show one chapter instead -----", "--"}, "howto", "\n");
+        const QString navigation = epubwriter::navigationText({"----- show one chapter instead -----", "--"}, {}, "howto", "\n");
         QVERIFY(navigation.endsWith("<navMap>\n\n</navMap>\n</ncx>\n"));
-        // A one-line section has an empty title: empty id and label.
-        const QString one = epubwriter::navigationText({"toggle", "", "--"}, "howto", "\n");
-        QVERIFY(one.contains("\n\n<navPoint id=\"\" playOrder=\"1\">\n<navLabel><text></text></navLabel>\n"
-                             "<content src=\"howto.html#\" /></navPoint>\n\n</navMap>"));
+        // A section with no header block leads to the page's top.
+        const QString one = epubwriter::navigationText({"toggle", "", "--"}, {""}, "howto", "\n");
+        QVERIFY(one.contains("\n\n<navPoint id=\"navPoint-1\" playOrder=\"1\">\n<navLabel><text></text></navLabel>\n"
+                             "<content src=\"howto.html#top\" /></navPoint>\n\n</navMap>"));
+        QVERIFY(mobiwriter::mobiNavigation(one, "howto").contains("<content src=\"howto-mobi.html\" />"));
     }
 
     void contentPageEdges()
@@ -346,27 +456,32 @@ private slots:
         QCOMPARE(head.count(u'\n'), 30);
         // No row after the lead block: the top paragraph and the closing lines.
         for (const std::vector<qxm::BlockRow> &rows : {std::vector<qxm::BlockRow>{}, htmlRows({""})}) {
-            const QString page = xhtmlwriter::contentPage(rows, " A -- B", "file:///i/", "\n");
-            QVERIFY(page.endsWith("<body>\n\n<p id=\"top\">&nbsp;</p>\n\n\n</body>\n</html>\n"));
-            QCOMPARE(page.split(u'\n')[5], QStringLiteral(" A &mdash; B"));
+            const QString page = xhtmlwriter::contentPage(ebookbody::make(rows, "file:///i/", {}), " A -- B", "\n");
+            QVERIFY(page.endsWith("<body>\n\n<p id=\"top\">&#160;</p>\n\n\n</body>\n</html>\n"));
+            QCOMPARE(page.split(u'\n')[5], QStringLiteral(" A &#8212; B"));
         }
         // Rows 1 to N, the trailing one included, each after two line ends;
-        // " -- " and '"<"' changed over the whole page, the folder URL gone.
+        // " -- " and '"<"' changed, the folder URL gone; a picture that is
+        // not copied and a link to nothing leave their text.
         const QString page = xhtmlwriter::contentPage(
-            htmlRows({"lead", "<p>a -- b--c \"<\"</p>", "<img src=\"FILE:///i/x.jpg\" /><a href=\"file:///i/\">", ""}),
-            "t", "file:///i/", "\n");
+            ebookbody::make(htmlRows({"lead", "<p>a -- b--c \"<\"</p>",
+                                      "<img src=\"FILE:///i/x.jpg\" /><a href=\"file:///i/\">y</a>", ""}),
+                            "file:///i/", {}),
+            "t", "\n");
         QVERIFY(!page.contains("lead"));
-        QVERIFY(page.endsWith("<p id=\"top\">&nbsp;</p>\n\n\n<p>a &mdash; b--c \"&lt;\"</p>\n\n"
-                              "<img src=\"x.jpg\" /><a href=\"\">\n\n\n\n</body>\n</html>\n"));
+        QVERIFY2(page.endsWith("<p id=\"top\">&#160;</p>\n\n\n<p>a &#8212; b--c \"&lt;\"</p>\n\n"
+                               "x.jpgy\n\n\n\n</body>\n</html>\n"), qPrintable(page.right(200)));
     }
 
     void mobiPageEdges()
     {
         const QString page = mobiwriter::mobiPage(
-            htmlRows({"lead", "<p>a -- b \"<\" & c</p>", "<img src=\"file:///i/x.jpg\" />", ""}), "file:///i/", "\n");
+            ebookbody::make(htmlRows({"lead", "<p>a -- b \"<\" & c</p>", "<img src=\"file:///i/x.jpg\" />", ""}),
+                            "file:///i/", {}),
+            "\n");
         QCOMPARE(page.split(u'\n')[5], QStringLiteral("ok"));
-        QVERIFY(page.endsWith("<body>\n\n<p>a -- b \"&lt;\" &amp; c</p>\n\n\n\n<img src=\"x.jpg\" />\n\n\n\n\n\n\n\n"
-                              "</body></html>"));
+        QVERIFY2(page.endsWith("<body>\n\n<p>a -- b \"&lt;\" &amp; c</p>\n\n\n\nx.jpg\n\n\n\n\n\n\n\n"
+                               "</body></html>"), qPrintable(page.right(200)));
         QVERIFY(!page.contains("lead"));
         // The package and navigation texts only change their names.
         QCOMPARE(mobiwriter::mobiPackage("a howto.html b HOWTO.ncx c howto.opf", "howto"),

@@ -83,6 +83,7 @@ class TstOutputRun : public QObject {
     {
         QCOMPARE(readBytes(bookFile()), bookBytes);
         QCOMPARE(QDir(desktop() + "/vaxo-folder").entryList(QDir::Files), QStringList{"howto-40.qxm"});
+        QCOMPARE(QDir(desktop() + "/vaxo-folder/images").entryList(QDir::Files), QStringList{"storm.jpg"});
         QVERIFY(!w->ContentsChanged);
     }
 
@@ -96,7 +97,12 @@ class TstOutputRun : public QObject {
     }
 
 private slots:
-    void init() { openOn(fixture("clean/book.qxm")); }
+    // The book's web picture has its local copy in the images folder.
+    void init()
+    {
+        openOn(fixture("clean/book.qxm"));
+        QVERIFY(QFile::copy(fixture("clean/images/storm.jpg"), desktop() + "/vaxo-folder/images/storm.jpg"));
+    }
     void cleanup()
     {
         w.reset();
@@ -129,12 +135,14 @@ private slots:
                                     "howto-epub/howto.ncx",
                                     "howto-epub/howto.opf",
                                     "howto-epub/mimetype",
+                                    "howto-epub/storm.jpg",
                                     "howto-html5/",
                                     "howto-html5/howto.html",
                                     "howto-mobi/",
                                     "howto-mobi/howto-mobi.html",
                                     "howto-mobi/howto-mobi.ncx",
                                     "howto-mobi/howto-mobi.opf",
+                                    "howto-mobi/storm.jpg",
                                     "howto-pdf/",
                                     "howto-pdf/<run>.pdf",
                                     "howto-pdf/<run>.txt",
@@ -142,6 +150,9 @@ private slots:
                                 }));
         verifyGoldens(kPlainFiles);
         QCOMPARE(readBytes(desktop() + "/howto-epub/mimetype"), QByteArray("application/epub+zip"));
+        const QByteArray storm = readBytes(fixture("clean/images/storm.jpg"));
+        QCOMPARE(readBytes(desktop() + "/howto-epub/storm.jpg"), storm);
+        QCOMPARE(readBytes(desktop() + "/howto-mobi/storm.jpg"), storm);
         const QString url = qxm::imagesFolderUrl(w->gimagesfolder);
         QVERIFY(w->ghall.contains(url + "storm.jpg"));
         QCOMPARE(QString::fromUtf8(readBytes(desktop() + "/howto5.html")), html5writer::desktopPage(w->ghall, url) + "\n");
@@ -155,11 +166,9 @@ private slots:
         verifyBookUnchanged();
     }
 
-    // epubcheck finds in the EPUB folder only what the design leaves there:
-    // the web picture is listed but not packaged, and the title, the guide
-    // and every chapter header link to "#table_of_contents", which a book
-    // without a "Table of Contents" heading does not have.
-    void epubcheckReportsOnlyTheDesignsGaps()
+    // epubcheck finds nothing to report in the EPUB folder: the picture is
+    // in it, and every link leads to an id of the page.
+    void epubcheckReportsNothing()
     {
         w->outputbutton->onAction();
         QProcess check;
@@ -172,23 +181,28 @@ private slots:
         for (const QString &line : said.split(u'\n'))
             if (line.startsWith("ERROR") || line.startsWith("FATAL") || line.startsWith("WARNING"))
                 reported.append(line.trimmed());
-        reported.sort();
-        const QString epub = "./howto-epub.epub";
-        QStringList expected = {
-            "ERROR(RSC-001): " + epub + "(-1,-1): File \"storm.jpg\" could not be found.",
-            "ERROR(RSC-012): " + epub + "/howto.opf(30,86): Fragment identifier is not defined.",
-            "ERROR(RSC-012): " + epub + "/howto.html(35,69): Fragment identifier is not defined.",
-            "ERROR(RSC-012): " + epub + "/howto.html(43,59): Fragment identifier is not defined.",
-            "ERROR(RSC-012): " + epub + "/howto.html(57,58): Fragment identifier is not defined.",
-            "ERROR(RSC-012): " + epub + "/howto.html(68,61): Fragment identifier is not defined.",
-        };
-        expected.sort();
-        QVERIFY2(reported == expected, qPrintable(said));
-        // Those lines are the title's, the guide's and the chapter headers' links.
-        const QStringList page = QString::fromUtf8(readBytes(desktop() + "/howto-epub/howto.html")).split(u'\n');
-        for (int line : {35, 43, 57, 68})
-            QCOMPARE(page[line - 1].left(3), line == 35 ? QString("<h1") : QString("<h2"));
-        QVERIFY(QString::fromUtf8(readBytes(desktop() + "/howto-epub/howto.opf")).split(u'\n')[29].contains("#table_of_contents"));
+        QVERIFY2(reported.isEmpty(), qPrintable(said));
+        QCOMPARE(check.exitCode(), 0);
+    }
+
+    // A web picture with no local copy: the e-books link to its address,
+    // the run says which picture it could not copy, and still ends with
+    // the finish sound.
+    void pictureWithoutItsCopy()
+    {
+        QVERIFY(QFile::remove(desktop() + "/vaxo-folder/images/storm.jpg"));
+        const int plays = w->MoviePlayer1->playCount();
+        w->outputbutton->onAction();
+        QVERIFY(!QFileInfo::exists(desktop() + "/howto-epub/storm.jpg"));
+        QVERIFY(!QFileInfo::exists(desktop() + "/howto-mobi/storm.jpg"));
+        const QStringList messages = Prompts::shownMessages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains("howto-epub/storm.jpg (no copy in the images folder)"), qPrintable(messages[0]));
+        QVERIFY(!messages[0].contains("Not written"));
+        QVERIFY(QString::fromUtf8(readBytes(desktop() + "/howto-epub/howto.html"))
+                    .contains("<a href=\"http://example.com/pictures/storm.jpg\">storm.jpg</a>"));
+        QVERIFY(!QString::fromUtf8(readBytes(desktop() + "/howto-epub/howto.opf")).contains("storm"));
+        QCOMPARE(w->MoviePlayer1->playCount(), plays + 1);
     }
 
     // Everything the run writes is as private as the book (its permission
@@ -280,7 +294,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(fresh));
         const int plays = w->MoviePlayer1->playCount();
         w->outputbutton->onAction();
-        QCOMPARE(desktopTree(fresh).size(), 17);
+        QCOMPARE(desktopTree(fresh).size(), 19);
         QCOMPARE(Prompts::shownMessages(), QStringList{});
         QCOMPARE(w->MoviePlayer1->playCount(), plays + 1);
     }
@@ -322,9 +336,9 @@ private slots:
         QVERIFY2(messages.takeFirst().contains("howto-pdf"), qPrintable(Prompts::shownMessages().join(u'\n')));
         for (const QString &named : QStringList{"howto-mobi (", "howto-epub (", "howto-epub/META-INF (", "howto-epub/howto.opf (",
                                      "howto5.html (", "howto-html5 (", "howto-html5/howto.html (",
-                                     "howto-mobi/howto-mobi.ncx ("})
+                                     "howto-mobi/howto-mobi.ncx (", "howto-epub/storm.jpg (", "howto-mobi/storm.jpg ("})
             QVERIFY2(messages[0].contains(named), qPrintable(messages[0]));
-        QCOMPARE(messages[0].count(" ("), 14);
+        QCOMPARE(messages[0].count(" ("), 16);
         QCOMPARE(w->MoviePlayer1->playCount(), plays);
         verifyBookUnchanged();
     }
@@ -346,9 +360,10 @@ private slots:
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].contains("howto-epub (a file of that name is in the way)"), qPrintable(messages[0]));
         for (const QString &named : QStringList{"howto-epub/META-INF", "howto-epub/META-INF/container.xml", "howto-epub/mimetype",
-                                     "howto-epub/howto.opf", "howto-epub/howto.ncx", "howto-epub/howto.html"})
+                                     "howto-epub/howto.opf", "howto-epub/howto.ncx", "howto-epub/howto.html",
+                                     "howto-epub/storm.jpg"})
             QVERIFY2(messages[0].contains(named + " (its folder howto-epub"), qPrintable(messages[0]));
-        QCOMPARE(messages[0].count(" ("), 7);
+        QCOMPARE(messages[0].count(" ("), 8);
         QCOMPARE(w->MoviePlayer1->playCount(), plays);
         verifyBookUnchanged();
     }

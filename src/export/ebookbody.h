@@ -1,0 +1,88 @@
+#pragma once
+// The body of the e-book pages (the XHTML book file and the mobi page),
+// made once per output run from the block table and shared by both pages
+// and by both package and navigation pairs: every block's HTML well-formed
+// (ebookmarkup.h), every id an XML name that is unique in the page, every
+// link target either in the page or written out, the web pictures either
+// copied or turned into links. Pure but for the picture lookup it is given.
+//
+//     const ebookbody::Body body = ebookbody::make(rows, imagesUrl, lookup);
+//     body.rows[r]              row r's XHTML (row 0, the lead block, empty)
+//     body.headingIds[r]        the e-book id of row r's heading element
+//     body.titleTarget          row 1's (the guide's start)
+//     body.tocTarget            the "Table of Contents" heading's, or empty
+//     body.pictures             the pictures to copy beside the page
+//     body.notCopied            those that are not, and why
+//
+// Row by row: the images folder's URL path is removed (so its pictures are
+// named by file name) and '"<"' becomes '"&lt;"'; a heading that holds a
+// link of its own loses the link back to the contents around it; a web
+// ".jpg" picture whose local copy the lookup finds in the images folder
+// keeps its image element and is copied, any other (no copy, or still its
+// remote address) becomes a link to its web address with the picture's
+// name as text; then the block is balanced. Over the whole page: ids go
+// through one ebookmarkup::IdMap in page order, "top" reserved for the
+// XHTML page's own paragraph; a "#" link leads to the first element that
+// claimed its id, and a link whose target is not in the page (a "#" id no
+// element has, a file of no package) is written as its text; every other
+// href is percent-encoded.
+
+#include "qxm/qxmconvert.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace ebookbody {
+
+// What a lookup of a picture's local copy found.
+struct Found {
+    bool ok = false;
+    QByteArray bytes;
+    QString error;  // why there is none, when not ok
+};
+// Looks a picture's file name up in the images folder.
+using PictureLookup = std::function<Found(const QString &name)>;
+
+struct Picture {
+    QString name;       // its file name, the same beside the page
+    QByteArray bytes;
+    QString mediaType;  // "image/jpeg", "image/png" or "image/gif"
+};
+
+struct NotCopied {
+    QString name;
+    QString why;
+};
+
+struct Body {
+    std::vector<QString> rows;
+    std::vector<QString> headingIds;
+    QString titleTarget;
+    QString tocTarget;
+    std::vector<Picture> pictures;  // one per file name, in page order
+    std::vector<NotCopied> notCopied;  // one per file name, in page order
+};
+
+Body make(const std::vector<qxm::BlockRow> &rows, const QString &imagesUrl, const PictureLookup &lookup);
+
+// The e-book id of the header block of every section of the chapter list
+// (its rows 1 to the count less 2): the heading of the block table, after
+// the previous section's, whose first line is the section's title; empty
+// where there is none (an empty section) or it has no id.
+QStringList sectionTargets(const Body &body, const std::vector<qxm::BlockRow> &rows, const QStringList &chapterRows,
+                           const QString &eol);
+
+// The media type the picture's bytes begin with; empty for none of JPEG,
+// PNG and GIF.
+QString mediaType(const QByteArray &bytes);
+
+// The web address of a block's ".jpg" picture: from the first "http" of
+// its text to the first ".jpg" after it (with "jpg" in small letters);
+// empty when the text has no such address.
+QString webPictureAddress(const QString &blockText);
+
+}  // namespace ebookbody

@@ -1,0 +1,342 @@
+#include "export/ebookmarkup.h"
+
+#include "kits/escape.h"
+
+namespace ebookmarkup {
+
+namespace {
+
+bool asciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool asciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool space(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+}
+
+bool nameChar(QChar c)
+{
+    return asciiLetter(c) || asciiDigit(c) || c == u'-' || c == u'_' || c == u':' || c == u'.';
+}
+
+bool isVoid(QStringView name)
+{
+    static const char16_t *const voids[] = {u"area", u"base", u"br",    u"col",   u"embed",  u"hr",  u"img",
+                                            u"input", u"link", u"meta", u"param", u"source", u"wbr"};
+    for (const char16_t *v : voids)
+        if (name == QStringView(v))
+            return true;
+    return false;
+}
+
+// An attribute name XML accepts.
+bool xmlName(const QString &name)
+{
+    if (name.isEmpty() || !(asciiLetter(name[0]) || name[0] == u'_' || name[0] == u':'))
+        return false;
+    for (const QChar c : name)
+        if (!nameChar(c))
+            return false;
+    return true;
+}
+
+// The tag that opens at html[at] (a "<"), or -1 when what stands there is
+// no tag; *tag receives it, *end the index past its ">".
+qsizetype readTag(const QString &html, qsizetype at, Token *tag)
+{
+    const qsizetype n = html.size();
+    qsizetype i = at + 1;
+    const bool closing = i < n && html[i] == u'/';
+    if (closing)
+        ++i;
+    if (i >= n || !asciiLetter(html[i]))
+        return -1;
+    const qsizetype nameStart = i;
+    while (i < n && nameChar(html[i]))
+        ++i;
+    Token t;
+    t.text = html.mid(nameStart, i - nameStart).toLower();
+    if (closing) {
+        const qsizetype close = html.indexOf(u'>', i);
+        if (close < 0)
+            return -1;
+        t.kind = Token::End;
+        *tag = std::move(t);
+        return close + 1;
+    }
+    t.kind = Token::Start;
+    while (i < n) {
+        const QChar c = html[i];
+        if (space(c)) {
+            ++i;
+        } else if (c == u'>') {
+            if (isVoid(t.text))
+                t.kind = Token::Empty;
+            *tag = std::move(t);
+            return i + 1;
+        } else if (c == u'/' && i + 1 < n && html[i + 1] == u'>') {
+            t.kind = Token::Empty;
+            *tag = std::move(t);
+            return i + 2;
+        } else if (c == u'/' || c == u'"' || c == u'\'' || c == u'=') {
+            ++i;  // stray: no attribute starts here
+        } else {
+            const qsizetype from = i;
+            while (i < n && !space(html[i]) && html[i] != u'=' && html[i] != u'>' && html[i] != u'/')
+                ++i;
+            Attribute a{html.mid(from, i - from).toLower(), {}};
+            qsizetype j = i;
+            while (j < n && space(html[j]))
+                ++j;
+            if (j < n && html[j] == u'=') {
+                ++j;
+                while (j < n && space(html[j]))
+                    ++j;
+                if (j < n && (html[j] == u'"' || html[j] == u'\'')) {
+                    const qsizetype close = html.indexOf(html[j], j + 1);
+                    if (close < 0)
+                        return -1;
+                    a.value = html.mid(j + 1, close - j - 1);
+                    j = close + 1;
+                } else {
+                    const qsizetype v = j;
+                    while (j < n && !space(html[j]) && html[j] != u'>')
+                        ++j;
+                    a.value = html.mid(v, j - v);
+                }
+                i = j;
+            }
+            a.value = escape::decodedReferences(a.value);
+            if (xmlName(a.name) && !t.has(a.name))
+                t.attributes.append(std::move(a));
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+QString Token::value(QStringView name) const
+{
+    for (const Attribute &a : attributes)
+        if (a.name == name)
+            return a.value;
+    return {};
+}
+
+bool Token::has(QStringView name) const
+{
+    for (const Attribute &a : attributes)
+        if (a.name == name)
+            return true;
+    return false;
+}
+
+void Token::set(const QString &name, const QString &value)
+{
+    for (Attribute &a : attributes) {
+        if (a.name == name) {
+            a.value = value;
+            return;
+        }
+    }
+    attributes.append({name, value});
+}
+
+void Token::remove(QStringView name)
+{
+    attributes.removeIf([name](const Attribute &a) { return a.name == name; });
+}
+
+Tokens parsed(const QString &html)
+{
+    Tokens tokens;
+    auto text = [&](qsizetype from, qsizetype to) {
+        if (to > from)
+            tokens.push_back({Token::Text, escape::xmlFromHtmlText(html.mid(from, to - from)), {}});
+    };
+    qsizetype from = 0;
+    for (qsizetype at = html.indexOf(u'<'); at >= 0; at = html.indexOf(u'<', at + 1)) {
+        Token tag;
+        const qsizetype end = readTag(html, at, &tag);
+        if (end < 0)
+            continue;  // a "<" of the text
+        text(from, at);
+        tokens.push_back(std::move(tag));
+        from = end;
+        at = end - 1;
+    }
+    text(from, html.size());
+    return tokens;
+}
+
+Tokens balancedTokens(Tokens tokens)
+{
+    Tokens out;
+    out.reserve(tokens.size() + 4);
+    std::vector<QString> open;
+    auto closeDownTo = [&](size_t depth) {
+        while (open.size() > depth) {
+            out.push_back({Token::End, open.back(), {}});
+            open.pop_back();
+        }
+    };
+    auto openAt = [&](QStringView name) -> qsizetype {
+        for (qsizetype k = qsizetype(open.size()) - 1; k >= 0; --k)
+            if (open[size_t(k)] == name)
+                return k;
+        return -1;
+    };
+    for (Token &t : tokens) {
+        switch (t.kind) {
+        case Token::Text:
+        case Token::Empty: out.push_back(std::move(t)); break;
+        case Token::Start:
+            if (isVoid(t.text)) {
+                t.kind = Token::Empty;
+                out.push_back(std::move(t));
+                break;
+            }
+            if (t.text == u"a") {
+                const qsizetype outer = openAt(u"a");
+                if (outer >= 0)
+                    closeDownTo(size_t(outer));
+            }
+            open.push_back(t.text);
+            out.push_back(std::move(t));
+            break;
+        case Token::End: {
+            const qsizetype at = openAt(t.text);
+            if (at >= 0)
+                closeDownTo(size_t(at));
+            break;
+        }
+        }
+    }
+    closeDownTo(0);
+    return out;
+}
+
+QString xml(const Tokens &tokens)
+{
+    QString out;
+    qsizetype size = 0;
+    for (const Token &t : tokens)
+        size += t.text.size() + 3 + t.attributes.size() * 24;
+    out.reserve(size);
+    for (const Token &t : tokens) {
+        if (t.kind == Token::Text) {
+            out += t.text;
+            continue;
+        }
+        out += t.kind == Token::End ? QStringLiteral("</") : QStringLiteral("<");
+        out += t.text;
+        for (const Attribute &a : t.attributes)
+            out.append(u' ').append(a.name).append(QLatin1String("=\"")).append(escape::xmlAttributeValue(a.value)).append(u'"');
+        out += t.kind == Token::Empty ? QStringLiteral(" />") : QStringLiteral(">");
+    }
+    return out;
+}
+
+QString balanced(const QString &html)
+{
+    return xml(balancedTokens(parsed(html)));
+}
+
+QString ebookId(const QString &converterId)
+{
+    if (converterId.isEmpty())
+        return {};
+    QString id;
+    id.reserve(converterId.size() + 3);
+    for (const QChar c : converterId) {
+        if (c.isLowSurrogate() || (!c.isSurrogate() && !escape::isXmlChar(c.unicode())))
+            continue;  // a pair gives one "_"; what XML cannot hold goes
+        id += asciiLetter(c) || asciiDigit(c) || c == u'-' || c == u'_' || c == u'.' ? c : QChar(u'_');
+    }
+    if (id.isEmpty())
+        return {};
+    if (!asciiLetter(id[0]))
+        id.prepend(QLatin1String("id-"));
+    return id;
+}
+
+void IdMap::reserve(const QString &ebookId)
+{
+    m_taken.insert(ebookId);
+}
+
+QString IdMap::claim(const QString &converterId)
+{
+    const QString base = ebookId(converterId);
+    if (base.isEmpty())
+        return {};
+    QString id = base;
+    for (int k = 2; m_taken.contains(id); ++k)
+        id = base + u'-' + QString::number(k);
+    m_taken.insert(id);
+    if (!m_first.contains(converterId))
+        m_first.insert(converterId, id);
+    return id;
+}
+
+QString IdMap::target(const QString &converterId) const
+{
+    return m_first.value(converterId);
+}
+
+bool hasScheme(const QString &reference)
+{
+    if (reference.isEmpty() || !asciiLetter(reference[0]))
+        return false;
+    for (qsizetype i = 1; i < reference.size(); ++i) {
+        const QChar c = reference[i];
+        if (c == u':')
+            return true;
+        if (!(asciiLetter(c) || asciiDigit(c) || c == u'+' || c == u'-' || c == u'.'))
+            return false;
+    }
+    return false;
+}
+
+QString uriEncoded(const QString &reference)
+{
+    static const QByteArray allowed = QByteArrayLiteral(
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~:/?@!$&'()*+,;=");
+    auto hex = [](QChar c) {
+        return asciiDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    };
+    QString out;
+    out.reserve(reference.size() + 16);
+    bool fragment = false;
+    const QString &r = reference;
+    for (qsizetype i = 0; i < r.size(); ++i) {
+        const QChar c = r[i];
+        if (c == u'#' && !fragment) {
+            fragment = true;
+            out += c;
+        } else if (c == u'%' && i + 2 < r.size() && hex(r[i + 1]) && hex(r[i + 2])) {
+            out += c;
+        } else if (c.unicode() < 128 && allowed.contains(char(c.unicode()))) {
+            out += c;
+        } else {
+            qsizetype len = c.isHighSurrogate() && i + 1 < r.size() && r[i + 1].isLowSurrogate() ? 2 : 1;
+            QString one = r.mid(i, len);
+            if (len == 1 && c.isSurrogate())
+                one = QString(QChar(0xFFFD));
+            for (const char byte : one.toUtf8())
+                out += u'%' + QString::number(uchar(byte), 16).toUpper().rightJustified(2, u'0');
+            i += len - 1;
+        }
+    }
+    return out;
+}
+
+}  // namespace ebookmarkup

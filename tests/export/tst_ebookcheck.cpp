@@ -1,0 +1,211 @@
+// The e-books as strict readers and stores take them: epubcheck on the
+// EPUB folder zipped as an .epub (mimetype first and stored), xmllint on
+// every XML and XHTML file of the EPUB and mobi folders, and calibre's
+// ebook-convert on the corpus book where it is installed.
+
+#include "corpusbook.h"
+#include "ebooksupport.h"
+#include "export/ebookset.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using namespace ebooksupport;
+
+namespace {
+
+// The book with control characters, "]]>", marks left open and closed,
+// two equal headings, a heading with a note link, a link with blanks and
+// web pictures with and without their local copy (cat.jpg has one, under
+// two addresses; dog.jpg has none).
+QString marksBook()
+{
+    const QString six(6, u'\n');
+    return QStringLiteral("Marks ]]> and\x0b Pictures\x07\n\nby Ann\x1b Other") + six + QStringLiteral("Storms")
+           + QStringLiteral("\n\n\"_You_ want to tell me, and I have no objection to hearing it.\"")
+           + QStringLiteral("\n\nAn _open mark, a *bold one, a closing one_ and ]]> with a form\x0c" "feed and an ESC\x1b.")
+           + QStringLiteral("\n\nQuotes \"left open, *closed* ones_, `code and ~tilde.") + six
+           + QStringLiteral("Storms\n\nThe same heading again, ]]> here too.") + six
+           + QStringLiteral("Notes [1]\n\n[1] The note of a heading.") + six
+           + QStringLiteral("Links and Pictures\n\nSee http://example.com/a page with spaces here")
+           + QStringLiteral("\n\nhttp://example.com/pictures/cat.jpg\n\nhttp://example.org/other/cat.jpg")
+           + QStringLiteral("\n\nhttp://example.com/pictures/dog.jpg\n\nhttp://example.com/notes.txt is a file.\n");
+}
+
+QString corpusNovel()
+{
+    return corpusbook::defaultNovelPath();
+}
+
+// Writes the run's folders and files under root, as the run does.
+void writeEntries(const std::vector<ebookset::Entry> &entries, const QString &root)
+{
+    for (const ebookset::Entry &e : entries) {
+        const QString path = root + u'/' + e.path;
+        if (e.folder) {
+            QVERIFY(QDir().mkpath(path));
+        } else if (e.isBytes()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(e.bytes), e.bytes.size());
+        } else if (e.skipped.isEmpty()) {
+            testenv::writeFile(path, e.text);
+        }
+    }
+}
+
+// Runs a program in folder; empty when it ended well, else what it said.
+QString run(const QString &program, const QStringList &arguments, const QString &folder, QString *output = nullptr,
+            int timeoutMs = 300000)
+{
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, arguments);
+    if (!p.waitForFinished(timeoutMs))
+        return program + QStringLiteral(" did not finish: ") + p.errorString();
+    const QString said = QString::fromUtf8(p.readAll());
+    if (output)
+        *output = said;
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 ? QString() : said;
+}
+
+// The EPUB folder as an .epub beside it: "mimetype" first and stored,
+// the rest compressed, no extra file attributes.
+QString zipEpub(const QString &folder, const QString &epub)
+{
+    QFile::remove(epub);
+    QString why = run(QStringLiteral("zip"), {QStringLiteral("-X0"), epub, QStringLiteral("mimetype")}, folder);
+    if (why.isEmpty())
+        why = run(QStringLiteral("zip"), {QStringLiteral("-Xr9D"), epub, QStringLiteral("."), QStringLiteral("-x"),
+                                          QStringLiteral("mimetype")},
+                  folder);
+    return why.isEmpty() ? QString() : QStringLiteral("zip (package zip): ") + why;
+}
+
+// Every XML and XHTML file of the EPUB and mobi folders.
+QStringList xmlFilesUnder(const QStringList &folders)
+{
+    QStringList files;
+    for (const QString &folder : folders) {
+        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            if (f.endsWith(".xml") || f.endsWith(".opf") || f.endsWith(".ncx") || f.endsWith(".html"))
+                files.append(f);
+        }
+    }
+    files.sort();
+    return files;
+}
+
+}  // namespace
+
+class TstEbookCheck : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_out;
+
+    // The book's EPUB and mobi folders under a folder of its own.
+    QString writeBook(const Book &book, const QString &tag)
+    {
+        const QString root = m_out.filePath(tag);
+        QDir().mkpath(root);
+        writeEntries(ebookset::entries(book.input()), root);
+        return root;
+    }
+
+private slots:
+    void epubcheckAndXmllint_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("withImages");  // false: web pictures keep their addresses
+        QTest::addColumn<QStringList>("copied");  // the pictures the folders must hold
+        QTest::newRow("clean fixture") << QString::fromUtf8(readBytes(fixture("clean/book.qxm"))) << true
+                                       << QStringList{"storm.jpg"};
+        QTest::newRow("hostile book") << hostileBook() << true << QStringList{};
+        QTest::newRow("marks, headings, links, pictures") << marksBook() << true << QStringList{"cat.jpg"};
+        QTest::newRow("pictures by their web addresses") << marksBook() << false << QStringList{};
+        QTest::newRow("corpus book") << corpusbook::readBook(corpusNovel()) << true << QStringList{};
+    }
+    void epubcheckAndXmllint()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, withImages);
+        QFETCH(QStringList, copied);
+        if (text.isEmpty())
+            QSKIP(qPrintable("the corpus's novel is not at " + corpusNovel() + " (set VAXO_CORPUS_DIR)"));
+
+        // The images folder holds copies of the fixture picture as
+        // storm.jpg and cat.jpg; dog.jpg is missing.
+        const QString images = imagesFolder();
+        for (const QString name : {"storm.jpg", "cat.jpg"}) {
+            QFile::remove(images + u'/' + name);
+            QVERIFY(QFile::copy(fixture("clean/images/storm.jpg"), images + u'/' + name));
+        }
+        const Book book = convertBook(text, QString(), withImages ? FolderItem(images) : FolderItem());
+        const QString root = writeBook(book, QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+        const QString epubFolder = root + "/howto-epub";
+        const QString mobiFolder = root + "/howto-mobi";
+        for (const QString &picture : copied) {
+            QVERIFY2(QFileInfo(epubFolder + u'/' + picture).isFile(), qPrintable(picture));
+            QVERIFY2(QFileInfo(mobiFolder + u'/' + picture).isFile(), qPrintable(picture));
+        }
+
+        const QStringList xml = xmlFilesUnder({epubFolder, mobiFolder});
+        QCOMPARE(xml.size(), 7);
+        const QString lint = xmllintErrors(xml);
+        QVERIFY2(lint.isEmpty(), qPrintable(lint));
+
+        const QString epub = root + "/howto.epub";
+        const QString zipped = zipEpub(epubFolder, epub);
+        QVERIFY2(zipped.isEmpty(), qPrintable(zipped));
+        QString said;
+        run(QStringLiteral("java"), {QStringLiteral("-jar"), QStringLiteral("/usr/share/java/epubcheck.jar"), epub},
+            root, &said);
+        QVERIFY2(said.contains("Check finished") || said.contains("No errors or warnings"),
+                 qPrintable("epubcheck did not run (packages epubcheck, default-jre-headless): " + said));
+        QStringList errors, warnings;
+        for (const QString &line : said.split(u'\n')) {
+            if (line.startsWith("ERROR") || line.startsWith("FATAL"))
+                errors.append(line);
+            else if (line.startsWith("WARNING"))
+                warnings.append(line);
+        }
+        for (const QString &line : said.split(u'\n'))
+            if (line.startsWith("Messages:"))
+                qInfo().noquote() << "epubcheck" << line;
+        if (!warnings.isEmpty())
+            qInfo().noquote() << "epubcheck warnings:\n" + warnings.join(u'\n');
+        QVERIFY2(errors.isEmpty(), qPrintable(QString::number(errors.size()) + " errors:\n" + errors.join(u'\n')));
+    }
+
+    // calibre reads the corpus book's EPUB and its mobi package.
+    void calibreConvertsTheCorpusBook()
+    {
+        const QString convert = QStandardPaths::findExecutable(QStringLiteral("ebook-convert"));
+        if (convert.isEmpty())
+            QSKIP("calibre's ebook-convert is not installed (it is large, so it is no dependency of the tests)");
+        const QString text = corpusbook::readBook(corpusNovel());
+        if (text.isEmpty())
+            QSKIP(qPrintable("the corpus's novel is not at " + corpusNovel() + " (set VAXO_CORPUS_DIR)"));
+        const QString root = writeBook(convertBook(text), QStringLiteral("calibre"));
+        const QString epub = root + "/howto.epub";
+        const QString zipped = zipEpub(root + "/howto-epub", epub);
+        QVERIFY2(zipped.isEmpty(), qPrintable(zipped));
+        for (const auto &[from, to] : {std::pair{epub, root + "/from-epub.mobi"},
+                                       std::pair{root + "/howto-mobi/howto-mobi.opf", root + "/from-opf.epub"}}) {
+            const QString why = run(convert, {from, to}, root, nullptr, 600000);
+            QVERIFY2(why.isEmpty(), qPrintable(from + ": " + why.right(3000)));
+            QVERIFY(QFileInfo(to).size() > 0);
+        }
+    }
+};
+
+VAXO_TEST_MAIN(TstEbookCheck)
+#include "tst_ebookcheck.moc"
