@@ -232,7 +232,7 @@ private slots:
         w->outputbutton->onAction();
 
         const QStringList tree = desktopTree();
-        QCOMPARE(tree.size(), 17);
+        QCOMPARE(tree.size(), 19);  // the web picture's copies in the EPUB and mobi folders among them
         for (const QString &entry : tree) {
             const bool folder = entry.endsWith(u'/');
             QString path = desktop() + u'/' + entry;

@@ -542,10 +542,10 @@ private slots:
             QVERIFY2(elapsed >= boundMs, qPrintable(QString::number(elapsed)));
         QCOMPARE(w->gurl, gurl);
         QCOMPARE(w->windowTitle(), title.isEmpty() ? before : title);
-        QVERIFY(w->showurl->isVisible());
+        QCOMPARE(w->showurl->isVisible(), !gurl.isEmpty());  // "Vu-Up" only with a link
 
         // The client hangs up: nothing goes on reading after the upload.
-        QVERIFY2(QTest::qWaitFor([&] { return server.open() == 0; }, 10000), "the client hung up");
+        QVERIFY2(QTest::qWaitFor([&] { return server.open() == 0; }, testenv::kStateBound), "the client hung up");
         const qint64 sent = server.sent();
         const qint64 grownKiB = std::max(server.peakKiB(), residentKiB()) - startKiB;
         qInfo("the server sent %lld KiB; resident memory grew by %lld KiB at most, in %lld ms",

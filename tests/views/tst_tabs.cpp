@@ -157,13 +157,13 @@ private slots:
     // with its own first word, not with a blank (which would centre it).
     void dropAParagraphsFirstSentence()
     {
-        const QString book = testenv::readFile(qEnvironmentVariable("VAXO_SOURCE_DIR") + "/sample/vaxo-folder/howto-40.qxm");
+        const QString book = testenv::readFile(testenv::sourceDir() + "/sample/vaxo-folder/howto-40.qxm");
         QVERIFY(book.contains("Notes-tab"));
         auto w = openBook(book);
         QVERIFY(w);
         w->resize(1600, 900);
         w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(QTest::qWaitForWindowActive(w.get(), testenv::kProgramBound));
         QCOMPARE(MainMenuBar::instance()->actionNamed("TabsDroptoTab1")->text(), QString("Drop to Notes Tab"));
 
         const QString sentence = "Welcome to vaxo, a word processor for authors.";

@@ -132,7 +132,7 @@ private slots:
             {"bookonshelf", "hidden", "hidden", "hidden"},
             {"TextArea1", "shown", "hidden", "hidden"},
             {"savebutton", "shown", "hidden", "hidden"},
-            {"showurl", "kept", "hidden", "hidden"},
+            {"showurl", "hidden", "hidden", "hidden"},  // no upload link yet: "Vu-Up" stays hidden
             {"HTMLViewer3", "hidden", "shown", "shown"},
             {"HTMLViewer1", "shown", "shown", "shown"},
             {"Listbox1", "hidden", "hidden", "hidden"},

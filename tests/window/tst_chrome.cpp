@@ -35,7 +35,7 @@ private slots:
         auto w = bookfixture::open();
         w->resize(1300, 900);
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.get(), testenv::kProgramBound));
         QVERIFY2(QTest::qWaitFor([&] { return w->timerenabledtrue->mode() == 0 && w->timerenabledfalse->mode() == 0; },
                                  60000),
                  "the start-up enabling pass");
