@@ -228,6 +228,26 @@ QString jsString(const QString &s)
     return out;
 }
 
+namespace {
+// The "&" at *i in XML: a numeric reference or one of XML's own named ones
+// as it stands, another named one as its number, else "&amp;". Moves *i
+// to the reference's last character.
+void appendXmlReference(QString &out, const QString &text, qsizetype *i)
+{
+    const Reference r = referenceAt(text, *i);
+    const char32_t code = r.kind == Reference::Named ? entityCode(r.name) : 0;
+    if (r.kind == Reference::Numeric || (r.kind == Reference::Named && xmlPredefined(r.name))) {
+        out += QStringView(text).mid(*i, r.length);
+        *i += r.length - 1;
+    } else if (code != 0) {
+        out += QStringLiteral("&#") + QString::number(uint(code)) + u';';
+        *i += r.length - 1;
+    } else {
+        out += QStringLiteral("&amp;");
+    }
+}
+}  // namespace
+
 QString xmlText(const QString &text)
 {
     QString out;
@@ -236,20 +256,7 @@ QString xmlText(const QString &text)
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
         switch (c.unicode()) {
-        case u'&': {
-            const Reference r = referenceAt(text, i);
-            const char32_t code = r.kind == Reference::Named ? entityCode(r.name) : 0;
-            if (r.kind == Reference::Numeric || (r.kind == Reference::Named && xmlPredefined(r.name))) {
-                out += QStringView(text).mid(i, r.length);
-                i += r.length - 1;
-            } else if (code != 0) {
-                out += QStringLiteral("&#") + QString::number(uint(code)) + u';';
-                i += r.length - 1;
-            } else {
-                out += QStringLiteral("&amp;");
-            }
-            break;
-        }
+        case u'&': appendXmlReference(out, text, &i); break;
         case u'<': out += QStringLiteral("&lt;"); break;
         case u'>': out += QStringLiteral("&gt;"); break;
         case u'"': out += QStringLiteral("&quot;"); break;
@@ -285,17 +292,7 @@ QString xmlFromHtmlText(const QString &htmlText)
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
         if (c == u'&') {
-            const Reference r = referenceAt(text, i);
-            const char32_t code = r.kind == Reference::Named ? entityCode(r.name) : 0;
-            if (r.kind == Reference::Numeric || (r.kind == Reference::Named && xmlPredefined(r.name))) {
-                out += QStringView(text).mid(i, r.length);
-                i += r.length - 1;
-            } else if (code != 0) {
-                out += QStringLiteral("&#") + QString::number(uint(code)) + u';';
-                i += r.length - 1;
-            } else {
-                out += QStringLiteral("&amp;");
-            }
+            appendXmlReference(out, text, &i);
         } else if (c == u'<') {
             out += QStringLiteral("&lt;");
         } else if (c == u'>' && out.endsWith(QStringLiteral("]]"))) {

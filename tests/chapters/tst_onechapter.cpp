@@ -346,9 +346,7 @@ private slots:
         w->show();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get(), testenv::kProgramBound));
-        QVERIFY2(QTest::qWaitFor([&] { return w->timerenabledtrue->mode() == 0 && w->timerenabledfalse->mode() == 0; },
-                                 60000),
-                 "the start-up enabling pass");
+        QVERIFY(bookfixture::settled(*w));
         w->chaptermenu->setMenuValue(3);
         MainMenuBar::instance()->actionNamed("StuffShowOneChapter")->trigger();
         QCOMPARE(w->gallorone, QString("one"));

@@ -23,7 +23,7 @@ private slots:
         // The start-up enabling pass is over: it disables the strip's fields
         // and takes the focus away, and must not do so in the middle of what
         // follows.
-        QTRY_VERIFY(w->timerenabledtrue->mode() == 0 && w->timerenabledfalse->mode() == 0);
+        QVERIFY(bookfixture::settled(*w));
         QVERIFY(!w->findbox->isEnabled());
         // Locked at start: read-only, and the focus is refused.
         QVERIFY(w->TextArea1->isReadOnly());
@@ -76,9 +76,7 @@ private slots:
         w->show();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get(), testenv::kProgramBound));
-        QVERIFY2(QTest::qWaitFor([&] { return w->timerenabledtrue->mode() == 0 && w->timerenabledfalse->mode() == 0; },
-                                 testenv::kProgramBound),
-                 "the start-up enabling pass");
+        QVERIFY(bookfixture::settled(*w));
         QVERIFY(w->_EditEditText_Action());
         QTRY_VERIFY(w->TextArea1->hasFocus());
 
@@ -117,9 +115,7 @@ private slots:
         w->show();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get(), testenv::kProgramBound));
-        QVERIFY2(QTest::qWaitFor([&] { return w->timerenabledtrue->mode() == 0 && w->timerenabledfalse->mode() == 0; },
-                                 testenv::kProgramBound),
-                 "the start-up enabling pass");
+        QVERIFY(bookfixture::settled(*w));
         QVERIFY(w->_EditEditText_Action());
         QTRY_VERIFY(w->TextArea1->hasFocus());
 

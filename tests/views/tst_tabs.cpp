@@ -62,7 +62,7 @@ std::unique_ptr<Window1> openBook(const QString &book = kBook)
     g_folder = bookfixture::prepare(book);
     auto w = bookfixture::open();
     w->show();
-    if (!QTest::qWaitFor([&] { return w->timerenabledtrue->mode() == 0 && w->timerenabledfalse->mode() == 0; }, testenv::kStateBound))
+    if (!bookfixture::settled(*w))
         return nullptr;
     return w;
 }

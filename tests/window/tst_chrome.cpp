@@ -36,9 +36,7 @@ private slots:
         w->resize(1300, 900);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get(), testenv::kProgramBound));
-        QVERIFY2(QTest::qWaitFor([&] { return w->timerenabledtrue->mode() == 0 && w->timerenabledfalse->mode() == 0; },
-                                 60000),
-                 "the start-up enabling pass");
+        QVERIFY(bookfixture::settled(*w));
         QVERIFY(!w->fivetabs1->isHidden());
         QCOMPARE(w->fivetabs1->caption(), QString("Notes"));
         QVERIFY(stripsShowWhatIsThere(*w, "start-up"));
@@ -99,7 +97,7 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get(), testenv::kProgramBound));
         // Both steps of the start-up pass have run.
-        QTRY_VERIFY(w->timerenabledtrue->mode() == 0 && w->timerenabledfalse->mode() == 0);
+        QVERIFY(bookfixture::settled(*w));
         const QList<QWidget *> pass{w->librarybutton, w->textbutton, w->htmlbutton, w->rawbutton,
                                     w->findbox, w->replacebox, w->versionnumber, w->airbutton,
                                     w->findbutton, w->replacebutton, w->previewbutton, w->tocbutton,
@@ -129,7 +127,7 @@ private slots:
         auto w = bookfixture::open();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get(), testenv::kProgramBound));
-        QTRY_VERIFY(w->timerenabledtrue->mode() == 0 && w->timerenabledfalse->mode() == 0);
+        QVERIFY(bookfixture::settled(*w));
         QVERIFY(w->chaptermenu->rowCount() >= 2);
 
         // The pointer over the button, a click: the menu opens.
