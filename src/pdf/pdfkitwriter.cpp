@@ -449,14 +449,24 @@ double PdfKitWriter::GetFTextHeightEx(double width, int align, const QString &te
     return height;
 }
 
+namespace {
+// A run's text as it is drawn: blanks at its end carry no ink; they stay
+// for the widths only.
+QByteArray inkOf(const ftext::Run &r)
+{
+    QByteArray text = r.text;
+    while (text.endsWith(' '))
+        text.chop(1);
+    return text;
+}
+}  // namespace
+
 QRectF PdfKitWriter::lineInk(const ftext::Line &line, double left, double top) const
 {
     double x0 = 0, x1 = 0;
     bool any = false;
     for (const ftext::Run &r : line.runs) {
-        QByteArray text = r.text;
-        while (text.endsWith(' '))
-            text.chop(1);
+        const QByteArray text = inkOf(r);
         if (text.isEmpty())
             continue;
         const ftext::FontFace &f = m_dev->face(r.fontId);
@@ -480,10 +490,7 @@ void PdfKitWriter::drawLine(const ftext::Line &line, double left, double top)
     // The line hangs from its top: the leading only spaces the lines.
     const double baseline = top + line.ascent;
     for (const ftext::Run &r : line.runs) {
-        // Blanks at a run's end carry no ink; they stay for the widths only.
-        QByteArray text = r.text;
-        while (text.endsWith(' '))
-            text.chop(1);
+        const QByteArray text = inkOf(r);
         if (text.isEmpty())
             continue;
         m_dev->text(r.fontId, r.size, r.colour, r.stretched ? line.wordSpacing : 0, left + r.x,

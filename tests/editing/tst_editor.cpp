@@ -11,6 +11,23 @@ const QString six(6, '\n');
 const QString kBook = " Book\n\nAuthor" + six + "Chapter 1\n\nText.\n";
 }  // namespace
 
+namespace {
+// The window on the prepared book, active, past the start-up enabling
+// pass, unlocked for typing with the focus in the editor; null when it
+// never gets there.
+std::unique_ptr<Window1> editing()
+{
+    auto w = bookfixture::open();
+    w->show();
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w.get(), testenv::kProgramBound) || !bookfixture::settled(*w)
+        || !w->_EditEditText_Action()
+        || !testenv::waitFor([&] { return w->TextArea1->hasFocus(); }, testenv::kStateBound, "the editor's focus"))
+        return nullptr;
+    return w;
+}
+}  // namespace
+
 class TstEditor : public QObject {
     Q_OBJECT
 private slots:
@@ -72,13 +89,8 @@ private slots:
         QFETCH(int, key);
         QFETCH(QString, marked);
         bookfixture::prepare(" Book\n\nAuthor" + six + "Chapter 1\n\nThe quick brown fox.\n");
-        auto w = bookfixture::open();
-        w->show();
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get(), testenv::kProgramBound));
-        QVERIFY(bookfixture::settled(*w));
-        QVERIFY(w->_EditEditText_Action());
-        QTRY_VERIFY(w->TextArea1->hasFocus());
+        auto w = editing();
+        QVERIFY(w);
 
         // The caret inside "brown", then one word to the left.
         const int inside = int(w->TextArea1->text().indexOf("brown")) + 2;
@@ -111,13 +123,8 @@ private slots:
     {
         QFETCH(QString, after);
         bookfixture::prepare(" Book\n\nAuthor" + six + "Chapter 1\n\nThe quick brown fox.\n\nThe last line.\n");
-        auto w = bookfixture::open();
-        w->show();
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get(), testenv::kProgramBound));
-        QVERIFY(bookfixture::settled(*w));
-        QVERIFY(w->_EditEditText_Action());
-        QTRY_VERIFY(w->TextArea1->hasFocus());
+        auto w = editing();
+        QVERIFY(w);
 
         // The loaded body text: the format a typed paragraph must have.
         QTextCursor body(w->TextArea1->document());
