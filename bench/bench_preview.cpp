@@ -319,7 +319,7 @@ int main(int argc, char **argv)
             const auto was = pagepatch::read(previous);
             const auto is = pagepatch::read(page);
             if (was && is)
-                pagepatch::script(pagepatch::plan(previous, *was, page, *is), page, 1);
+                pagepatch::script(pagepatch::plan(*was, page, *is), page, 1, 2);
             plan.push_back(t.nsecsElapsed() / 1e6);
             t.restart();
             textfile::write(home.path() + QStringLiteral("/tmp/bench-page.html"), page);

@@ -9,7 +9,7 @@
 // Handlers of subsystems that are not built yet are empty stubs gathered in
 // src/window/window1_stubs.cpp.
 
-#include "kits/htmlview.h"
+#include "convert/bookpageview.h"
 #include "kits/modetimer.h"
 #include "kits/soundplayer.h"
 #include "kits/textfile.h"
@@ -89,12 +89,12 @@ public:
     // lies above an earlier one where they overlap)
     TextArea *TextArea1 = nullptr;
     HtmlView *HTMLViewer1 = nullptr;
-    HtmlView *HTMLViewer2 = nullptr;
+    BookPageView *HTMLViewer2 = nullptr;
     ModeTimer *Timer1 = nullptr;
     BevelButton *prevbutton = nullptr;
     BevelButton *chaptermenu = nullptr;
     BevelButton *nextbutton = nullptr;
-    HtmlView *HTMLViewer3 = nullptr;
+    BookPageView *HTMLViewer3 = nullptr;
     ListBox *Listbox1 = nullptr;
     TextField *wordcount = nullptr;
     Rectangle *Rectangle1 = nullptr;

@@ -4,7 +4,7 @@
 // reader's place stays, and a document that is not as its text says is
 // loaded whole instead.
 
-#include "kits/htmlview.h"
+#include "convert/bookpageview.h"
 #include "pagecases.h"
 #include "previewfixture.h"
 #include "qxm/pagepatch.h"
@@ -93,7 +93,7 @@ using webtest::click;
 class TstPageUpdate : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<HtmlView> m_view;  // a preview: it keeps its place
+    std::unique_ptr<BookPageView> m_view;  // a preview: it keeps its place
     // Loads every page whole, from a file, hidden.
     std::unique_ptr<QWebEngineView> m_fresh;
     int m_freshPages = 0;
@@ -116,7 +116,7 @@ class TstPageUpdate : public QObject {
 private slots:
     void initTestCase()
     {
-        m_view = std::make_unique<HtmlView>();
+        m_view = std::make_unique<BookPageView>();
         m_fresh = std::make_unique<QWebEngineView>();
         m_view->resize(700, 600);
         m_view->show();
@@ -147,8 +147,6 @@ private slots:
         const QString book = pagecases::sampleBook();
         QTest::newRow("the render's page after the conversion's")
             << pagecases::pageOf(book, true) << pagecases::pageOf(book, false) << true;
-        QTest::newRow("the same page again") << pagecases::pageOf(book, false) << pagecases::pageOf(book, false)
-                                             << true;
     }
 
     void sameAsAFreshLoad()
@@ -177,6 +175,29 @@ private slots:
             QCOMPARE(evaluate(m_view.get(), "window.scrollY").toInt(), y);
             QCOMPARE(topOf(m_view.get(), "button6"), top);
         }
+    }
+
+    // The page shown, asked for again: the view leaves its document as it
+    // is (the magic mark where a debug press moved it, the place) and loads
+    // nothing.
+    void theSamePageAgainIsLeftAlone()
+    {
+        const QString book = pagecases::sampleBook();
+        QVERIFY(loadWhole(m_view.get(), pagecases::pageOf(book, false)));
+        evaluate(m_view.get(), "document.getElementById('magicmark').style.top='1500px';"
+                                        "window.scrollTo(0, document.getElementById('button6').offsetTop + 7)");
+        const QString before = documentOf(m_view.get());
+        const int y = evaluate(m_view.get(), "window.scrollY").toInt();
+        const int loads = m_view->wholeLoads();
+        QSignalSpy started(m_view.get(), &QWebEngineView::loadStarted);
+        // A copy of its own, not the text the view holds.
+        m_view->loadPage(pagecases::pageOf(book, false));
+        QVERIFY(waitLoaded(m_view.get()));
+        QVERIFY(m_view->lastUpdateInPlace());
+        QCOMPARE(m_view->wholeLoads(), loads);
+        QCOMPARE(started.size(), 0);
+        QCOMPARE(documentOf(m_view.get()), before);
+        QCOMPARE(evaluate(m_view.get(), "window.scrollY").toInt(), y);
     }
 
     // A chunk that an update renumbered and one it put in answer a click
@@ -273,7 +294,7 @@ private slots:
         const auto was = pagepatch::read(before);
         const auto is = pagepatch::read(after);
         QVERIFY(was && is && is->chunks.size() > 300);
-        const pagepatch::Plan plan = pagepatch::plan(before, *was, after, *is);
+        const pagepatch::Plan plan = pagepatch::plan(*was, after, *is);
         QVERIFY(plan.inPlace && plan.by == 1);
         const QString last = QString::number(is->chunks.size());
 
@@ -283,7 +304,7 @@ private slots:
         // Right after the script: the last button answers to its new
         // number but still shows the old one.
         const QVariantList first =
-            evaluate(m_view.get(), "(function(){var r=" + pagepatch::script(plan, after, stamp, true)
+            evaluate(m_view.get(), "(function(){var r=" + pagepatch::script(plan, after, stamp, stamp + 1, true)
                                        + ",b=document.getElementById('button" + last
                                        + "');return [r,b.getAttribute('onclick'),b.textContent]})()")
                 .toList();
