@@ -7,11 +7,14 @@ BookPageView::BookPageView(QWidget *parent)
 {
 }
 
-void BookPageView::loadBookPage(const QString &page, Shape shape)
+void BookPageView::loadBookPage(const QString &page, Shape shape, bool fromTop)
 {
     m_givenText = page;
     m_givenShape = std::move(shape);
-    loadPage(page);
+    if (fromTop)
+        loadPageFromTop(page);
+    else
+        loadPage(page);
 }
 
 BookPageView::Shape BookPageView::shapeOf(const QString &page)

@@ -18,8 +18,8 @@ public:
     explicit BookPageView(QWidget *parent = nullptr);
 
     // Shows a book page whose shape has been read already (where the page
-    // was made); loadPage() reads it itself.
-    void loadBookPage(const QString &page, Shape shape);
+    // was made; loadPage() reads it itself), from its top when asked.
+    void loadBookPage(const QString &page, Shape shape, bool fromTop = false);
 
 protected:
     Update startUpdate(const QString &page) override;

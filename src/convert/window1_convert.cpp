@@ -217,9 +217,9 @@ BookPreview *Window1::preview()
     return m_preview;
 }
 
-void Window1::showBookPage(BookPageView *view)
+void Window1::showBookPage(BookPageView *view, bool fromTop)
 {
-    view->loadBookPage(ghall, preview()->pageShape());
+    view->loadBookPage(ghall, preview()->pageShape(), fromTop);
 }
 
 void Window1::BevelButton1_Action(BevelButton *)

@@ -23,8 +23,8 @@ void Window1::docss(int n)
 {
     setCaptions(n);
     ghall = csstint::tint(ghall, n);
-    HTMLViewer2->loadPage(ghall);
-    HTMLViewer3->loadPage(ghall);
+    showBookPage(HTMLViewer2);
+    showBookPage(HTMLViewer3);
 }
 
 bool Window1::_Editcss1_Action()
@@ -49,7 +49,7 @@ bool Window1::_EditRemoveAddedcss_Action()
 {
     setCaptions(0);
     ghall = csstint::untint(ghall);
-    HTMLViewer2->loadPage(ghall);
-    HTMLViewer3->loadPage(ghall);
+    showBookPage(HTMLViewer2);
+    showBookPage(HTMLViewer3);
     return true;
 }

@@ -16,7 +16,7 @@ void Window1::previewbutton_Action(PushButton *)
         doputpdfinpdfview(FolderItem());
     if (previewbutton->caption().compare(QLatin1String("X"), Qt::CaseInsensitive) != 0) {
         previewbutton->setCaption(QStringLiteral("X"));
-        HTMLViewer2->loadPage(ghall);
+        showBookPage(HTMLViewer2);
         gh2black = 0;
         HTMLViewer2->setVisible(true);
         HTMLViewer2->setEnabled(true);

@@ -36,7 +36,7 @@ void clearFocus(Window1 &w)
 void showView(Window1 &w, views::View view)
 {
     if (view == views::View::Html)
-        w.HTMLViewer3->loadPageFromTop(w.ghall);
+        w.showBookPage(w.HTMLViewer3, true);
     else if (view == views::View::Raw)
         w.HTMLViewer3->loadPageFromTop(views::rawSource(w.ghall, w.geol));
     apply(w, views::viewSteps(view));

@@ -305,8 +305,8 @@ public:
     // The book preview: the conversion, the page, the previews, the render
     // and the cross-check, in their order (made on first use).
     BookPreview *preview();
-    // Shows the book page in a preview.
-    void showBookPage(BookPageView *view);
+    // Shows the book page in a preview (from its top: the html command).
+    void showBookPage(BookPageView *view, bool fromTop = false);
     class PreviewHost;
     std::shared_ptr<PreviewHost> m_previewHost;
     BookPreview *m_preview = nullptr;
