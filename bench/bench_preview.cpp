@@ -15,8 +15,9 @@
 // view started from the edit until the preview is quiet again (its
 // cross-check's reload included); whether the edit was shown in place (no
 // whole load of either view); whether the preview kept its place (the
-// caret's paragraph at its top, where the mind-meld put it, not the top of
-// the book). "Whole loads per edit" is their total over all edits.
+// mind-meld takes it to the caret's paragraph before the edit; after it,
+// the chunk at its top is that one or the caret's, never the top of the
+// book). "Whole loads per edit" is their total over all edits.
 //
 // The preview is measured through the window's public members and the web
 // views' own signals and scripts only, so the figures carry over when the
@@ -171,6 +172,9 @@ struct Tick {
     bool sawConversionPage = false;
     std::array<int, 2> loads{};  // whole loads of each view, edit to quiet
     bool placeKept = false;
+    // The button at the preview's top before the edit and after it, and
+    // the caret's button after it.
+    QString before, top, caret;
 };
 
 // An edit has been made; the timer ticks. Follows the preview until the
@@ -288,13 +292,17 @@ Tick measuredEdit(Window1 &w, const LoadCounter &loads, double share, const QStr
         mindmeld::breaksBefore(w.editorText().left(w.TextArea1->textCursor().position()), QStringLiteral("\n")) + 1);
     until([&] { return evaluate(view, kTopButton).toString() == caretButton; }, 20000);
     BenchHome::settle(300);
+    const QString topBefore = evaluate(view, kTopButton).toString();
 
     const std::array<int, 2> before{loads.count(0), loads.count(1)};
     const int chunk = type(w, marker, newParagraph);
     Tick r = tick(w, loads, chunk, marker);
     awaitQuiet(w);
     r.loads = {loads.count(0) - before[0], loads.count(1) - before[1]};
-    r.placeKept = evaluate(view, kTopButton).toString() == QStringLiteral("button%1").arg(chunk);
+    r.before = topBefore;
+    r.top = evaluate(view, kTopButton).toString();
+    r.caret = QStringLiteral("button%1").arg(chunk);
+    r.placeKept = !r.top.isEmpty() && (r.top == r.caret || r.top == r.before);
     return r;
 }
 
@@ -319,13 +327,20 @@ void printTicks(const char *what, const std::vector<Tick> &ticks, bool eachEdit)
     }
     const size_t n = ticks.size();
     std::printf("%s (median of %zu):\n", what, n);
+    auto place = [](const Tick &t) {
+        if (t.top == t.caret)
+            return QStringLiteral("place kept");
+        const QString top = t.top.isEmpty() ? QStringLiteral("the page's top") : t.top;
+        return QStringLiteral("place %1 (%2 at the top; before the edit %3, the caret's %4)")
+            .arg(t.placeKept ? QStringLiteral("kept") : QStringLiteral("LOST"), top, t.before, t.caret);
+    };
     if (eachEdit)
         for (size_t k = 0; k < n; ++k) {
             const Tick &t = ticks[k];
             std::printf("  edit %2zu: conversion's page %6.0f ms (visible %6.0f), render's page %6.0f ms (visible %6.0f); "
-                        "whole loads %d + %d; %s; place %s\n",
+                        "whole loads %d + %d; %s; %s\n",
                         k + 1, t.firstShown, t.firstVisible, t.renderShown, t.renderVisible, t.loads[0], t.loads[1],
-                        t.loads[0] + t.loads[1] == 0 ? "in place" : "NOT in place", t.placeKept ? "kept" : "LOST");
+                        t.loads[0] + t.loads[1] == 0 ? "in place" : "NOT in place", qPrintable(place(t)));
         }
     std::printf("  the tick's handler (as long as it holds the window)  %6.0f ms\n", median(handler));
     std::printf("  tick -> conversion's page in the document             %6.0f ms  (%d of %zu shown at all, %d in place)\n",
@@ -338,7 +353,8 @@ void printTicks(const char *what, const std::vector<Tick> &ticks, bool eachEdit)
                 n ? double(loads[0] + loads[1]) / double(n) : 0.0, benchwindow::kPreviewNames[0], loads[0],
                 benchwindow::kPreviewNames[1], loads[1], n);
     std::printf("  edits shown in place (no whole load of either view)   %6d of %zu\n", inPlace, n);
-    std::printf("  edits after which the preview kept its place          %6d of %zu\n", placeKept, n);
+    std::printf("  edits after which the preview kept its place          %6d of %zu  (its top button where it was or at the caret)\n",
+                placeKept, n);
 }
 
 // `count` edits one after another as the timer converts them, each given
