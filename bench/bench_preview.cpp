@@ -359,10 +359,10 @@ void printTicks(const char *what, const std::vector<Tick> &ticks, bool eachEdit)
 
 // `count` edits one after another as the timer converts them, each given
 // its render and a second; nothing of the benchmark's own runs in the
-// pages meanwhile. Answers the whole loads of both views.
-int editRun(Window1 &w, const LoadCounter &loads, int count, int &serial)
+// pages meanwhile. Answers the whole loads of each view.
+std::array<int, 2> editRun(Window1 &w, const LoadCounter &loads, int count, int &serial)
 {
-    const int before = loads.total();
+    const std::array<int, 2> before{loads.count(0), loads.count(1)};
     for (int i = 0; i < count; ++i) {
         const QString marker = QStringLiteral("Benchmark%1").arg(++serial);
         placeCaret(w, paragraphEnd(w.editorText(), 0.1 + 0.008 * (i % 100)));
@@ -374,7 +374,7 @@ int editRun(Window1 &w, const LoadCounter &loads, int count, int &serial)
         BenchHome::settle(1000);
     }
     BenchHome::settle(5000);
-    return loads.total() - before;
+    return {loads.count(0) - before[0], loads.count(1) - before[1]};
 }
 
 void printMemory(int edits, const benchmemory::Memory &m)
@@ -517,9 +517,11 @@ int main(int argc, char **argv)
         std::printf("memory of the program and of its web processes, one edit a second (its render waited for):\n");
         printMemory(0, benchmemory::now());
         for (int round = 1; round <= (all ? 2 : 1); ++round) {
-            const int whole = editRun(w, loads, edits, serial);
+            const std::array<int, 2> whole = editRun(w, loads, edits, serial);
             printMemory(round * edits, benchmemory::now());
-            std::printf("  (whole loads per edit in these %d edits: %.2f)\n", edits, double(whole) / edits);
+            std::printf("  (whole loads per edit in these %d edits: %.2f; %s %d, %s %d)\n", edits,
+                        double(whole[0] + whole[1]) / edits, benchwindow::kPreviewNames[0], whole[0],
+                        benchwindow::kPreviewNames[1], whole[1]);
         }
     }
     return 0;

@@ -111,7 +111,6 @@ public:
     }
     // The whole loads of preview k since the counter was made.
     int count(size_t k) const { return (*m_counts)[k]; }
-    int total() const { return count(0) + count(1); }
 
 private:
     std::shared_ptr<std::array<int, 2>> m_counts = std::make_shared<std::array<int, 2>>();
