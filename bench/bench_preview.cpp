@@ -86,7 +86,7 @@ double planUpdateMs(const QString &previous, const QString &page)
     const auto was = pagepatch::read(previous);
     const auto is = pagepatch::read(page);
     if (was && is)
-        pagepatch::script(pagepatch::plan(previous, *was, page, *is), page, 1);
+        pagepatch::script(pagepatch::plan(*was, page, *is), page, 1, 2);
     return t.nsecsElapsed() / 1e6;
 }
 

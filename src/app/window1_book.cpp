@@ -111,7 +111,30 @@ void Window1::loadBook()
 
     dotimer1action(QStringLiteral("open line 76"));
     doconvert();
-    m_ahead.reset();
+    // Start-up goes on with the book converted (the window is not shown
+    // yet): the conversion started ahead is waited for here.
+    preview()->finishConversion();
+}
+
+void Window1::writeDesktopCopy(const textfile::Options &asTheBook)
+{
+    // The Desktop copy is reported like the dated copy; a missing Desktop
+    // is not made, and said once a run.
+    const FolderItem desktop = Places::desktop();
+    const QString copyName = gmyfilename + QStringLiteral(".html");
+    if (desktop.exists()) {
+        const FolderItem copy = desktop.child(copyName);
+        const auto r = textfile::writeText(
+            copy.nativePath(),
+            [this](const textfile::PutText &put) { return bookfile::desktopCopy(ghall, geol, put); },
+            asTheBook);
+        if (!r.ok)
+            Prompts::message(QStringLiteral("The Desktop copy \"%1\" could not be written: %2")
+                                 .arg(copy.nativePath(), r.error));
+    } else if (!m_toldNoDesktop) {
+        m_toldNoDesktop = true;
+        Prompts::message(bookfile::noDesktopMessage(desktop.nativePath(), copyName));
+    }
 }
 
 void Window1::fillEditor(const bookfile::LoadedBook &book)
@@ -239,23 +262,9 @@ bool Window1::dosave()
     dotimer1action(QStringLiteral("after save"));
     doconvert();
 
-    // The Desktop copy is reported like the dated copy; a missing Desktop
-    // is not made, and said once a run.
-    const FolderItem desktop = Places::desktop();
-    const QString copyName = gmyfilename + QStringLiteral(".html");
-    if (desktop.exists()) {
-        const FolderItem copy = desktop.child(copyName);
-        const auto r = textfile::writeText(
-            copy.nativePath(),
-            [this](const textfile::PutText &put) { return bookfile::desktopCopy(ghall, geol, put); },
-            asTheBook);
-        if (!r.ok)
-            Prompts::message(QStringLiteral("The Desktop copy \"%1\" could not be written: %2")
-                                 .arg(copy.nativePath(), r.error));
-    } else if (!m_toldNoDesktop) {
-        m_toldNoDesktop = true;
-        Prompts::message(bookfile::noDesktopMessage(desktop.nativePath(), copyName));
-    }
+    // The Desktop copy is of the page of the text saved: it is written
+    // once the conversion the save started has arrived.
+    preview()->whenConverted([this, asTheBook] { writeDesktopCopy(asTheBook); });
     return true;
 }
 

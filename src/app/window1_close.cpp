@@ -52,6 +52,10 @@ bool Window1::Event_Close()
         bool keepOpen = false;
         if (answer == Save) {
             keepOpen = !dosave();
+            // The window goes: the save's conversion and its Desktop copy
+            // are finished now.
+            if (!keepOpen)
+                preview()->finishConversion();
         } else if (answer == DontSave) {
             speak(QStringLiteral("don't save"));
         } else {

@@ -5,15 +5,16 @@
 #include "qxm/blocktable.h"
 #include "qxm/bookpage.h"
 #include "qxm/qxmconvert.h"
+#include "qxm/rendercheck.h"
 #include "kits/notifier.h"
 #include "kits/pagetemplate.h"
 #include "kits/places.h"
 #include "kits/textops.h"
 #include "window/mainmenubar.h"
 #include "window/window1.h"
+#include "convert/bookpreview.h"
 
 #include <QAction>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 // The two Exploration items of tab k show its label ("&" shown as written).
@@ -120,73 +121,105 @@ qxm::ConvertInput Window1::conversionInput(const QString &text) const
 
 void Window1::convertAhead(const QString &text)
 {
-    qxm::ConvertInput in = conversionInput(text);
-    QFuture<ConvertedAhead> done = QtConcurrent::run([in, eol = geol] {
-        ConvertedAhead a;
-        a.result = qxm::convert(in);
-        a.page = bookpage::assemble(pageTemplateText(), a.result.rows, a.result.info, a.result.titleId, eol, true);
-        return a;
-    });
-    m_ahead = ConversionAhead{std::move(in), std::move(done)};
-}
-
-std::optional<Window1::ConvertedAhead> Window1::takeConvertedAhead(const qxm::ConvertInput &in)
-{
-    if (!m_ahead)
-        return std::nullopt;
-    ConversionAhead ahead = std::move(*m_ahead);
-    m_ahead.reset();
-    // A result of another text or other folders is dropped (the worker
-    // ends on its own).
-    if (!(ahead.input == in))
-        return std::nullopt;
-    return ahead.done.takeResult();
+    preview()->convertAhead(conversionInput(text), pageTemplateText());
 }
 
 void Window1::qxmconvert(const QString &text)
 {
-    // Set-up: the old page goes while the book is converted.
+    // Set-up; the rest follows when the conversion's result arrives (the
+    // preview's old page goes then, as the new one comes).
     beep();
-    HTMLViewer2->loadPage(QString());
+    m_convertedRevision = TextArea1->document()->revision();
+    preview()->convert(conversionInput(text), pageTemplateText());
+}
 
-    // The old block table goes before the new one is made: a huge book
-    // never holds two. Nothing reads it while the conversion runs.
-    const int selected = lbc->listIndex();
-    blockTable()->beginReplace();
-    gtabletext.clear();
+// The window's side of the book preview's steps.
+class Window1::PreviewHost : public BookPreview::Host {
+public:
+    explicit PreviewHost(Window1 &w)
+        : w(w)
+    {
+    }
 
-    const qxm::ConvertInput in = conversionInput(text);
-    std::optional<ConvertedAhead> ahead = takeConvertedAhead(in);
-    qxm::ConvertResult r = ahead ? std::move(ahead->result) : qxm::convert(in);
+    void conversionSetUp() override { w.HTMLViewer2->loadPage(QString()); }
 
-    // The settings words show in the status line while the page is built.
-    gembeddedcolon = r.gembeddedcolon;
-    setWindowTitle(r.statusLine);
-    applyConversionNotes(r.booktitle, r.imagesFolderChanged, r.imagesFolder, r.notices);
+    void conversionDelivered(qxm::ConvertResult &r, const QString &text) override
+    {
+        // The old block table goes before the new one is stored.
+        const int selected = w.lbc->listIndex();
+        w.blockTable()->beginReplace();
+        w.gtabletext.clear();
+        // The settings words show in the status line while the page comes.
+        w.gembeddedcolon = r.gembeddedcolon;
+        w.setWindowTitle(r.statusLine);
+        w.applyConversionNotes(r.booktitle, r.imagesFolderChanged, r.imagesFolder, r.notices);
+        w.glbclastindexminus1 = bookpage::lastChunk(r.rows);
+        w.blockTable()->setRows(std::move(r.rows));
+        w.gtabletext = text;
+        if (selected >= 0)
+            w.lbc_Change(w.lbc);
+    }
 
-    // The book page, with the yellow body of the conversion's own page.
-    glbclastindexminus1 = bookpage::lastChunk(r.rows);
-    ghall = ahead ? std::move(ahead->page)
-                  : bookpage::assemble(pageTemplateText(), r.rows, r.info, r.titleId, geol, true);
-    ahead.reset();
-    blockTable()->setRows(std::move(r.rows));
-    gtabletext = in.text;
-    if (selected >= 0)
-        lbc_Change(lbc);
-    HTMLViewer2->loadPage(ghall);
-    gh2black = 0;
-    previewbutton->setCaption(QStringLiteral("X"));
-    timerconvert->setMode(0);
-    ContentsChanged = false;
-    setWindowTitle(gbooktitle);
-    beep();
+    void conversionFinished() override
+    {
+        w.gh2black = 0;
+        w.previewbutton->setCaption(QStringLiteral("X"));
+        // An edit made while the conversion ran has armed the timer again
+        // and marked the text changed: both stand for that edit.
+        if (w.TextArea1->document()->revision() == w.m_convertedRevision) {
+            w.timerconvert->setMode(0);
+            w.ContentsChanged = false;
+        }
+        w.setWindowTitle(w.gbooktitle);
+        ::beep();
+        // The block table lies over the editor (hidden).
+        w.lbc->setGeometry(w.TextArea1->geometry());
+        // The background render gets the text the table was made from.
+        w.gforthread = w.gtabletext;
+        w.Thread2->Run();
+    }
 
-    // The block table lies over the editor (hidden).
-    lbc->setGeometry(TextArea1->geometry());
+    render::Input renderInput(const QString &text) override { return w.renderInput(text); }
 
-    // The background render gets the text as it stands now.
-    gforthread = gtabletext;
-    Thread2->Run();
+    void renderDelivered(render::Result &r, const QString &text) override
+    {
+        render::shareCells(r.arrays, w.blockTable()->rows());
+        w.storeThreadArrays(std::move(r.arrays));
+        w.grenderedtext = text;
+        w.applyConversionNotes(r.booktitle, r.imagesFolderChanged, r.imagesFolder, r.notices);
+    }
+
+    void crossCheck() override { w.crossCheckRows(); }
+    void beep() override { ::beep(); }
+
+private:
+    Window1 &w;
+};
+
+BookPreview *Window1::preview()
+{
+    if (!m_preview) {
+        m_previewHost = std::make_shared<PreviewHost>(*this);
+        BookPreview::Parts parts;
+        parts.host = m_previewHost.get();
+        parts.page = &ghall;
+        parts.right = [this](const QString &page, const BookPreview::Shape &shape) {
+            HTMLViewer2->loadBookPage(page, shape);
+        };
+        parts.centre = [this](const QString &page, const BookPreview::Shape &shape) {
+            HTMLViewer3->loadBookPage(page, shape);
+        };
+        parts.handOverTimer = timerghallload;
+        parts.crossCheckTimer = timerghall;
+        parts.thread = Thread2;
+        m_preview = new BookPreview(std::move(parts), this);
+    }
+    return m_preview;
+}
+
+void Window1::showBookPage(BookPageView *view)
+{
+    view->loadBookPage(ghall, preview()->pageShape());
 }
 
 void Window1::BevelButton1_Action(BevelButton *)

@@ -9,33 +9,25 @@
 #include "kits/notifier.h"
 #include "kits/places.h"
 #include "window/window1.h"
+#include "convert/bookpreview.h"
 
-#include <memory>
 
-namespace {
-// Stops a single-shot timer and starts it again with a new period, so a
-// pending firing is replaced by the new countdown.
-void rearm(ModeTimer *t, int period)
+void Window1::Thread2_Run(WindowThread *)
 {
-    t->setMode(0);
-    t->setPeriod(period);
-    t->setMode(1);
+    preview()->render(gforthread);
 }
-}  // namespace
 
-void Window1::Thread2_Run(WindowThread *c)
+render::Input Window1::renderInput(const QString &text)
 {
-    // The render works on copies; only its delivery, on the GUI thread,
-    // writes the window's state. A later conversion's render supersedes
-    // this one, whose result is then dropped.
     render::Input in;
-    in.text = gforthread;
+    in.text = text;
     in.eol = geol;
     in.pageTemplate = gta2text;
     in.workingFolder = gvaf;
     in.imagesFolder = gimagesfolder;
     in.desktop = Places::desktop();
-    if (gforthread == gtabletext) {
+    // The table's cells serve the render where its rows are the same.
+    if (text == gtabletext) {
         const std::vector<qxm::BlockRow> &table = blockTable()->rows();
         in.tableText.reserve(qsizetype(table.size()));
         in.tableHtml.reserve(qsizetype(table.size()));
@@ -44,28 +36,12 @@ void Window1::Thread2_Run(WindowThread *c)
             in.tableHtml.append(row[qxm::glbchtml]);
         }
     }
-    c->start([this, in = std::move(in)]() mutable -> WindowThread::Delivery {
-        auto result = std::make_shared<render::Result>(render::run(in));
-        // The table's cells are not held past the run.
-        in.tableText = in.tableHtml = QStringList();
-        return [this, result, text = in.text] {
-            render::Result &r = *result;
-            render::shareCells(r.arrays, blockTable()->rows());
-            storeThreadArrays(std::move(r.arrays));
-            grenderedtext = text;
-            applyConversionNotes(r.booktitle, r.imagesFolderChanged, r.imagesFolder, r.notices);
-            ghall = std::move(r.page);
-            rearm(timerghallload, 100);
-            rearm(timerghall, 3000);
-        };
-    });
+    return in;
 }
 
 void Window1::timerghallload_Action(ModeTimer *)
 {
-    HTMLViewer2->loadPage(ghall);
-    HTMLViewer3->loadPage(ghall);
-    beep();
+    preview()->handOver();
 }
 
 render::ThreadArrays Window1::threadArrays() const
@@ -100,11 +76,11 @@ BlockTable *Window1::twinTable()
 
 void Window1::timerghall_Action(ModeTimer *)
 {
-    HTMLViewer2->loadPage(ghall);
-    HTMLViewer3->loadPage(ghall);
-    timerghall->setMode(0);
-    beep();
+    preview()->crossCheck();
+}
 
+void Window1::crossCheckRows()
+{
     // Only a render of the text the block table holds can be compared with
     // it: after a conversion of a newer text, the arrays are of the old one
     // until its own render arrives (and arms the cross-check again).

@@ -3,7 +3,6 @@
 #include "kits/escape.h"
 #include "kits/places.h"
 #include "kits/textfile.h"
-#include "qxm/pagepatch.h"
 
 #include <QDebug>
 #include <QCoreApplication>
@@ -49,6 +48,18 @@ QString placeRestore(const QString &id, double offset)
            + escape::jsString(id) + u',' + QString::number(offset, 'f', 3) + u')';
 }
 
+// Stamps the document shown with `stamp` when it is the page file `name`
+// loaded completely, and answers the stamp; otherwise answers 0 (or the
+// stamp it carries already) and leaves it alone. The stamp lives in the
+// document (window.vaxoPageStamp): a reload or a new web process loses it.
+QString stampScript(const QString &name, qint64 stamp)
+{
+    return QStringLiteral("(function(n,s){if(window.vaxoPageStamp)return window.vaxoPageStamp;"
+                          "if(location.protocol!=='file:'||location.pathname.split('/').pop()!==n"
+                          "||document.readyState!=='complete')return 0;window.vaxoPageStamp=s;return s})(")
+           + escape::jsString(name) + u',' + QString::number(stamp) + u')';
+}
+
 // While a view shows a page the program generated, the page can move only
 // inside itself (#anchors); every other navigation is refused, whatever the
 // page's scripts decide.
@@ -61,11 +72,11 @@ public:
     }
 
 protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
     {
         if (!isMainFrame)
             return true;
-        return m_view->allowsNavigation(url);
+        return m_view->allowsNavigation(url, type == NavigationTypeReload);
     }
 
 private:
@@ -91,49 +102,47 @@ HtmlView::HtmlView(QWidget *parent)
         if (showsGeneratedPage())
             emit titleMessage(t);
     });
-    connect(this, &QWebEngineView::loadStarted, this, [this] { m_loaded = false; });
+    connect(this, &QWebEngineView::loadStarted, this, [this] {
+        if (!m_generated)
+            m_loaded = false;
+    });
     connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
-        // A move inside the page (an anchor) while an update is under way
-        // finishes nothing: the update does.
-        if (m_updating)
-            return;
-        const bool generated = ok && showsGeneratedPage();
-        // The document of a whole load is stamped first, so an update in
-        // place can tell it from any other.
-        const bool whole = generated && m_whole;
-        if (whole)
-            page()->runJavaScript(pagepatch::stampScript(++m_stamp));
-        // The place first, so a script waiting for the load (a scroll of
-        // its own) has the last word.
-        const bool restore = m_placeHeld && generated;
-        if (restore && m_placeKnown)
-            page()->runJavaScript(placeRestore(m_placeId, m_placeOffset));
-        auto noteDocument = [this] {
-            m_whole = false;
-            m_docText = std::exchange(m_wholeText, QString());
-            const std::optional<pagepatch::Shape> shape = pagepatch::read(m_docText);
-            m_docShape = shape ? std::make_shared<const pagepatch::Shape>(*shape) : nullptr;
-            m_docValid = bool(m_docShape);
-        };
-        // A page asked for since comes next, starting from this document.
-        if (m_showWanted) {
-            if (whole)
-                noteDocument();
+        if (!m_generated) {
+            // Any other address: loaded when the engine says so.
+            m_loaded = true;
+            const QStringList scripts = std::exchange(m_pendingScripts, {});
+            for (const QString &s : scripts)
+                page()->runJavaScript(s);
+            emit pageLoaded(ok);
             return;
         }
-        m_loaded = true;
-        const QStringList scripts = std::exchange(m_pendingScripts, {});
-        for (const QString &s : scripts)
-            page()->runJavaScript(s);
-        // Also after a move inside the page (a script's jump to an anchor
-        // is reported as a load of its own).
-        if (restore)
-            m_placeHeld = false;
-        if (!m_placeHeld)
-            notePlace();
-        emit pageLoaded(ok);
-        if (whole)
-            noteDocument();
+        if (m_state == State::Loading) {
+            // Which document this is, the document says: the engine's
+            // signals of overlapping or lost loads say nothing reliable.
+            // After the engine's word of failure, a document that is not
+            // the one loading now will not be: the load failed.
+            confirm(!ok);
+        } else if (m_state == State::Showing) {
+            // A move inside the page, or the document went (a reload, a
+            // new web process): the stamp tells.
+            checkDocument();
+        }
+    });
+    connect(this, &QWebEngineView::loadProgress, this, [this](int progress) {
+        if (progress == 100 && m_state == State::Loading)
+            confirm(false);
+    });
+    connect(page(), &QWebEnginePage::renderProcessTerminated, this, [this] {
+        if (m_generated && m_state != State::Empty)
+            lose();
+    });
+    m_confirmTimer = new QTimer(this);
+    m_confirmTimer->setInterval(500);
+    connect(m_confirmTimer, &QTimer::timeout, this, [this] {
+        if (m_state == State::Loading)
+            confirm(false);
+        else
+            m_confirmTimer->stop();
     });
     connect(page(), &QWebEnginePage::scrollPositionChanged, this, [this] {
         if (m_loaded && !m_placeHeld)
@@ -204,11 +213,21 @@ bool HtmlView::showsGeneratedPage() const
     return m_generated && url().adjusted(QUrl::RemoveFragment) == m_pageUrl;
 }
 
-bool HtmlView::allowsNavigation(const QUrl &url) const
+bool HtmlView::allowsNavigation(const QUrl &url, bool reload)
 {
     if (!m_generated)
         return true;
-    return url.adjusted(QUrl::RemoveFragment) == m_pageUrl;
+    if (url.adjusted(QUrl::RemoveFragment) != m_pageUrl)
+        return false;
+    if (!reload)
+        return true;
+    // The file holds the page as it was loaded whole, not as updates in
+    // place have made it since: the page asked for last is loaded instead.
+    QMetaObject::invokeMethod(this, [this, alive = m_alive] {
+        if (*alive && m_generated && m_state != State::Loading)
+            lose();
+    }, Qt::QueuedConnection);
+    return false;
 }
 
 namespace {
@@ -276,7 +295,10 @@ void HtmlView::loadPage(const QString &html)
     m_placeHeld = !m_placePrefix.isEmpty();
     m_placeAsked = m_placeAgain = false;
     m_pageText = html;
-    m_generated = true;
+    if (!m_generated) {
+        m_generated = true;
+        m_state = State::Empty;
+    }
     m_pendingScripts.clear();
     m_loaded = false;
     m_showWanted = true;
@@ -297,110 +319,191 @@ void HtmlView::loadPageFromTop(const QString &html)
     runScript(QStringLiteral("window.scrollTo(0,0)"));
 }
 
-// Shows the page asked for last: in place of the book page the document
-// shows, when the two differ in a few chunks, else by a whole load.
+// Shows the page asked for last, once the view is free: in place of the
+// document shown where the subclass can, else by a whole load.
 void HtmlView::showPage()
 {
-    if (!m_showWanted || m_updating)
+    if (!m_showWanted || !m_generated || m_state == State::Loading || m_state == State::Updating)
         return;
     m_showWanted = false;
-    if (m_docValid && m_docShape && showsGeneratedPage()) {
-        std::optional<pagepatch::Shape> shape = pagepatch::read(m_pageText);
-        const pagepatch::Plan plan =
-            shape ? pagepatch::plan(m_docText, *m_docShape, m_pageText, *shape) : pagepatch::Plan{};
-        if (plan.inPlace) {
-            m_updating = true;
-            m_nextText = m_pageText;
-            m_nextShape = std::make_shared<const pagepatch::Shape>(std::move(*shape));
-            const int serial = m_updateSerial;
-            page()->runJavaScript(pagepatch::script(plan, m_pageText, m_stamp, isVisible()),
-                                  [this, serial, alive = m_alive](const QVariant &v) {
-                                      if (!*alive || serial != m_updateSerial)
-                                          return;
-                                      const QString answer = v.toString();
-                                      if (answer == QLatin1String("tail"))
-                                          awaitTail(serial);
-                                      else
-                                          updated(answer == QLatin1String("done"));
-                                  });
-            // The file behind the document holds what it shows, should it
-            // ever be reloaded.
-            if (!m_file.isEmpty() && !textfile::write(m_file, m_pageText).ok)
-                qDebug() << "htmlview: the page file could not be brought up to date";
+    if (m_state == State::Showing) {
+        m_state = State::Updating;
+        ++m_serial;
+        const Update u = startUpdate(m_pageText);
+        if (u == Update::Started)
+            return;
+        m_state = State::Showing;
+        if (u == Update::Shown) {
+            // Exactly the page shown: nothing to load, nothing moved.
+            m_lastInPlace = true;
+            finishShow();
             return;
         }
     }
     loadWhole();
 }
 
-// The buttons far from the view get their numbers after the first frame:
-// the update is done when the document says so.
-void HtmlView::awaitTail(int serial)
+void HtmlView::updateFinished(bool done, qint64 stamp)
 {
-    QTimer::singleShot(16, this, [this, serial] {
-        if (serial != m_updateSerial)
-            return;
-        page()->runJavaScript(pagepatch::tailDoneScript(), [this, serial, alive = m_alive](const QVariant &v) {
-            if (!*alive || serial != m_updateSerial)
-                return;
-            if (v.toBool())
-                updated(true);
-            else
-                awaitTail(serial);
-        });
-    });
-}
-
-void HtmlView::updated(bool done)
-{
-    m_updating = false;
-    if (done) {
-        m_docText = std::exchange(m_nextText, QString());
-        m_docShape = std::move(m_nextShape);
-    } else {
-        m_docValid = false;
-        m_nextText.clear();
-        m_nextShape.reset();
+    if (m_state != State::Updating)
+        return;
+    if (!done) {
+        // The document is not as the view thought: it is loaded whole.
+        lose();
+        return;
     }
+    m_state = State::Showing;
+    m_stamp = stamp;
+    m_lastInPlace = true;
     // A newer page asked for meanwhile starts from here.
     if (m_showWanted) {
         showPage();
         return;
     }
-    if (!done) {
-        loadWhole();
-        return;
-    }
-    // As after a load, but the document never moved: the place is where
-    // the reader sees it.
+    finishShow();
+}
+
+// The page asked for is shown: scripts waiting for it run, the place is
+// followed again.
+void HtmlView::finishShow()
+{
     m_loaded = true;
-    m_lastInPlace = true;
     const QStringList scripts = std::exchange(m_pendingScripts, {});
     for (const QString &s : scripts)
         page()->runJavaScript(s);
     m_placeHeld = false;
     notePlace();
-    emit pageLoaded(true);
+    emit pageLoaded(m_state != State::Empty);
 }
 
 void HtmlView::loadWhole()
 {
-    m_docValid = false;
     m_lastInPlace = false;
-    m_wholeText = m_pageText;
-    m_whole = true;
-    QString file = pageFile();
+    documentLost();
+    ++m_serial;
+    m_askAgain = m_failIfNot = false;
+    m_stamp = nextStamp();
+    const QString file = pageFile();
+    const QString old = m_file;
     if (file.isEmpty() || !textfile::write(file, m_pageText).ok) {
         qDebug() << "htmlview: no private file for the page";
-        file.clear();
+        if (!file.isEmpty())
+            QFile::remove(file);
+        m_file.clear();
+        m_pageUrl = QUrl(QStringLiteral("about:blank"));
+        m_state = State::Empty;
+        load(m_pageUrl);
+        if (!old.isEmpty())
+            QFile::remove(old);
+        finishShow();
+        return;
     }
-    const QString old = m_file;
+    wholeLoadStarting(m_pageText);
+    ++m_wholeLoads;
     m_file = file;
-    m_pageUrl = file.isEmpty() ? QUrl(QStringLiteral("about:blank")) : QUrl::fromLocalFile(file);
-    m_loaded = false;
+    m_pageUrl = QUrl::fromLocalFile(file);
+    m_state = State::Loading;
     load(m_pageUrl);
+    m_confirmTimer->start();
     if (!old.isEmpty())
         QFile::remove(old);
+}
+
+// Asks the document whether it is the file loading, loaded completely;
+// if so it takes the stamp expected and the page is shown.
+void HtmlView::confirm(bool failIfNot)
+{
+    m_failIfNot = m_failIfNot || failIfNot;
+    if (m_asking) {
+        m_askAgain = m_askAgain || failIfNot;
+        return;
+    }
+    m_asking = true;
+    const int serial = m_serial;
+    page()->runJavaScript(stampScript(m_pageUrl.fileName(), m_stamp), [this, serial, alive = m_alive](const QVariant &v) {
+        if (!*alive || serial != m_serial)
+            return;
+        m_asking = false;
+        if (m_state != State::Loading)
+            return;
+        if (v.toLongLong() == m_stamp) {
+            confirmed();
+            return;
+        }
+        if (std::exchange(m_askAgain, false)) {
+            confirm(true);
+            return;
+        }
+        if (m_failIfNot) {
+            // The load failed: nothing of ours is shown.
+            m_confirmTimer->stop();
+            m_state = State::Empty;
+            documentLost();
+            if (m_showWanted)
+                showPage();
+            else
+                finishShow();
+        }
+    });
+}
+
+void HtmlView::confirmed()
+{
+    m_confirmTimer->stop();
+    m_state = State::Showing;
+    wholeLoadShown();
+    // The place first, so a script waiting for the load (a scroll of its
+    // own) has the last word.
+    if (m_placeHeld && m_placeKnown)
+        page()->runJavaScript(placeRestore(m_placeId, m_placeOffset));
+    // A page asked for since comes next, starting from this document.
+    if (m_showWanted) {
+        showPage();
+        return;
+    }
+    finishShow();
+}
+
+// The engine finished something while a page is shown: a move inside the
+// page keeps the document; any other document is not the one shown.
+void HtmlView::checkDocument()
+{
+    if (m_checking)
+        return;
+    m_checking = true;
+    const int serial = m_serial;
+    page()->runJavaScript(QStringLiteral("window.vaxoPageStamp||0"), [this, serial, alive = m_alive](const QVariant &v) {
+        if (!*alive)
+            return;
+        m_checking = false;
+        if (serial != m_serial || m_state != State::Showing)
+            return;
+        if (v.toLongLong() != m_stamp)
+            lose();
+        else if (m_loaded && !m_placeHeld)
+            notePlace();
+    });
+}
+
+// The document shown is no longer known (a reload, a new web process, an
+// update that did not apply): the page asked for last is loaded whole.
+void HtmlView::lose()
+{
+    m_state = State::Empty;
+    documentLost();
+    m_showWanted = true;
+    m_loaded = false;
+    ++m_serial;
+    showPage();
+}
+
+void HtmlView::runChecked(const QString &script, std::function<void(const QVariant &)> answer)
+{
+    const int serial = m_serial;
+    page()->runJavaScript(script, [serial, alive = m_alive, this, answer = std::move(answer)](const QVariant &v) {
+        if (*alive && serial == m_serial)
+            answer(v);
+    });
 }
 
 void HtmlView::loadUrl(const QUrl &url)
@@ -409,12 +512,12 @@ void HtmlView::loadUrl(const QUrl &url)
     m_generated = false;
     m_pendingScripts.clear();
     m_showWanted = false;
-    m_updating = false;
-    ++m_updateSerial;
-    m_docValid = false;
-    m_whole = false;
-    m_wholeText.clear();
+    m_state = State::Empty;
+    ++m_serial;
+    m_confirmTimer->stop();
+    documentLost();
     removeFile();
+    m_pageUrl = QUrl();
     load(url);
 }
 

@@ -8,24 +8,28 @@
 // title changes as title messages only while it shows such a page: nothing
 // reached by other navigation can send the window a message.
 //
-// A book page replaces the book page shown in place where it can: only the
-// chunks that changed are replaced in the document, which then is what a
-// fresh load of the new page would build, and the view keeps its scroll
-// position (qxm/pagepatch.h decides). Pages asked for one after another
-// before the program returns to its event loop are never shown: the view
-// goes to the one asked for last.
+// Every generated page is shown by a whole load of its own file, named by
+// a number that no other load of this run has. The view knows which
+// document it shows by asking the document: when the file's document has
+// loaded completely the view stamps it with a number of its own, and a
+// document that does not answer with the stamp expected is not the one
+// the view thinks it shows (a reload, a new web process), whatever signals
+// the engine gave or lost on the way. One page is loaded at a time: a page
+// asked for while another loads waits until that one is shown, and pages
+// asked for one after another in between are never shown: the view goes
+// to the one asked for last.
+//
+// A subclass may show a page in place of the document shown
+// (startUpdate()), and decide that a page is the one shown already.
 
 #include <QStringList>
 #include <QUrl>
 #include <QWebEngineView>
 
+#include <functional>
 #include <memory>
-#include <optional>
 
-namespace pagepatch {
-struct Shape;
-}
-
+class QTimer;
 class QWebEngineSettings;
 
 namespace htmlview {
@@ -53,6 +57,12 @@ public:
     // True while the view shows the generated page loaded last.
     bool showsGeneratedPage() const;
 
+    // Where the view stands with generated pages: nothing shown (at first,
+    // after loadUrl, after a failed load or a lost document), a whole load
+    // under way, a page shown, an update of the page shown under way.
+    enum class State { Empty, Loading, Showing, Updating };
+    State state() const { return m_state; }
+
     // Loads any other address; its titles are not reported.
     void loadUrl(const QUrl &url);
 
@@ -61,13 +71,18 @@ public:
 
     // Whether the view may go to url: anywhere after loadUrl, only inside
     // the page while a generated page is shown.
-    bool allowsNavigation(const QUrl &url) const;
+    // A reload of a generated page is refused: the view loads the page
+    // asked for last instead.
+    bool allowsNavigation(const QUrl &url, bool reload = false);
 
     // True once the page loaded last has finished loading (or its update
     // in place is done).
     bool isLoaded() const { return m_loaded; }
-    // How the page loaded last came to be shown: in place or whole.
+    // How the page loaded last came to be shown: in place (or found shown
+    // already) or whole.
     bool lastUpdateInPlace() const { return m_lastInPlace; }
+    // Whole loads of generated pages since the view was made.
+    int wholeLoads() const { return m_wholeLoads; }
 
     // Keeping the place: a view that keeps its place follows which of the
     // elements whose id is `idPrefix` and a number stands at the top of the
@@ -97,13 +112,38 @@ signals:
     // updated in place.
     void pageLoaded(bool ok);
 
+protected:
+    // What a subclass does with a page asked for while the view shows a
+    // document of its own (state Showing): nothing (a whole load follows),
+    // found it shown already, or started an update (it then calls
+    // updateFinished()).
+    enum class Update { No, Shown, Started };
+    virtual Update startUpdate(const QString &) { return Update::No; }
+    // A whole load of page starts; its document is shown (and stamped
+    // stamp()); the document shown is no longer known.
+    virtual void wholeLoadStarting(const QString &) {}
+    virtual void wholeLoadShown() {}
+    virtual void documentLost() {}
+    // The stamp of the document shown, and a fresh one for an update.
+    qint64 stamp() const { return m_stamp; }
+    qint64 nextStamp() { return ++m_stampCounter; }
+    // The update under way has ended: the document now carries `stamp`,
+    // or the update did not apply (nothing changed: a whole load follows).
+    void updateFinished(bool done, qint64 stamp);
+    // Runs a script in the document shown; the answer reaches `answer`
+    // only while the view lives and no newer document or update has come.
+    void runChecked(const QString &script, std::function<void(const QVariant &)> answer);
+
 private:
     void removeFile();
     void notePlace();
     void showPage();
     void loadWhole();
-    void updated(bool done);
-    void awaitTail(int serial);
+    void confirm(bool failIfNot);
+    void confirmed();
+    void finishShow();
+    void lose();
+    void checkDocument();
 
     QString m_placePrefix;
     QString m_placeId;
@@ -116,23 +156,23 @@ private:
     int m_placeSerial = 0;     // a new load or a place set makes older answers stale
 
     QString m_pageText;
-    QString m_file;       // the temporary file of the generated page shown
+    QString m_file;       // the file of the generated document loaded or shown
     QUrl m_pageUrl;       // its address, without fragment
     bool m_generated = false;
     bool m_loaded = true;
     bool m_lastInPlace = false;
     QStringList m_pendingScripts;
 
-    // The document an update in place starts from: the text it was built
-    // from and its pieces, valid while the stamped document shows it.
+    State m_state = State::Empty;
     bool m_showPosted = false;   // a page asked for is shown when the event loop runs
-    bool m_showWanted = false;
-    bool m_updating = false;     // an update in place is under way
-    int m_updateSerial = 0;      // loadUrl makes an update under way stale
-    qint64 m_stamp = 0;
-    bool m_whole = false;        // a whole load of a generated page is under way
-    QString m_wholeText;         // its text
-    bool m_docValid = false;
-    QString m_docText, m_nextText;
-    std::shared_ptr<const pagepatch::Shape> m_docShape, m_nextShape;
+    bool m_showWanted = false;   // the page asked for last is not shown yet
+    int m_serial = 0;            // a new document or update makes older answers stale
+    qint64 m_stamp = 0;          // of the document shown, or expected of the one loading
+    qint64 m_stampCounter = 0;
+    bool m_asking = false;       // a question about the loading document is out
+    bool m_askAgain = false;     // and the load failed meanwhile: ask once more, then give up
+    bool m_failIfNot = false;
+    bool m_checking = false;     // a question about the shown document is out
+    int m_wholeLoads = 0;
+    QTimer *m_confirmTimer = nullptr;
 };

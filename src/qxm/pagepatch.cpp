@@ -1,6 +1,8 @@
 #include "qxm/pagepatch.h"
 
 #include "kits/escape.h"
+
+#include <QHash>
 #include "qxm/bookpageparts.h"
 
 #include <algorithm>
@@ -159,10 +161,17 @@ bool widen(const Gourds &shown, const Gourds &next, const Mapping &map, int &lef
     }
 }
 
-bool sameChunk(QStringView a, const Chunk &x, QStringView b, const Chunk &y)
+bool sameChunk(const Chunk &x, const Chunk &y)
 {
-    return x.opens == y.opens && x.closes == y.closes
-           && a.mid(x.html, x.htmlEnd - x.html) == b.mid(y.html, y.htmlEnd - y.html);
+    return x.opens == y.opens && x.closes == y.closes && x.htmlEnd - x.html == y.htmlEnd - y.html
+           && x.digest == y.digest;
+}
+
+// Folds one more value into a running digest.
+void fold(Digest &d, quint64 a, quint64 b)
+{
+    d.a = (d.a ^ a) * 0x100000001b3ULL + 0x9e3779b97f4a7c15ULL;
+    d.b = (d.b ^ b) * 0xc2b2ae3d27d4eb4fULL + 0x165667b19e3779f9ULL;
 }
 
 QString number(qint64 n)
@@ -172,10 +181,21 @@ QString number(qint64 n)
 
 }  // namespace
 
+Digest digest(QStringView text)
+{
+    return {quint64(qHash(text, size_t(0x5bd1e995))), quint64(qHash(text, size_t(0x27d4eb2f165667c5ULL)))};
+}
+
+bool samePage(const Shape &a, const Shape &b)
+{
+    return a.size == b.size && a.whole == b.whole;
+}
+
 std::optional<Shape> read(const QString &page)
 {
     const QStringView t(page);
     Shape s;
+    s.size = t.size();
     s.fadeTop = t.indexOf(parts::fadeTop);
     if (s.fadeTop < 0)
         return {};
@@ -274,6 +294,20 @@ std::optional<Shape> read(const QString &page)
     }
     if (!r.ok || s.chunks.empty())
         return {};
+    s.head = digest(t.left(s.styleStart));
+    s.middle = digest(t.mid(s.styleEnd, s.chunksStart - s.styleEnd));
+    // The whole page: its head, style and middle, and every chunk's html
+    // in its place among the gourds (the rest of a chunk follows from its
+    // number and its gourds, the tail is always the same).
+    const Digest style = digest(t.mid(s.styleStart, s.styleEnd - s.styleStart));
+    s.whole = s.head;
+    fold(s.whole, style.a, style.b);
+    fold(s.whole, s.middle.a, s.middle.b);
+    for (Chunk &c : s.chunks) {
+        c.digest = digest(t.mid(c.html, c.htmlEnd - c.html));
+        fold(s.whole, c.digest.a ^ quint64(c.htmlEnd - c.html), c.digest.b ^ (quint64(c.opens) << 1 | quint64(c.closes)));
+    }
+    fold(s.whole, quint64(s.eol.size()), quint64(s.chunks.size()));
     return s;
 }
 
@@ -308,20 +342,19 @@ std::optional<Stretches> stretchesOf(const std::vector<std::pair<int, int>> &run
 }
 }  // namespace
 
-Plan plan(const QString &shown, const Shape &was, const QString &page, const Shape &is)
+Plan plan(const Shape &was, const QString &page, const Shape &is)
 {
     Plan p;
-    const QStringView a(shown), b(page);
     // The heads are the same but for the body's style.
-    if (was.eol != is.eol || a.left(was.styleStart) != b.left(is.styleStart)
-        || a.mid(was.styleEnd, was.chunksStart - was.styleEnd) != b.mid(is.styleEnd, is.chunksStart - is.styleEnd))
+    if (was.eol != is.eol || was.styleStart != is.styleStart || was.head != is.head
+        || was.chunksStart - was.styleEnd != is.chunksStart - is.styleEnd || was.middle != is.middle)
         return p;
     p.bodyStyle = page.mid(is.styleStart, is.styleEnd - is.styleStart);
     p.title = is.title;
 
     const int n = int(was.chunks.size());
     const int m = int(is.chunks.size());
-    auto same = [&](int i, int k) { return sameChunk(a, was.chunks[size_t(i)], b, is.chunks[size_t(k)]); };
+    auto same = [&](int i, int k) { return sameChunk(was.chunks[size_t(i)], is.chunks[size_t(k)]); };
     int head = 0;
     while (head < n && head < m && same(head, head))
         ++head;
@@ -530,6 +563,7 @@ if(b.getAttribute('style')!==a.style)b.setAttribute('style',a.style);
 if(mark.getAttribute('style')!==a.mark)mark.setAttribute('style',a.mark);
 var t=d.head&&d.head.getElementsByTagName('title')[0];
 if(t&&t.textContent!==a.title)t.textContent=a.title;
+window.vaxoPageStamp=a.next;
 if(lo===0&&hi===chunks.length)return 'done';
 var late=chunks.slice(0,lo).concat(chunks.slice(hi));
 window.vaxoPageTail=function(){window.vaxoPageTail=null;for(var i=0;i<late.length;i++)late[i][0].firstChild.data=''+late[i][2]};
@@ -538,7 +572,7 @@ setTimeout(function(){if(window.vaxoPageTail)window.vaxoPageTail()},500);
 return 'tail'}))JS");
 }  // namespace
 
-QString script(const Plan &plan, const QString &page, qint64 stamp, bool shown)
+QString script(const Plan &plan, const QString &page, qint64 stamp, qint64 next, bool shown)
 {
     using escape::jsString;
     QString regions;
@@ -557,7 +591,8 @@ QString script(const Plan &plan, const QString &page, qint64 stamp, bool shown)
         return last < first ? QStringLiteral("null")
                             : u'[' + number(first) + u',' + number(last) + u',' + number(by) + u']';
     };
-    return kPatch + QStringLiteral("({stamp:") + number(stamp) + QStringLiteral(",style:") + jsString(plan.bodyStyle)
+    return kPatch + QStringLiteral("({stamp:") + number(stamp) + QStringLiteral(",next:") + number(next)
+           + QStringLiteral(",style:") + jsString(plan.bodyStyle)
            + QStringLiteral(",title:") + jsString(plan.title) + QStringLiteral(",mark:")
            + jsString(parts::magicMarkStyle) + QStringLiteral(",regions:[") + regions
            + QStringLiteral("],chunks:") + range(plan.first, plan.last, plan.by) + QStringLiteral(",gourds:")
@@ -568,11 +603,6 @@ QString script(const Plan &plan, const QString &page, qint64 stamp, bool shown)
 QString tailDoneScript()
 {
     return QStringLiteral("!window.vaxoPageTail");
-}
-
-QString stampScript(qint64 stamp)
-{
-    return QStringLiteral("window.vaxoPageStamp=") + number(stamp);
 }
 
 }  // namespace pagepatch

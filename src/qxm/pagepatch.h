@@ -9,12 +9,16 @@
 // load.
 //
 //     std::optional<pagepatch::Shape> next = pagepatch::read(page);
-//     pagepatch::Plan p = pagepatch::plan(shown, shownShape, page, *next);
+//     pagepatch::Plan p = pagepatch::plan(shownShape, page, *next);
 //     if (p.inPlace)
-//         view->page()->runJavaScript(pagepatch::script(p, page, stamp), ...);
-//     // the script answers "done", or "whole" (nothing changed) when the
-//     // document is not the one stamped `stamp` or not as the shown text
-//     // says it is
+//         view->page()->runJavaScript(pagepatch::script(p, page, stamp, newStamp), ...);
+//     // the script answers "done" (the document is stamped newStamp), or
+//     // "whole" (nothing changed) when the document is not the one stamped
+//     // `stamp` or not as the shown page's shape says it is
+//
+// A view keeps only the shape of the page it shows (where its pieces
+// stand and a digest of each), never the page's text: the plan compares
+// digests.
 //
 // The script checks, before it changes anything, that the document holds
 // the elements the plan names where the shown text puts them, and that
@@ -29,6 +33,13 @@
 
 namespace pagepatch {
 
+// A digest of a piece of text: two 64-bit hashes of different seeds.
+struct Digest {
+    quint64 a = 0, b = 0;
+    friend bool operator==(const Digest &, const Digest &) = default;
+};
+Digest digest(QStringView text);
+
 // Where the pieces of a book page stand in its text.
 struct Chunk {
     qsizetype start = 0;    // the two line ends that join it to the piece before
@@ -38,6 +49,7 @@ struct Chunk {
     qsizetype end = 0;      // after its text, a gourd's closing included
     bool opens = false;     // a gourd opens in front of it
     bool closes = false;    // a "</div>" after it closes a gourd
+    Digest digest;          // of its block html
 };
 
 struct Shape {
@@ -48,6 +60,10 @@ struct Shape {
     qsizetype chunksStart = 0;               // just after the first gourd's opening
     std::vector<Chunk> chunks;               // chunk J at J - 1
     qsizetype tail = 0;                      // the first end of document
+    qsizetype size = 0;                      // of the whole page
+    Digest head;    // of the text before the body's style
+    Digest middle;  // of the text from the style's end to the first chunk
+    Digest whole;   // of the whole page: equal digests, equal pages
 };
 
 // The pieces of a page in the book page's form; nothing for any other
@@ -84,20 +100,24 @@ struct Plan {
     QString title;
 };
 
-// How the shown page becomes the new one in place, when it can.
-Plan plan(const QString &shown, const Shape &shownShape, const QString &page, const Shape &pageShape);
+// Whether two shapes are of the same page.
+bool samePage(const Shape &a, const Shape &b);
+
+// How the shown page (of shape shownShape) becomes the new one in place,
+// when it can.
+Plan plan(const Shape &shownShape, const QString &page, const Shape &pageShape);
 
 // The script that carries out the plan in a document stamped `stamp`;
-// page is the new page's text. It answers "done", "whole" (the document
-// is not as the plan expects; nothing changed) or, in a view that is
-// `shown`, "tail": the buttons far from the view get their new numbers
-// after the first frame, and window.vaxoPageTail stands until they have.
-QString script(const Plan &plan, const QString &page, qint64 stamp, bool shown = false);
+// page is the new page's text. It answers "done" (and stamps the document
+// `next`), "whole" (the document is not as the plan expects; nothing
+// changed) or, in a view that is `shown`, "tail" (stamped `next` too): the
+// buttons far from the view get their new numbers after the first frame,
+// and window.vaxoPageTail stands until they have.
+QString script(const Plan &plan, const QString &page, qint64 stamp, qint64 next, bool shown = false);
 
 // Answers true once a document has no tail of an update left.
+// (A document's stamp is window.vaxoPageStamp, which the view that loads it
+// sets once it has loaded.)
 QString tailDoneScript();
-
-// The script that stamps a freshly loaded document.
-QString stampScript(qint64 stamp);
 
 }  // namespace pagepatch

@@ -9,7 +9,7 @@
 // Handlers of subsystems that are not built yet are empty stubs gathered in
 // src/window/window1_stubs.cpp.
 
-#include "kits/htmlview.h"
+#include "convert/bookpreview.h"
 #include "kits/modetimer.h"
 #include "kits/soundplayer.h"
 #include "kits/textfile.h"
@@ -28,6 +28,7 @@
 #include <vector>
 
 class BlockTable;
+class BookPreview;
 namespace bookfile {
 struct LoadedBook;
 }
@@ -89,12 +90,12 @@ public:
     // lies above an earlier one where they overlap)
     TextArea *TextArea1 = nullptr;
     HtmlView *HTMLViewer1 = nullptr;
-    HtmlView *HTMLViewer2 = nullptr;
+    BookPageView *HTMLViewer2 = nullptr;
     ModeTimer *Timer1 = nullptr;
     BevelButton *prevbutton = nullptr;
     BevelButton *chaptermenu = nullptr;
     BevelButton *nextbutton = nullptr;
-    HtmlView *HTMLViewer3 = nullptr;
+    BookPageView *HTMLViewer3 = nullptr;
     ListBox *Listbox1 = nullptr;
     TextField *wordcount = nullptr;
     Rectangle *Rectangle1 = nullptr;
@@ -250,6 +251,8 @@ public:
     textfile::Encoding m_bookEncoding = textfile::Encoding::Utf8;
     // The loaded book's paragraphs into the empty editor, styled.
     void fillEditor(const bookfile::LoadedBook &book);
+    // The Desktop copy of the book page, written after a save's conversion.
+    void writeDesktopCopy(const textfile::Options &asTheBook);
     // Those bytes while no copy holds them yet (null once kept).
     QByteArray m_unkeptOriginal;
     // A book file that stands but could not be read at the load (the
@@ -297,19 +300,18 @@ public:
     qxm::ConvertInput conversionInput(const QString &text) const;
     // Starts the conversion of a text, and the making of its page, on a
     // worker: a load converts the book while the editor is being filled.
-    // The next qxmconvert takes the result when its input is the same, and
-    // converts itself otherwise.
+    // The next qxmconvert takes the result when its input is the same.
     void convertAhead(const QString &text);
-    struct ConvertedAhead {
-        qxm::ConvertResult result;
-        QString page;
-    };
-    std::optional<ConvertedAhead> takeConvertedAhead(const qxm::ConvertInput &in);
-    struct ConversionAhead {
-        qxm::ConvertInput input;
-        QFuture<ConvertedAhead> done;
-    };
-    std::optional<ConversionAhead> m_ahead;
+    // The book preview: the conversion, the page, the previews, the render
+    // and the cross-check, in their order (made on first use).
+    BookPreview *preview();
+    // Shows the book page in a preview.
+    void showBookPage(BookPageView *view);
+    class PreviewHost;
+    std::shared_ptr<PreviewHost> m_previewHost;
+    BookPreview *m_preview = nullptr;
+    // The editor's revision when the conversion under way was asked for.
+    int m_convertedRevision = -1;
     // What every conversion and render hands back besides its rows: the
     // book title, the images folder after the fallback, the words to speak.
     void applyConversionNotes(const QString &booktitle, bool imagesFolderChanged,
@@ -331,6 +333,9 @@ public:
     void lbcc_Change(ListBox *c);
     bool lbcc_MouseWheel(ListBox *c, int x, int y, int deltaX, int deltaY);
     void timerghallload_Action(ModeTimer *c);
+    // The render's input for a text; the cross-check's window side.
+    render::Input renderInput(const QString &text);
+    void crossCheckRows();
     // The twin list's rows (made on first use): the render's rows as the
     // last cross-check showed them.
     BlockTable *twinTable();

@@ -3,6 +3,7 @@
 // and the binding of their events to the window's handlers.
 
 #include "window/window1.h"
+#include "convert/bookpageview.h"
 
 #include "kits/pagetemplate.h"
 
@@ -429,8 +430,10 @@ QObject *Window1::createControl(const ControlDesign &s)
         break;
     }
     case Kind::HTMLViewer: {
-        auto *h = new HtmlView(parent);
-        h->setObjectName(QString::fromUtf8(s.name));
+        // The two previews show the book page.
+        const QString name = QString::fromUtf8(s.name);
+        auto *h = name == u"HTMLViewer2" || name == u"HTMLViewer3" ? new BookPageView(parent) : new HtmlView(parent);
+        h->setObjectName(name);
         applyCommon(h, s);
         made = h;
         break;
@@ -586,12 +589,12 @@ void Window1::assignControls()
     const auto &m = m_controls;
     TextArea1 = take<TextArea>(m, "TextArea1");
     HTMLViewer1 = take<HtmlView>(m, "HTMLViewer1");
-    HTMLViewer2 = take<HtmlView>(m, "HTMLViewer2");
+    HTMLViewer2 = take<BookPageView>(m, "HTMLViewer2");
     Timer1 = take<ModeTimer>(m, "Timer1");
     prevbutton = take<BevelButton>(m, "prevbutton");
     chaptermenu = take<BevelButton>(m, "chaptermenu");
     nextbutton = take<BevelButton>(m, "nextbutton");
-    HTMLViewer3 = take<HtmlView>(m, "HTMLViewer3");
+    HTMLViewer3 = take<BookPageView>(m, "HTMLViewer3");
     Listbox1 = take<ListBox>(m, "Listbox1");
     wordcount = take<TextField>(m, "wordcount");
     Rectangle1 = take<Rectangle>(m, "Rectangle1");

@@ -424,6 +424,8 @@ private slots:
         QVERIFY(w->dosave());
         QVERIFY(bytesOf(folder + "/howto-40.qxm").contains("More."));
         QVERIFY(Notifier::instance().spoken().contains("saved"));
+        // The copy is written once the save's conversion has arrived.
+        QVERIFY(bookfixture::converted(*w));
         const QStringList shown = Prompts::shownMessages();
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].contains("Desktop copy") && shown[0].contains(desktop() + "/howto.html")
@@ -451,6 +453,7 @@ private slots:
             bookfixture::typeAtEnd(*w, more);
             QVERIFY(w->dosave());
             QVERIFY(bytesOf(folder + "/howto-40.qxm").contains(more));
+            QVERIFY(bookfixture::converted(*w));
         }
         const QStringList shown = Prompts::shownMessages();
         QCOMPARE(shown.size(), 1);
@@ -604,6 +607,7 @@ private slots:
         auto w = bookfixture::open();
         bookfixture::typeAtEnd(*w, "More.");
         QVERIFY(w->dosave());
+        QVERIFY(bookfixture::converted(*w));
         QVERIFY(bytesOf(book).contains("More."));
         QCOMPARE(modeOf(book), mode);
         const QStringList dated = datedCopies(folder);

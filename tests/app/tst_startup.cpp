@@ -179,6 +179,7 @@ private slots:
         QVERIFY(QDateTime::fromString(dated[0].mid(10, 20), "yyyy_MM_dd__HH_mm_ss").secsTo(before) <= 1);
         QCOMPARE(testenv::readFile(folder + "/" + dated[0]), expected);
         QVERIFY(Notifier::instance().spoken().contains("saved"));
+        QVERIFY(bookfixture::converted(*w));
         const QString html = testenv::readFile(desktop() + "/howto.html");
         QVERIFY(html.endsWith("\n\n</body></html>\n\n"));
         QCOMPARE(html, bookfile::desktopCopy(w->ghall, "\n"));

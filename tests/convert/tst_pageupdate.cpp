@@ -4,7 +4,7 @@
 // reader's place stays, and a document that is not as its text says is
 // loaded whole instead.
 
-#include "kits/htmlview.h"
+#include "convert/bookpageview.h"
 #include "pagecases.h"
 #include "previewfixture.h"
 #include "qxm/pagepatch.h"
@@ -14,7 +14,11 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QScopeGuard>
+#include <QThread>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInterceptor>
 
 namespace {
 
@@ -87,13 +91,29 @@ double topOf(HtmlView *view, const QString &id)
 
 using webtest::click;
 
+// Holds back every request for a view's page file by `delay` ms, as a
+// busy machine does. (The engine asks on the GUI thread: the program waits
+// with it, and its own next request comes late too.)
+class SlowPageFiles : public QWebEngineUrlRequestInterceptor {
+public:
+    int delay = 0;
+    std::atomic<int> held{0};
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        if (delay <= 0 || !info.requestUrl().fileName().startsWith("page-"))
+            return;
+        ++held;
+        QThread::msleep(ulong(delay));
+    }
+};
+
 
 }  // namespace
 
 class TstPageUpdate : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<HtmlView> m_view;  // a preview: it keeps its place
+    std::unique_ptr<BookPageView> m_view;  // a preview: it keeps its place
     // Loads every page whole, from a file, hidden.
     std::unique_ptr<QWebEngineView> m_fresh;
     int m_freshPages = 0;
@@ -116,7 +136,7 @@ class TstPageUpdate : public QObject {
 private slots:
     void initTestCase()
     {
-        m_view = std::make_unique<HtmlView>();
+        m_view = std::make_unique<BookPageView>();
         m_fresh = std::make_unique<QWebEngineView>();
         m_view->resize(700, 600);
         m_view->show();
@@ -147,8 +167,6 @@ private slots:
         const QString book = pagecases::sampleBook();
         QTest::newRow("the render's page after the conversion's")
             << pagecases::pageOf(book, true) << pagecases::pageOf(book, false) << true;
-        QTest::newRow("the same page again") << pagecases::pageOf(book, false) << pagecases::pageOf(book, false)
-                                             << true;
     }
 
     void sameAsAFreshLoad()
@@ -177,6 +195,113 @@ private slots:
             QCOMPARE(evaluate(m_view.get(), "window.scrollY").toInt(), y);
             QCOMPARE(topOf(m_view.get(), "button6"), top);
         }
+    }
+
+    // The page shown, asked for again: the view leaves its document as it
+    // is (the magic mark where a debug press moved it, the place) and loads
+    // nothing.
+    void theSamePageAgainIsLeftAlone()
+    {
+        const QString book = pagecases::sampleBook();
+        QVERIFY(loadWhole(m_view.get(), pagecases::pageOf(book, false)));
+        evaluate(m_view.get(), "document.getElementById('magicmark').style.top='1500px';"
+                                        "window.scrollTo(0, document.getElementById('button6').offsetTop + 7)");
+        const QString before = documentOf(m_view.get());
+        const int y = evaluate(m_view.get(), "window.scrollY").toInt();
+        const int loads = m_view->wholeLoads();
+        QSignalSpy started(m_view.get(), &QWebEngineView::loadStarted);
+        // A copy of its own, not the text the view holds.
+        m_view->loadPage(pagecases::pageOf(book, false));
+        QVERIFY(waitLoaded(m_view.get()));
+        QVERIFY(m_view->lastUpdateInPlace());
+        QCOMPARE(m_view->wholeLoads(), loads);
+        QCOMPARE(started.size(), 0);
+        QCOMPARE(documentOf(m_view.get()), before);
+        QCOMPARE(evaluate(m_view.get(), "window.scrollY").toInt(), y);
+    }
+
+    // Start-up: the conversion's page and then the render's (3 MB each)
+    // reach the view half a second apart, before the first has loaded;
+    // an edit then changes one chunk. The first page is loaded whole, the
+    // render's goes in place once it is shown, and so does the edit's, with
+    // the reader's place kept; also when every page file reaches the
+    // engine two seconds late.
+    void largePagesBackToBack_data()
+    {
+        QTest::addColumn<int>("delay");
+        QTest::newRow("files at once") << 0;
+        QTest::newRow("files two seconds late") << 2000;
+    }
+    void largePagesBackToBack()
+    {
+        QFETCH(int, delay);
+        const QString text = previewfixture::longBook(250, 24);
+        const QString conversions = pagecases::pageOf(text, true);
+        const QString renders = pagecases::pageOf(text, false);
+        QVERIFY2(renders.size() > 3000000, qPrintable(QString::number(renders.size())));
+        const QString edited = pagecases::pageOf(
+            pagecases::edited(text, "Paragraph 7 of chapter 90 runs", "Paragraph seven of chapter 90 runs"), false);
+
+        SlowPageFiles slow;
+        slow.delay = delay;
+        QWebEngineProfile *profile = m_view->page()->profile();
+        profile->setUrlRequestInterceptor(&slow);
+        auto uninstall = qScopeGuard([&] { profile->setUrlRequestInterceptor(nullptr); });
+
+        m_view->loadPage("<p>no book</p>");
+        QVERIFY(waitLoaded(m_view.get()));
+        const int loads = m_view->wholeLoads();
+        m_view->loadPage(conversions);
+        QTest::qWait(500);
+        QVERIFY(!m_view->isLoaded());
+        m_view->loadPage(renders);
+        QVERIFY(webtest::waitLoaded(m_view.get(), testenv::kLargePageBound));
+        QCOMPARE(m_view->state(), HtmlView::State::Showing);
+        QCOMPARE(m_view->wholeLoads(), loads + 1);
+        QVERIFY(m_view->lastUpdateInPlace());
+        QVERIFY(!evaluate(m_view.get(), "document.body.getAttribute('style')").toString().contains("yellow"));
+
+        // The reader reads chapter 40.
+        const QString at = evaluate(m_view.get(), "(function(){var c=document.querySelectorAll('div[id^=chunk]');"
+                                                  "for(var i=0;i<c.length;i++)if(c[i].textContent.indexOf("
+                                                  "'Paragraph 3 of chapter 40 ')===0)return c[i].id.substring(5);"
+                                                  "return ''})()")
+                               .toString();
+        QVERIFY(!at.isEmpty());
+        evaluate(m_view.get(), "window.scrollTo(0, document.getElementById('button" + at
+                                   + "').getBoundingClientRect().top + window.scrollY + 10)");
+        QTRY_COMPARE_WITH_TIMEOUT(m_view->placeId(), "button" + at, testenv::kStateBound);
+        const double top = topOf(m_view.get(), "button" + at);
+
+        m_view->loadPage(edited);
+        QVERIFY(webtest::waitLoaded(m_view.get(), testenv::kLargePageBound));
+        QVERIFY(m_view->lastUpdateInPlace());
+        QCOMPARE(m_view->wholeLoads(), loads + 1);
+        QCOMPARE(topOf(m_view.get(), "button" + at), top);
+        const QString updated = documentOf(m_view.get());
+        const QString fresh = freshDocument(edited);
+        QVERIFY2(updated == fresh, qPrintable(firstDifference(updated, fresh)));
+        if (delay > 0)
+            QVERIFY(slow.held > 0);
+    }
+
+    // The page file holds the page as it was loaded whole; a reload after
+    // updates in place shows the page asked for last, not the file's.
+    void aReloadShowsTheCurrentPage()
+    {
+        const QString book = pagecases::sampleBook();
+        QVERIFY(loadWhole(m_view.get(), pagecases::pageOf(book, false)));
+        const QString next = pagecases::pageOf(pagecases::edited(book, "Welcome to vaxo", "Welcome at vaxo"), false);
+        m_view->loadPage(next);
+        QVERIFY(waitLoaded(m_view.get()));
+        QVERIFY(m_view->lastUpdateInPlace());
+        const int loads = m_view->wholeLoads();
+        m_view->page()->triggerAction(QWebEnginePage::Reload);
+        QTRY_VERIFY_WITH_TIMEOUT(m_view->wholeLoads() == loads + 1 && m_view->isLoaded(), testenv::kProgramBound);
+        QCOMPARE(m_view->state(), HtmlView::State::Showing);
+        const QString shown = documentOf(m_view.get());
+        QVERIFY(shown == freshDocument(next));
+        QVERIFY(shown != freshDocument(pagecases::pageOf(book, false)));
     }
 
     // A chunk that an update renumbered and one it put in answer a click
@@ -273,7 +398,7 @@ private slots:
         const auto was = pagepatch::read(before);
         const auto is = pagepatch::read(after);
         QVERIFY(was && is && is->chunks.size() > 300);
-        const pagepatch::Plan plan = pagepatch::plan(before, *was, after, *is);
+        const pagepatch::Plan plan = pagepatch::plan(*was, after, *is);
         QVERIFY(plan.inPlace && plan.by == 1);
         const QString last = QString::number(is->chunks.size());
 
@@ -283,7 +408,7 @@ private slots:
         // Right after the script: the last button answers to its new
         // number but still shows the old one.
         const QVariantList first =
-            evaluate(m_view.get(), "(function(){var r=" + pagepatch::script(plan, after, stamp, true)
+            evaluate(m_view.get(), "(function(){var r=" + pagepatch::script(plan, after, stamp, stamp + 1, true)
                                        + ",b=document.getElementById('button" + last
                                        + "');return [r,b.getAttribute('onclick'),b.textContent]})()")
                 .toList();

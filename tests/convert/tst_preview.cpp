@@ -79,6 +79,7 @@ private slots:
         w->TextArea1->setText(w->TextArea1->text().replace("It began", "It BEGAN"));
         w->dotimer1action("timer convert");
         QCOMPARE(w->glastconvert, w->editorText());
+        QVERIFY(bookfixture::converted(*w));
         QCOMPARE(w->blockTable()->cell(6, 2), QString("It BEGAN."));
     }
 

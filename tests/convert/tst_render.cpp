@@ -266,7 +266,6 @@ private slots:
         const QString working = bookfixture::prepare(kEverything);
         savePicture(working + "/images/cat.png", 40, 30);
         auto w = bookfixture::open();
-        QVERIFY(!w->m_ahead);
         const QString text = w->TextArea1->text();
         const qxm::ConvertResult expected = qxm::convert(w->conversionInput(text));
         const QString page =
@@ -277,13 +276,14 @@ private slots:
         // Made of another text, or with another images folder: not taken.
         w->convertAhead("Other\n\nbook");
         w->qxmconvert(text);
+        QVERIFY(bookfixture::converted(*w));
         QVERIFY(w->blockTable()->rows() == expected.rows);
         QCOMPARE(w->ghall, page);
         w->convertAhead(text);
         const FolderItem images = w->gimagesfolder;
         w->gimagesfolder = FolderItem(working);
         w->qxmconvert(text);
-        QVERIFY(!w->m_ahead);
+        QVERIFY(bookfixture::converted(*w));
         QVERIFY(w->blockTable()->rows() == qxm::convert(w->conversionInput(text)).rows);
         QVERIFY(w->blockTable()->rows() != expected.rows);
         w->gimagesfolder = images;
@@ -291,7 +291,7 @@ private slots:
         // Made of the same input: taken, and the same as converting.
         w->convertAhead(text);
         w->qxmconvert(text);
-        QVERIFY(!w->m_ahead);
+        QVERIFY(bookfixture::converted(*w));
         QVERIFY(w->blockTable()->rows() == expected.rows);
         QCOMPARE(w->ghall, page);
     }
@@ -398,6 +398,7 @@ private slots:
         });
         bookfixture::typeAtEnd(*w, "\nHELD: a new paragraph.\n\nAnd another.");
         w->doconvert();
+        QVERIFY(bookfixture::converted(*w));
         QVERIFY(w->blockTable()->listCount() > w->threadArrays().cell2.size());
         Notifier::instance().clearLog();
         QSignalSpy checks(w->timerghall, &ModeTimer::action);
@@ -431,6 +432,7 @@ private slots:
         QCOMPARE(w->Thread2->pending(), 1);
         w->TextArea1->setText(" Second Book\n\nnew text\n");
         w->doconvert();
+        QVERIFY(bookfixture::converted(*w));
         QCOMPARE(w->Thread2->pending(), 2);
         QVERIFY(QTest::qWaitFor([&] { return w->Thread2->pending() == 1; }, testenv::kProgramBound));
         QVERIFY(!w->ghall.contains(yellow));

@@ -494,7 +494,7 @@ private slots:
         for (QWidget *c : untouched)
             before.emplace_back(controls::backColor(c), controls::textColor(c));
         std::vector<QColor> pages;
-        for (HtmlView *v : {w->HTMLViewer1, w->HTMLViewer2, w->HTMLViewer3})
+        for (HtmlView *v : std::initializer_list<HtmlView *>{w->HTMLViewer1, w->HTMLViewer2, w->HTMLViewer3})
             pages.push_back(v->page()->backgroundColor());
         const int enabledFalseMode = w->timerenabledfalse->mode();
 
@@ -520,7 +520,7 @@ private slots:
             ++i;
         }
         i = 0;
-        for (HtmlView *v : {w->HTMLViewer1, w->HTMLViewer2, w->HTMLViewer3})
+        for (HtmlView *v : std::initializer_list<HtmlView *>{w->HTMLViewer1, w->HTMLViewer2, w->HTMLViewer3})
             QCOMPARE(v->page()->backgroundColor(), pages[i++]);
         QCOMPARE(w->timerenabledfalse->period(), 1000);
         QCOMPARE(w->timerenabledfalse->mode(), enabledFalseMode);

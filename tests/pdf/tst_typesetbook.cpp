@@ -320,6 +320,7 @@ private slots:
         QFETCH(QString, settings);
         m_w->TextArea1->setText(fixtureBook(QStringLiteral("Settings: ") + settings));
         m_w->doconvert();
+        QVERIFY(bookfixture::converted(*m_w));
         QVERIFY(m_w->gembeddedcolon.contains(settings));
         const QString pdf = typesetOnce();
         QVERIFY(!pdf.isEmpty());
@@ -367,6 +368,7 @@ private slots:
                                 + QStringLiteral("Chapter\n\nx.png a/b/c/d/e/f/../../../secret.jpg\n\n"
                                                  "linked.jpg\n\nbroken.jpg\n\npipe.png\n\npicture.png\n\nThe end."));
         m_w->doconvert();
+        QVERIFY(bookfixture::converted(*m_w));
         const BlockTable *t = m_w->blockTable();
         QStringList names;
         for (int r = 1; r < t->listCount() - 1; ++r) {

@@ -36,7 +36,7 @@ pagepatch::Plan planFor(const QString &before, const QString &after)
     const auto b = pagepatch::read(after);
     if (!a || !b)
         return {};
-    return pagepatch::plan(before, *a, after, *b);
+    return pagepatch::plan(*a, after, *b);
 }
 
 }  // namespace
@@ -201,7 +201,7 @@ private slots:
         const QString after = pagecases::pageOf(pagecases::edited(book, "Welcome to vaxo", nasty), true);
         const pagepatch::Plan p = planFor(before, after);
         QVERIFY(p.inPlace);
-        const QString s = pagepatch::script(p, after, 42);
+        const QString s = pagepatch::script(p, after, 42, 43);
         QVERIFY(!s.contains("</script"));
         QVERIFY(!s.contains(u'\u2028'));
         QVERIFY(s.contains("window.vaxoPageStamp!==a.stamp"));

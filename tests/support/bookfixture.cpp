@@ -79,3 +79,11 @@ QPoint inWindow(Window1 &w, int x, int y)
 }
 
 }  // namespace bookfixture
+
+namespace bookfixture {
+bool converted(Window1 &w)
+{
+    return testenv::waitFor([&] { return !w.preview()->converting(); }, testenv::kStateBound,
+                            "the conversion to arrive");
+}
+}  // namespace bookfixture

@@ -23,6 +23,9 @@ std::unique_ptr<Window1> openShown(const QString &book);
 // (its two timers) is over, so that a test acting on focus or enabled
 // states meets the strips as the author does.
 bool settled(Window1 &w);
+// Waits until the conversion asked for last has arrived (the block table,
+// the book page and the right-hand preview's page are of its text).
+bool converted(Window1 &w);
 // Types text at the end of the editor, as the author would.
 void typeAtEnd(Window1 &w, const QString &text);
 // Sizes the window's content area W x H the way start-up and the

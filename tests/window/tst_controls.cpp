@@ -145,7 +145,7 @@ private slots:
         QTest::addColumn<QString>("cls");
         const std::pair<const char *, const char *> rows[] = {
             {"TextArea1", "controls::TextArea"},       {"HTMLViewer1", "HtmlView"},
-            {"HTMLViewer2", "HtmlView"},               {"HTMLViewer3", "HtmlView"},
+            {"HTMLViewer2", "BookPageView"},           {"HTMLViewer3", "BookPageView"},
             {"bookshelf", "HtmlView"},                 {"Timer1", "ModeTimer"},
             {"prevbutton", "controls::BevelButton"},   {"chaptermenu", "controls::BevelButton"},
             {"previewbutton", "controls::PushButton"}, {"findbutton", "controls::PushButton"},
