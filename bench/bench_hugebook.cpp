@@ -9,6 +9,15 @@
 //
 // A window that stops answering ends the case after 900 s.
 //
+// Beside the times: the longest stall of the GUI thread (a 5 ms timer's
+// largest gap) during the conversion after an edit, from the timer's tick
+// until the render has delivered, and over an edit, its conversion, a
+// save, another edit and its save; then the memory of the program alone
+// (current and peak resident) and of its web processes beside it. The
+// benchmark waits for the window's states (the edited text converted, the
+// render's page in ghall), so a conversion that finishes after the tick
+// has returned is measured to its end.
+//
 // The cases: books of 5, 10 and 20 MB (the times grow in step with the
 // size when the work is linear) and books of 25,000, 50,000 and 100,000
 // chapters. Targets (two cores): a 20 MB book starts in under 5 s and
@@ -16,6 +25,9 @@
 // stays under 1 GB.
 
 #include "benchhome.h"
+#include "benchmemory.h"
+#include "benchstall.h"
+#include "benchwindow.h"
 #include "corpusbook.h"
 #include "window/window1.h"
 
@@ -32,8 +44,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <cstring>
+#include <functional>
+#include <thread>
 #include <sys/resource.h>
 
 namespace {
@@ -119,17 +132,15 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     const double startMs = t.nsecsElapsed() / 1e6;
     std::fprintf(stderr, "  started in %.0f ms (peak so far %.0f MB)\n", startMs, peakMegabytes());
 
-    // The render of the start-up conversion, off the GUI thread.
-    QEventLoop settle;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &settle, [&] {
-        if (w.Thread2->pending() == 0)
-            settle.quit();
-    });
-    poll.start(20);
-    QTimer::singleShot(600000, &settle, &QEventLoop::quit);
-    settle.exec();
-    const double renderedMs = t.nsecsElapsed() / 1e6;
+    // The render of the start-up conversion, off the GUI thread. The text
+    // it is waited for is read once (its time is left out).
+    QElapsedTimer read;
+    read.start();
+    const QString startText = w.editorText();
+    const double readMs = read.nsecsElapsed() / 1e6;
+    if (!benchwindow::waitFor([&] { return benchwindow::rendered(w, startText); }, 600000, 50))
+        std::fprintf(stderr, "  the start-up render did not arrive within 600 s\n");
+    const double renderedMs = t.nsecsElapsed() / 1e6 - readMs;
     std::fprintf(stderr, "  render done after %.0f ms (peak so far %.0f MB)\n", renderedMs, peakMegabytes());
 
     // The editor lays the whole text out in steps, on the GUI thread: the
@@ -153,44 +164,95 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     }
     const double laidOutMs = t.nsecsElapsed() / 1e6 - 1000;
 
-    // An edit, converted as the conversion timer does three seconds
-    // after it; its render is waited for.
-    auto waitForRender = [&] {
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (w.Thread2->pending() == 0)
-                loop.quit();
-        });
-        poll.start(20);
-        loop.exec();
+    // From here the GUI thread is watched: over the conversion after an
+    // edit (from the timer's tick until the render has delivered) and over
+    // the whole sequence of an edit, its conversion, a save, another edit
+    // and a save. Each step runs from the event loop, as a timer or a
+    // click would run it, and the benchmark waits for the state it leads
+    // to (the conversion may finish after the step has returned).
+    StallWatch conversionStalls, sequenceStalls;
+    auto checked = [&](const std::function<bool()> &state) {
+        return [&, state] {
+            QElapsedTimer own;
+            own.start();
+            const bool done = state();
+            for (StallWatch *s : {&conversionStalls, &sequenceStalls})
+                s->excuse(own.nsecsElapsed() / 1e6);
+            return done;
+        };
     };
+    auto await = [&](const char *what, const std::function<bool()> &state) {
+        if (!benchwindow::waitFor(checked(state), 600000))
+            std::fprintf(stderr, "  %s did not happen within 600 s\n", what);
+    };
+    // Runs step from the event loop; answers how long it held the window.
+    auto step = [&](const std::function<void()> &work) {
+        double held = -1;
+        QTimer::singleShot(0, [&] {
+            QElapsedTimer s;
+            s.start();
+            work();
+            held = s.nsecsElapsed() / 1e6;
+        });
+        benchwindow::waitFor([&] { return held >= 0; }, 900000, 1);
+        return held;
+    };
+    // The editor's text after an edit at its end (read outside the watch).
     QTextCursor end(w.TextArea1->document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(QStringLiteral("x"));
+    auto typeAtEnd = [&](const QString &s) {
+        end.movePosition(QTextCursor::End);
+        end.insertText(s);
+        QElapsedTimer own;
+        own.start();
+        QString text = w.editorText();
+        for (StallWatch *sw : {&conversionStalls, &sequenceStalls})
+            sw->excuse(own.nsecsElapsed() / 1e6);
+        return text;
+    };
+
+    // An edit, converted as the conversion timer does three seconds after
+    // it: its page in ghall, then the render's.
+    const QString edited = typeAtEnd(QStringLiteral("x"));
+    sequenceStalls.start();
+    conversionStalls.start();
     t.restart();
-    w.timerconvert_Action(w.timerconvert);
+    const double tickMs = step([&] { w.timerconvert_Action(w.timerconvert); });
+    await("the conversion of the edit", [&] {
+        return benchwindow::converted(w, edited) && (benchwindow::yellowPage(w.ghall) || benchwindow::rendered(w, edited));
+    });
     const double convertMs = t.nsecsElapsed() / 1e6;
-    waitForRender();
+    await("the render of the edit", [&] { return benchwindow::rendered(w, edited); });
+    const double renderMs = t.nsecsElapsed() / 1e6;
+    conversionStalls.stop();
 
     // A save of the text as converted: the book file, its dated copy and
     // the Desktop copy.
-    t.restart();
-    const bool saved = w.dosave();
-    const double saveMs = t.nsecsElapsed() / 1e6;
-    waitForRender();
+    bool saved = false;
+    const double saveMs = step([&] { saved = w.dosave(); });
+    await("the render after the save", [&] { return benchwindow::rendered(w, edited); });
 
     // A save right after an edit, which converts the text too.
-    end.insertText(QStringLiteral("y"));
-    t.restart();
-    const bool savedAgain = w.dosave();
-    const double editSaveMs = t.nsecsElapsed() / 1e6;
-    waitForRender();
+    const QString editedAgain = typeAtEnd(QStringLiteral("y"));
+    bool savedAgain = false;
+    const double editSaveMs = step([&] { savedAgain = w.dosave(); });
+    await("the render after the save of an edit", [&] { return benchwindow::rendered(w, editedAgain); });
+    sequenceStalls.stop();
+
+    // The memory once the previews have had the render's page (and the
+    // cross-check's reload 3 s after it).
+    BenchHome::settle(4000);
+    const benchmemory::Memory memory = benchmemory::now();
 
     std::printf("%-8s %6d  %5.1f MB  %6d chapters | start %5.0f ms | save %5.0f ms | save after an edit %5.0f ms "
                 "| convert after an edit %5.0f ms | render done %5.0f ms | editor laid out %5.0f ms | peak %5.0f MB%s\n",
                 qPrintable(kind), n, megabytes, w.gnumberofchapters, startMs, saveMs, editSaveMs, convertMs,
                 renderedMs, laidOutMs, peakMegabytes(), saved && savedAgain ? "" : "  (save FAILED)");
+    std::printf("  conversion after an edit: the tick held the window %.0f ms; its page in ghall after %.0f ms, the "
+                "render delivered after %.0f ms; longest GUI-thread stall %.0f ms (%d over 100 ms)\n",
+                tickMs, convertMs, renderMs, conversionStalls.longest(), conversionStalls.over100());
+    std::printf("  edit, conversion, save, edit, save: longest GUI-thread stall %.0f ms (%d over 100 ms)\n",
+                sequenceStalls.longest(), sequenceStalls.over100());
+    std::printf("  after the edit and the two saves: %s\n", benchmemory::line(memory).c_str());
     std::fflush(stdout);
     return saved && savedAgain ? 0 : 1;
 }
