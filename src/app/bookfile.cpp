@@ -217,7 +217,7 @@ QString desktopCopy(const QString &page, const QString &eol)
 
 bool isBlank(const QString &text)
 {
-    return std::all_of(text.begin(), text.end(), textops::isTrimmed);
+    return textops::isBlank(text);
 }
 
 QString refusedBookFile(const QString &path, textfile::Kind kind)

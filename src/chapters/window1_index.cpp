@@ -18,7 +18,7 @@ void Window1::dotimer1action(const QString &tag)
         return;
     }
     const QString text = editorText();
-    if (textops::trim(text).isEmpty())
+    if (textops::isBlank(text))
         return;
     if (tag != u"open line 76" && tag != u"after save" && tag != u"at top of save")
         speak(tag);

@@ -50,7 +50,7 @@ void Window1::doconvert()
     if (gallorone == u"one")
         return;
     const QString t = editorText();
-    if (textops::trim(t).isEmpty()) {
+    if (textops::isBlank(t)) {
         speak(QStringLiteral("no text"));
         return;
     }

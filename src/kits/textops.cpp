@@ -171,6 +171,11 @@ QString trimRight(const QString &s)
     return e == s.size() ? s : s.left(e);
 }
 
+bool isBlank(QStringView s)
+{
+    return std::all_of(s.begin(), s.end(), isTrimmed);
+}
+
 QString trim(const QString &s)
 {
     qsizetype b = 0, e = s.size();

@@ -58,6 +58,8 @@ QStringList split(const QString &src, const QString &sep);
 // Removes blanks, tabs and line ends (CR, LF) at both ends; other spaces,
 // the no-break space among them, stay.
 QString trim(const QString &s);
+// Whether trimming would leave nothing (without making the trimmed copy).
+bool isBlank(QStringView s);
 QString trimLeft(const QString &s);
 QString trimRight(const QString &s);
 // Whether trim removes c: a blank, tab or line end (CR, LF).
