@@ -110,6 +110,7 @@ void Window1::loadBook()
     gsavedtext = editorText();
 
     dotimer1action(QStringLiteral("open line 76"));
+    gsavedtext = sameText(gsavedtext);
     doconvert();
     // Start-up goes on with the book converted (the window is not shown
     // yet): the conversion started ahead is waited for here.
@@ -260,6 +261,7 @@ bool Window1::dosave()
     gsavedtext = text;
 
     dotimer1action(QStringLiteral("after save"));
+    gsavedtext = sameText(gsavedtext);
     doconvert();
 
     // The Desktop copy is of the page of the text saved: it is written

@@ -15,6 +15,9 @@
 #include "convert/bookpreview.h"
 
 #include <QAction>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <malloc.h>
 
 namespace {
 // The two Exploration items of tab k show its label ("&" shown as written).
@@ -49,7 +52,7 @@ void Window1::doconvert()
     dotimer1action(QStringLiteral("at top of save"));
     if (gallorone == u"one")
         return;
-    const QString t = editorText();
+    const QString t = sameText(editorText());
     if (textops::isBlank(t)) {
         speak(QStringLiteral("no text"));
         return;
@@ -97,6 +100,11 @@ void Window1::applyConversionNotes(const QString &booktitle, bool imagesFolderCh
         speak(word);
 }
 
+QString Window1::sameText(const QString &text) const
+{
+    return text.size() == glasts.size() && text == glasts ? glasts : text;
+}
+
 BlockTable *Window1::blockTable()
 {
     if (!m_blockTable) {
@@ -130,7 +138,7 @@ void Window1::qxmconvert(const QString &text)
     // preview's old page goes then, as the new one comes).
     beep();
     m_convertedRevision = TextArea1->document()->revision();
-    preview()->convert(conversionInput(text), pageTemplateText());
+    preview()->convert(conversionInput(sameText(text)), pageTemplateText());
 }
 
 // The window's side of the book preview's steps.
@@ -187,6 +195,10 @@ public:
         w.storeThreadArrays(std::move(r.arrays));
         w.grenderedtext = text;
         w.applyConversionNotes(r.booktitle, r.imagesFolderChanged, r.imagesFolder, r.notices);
+        // The old table, pages and rows are gone by now: the heap gives
+        // what they held back to the system (on a worker, the heap walk
+        // takes a while for a huge book).
+        (void)QtConcurrent::run([] { malloc_trim(0); });
     }
 
     void crossCheck() override { w.crossCheckRows(); }

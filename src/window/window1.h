@@ -282,6 +282,10 @@ public:
     QString gsavedtext;
     // The editor's text, every character kept, line ends made geol.
     QString editorText() const;
+    // The text as last indexed (glasts) when it equals text: the book's
+    // texts that the window keeps (indexed, converted, saved, rendered)
+    // then share one copy.
+    QString sameText(const QString &text) const;
 
     // ===== Markup conversion
     void timerconvert_Action(ModeTimer *c);
