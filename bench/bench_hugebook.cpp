@@ -170,13 +170,13 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     // and a save. Each step runs from the event loop, as a timer or a
     // click would run it, and the benchmark waits for the state it leads
     // to (the conversion may finish after the step has returned).
-    StallWatch conversionStalls, sequenceStalls;
+    StallWatch conversionStalls, sequenceStalls, afterTickStalls;
     auto checked = [&](const std::function<bool()> &state) {
         return [&, state] {
             QElapsedTimer own;
             own.start();
             const bool done = state();
-            for (StallWatch *s : {&conversionStalls, &sequenceStalls})
+            for (StallWatch *s : {&conversionStalls, &sequenceStalls, &afterTickStalls})
                 s->excuse(own.nsecsElapsed() / 1e6);
             return done;
         };
@@ -217,6 +217,9 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     conversionStalls.start();
     t.restart();
     const double tickMs = step([&] { w.timerconvert_Action(w.timerconvert); });
+    // The conversion itself, its delivery and the render, once the tick's
+    // handler (the index refresh before the conversion) has returned.
+    afterTickStalls.start();
     await("the conversion of the edit", [&] {
         return benchwindow::converted(w, edited) && (benchwindow::yellowPage(w.ghall) || benchwindow::rendered(w, edited));
     });
@@ -224,6 +227,7 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     await("the render of the edit", [&] { return benchwindow::rendered(w, edited); });
     const double renderMs = t.nsecsElapsed() / 1e6;
     conversionStalls.stop();
+    afterTickStalls.stop();
 
     // A save of the text as converted: the book file, its dated copy and
     // the Desktop copy.
@@ -250,6 +254,9 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     std::printf("  conversion after an edit: the tick held the window %.0f ms; its page in ghall after %.0f ms, the "
                 "render delivered after %.0f ms; longest GUI-thread stall %.0f ms (%d over 100 ms)\n",
                 tickMs, convertMs, renderMs, conversionStalls.longest(), conversionStalls.over100());
+    std::printf("  after the tick's handler, until the render delivered: longest GUI-thread stall %.0f ms (%d over "
+                "100 ms)\n",
+                afterTickStalls.longest(), afterTickStalls.over100());
     std::printf("  edit, conversion, save, edit, save: longest GUI-thread stall %.0f ms (%d over 100 ms)\n",
                 sequenceStalls.longest(), sequenceStalls.over100());
     std::printf("  after the edit and the two saves: %s\n", benchmemory::line(memory).c_str());

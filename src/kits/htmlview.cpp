@@ -20,6 +20,9 @@
 
 namespace {
 std::atomic<int> g_pageCounter{0};
+// How long a whole load may take before a page asked for since replaces it
+// (a busy machine takes tens of seconds over a page of megabytes).
+constexpr qint64 kLoadPatience = 120000;
 
 // Which element of the prefix (its id the prefix and a number; the
 // elements stand in page order) is the last at or above the top of the
@@ -139,10 +142,15 @@ HtmlView::HtmlView(QWidget *parent)
     m_confirmTimer = new QTimer(this);
     m_confirmTimer->setInterval(500);
     connect(m_confirmTimer, &QTimer::timeout, this, [this] {
-        if (m_state == State::Loading)
-            confirm(false);
-        else
+        if (m_state != State::Loading) {
             m_confirmTimer->stop();
+        } else if (m_showWanted && m_loading.elapsed() > kLoadPatience) {
+            // A load that never shows is given up for the page asked for
+            // since.
+            lose();
+        } else {
+            confirm(false);
+        }
     });
     connect(page(), &QWebEnginePage::scrollPositionChanged, this, [this] {
         if (m_loaded && !m_placeHeld)
@@ -380,8 +388,10 @@ void HtmlView::loadWhole()
 {
     m_lastInPlace = false;
     documentLost();
+    // Answers about the document before are stale from here.
     ++m_serial;
-    m_askAgain = m_failIfNot = false;
+    m_asking = m_askAgain = m_failIfNot = false;
+    m_checking = false;
     m_stamp = nextStamp();
     const QString file = pageFile();
     const QString old = m_file;
@@ -403,6 +413,7 @@ void HtmlView::loadWhole()
     m_file = file;
     m_pageUrl = QUrl::fromLocalFile(file);
     m_state = State::Loading;
+    m_loading.start();
     load(m_pageUrl);
     m_confirmTimer->start();
     if (!old.isEmpty())
@@ -514,6 +525,7 @@ void HtmlView::loadUrl(const QUrl &url)
     m_showWanted = false;
     m_state = State::Empty;
     ++m_serial;
+    m_asking = m_askAgain = m_failIfNot = m_checking = false;
     m_confirmTimer->stop();
     documentLost();
     removeFile();

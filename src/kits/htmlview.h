@@ -22,6 +22,7 @@
 // A subclass may show a page in place of the document shown
 // (startUpdate()), and decide that a page is the one shown already.
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QUrl>
 #include <QWebEngineView>
@@ -175,4 +176,5 @@ private:
     bool m_checking = false;     // a question about the shown document is out
     int m_wholeLoads = 0;
     QTimer *m_confirmTimer = nullptr;
+    QElapsedTimer m_loading;  // since the whole load under way started
 };
