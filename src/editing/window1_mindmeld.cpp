@@ -79,11 +79,16 @@ void Window1::domindmeld()
 
 void Window1::timermindmeld_Action(ModeTimer *)
 {
-    const bool focused = editorMarkedFocused(*this);
-    domindmeld();
     timermindmeld->setMode(0);
-    if (focused)
-        TextArea1->setFocus();
+    // The timer follows a conversion timer's tick: the paragraph at the
+    // caret is found in the page that tick's conversion brings, so the
+    // scroll waits for it (at once when none is under way).
+    preview()->whenConverted([this] {
+        const bool focused = editorMarkedFocused(*this);
+        domindmeld();
+        if (focused)
+            TextArea1->setFocus();
+    });
 }
 
 bool Window1::_stuffmindmeld_Action()
