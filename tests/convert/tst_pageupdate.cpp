@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QScopeGuard>
+
+#include <signal.h>
 #include <QThread>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -286,9 +288,17 @@ private slots:
     }
 
     // The page file holds the page as it was loaded whole; a reload after
-    // updates in place shows the page asked for last, not the file's.
+    // updates in place, or a new web process after the old one ended,
+    // shows the page asked for last, not the file's.
+    void aReloadShowsTheCurrentPage_data()
+    {
+        QTest::addColumn<bool>("crash");
+        QTest::newRow("a reload") << false;
+        QTest::newRow("the web process ends") << true;
+    }
     void aReloadShowsTheCurrentPage()
     {
+        QFETCH(bool, crash);
         const QString book = pagecases::sampleBook();
         QVERIFY(loadWhole(m_view.get(), pagecases::pageOf(book, false)));
         const QString next = pagecases::pageOf(pagecases::edited(book, "Welcome to vaxo", "Welcome at vaxo"), false);
@@ -296,7 +306,13 @@ private slots:
         QVERIFY(waitLoaded(m_view.get()));
         QVERIFY(m_view->lastUpdateInPlace());
         const int loads = m_view->wholeLoads();
-        m_view->page()->triggerAction(QWebEnginePage::Reload);
+        if (crash) {
+            const qint64 pid = m_view->page()->renderProcessPid();
+            QVERIFY(pid > 0);
+            QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
+        } else {
+            m_view->page()->triggerAction(QWebEnginePage::Reload);
+        }
         QTRY_VERIFY_WITH_TIMEOUT(m_view->wholeLoads() == loads + 1 && m_view->isLoaded(), testenv::kProgramBound);
         QCOMPARE(m_view->state(), HtmlView::State::Showing);
         const QString shown = documentOf(m_view.get());
