@@ -33,18 +33,29 @@ struct Figures {
     int errors = 0;
 };
 
+// A book converted, and the typesetting run of its rows into file.
+struct Prepared {
+    qxm::ConvertResult converted;
+    typeset::RunInput run;
+    Prepared(const QString &book, const QString &file)
+    {
+        qxm::ConvertInput in;
+        in.text = book;
+        converted = qxm::convert(in);
+        run.rows = &converted.rows;
+        run.settingsWords = converted.gembeddedcolon;
+        run.pdfFile = file;
+    }
+    Prepared(const Prepared &) = delete;  // run points into converted
+};
+
 Figures measure(const QString &book, const QString &file, int runs)
 {
-    qxm::ConvertInput in;
-    in.text = book;
-    const qxm::ConvertResult converted = qxm::convert(in);
-    typeset::RunInput run;
-    run.rows = &converted.rows;
-    run.settingsWords = converted.gembeddedcolon;
-    run.pdfFile = file;
+    const Prepared p(book, file);
+    const typeset::RunInput &run = p.run;
 
     Figures f;
-    f.rows = int(converted.rows.size());
+    f.rows = int(p.converted.rows.size());
     std::vector<qint64> times;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
@@ -66,22 +77,16 @@ Figures measure(const QString &book, const QString &file, int runs)
 // have no fault.
 bool checkPages(const QString &book, const QString &file)
 {
-    qxm::ConvertInput in;
-    in.text = book;
-    const qxm::ConvertResult converted = qxm::convert(in);
-    typeset::RunInput run;
-    run.rows = &converted.rows;
-    run.settingsWords = converted.gembeddedcolon;
-    run.pdfFile = file;
+    const Prepared p(book, file);
     typeset::Typesetter setter;
-    const typeset::RunResult r = setter.run(run);
+    const typeset::RunResult r = setter.run(p.run);
     const pdfwords::Book read = pdfwords::read(file);
     if (!read.error.isEmpty()) {
         std::printf("pages read back        %s\n", qPrintable(read.error));
         return false;
     }
     const int bodyPages = r.state.mypagecount - 1;
-    const pdfwords::Report report = pdfwords::check(read, converted.rows, bodyPages);
+    const pdfwords::Report report = pdfwords::check(read, p.converted.rows, bodyPages);
     std::printf("pages read back        %d body pages: %lld overlapping word pairs, %lld blank pages, "
                 "%lld words off the page, %lld body words outside the text area; raw text %s\n",
                 bodyPages, static_cast<long long>(report.overlaps.size()), static_cast<long long>(report.blankPages.size()),

@@ -52,10 +52,6 @@ bool Window1::Event_Close()
         bool keepOpen = false;
         if (answer == Save) {
             keepOpen = !dosave();
-            // The window goes: the save's conversion and its Desktop copy
-            // are finished now.
-            if (!keepOpen)
-                preview()->finishConversion();
         } else if (answer == DontSave) {
             speak(QStringLiteral("don't save"));
         } else {
@@ -69,6 +65,9 @@ bool Window1::Event_Close()
             return false;
         }
     }
+    // The window goes: a conversion still under way (a save's, with its
+    // Desktop copy waiting for it) is finished first.
+    preview()->finishConversion();
     doquitter();
     return true;
 }

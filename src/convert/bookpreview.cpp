@@ -29,17 +29,10 @@ BookPreview::BookPreview(Parts parts, QObject *parent)
 {
 }
 
-BookPreview::~BookPreview()
-{
-    // Workers still running end on their own; nothing of theirs arrives.
-    ++m_jobs;
-}
-
 BookPreview::Job BookPreview::start(const qxm::ConvertInput &in, const QString &pageTemplate)
 {
     Job job;
     job.input = in;
-    job.number = ++m_jobs;
     job.made = QtConcurrent::run([in, pageTemplate] {
         Made made;
         made.result = qxm::convert(in);
@@ -70,7 +63,9 @@ void BookPreview::convert(const qxm::ConvertInput &in, const QString &pageTempla
     m_running = std::move(job);
     // (A result that is there already arrives at once.)
     made.then(this, [this, number, text](QFuture<Made> done) {
-        if (number != m_jobs || !m_running || m_running->number != number)
+        // Workers still running when the preview goes end on their own:
+        // their continuations go with it.
+        if (!m_running || m_running->number != number)
             return;
         m_running.reset();
         deliver(done.takeResult(), text);

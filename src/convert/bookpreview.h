@@ -72,7 +72,6 @@ public:
     };
 
     explicit BookPreview(Parts parts, QObject *parent = nullptr);
-    ~BookPreview() override;
 
     // Starts converting `in` now, for a conversion of the same input to
     // come (start-up converts while the editor is being filled).

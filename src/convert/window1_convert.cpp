@@ -156,7 +156,6 @@ public:
         // The old block table goes before the new one is stored.
         const int selected = w.lbc->listIndex();
         w.blockTable()->beginReplace();
-        w.gtabletext.clear();
         // The settings words show in the status line while the page comes.
         w.gembeddedcolon = r.gembeddedcolon;
         w.setWindowTitle(r.statusLine);
