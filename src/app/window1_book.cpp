@@ -111,13 +111,14 @@ void Window1::loadBook()
 
     dotimer1action(QStringLiteral("open line 76"));
     gsavedtext = sameText(gsavedtext);
-    doconvert();
     // Start-up goes on with the book converted (the window is not shown
-    // yet): the conversion started ahead is waited for here.
+    // yet): the conversion started ahead is waited for here, and the
+    // second call's words follow its own.
     preview()->finishConversion();
+    doconvert();
 }
 
-void Window1::writeDesktopCopy(const textfile::Options &asTheBook)
+void Window1::writeDesktopCopy(const QString &page, const textfile::Options &asTheBook)
 {
     // The Desktop copy is reported like the dated copy; a missing Desktop
     // is not made, and said once a run.
@@ -127,7 +128,7 @@ void Window1::writeDesktopCopy(const textfile::Options &asTheBook)
         const FolderItem copy = desktop.child(copyName);
         const auto r = textfile::writeText(
             copy.nativePath(),
-            [this](const textfile::PutText &put) { return bookfile::desktopCopy(ghall, geol, put); },
+            [&](const textfile::PutText &put) { return bookfile::desktopCopy(page, geol, put); },
             asTheBook);
         if (!r.ok)
             Prompts::message(QStringLiteral("The Desktop copy \"%1\" could not be written: %2")
@@ -262,11 +263,18 @@ bool Window1::dosave()
 
     dotimer1action(QStringLiteral("after save"));
     gsavedtext = sameText(gsavedtext);
-    doconvert();
 
-    // The Desktop copy is of the page of the text saved: it is written
-    // once the conversion the save started has arrived.
-    preview()->whenConverted([this, asTheBook] { writeDesktopCopy(asTheBook); });
+    // The Desktop copy is of the page of exactly the text saved: it is
+    // written once that text's conversion has arrived, also when a newer
+    // one has replaced it in the previews by then. In one-chapter mode,
+    // where a save converts nothing, and where the text could not be
+    // converted, it is of the book page as it stands.
+    const auto copy = [this, asTheBook](const BookPreview::Book &book) { writeDesktopCopy(book.page, asTheBook); };
+    if (gallorone == u"one" || !preview()->whenMade(text, copy))
+        preview()->whenConverted([this, copy] { copy(*preview()->book()); });
+    // The second call's words follow those of the conversion that the
+    // index refresh started.
+    preview()->whenConverted([this] { doconvert(); });
     return true;
 }
 

@@ -4,13 +4,22 @@
 
 #include <utility>
 
-BlockTable::BlockTable(QObject *parent) : QAbstractTableModel(parent) {}
+BlockTable::BlockTable(QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_rows(std::make_shared<Rows>())
+{
+}
 
-void BlockTable::setRows(std::vector<qxm::BlockRow> rows)
+void BlockTable::setRows(Rows rows)
+{
+    share(std::make_shared<Rows>(std::move(rows)));
+}
+
+void BlockTable::share(std::shared_ptr<Rows> rows)
 {
     if (!std::exchange(m_replacing, false))
         beginResetModel();
-    m_rows = std::move(rows);
+    m_rows = rows ? std::move(rows) : std::make_shared<Rows>();
     endResetModel();
 }
 
@@ -19,7 +28,7 @@ void BlockTable::beginReplace()
     if (std::exchange(m_replacing, true))
         return;
     beginResetModel();
-    m_rows = {};
+    m_rows = std::make_shared<Rows>();
 }
 
 const QString &BlockTable::cell(int row, int column) const
@@ -27,14 +36,14 @@ const QString &BlockTable::cell(int row, int column) const
     static const QString none;
     if (row < 0 || row >= listCount() || column < 0 || column >= qxm::columnCount)
         return none;
-    return m_rows[size_t(row)][size_t(column)];
+    return (*m_rows)[size_t(row)][size_t(column)];
 }
 
 void BlockTable::setCell(int row, int column, const QString &value)
 {
     if (row < 0 || row >= listCount() || column < 0 || column >= qxm::columnCount)
         return;
-    m_rows[size_t(row)][size_t(column)] = value;
+    (*m_rows)[size_t(row)][size_t(column)] = value;
     const QModelIndex at = index(row, column);
     emit dataChanged(at, at, {Qt::DisplayRole});
 }
@@ -42,7 +51,7 @@ void BlockTable::setCell(int row, int column, const QString &value)
 bool BlockTable::isMarked(int row) const
 {
     return row >= 1 && row < listCount()
-           && m_rows[size_t(row - 1)][qxm::glbctag] == QLatin1String("mtb");
+           && (*m_rows)[size_t(row - 1)][qxm::glbctag] == QLatin1String("mtb");
 }
 
 int BlockTable::rowCount(const QModelIndex &parent) const

@@ -123,8 +123,8 @@ private slots:
         auto w = bookfixture::open();
         // The conversion's own page, shown until the background render's
         // page replaces it.
-        QCOMPARE(w->HTMLViewer2->pageText(), w->ghall);
-        QVERIFY(w->ghall.contains("<body style=background:yellow;width:98%;"));
+        QCOMPARE(w->HTMLViewer2->pageText(), w->ghall());
+        QVERIFY(w->ghall().contains("<body style=background:yellow;width:98%;"));
         w->show();
         QVERIFY(webtest::waitLoaded(w->HTMLViewer2));
         QCOMPARE(w->windowTitle(), QString(" My Book"));
@@ -182,7 +182,7 @@ private slots:
         bookfixture::prepare(book + "\n");
         auto w = bookfixture::open();
         w->show();  // a hidden view's page gets little time on a busy machine
-        QVERIFY(w->ghall.size() > 3'000'000);
+        QVERIFY(w->ghall().size() > 3'000'000);
         QVERIFY(webtest::waitLoaded(w->HTMLViewer2, testenv::kLargePageBound));
         const int chunks = webtest::evaluate(w->HTMLViewer2, "document.querySelectorAll('div[id^=chunk]').length").toInt();
         QCOMPARE(chunks, w->glbclastindexminus1);

@@ -50,7 +50,7 @@ void savePicture(const QString &path, int w, int h)
 // Waits until no render is under way and the last one has been applied.
 bool renderApplied(Window1 &w)
 {
-    return QTest::qWaitFor([&] { return w.Thread2->pending() == 0 && !w.ghall.contains(yellow); }, testenv::kProgramBound);
+    return QTest::qWaitFor([&] { return w.Thread2->pending() == 0 && !w.ghall().contains(yellow); }, testenv::kProgramBound);
 }
 
 // Clears the render hook at the end of a test, however it ends.
@@ -271,14 +271,14 @@ private slots:
         const QString page =
             bookpage::assemble(pageTemplateText(), expected.rows, expected.info, expected.titleId, w->geol, true);
         QVERIFY(w->blockTable()->rows() == expected.rows);
-        QCOMPARE(w->ghall, page);
+        QCOMPARE(w->ghall(), page);
 
         // Made of another text, or with another images folder: not taken.
         w->convertAhead("Other\n\nbook");
         w->qxmconvert(text);
         QVERIFY(bookfixture::converted(*w));
         QVERIFY(w->blockTable()->rows() == expected.rows);
-        QCOMPARE(w->ghall, page);
+        QCOMPARE(w->ghall(), page);
         w->convertAhead(text);
         const FolderItem images = w->gimagesfolder;
         w->gimagesfolder = FolderItem(working);
@@ -293,7 +293,7 @@ private slots:
         w->qxmconvert(text);
         QVERIFY(bookfixture::converted(*w));
         QVERIFY(w->blockTable()->rows() == expected.rows);
-        QCOMPARE(w->ghall, page);
+        QCOMPARE(w->ghall(), page);
     }
 
     // The render hands its page to both previews with a beep; three
@@ -307,7 +307,7 @@ private slots:
         testenv::writeFile(errorFile, "old list\n");
         auto w = bookfixture::open();
         w->show();
-        QVERIFY(w->ghall.contains(yellow));
+        QVERIFY(w->ghall().contains(yellow));
         QSignalSpy checks(w->timerghall, &ModeTimer::action);
         QVERIFY(renderApplied(*w));
         Notifier::instance().clearLog();
@@ -322,7 +322,7 @@ private slots:
         QCOMPARE(w->timerghall->mode(), 1);
 
         QVERIFY(QTest::qWaitFor([&] {
-            return w->HTMLViewer2->pageText() == w->ghall && w->HTMLViewer3->pageText() == w->ghall;
+            return w->HTMLViewer2->pageText() == w->ghall() && w->HTMLViewer3->pageText() == w->ghall();
         }, 5000));
         QCOMPARE(Notifier::instance().beeps(), 1);
         QVERIFY(webtest::waitLoaded(w->HTMLViewer2));
@@ -412,7 +412,7 @@ private slots:
         QVERIFY(!Notifier::instance().spoken().contains("oops"));
         QVERIFY(!QFile::exists(errorFile));
         QCOMPARE(w->twinTable()->listCount(), w->blockTable()->listCount());
-        QVERIFY(w->xglbccell2.contains("And another."));
+        QVERIFY(w->threadArrays().cell2.contains("And another."));
     }
 
     // Two conversions in a row: the first render is held back until the
@@ -435,15 +435,15 @@ private slots:
         QVERIFY(bookfixture::converted(*w));
         QCOMPARE(w->Thread2->pending(), 2);
         QVERIFY(QTest::qWaitFor([&] { return w->Thread2->pending() == 1; }, testenv::kProgramBound));
-        QVERIFY(!w->ghall.contains(yellow));
-        QVERIFY(w->ghall.contains("id=\"second_book\""));
+        QVERIFY(!w->ghall().contains(yellow));
+        QVERIFY(w->ghall().contains("id=\"second_book\""));
         QCOMPARE(w->timerghallload->mode(), 1);
 
         gate.set_value();
         QVERIFY(QTest::qWaitFor([&] { return w->Thread2->pending() == 0; }, testenv::kProgramBound));
-        QVERIFY(w->ghall.contains("id=\"second_book\""));
-        QVERIFY(!w->ghall.contains("first_book"));
-        QVERIFY(w->xglbccell2.contains("new text"));
+        QVERIFY(w->ghall().contains("id=\"second_book\""));
+        QVERIFY(!w->ghall().contains("first_book"));
+        QVERIFY(w->threadArrays().cell2.contains("new text"));
         QCOMPARE(w->gbooktitle, QString(" Second Book"));
     }
 
