@@ -20,6 +20,12 @@ void rearm(ModeTimer *t, int period)
     t->setMode(1);
 }
 
+std::function<void(const QString &)> &madeHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
 BookPreview::Shape shapeOf(const QString &page)
 {
     std::optional<pagepatch::Shape> s = pagepatch::read(page);
@@ -54,7 +60,14 @@ BookPreview::Made BookPreview::make(const qxm::ConvertInput &in, const QString &
         bookpage::assemble(pageTemplate, made.result.rows, made.result.info, made.result.titleId, in.eol, true);
     made.result.info = {};
     made.shape = shapeOf(made.page);
+    if (madeHook())
+        madeHook()(in.text);
     return made;
+}
+
+void BookPreview::setMadeHook(std::function<void(const QString &)> hook)
+{
+    madeHook() = std::move(hook);
 }
 
 BookPreview::BookRef BookPreview::bookOf(const QString &text, Made &made)

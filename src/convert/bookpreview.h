@@ -163,6 +163,10 @@ public:
     const QString &renderedText() const { return m_renderedText; }
     const render::ThreadArrays &arrays() const { return m_arrays; }
 
+    // For tests: a function that every conversion calls on its worker once
+    // its book is made, with its text (none when empty).
+    static void setMadeHook(std::function<void(const QString &text)> hook);
+
     // The render of `text` on the thread; its delivery arms the timers.
     void render(const QString &text);
     // The timers' steps.

@@ -228,8 +228,10 @@ private slots:
         if (finishAtOnce)
             m_preview->finishConversion();
         else
-            QVERIFY(testenv::waitFor([&] { return !m_preview->converting(); }, testenv::kStateBound,
-                                     "the conversions"));
+            QVERIFY(testenv::waitFor([&] { return !m_preview->converting() && read.size() == 2; },
+                                     testenv::kStateBound, "the conversions"));
+        // (Each in its own time: the two workers may end in either order.)
+        read.sort();
         QCOMPARE(read, (QStringList{"copy saved 13", "tick saved unsaved 13"}));
         // The previews and the table have the newer text only.
         QCOMPARE(m_host.steps.filter("rows of"), (QStringList{"rows of A Book (13)"}));
