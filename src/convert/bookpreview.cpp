@@ -52,9 +52,11 @@ BookPreview::BookPreview(Parts parts, QObject *parent)
 
 BookPreview::~BookPreview() = default;
 
-BookPreview::Made BookPreview::make(const qxm::ConvertInput &in, const QString &pageTemplate)
+BookPreview::Made BookPreview::make(const qxm::ConvertInput &in, const QString &pageTemplate, bool indexed)
 {
     Made made;
+    if (indexed)
+        made.indexed = chapters::indexBook(in.text, in.eol);
     made.result = qxm::convert(in);
     made.page =
         bookpage::assemble(pageTemplate, made.result.rows, made.result.info, made.result.titleId, in.eol, true);
@@ -86,7 +88,7 @@ BookPreview::BookRef BookPreview::bookOf(const QString &text, Made &made)
 
 BookPreview::BookRef BookPreview::makeNow(const qxm::ConvertInput &in, const QString &pageTemplate)
 {
-    Made made = make(in, pageTemplate);
+    Made made = make(in, pageTemplate, false);
     return bookOf(in.text, made);
 }
 
@@ -94,7 +96,7 @@ BookPreview::JobRef BookPreview::start(const qxm::ConvertInput &in, const QStrin
 {
     auto job = std::make_shared<Job>();
     job->input = in;
-    job->made = QtConcurrent::run([in, pageTemplate] { return make(in, pageTemplate); });
+    job->made = QtConcurrent::run([in, pageTemplate] { return make(in, pageTemplate, true); });
     return job;
 }
 
@@ -176,6 +178,8 @@ void BookPreview::deliver(const JobRef &job)
 {
     Made made = job->made.takeResult();
     const BookRef book = bookOf(job->input.text, made);
+    m.host->conversionIndexed(made.indexed, book->text);
+    made.indexed = {};
     // The right-hand preview's old page goes as the new one comes: both in
     // one turn of the event loop, so the reader never sees it blank.
     m.host->conversionSetUp();

@@ -34,6 +34,7 @@
 // again. What the window does at each step (its controls, words and state)
 // it does through Host.
 
+#include "chapters/chaptermodel.h"
 #include "convert/bookpageview.h"
 #include "kits/folderitem.h"
 #include "qxm/blocktable.h"
@@ -87,7 +88,10 @@ public:
     class Host {
     public:
         virtual ~Host() = default;
-        // The conversion's set-up, as its result arrives.
+        // As a conversion's result arrives, first: the index of its text
+        // and its tab labels, made beside it.
+        virtual void conversionIndexed(const chapters::BookIndex &indexed, const QString &text) = 0;
+        // The conversion's set-up.
         virtual void conversionSetUp() = 0;
         // The conversion's words and notes for the window, before its book
         // replaces the one kept.
@@ -120,6 +124,8 @@ public:
     Phase phase() const { return m_phase; }
     // A conversion asked for has not been delivered yet.
     bool converting() const { return m_phase == Phase::Converting; }
+    // The conversion asked for last, under way, is of `text`.
+    bool converts(const QString &text) const { return m_job && m_job->input.text == text; }
 
     // Starts converting `in` now, for a conversion of the same input to
     // come (start-up converts while the editor is being filled).
@@ -182,6 +188,7 @@ private:
         qxm::ConvertResult result;
         QString page;
         Shape shape;
+        chapters::BookIndex indexed;
     };
     struct Job {
         qxm::ConvertInput input;
@@ -190,7 +197,7 @@ private:
         std::vector<std::function<void(const Book &)>> readers;
     };
     using JobRef = std::shared_ptr<Job>;
-    static Made make(const qxm::ConvertInput &in, const QString &pageTemplate);
+    static Made make(const qxm::ConvertInput &in, const QString &pageTemplate, bool indexed);
     static BookRef bookOf(const QString &text, Made &made);
     JobRef start(const qxm::ConvertInput &in, const QString &pageTemplate);
     void watch(const JobRef &job);

@@ -68,12 +68,23 @@ void Window1::doconvert()
         speak(QStringLiteral("same as last convert"));
         return;
     }
-    const chapters::TabLabels tabs = chapters::tabLabels(t, geol);
-    if (tabs.pieces < 3) {
+    if (!chapters::hasPieces(t, geol)) {
         speak(QStringLiteral("not enough chapters"));
         return;
     }
+    // The tab labels are made with the conversion, on its worker, and
+    // given to the tab buttons as it arrives (showTabLabels).
+    timerconvert->setMode(0);
+    ContentsChanged = false;
+    beep();
+    // The converter normalises the line ends first: the text as read here
+    // converts the same as the editor's own.
+    qxmconvert(t);
+    glastconvert = t;
+}
 
+void Window1::showTabLabels(const chapters::TabLabels &tabs)
+{
     // The tab buttons: one for each tab chapter's label; the others stand
     // for nothing and stay hidden whatever shows the strips.
     BevelButton *const buttons[] = {fivetabs1, fivetabs2, fivetabs3, fivetabs4, fivetabs5};
@@ -88,14 +99,6 @@ void Window1::doconvert()
         b->setToolTip(label);
         setTabLabel(k + 1, label);
     }
-
-    timerconvert->setMode(0);
-    ContentsChanged = false;
-    beep();
-    // The converter normalises the line ends first: the text as read here
-    // converts the same as the editor's own.
-    qxmconvert(t);
-    glastconvert = t;
 }
 
 void Window1::applyConversionNotes(const QString &booktitle, bool imagesFolderChanged,
@@ -160,6 +163,15 @@ public:
     explicit PreviewHost(Window1 &w)
         : w(w)
     {
+    }
+
+    void conversionIndexed(const chapters::BookIndex &indexed, const QString &text) override
+    {
+        // The index of the text last indexed, when it has not been shown
+        // yet; then the conversion's tab labels.
+        if (!w.m_indexShownFor.isSharedWith(w.glasts) && text == w.glasts)
+            w.showIndex(indexed, w.glasts);
+        w.showTabLabels(indexed.tabs);
     }
 
     void conversionSetUp() override { w.HTMLViewer2->loadPage(QString()); }

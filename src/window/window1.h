@@ -9,6 +9,7 @@
 // Handlers of subsystems that are not built yet are empty stubs gathered in
 // src/window/window1_stubs.cpp.
 
+#include "chapters/chaptermodel.h"
 #include "convert/bookpreview.h"
 #include "kits/modetimer.h"
 #include "kits/soundplayer.h"
@@ -320,6 +321,9 @@ public:
     BookPreview *m_preview = nullptr;
     // The editor's revision when the conversion under way was asked for.
     int m_convertedRevision = -1;
+    // The conversion's tab labels on the five tab buttons and their menu
+    // items.
+    void showTabLabels(const chapters::TabLabels &tabs);
     // What every conversion and render hands back besides its rows: the
     // book title, the images folder after the fallback, the words to speak.
     void applyConversionNotes(const QString &booktitle, bool imagesFolderChanged,
@@ -361,7 +365,13 @@ public:
     // ===== Chapter index and navigation
     // The index refresh (word count, chapter menu, tab data, links page,
     // slots), then a conversion; `tag` is spoken unless it is a quiet one.
+    // The index is made with the conversion, on its worker.
     void dotimer1action(const QString &tag);
+    // Shows a text's index: the word count, the chapter menu and list, the
+    // tab data, the links page and the slots.
+    void showIndex(const chapters::BookIndex &index, const QString &text);
+    // The text whose index is shown (shares its characters with glasts).
+    QString m_indexShownFor;
     // Switches between the whole book ("all") and one chapter ("one").
     void dooneorall(const QString &mode);
     // Goes to the chapter menu's chosen row: editor, previews, PDF page.

@@ -22,6 +22,10 @@ class Host : public BookPreview::Host {
 public:
     QStringList steps;
 
+    void conversionIndexed(const chapters::BookIndex &b, const QString &text) override
+    {
+        steps << "index of " + firstWords(text) + " (" + QString::number(b.index.sectionCount()) + " sections)";
+    }
     void conversionSetUp() override { steps << "set-up"; }
     void conversionDelivered(const qxm::ConvertResult &, const BookPreview::Book &book) override
     {
@@ -124,6 +128,7 @@ private slots:
     void theCycleInOrder()
     {
         const QStringList cycle = {
+            "index of A Book (3 sections)",
             "set-up",
             "rows of A Book (13)",
             "right: conversion's page",
@@ -175,8 +180,8 @@ private slots:
         convert(QString(kBook).replace("It ended.", "It ended well."));
         QVERIFY(settled());
         QStringList again = cycle;
-        again[6] = "right: render's page";
-        again[7] = "centre: render's page again";
+        again[7] = "right: render's page";
+        again[8] = "centre: render's page again";
         QCOMPARE(m_host.steps, again);
     }
 
@@ -250,8 +255,8 @@ private slots:
         convert(kBook);
         m_preview->finishConversion();
         QVERIFY(!m_preview->converting());
-        QCOMPARE(m_host.steps.mid(0, 4),
-                 (QStringList{"set-up", "rows of A Book (13)", "right: conversion's page", "finish"}));
+        QCOMPARE(m_host.steps.mid(0, 5), (QStringList{"index of A Book (3 sections)", "set-up", "rows of A Book (13)",
+                                                      "right: conversion's page", "finish"}));
         QVERIFY(m_preview->page().contains("background:yellow"));
         QVERIFY(settled());
         QCOMPARE(m_host.steps.filter("rows of A Book (13)").size(), 1);

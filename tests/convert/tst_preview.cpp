@@ -105,6 +105,7 @@ private slots:
         w->TextArea1->setText(" B\n\nA" + six + "One-tab\n\nx" + six + "Two-tab\n\ny"
                               + "\n\n\n\n\nFour blank lines make no tab-tab\n\nz");
         w->doconvert();
+        QVERIFY(bookfixture::converted(*w));
         QCOMPARE(w->fivetabs1->caption(), QString("One"));
         QCOMPARE(w->fivetabs2->caption(), QString("Two"));
         QVERIFY(w->fivetabs3->isHidden() && w->fivetabs4->isHidden() && w->fivetabs5->isHidden());

@@ -218,7 +218,10 @@ private slots:
         QFETCH(bool, early);
         auto w = open();
         QVERIFY(w);
-        bookfixture::typeAtEnd(*w, "\n\nA picture:\n\nnothere.png");
+        // A picture that is not there gives the conversion a notice; a new
+        // tab chapter changes the index (made on the worker) and the tab
+        // labels, shown as the conversion arrives.
+        bookfixture::typeAtEnd(*w, "\n\nA picture:\n\nnothere.png" + six + "Zebra-tab\n\nStripes.");
         if (early) {
             std::atomic<bool> made = false;
             BookPreview::setMadeHook([&](const QString &) { made = true; });
@@ -235,6 +238,10 @@ private slots:
         notices = notices.mid(0, notices.indexOf("same as last convert") + 1);
         QCOMPARE(notices, (QStringList{"timer convert", "*", "*", "*", "image file not exists", "*", "*",
                                        "same as last convert"}));
+        QCOMPARE(w->wordcount->text(), QString("20 words, in 4 sections"));
+        QCOMPARE(w->chaptermenu->rowText(4), QString("Zebra-tab"));
+        QCOMPARE(w->fivetabs1->caption(), QString("Zebra"));
+        QVERIFY(!w->fivetabs1->isHidden());
     }
 
     // Output in one-chapter mode: the PDF and the e-books are of the whole
