@@ -252,29 +252,26 @@ void BookPreview::render(const QString &text)
     // writes what the preview keeps. A later render supersedes this one,
     // whose result is then dropped.
     render::Input in = m.host->renderInput(text);
-    // The table's cells serve the render where its rows are the same.
-    if (text == m_book->text) {
-        const Rows &table = *m_book->rows;
-        in.tableText.reserve(qsizetype(table.size()));
-        in.tableHtml.reserve(qsizetype(table.size()));
-        for (const qxm::BlockRow &row : table) {
-            in.tableText.append(row[qxm::glbccell2]);
-            in.tableHtml.append(row[qxm::glbchtml]);
-        }
-    }
+    // The table's cells serve the render where its rows are the same, and
+    // the cross-check's comparison is made beside the render.
+    if (text == m_book->text)
+        in.table = m_book->rows;
     m.thread->start([this, in = std::move(in)]() mutable -> WindowThread::Delivery {
         auto result = std::make_shared<render::Result>(render::run(in));
-        // The table's cells are not held past the run.
-        in.tableText = in.tableHtml = QStringList();
+        auto checked = std::make_shared<std::optional<render::Checked>>();
+        if (in.table)
+            *checked = render::check(result->arrays, *in.table, in.eol);
+        // The table is not held past the run.
+        in.table.reset();
         auto shape = std::make_shared<Shape>(shapeOf(result->page));
-        return [this, result, shape, text = in.text] {
+        return [this, result, checked, shape, text = in.text] {
             m.host->renderDelivered(*result);
             // Only the render of the book kept has its page and rows.
             if (text != m_book->text)
                 return;
-            render::shareCells(result->arrays, *m_book->rows);
             m_renderedText = text;
             m_arrays = std::move(result->arrays);
+            m_checked = std::move(*checked);
             m_book->page = std::move(result->page);
             m_book->shape = std::move(*shape);
             if (m_phase != Phase::Converting)
@@ -304,12 +301,12 @@ void BookPreview::crossCheck()
     m.host->beep();
     // Only a render of the text the block table holds can be compared with
     // it: after a conversion of a newer text, the arrays are of the old one
-    // until its own render arrives (and arms the cross-check again).
-    if (m_renderedText != m_book->text)
+    // until its own render arrives (and arms the cross-check again). The
+    // comparison was made beside the render.
+    if (m_renderedText != m_book->text || !m_checked)
         return;
-    const Rows &table = *m_book->rows;
-    const int rows = int(table.size());
-    render::extendArrays(m_arrays, rows);
-    m_twin->setRows(render::twinRows(m_arrays, rows));
-    m.host->crossChecked(table, m_arrays);
+    render::Checked checked = std::move(*m_checked);
+    m_checked.reset();
+    m_twin->setRows(std::move(checked.twin));
+    m.host->crossChecked(checked.errors);
 }

@@ -40,6 +40,7 @@
 #include "qxm/blocktable.h"
 #include "qxm/qxmconvert.h"
 #include "qxm/render.h"
+#include "qxm/rendercheck.h"
 
 #include <QFuture>
 #include <QObject>
@@ -103,9 +104,10 @@ public:
         virtual render::Input renderInput(const QString &text) = 0;
         // The render's notes for the window.
         virtual void renderDelivered(const render::Result &result) = 0;
-        // The cross-check: the twin list holds the render's rows, to be
-        // compared with the block table's.
-        virtual void crossChecked(const Rows &table, const render::ThreadArrays &arrays) = 0;
+        // The cross-check: the twin list holds the render's rows; `errors`
+        // lists where they differ from the block table's (empty when
+        // nowhere).
+        virtual void crossChecked(const QString &errors) = 0;
         virtual void beep() = 0;
     };
 
@@ -213,6 +215,7 @@ private:
     BlockTable *m_twin = nullptr;
     QString m_renderedText;
     render::ThreadArrays m_arrays;
+    std::optional<render::Checked> m_checked;  // the render's comparison, for the cross-check to show
     JobRef m_ahead;                  // started ahead, not asked for yet
     JobRef m_job;                    // asked for last, not delivered yet
     std::vector<JobRef> m_superseded;  // superseded, with readers waiting for them

@@ -218,11 +218,10 @@ public:
         (void)QtConcurrent::run([] { malloc_trim(0); });
     }
 
-    void crossChecked(const BookPreview::Rows &table, const render::ThreadArrays &arrays) override
+    void crossChecked(const QString &errors) override
     {
         w.lbcc->setVisible(true);
         w.lbcc->setEnabled(true);
-        const QString errors = render::errorList(table, arrays, w.geol);
         if (errors.isEmpty())
             return;
         speak(QStringLiteral("oops"));

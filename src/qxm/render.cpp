@@ -63,10 +63,11 @@ Result run(const Input &in)
     c.desktop = in.desktop;
     c.mode = qxm::Mode::Render;
     qxm::ConvertResult r = qxm::convert(c);
-    const size_t shared = std::min({r.rows.size(), size_t(in.tableText.size()), size_t(in.tableHtml.size())});
+    const size_t shared = in.table ? std::min(r.rows.size(), in.table->size()) : 0;
     for (size_t i = 0; i < shared; ++i) {
-        shareEqual(r.rows[i][qxm::glbccell2], in.tableText[qsizetype(i)]);
-        shareEqual(r.rows[i][qxm::glbchtml], in.tableHtml[qsizetype(i)]);
+        const qxm::BlockRow &row = (*in.table)[i];
+        shareEqual(r.rows[i][qxm::glbccell2], row[qxm::glbccell2]);
+        shareEqual(r.rows[i][qxm::glbchtml], row[qxm::glbchtml]);
     }
 
     Result out;

@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace render {
@@ -32,10 +33,11 @@ struct Input {
     FolderItem workingFolder;  // gvaf
     FolderItem imagesFolder;   // gimagesfolder
     FolderItem desktop;
-    // The block table's text and html columns, when the table holds the
-    // text rendered: the render's equal cells share their text, so a huge
-    // book is not held twice while its page is made.
-    QStringList tableText, tableHtml;
+    // The block table's rows, when the table holds the text rendered: the
+    // render's equal cells share their text, so a huge book is not held
+    // twice while its page is made. The run reads the text and html
+    // columns only (the typesetter writes others meanwhile).
+    std::shared_ptr<const std::vector<qxm::BlockRow>> table;
 };
 
 // The ten thread arrays, in the window state's order.

@@ -97,4 +97,12 @@ void shareCells(ThreadArrays &a, const std::vector<qxm::BlockRow> &table)
     }
 }
 
+Checked check(ThreadArrays &a, const std::vector<qxm::BlockRow> &table, const QString &eol)
+{
+    shareCells(a, table);
+    const int rows = int(table.size());
+    extendArrays(a, rows);
+    return {twinRows(a, rows), errorList(table, a, eol)};
+}
+
 }  // namespace render

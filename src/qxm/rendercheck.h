@@ -36,4 +36,14 @@ QString errorList(const std::vector<qxm::BlockRow> &table, const ThreadArrays &a
 // holds costs no second copy of it. The elements' values do not change.
 void shareCells(ThreadArrays &a, const std::vector<qxm::BlockRow> &table);
 
+// The whole cross-check of a render against the table of the same text,
+// made where the render runs: the arrays share the table's equal cells and
+// are lengthened to its rows, and the twin list's rows and the error list
+// come back.
+struct Checked {
+    std::vector<qxm::BlockRow> twin;
+    QString errors;
+};
+Checked check(ThreadArrays &a, const std::vector<qxm::BlockRow> &table, const QString &eol);
+
 }  // namespace render

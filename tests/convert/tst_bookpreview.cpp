@@ -41,11 +41,9 @@ public:
         return in;
     }
     void renderDelivered(const render::Result &r) override { steps << "render's rows of " + r.booktitle.trimmed(); }
-    void crossChecked(const BookPreview::Rows &table, const render::ThreadArrays &arrays) override
+    void crossChecked(const QString &errors) override
     {
-        steps << QStringLiteral("cross-check (%1 rows, %2 alike)")
-                     .arg(table.size())
-                     .arg(arrays.html.size() == qsizetype(table.size()) ? "all" : "not");
+        steps << QStringLiteral("cross-check (%1)").arg(errors.isEmpty() ? "alike" : "differs");
     }
     void beep() override { steps << "beep"; }
 
@@ -141,7 +139,7 @@ private slots:
             "right: render's page again",
             "centre: render's page again",
             "beep",
-            "cross-check (13 rows, all alike)",
+            "cross-check (alike)",
         };
         QCOMPARE(m_preview->phase(), BookPreview::Phase::Empty);
         QVERIFY(m_preview->page().isEmpty());

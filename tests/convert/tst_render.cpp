@@ -102,21 +102,19 @@ private slots:
         // Given the conversion's columns, the render's equal cells share
         // their text and nothing else changes.
         render::Input sharing = in;
-        for (const qxm::BlockRow &row : conversion.rows) {
-            sharing.tableText.append(row[S::glbccell2]);
-            sharing.tableHtml.append(row[S::glbchtml]);
-        }
-        sharing.tableHtml[3] = "<p>not the same</p>";
+        auto table = std::make_shared<std::vector<qxm::BlockRow>>(conversion.rows);
+        (*table)[3][S::glbchtml] = "<p>not the same</p>";
+        sharing.table = table;
         const render::Result shared = render::run(sharing);
         QCOMPARE(shared.page, r.page);
         QCOMPARE(shared.arrays.html, a.html);
         QCOMPARE(shared.arrays.cell2, a.cell2);
         for (int i = 1; i < int(rows) - 1; ++i) {
-            QCOMPARE(shared.arrays.cell2[i].constData(), sharing.tableText[i].constData());
+            QCOMPARE(shared.arrays.cell2[i].constData(), (*table)[size_t(i)][S::glbccell2].constData());
             if (i != 3)
-                QCOMPARE(shared.arrays.html[i].constData(), sharing.tableHtml[i].constData());
+                QCOMPARE(shared.arrays.html[i].constData(), (*table)[size_t(i)][S::glbchtml].constData());
         }
-        QVERIFY(shared.arrays.html[3].constData() != sharing.tableHtml[3].constData());
+        QVERIFY(shared.arrays.html[3].constData() != (*table)[3][S::glbchtml].constData());
 
         const QString convertersPage =
             bookpage::assemble(in.pageTemplate, conversion.rows, conversion.info, conversion.titleId, "\n", true);
