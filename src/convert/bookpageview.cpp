@@ -1,5 +1,6 @@
 #include "convert/bookpageview.h"
 
+#include <QShowEvent>
 #include <QTimer>
 
 BookPageView::BookPageView(QWidget *parent)
@@ -15,6 +16,13 @@ void BookPageView::loadBookPage(const QString &page, Shape shape, const QString 
         loadPageFromTop(page);
     else
         loadPage(page);
+}
+
+void BookPageView::showEvent(QShowEvent *e)
+{
+    HtmlView::showEvent(e);
+    if (!e->spontaneous())
+        emit shown();
 }
 
 BookPageView::Known BookPageView::knownOf(const QString &page)

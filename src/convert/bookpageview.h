@@ -26,7 +26,12 @@ public:
     // lost). A click on the document speaks of this text's blocks.
     const QString &shownSource() const { return m_doc.source; }
 
+signals:
+    // The view has been shown (it was hidden).
+    void shown();
+
 protected:
+    void showEvent(QShowEvent *e) override;
     Update startUpdate(const QString &page) override;
     void wholeLoadStarting(const QString &page) override;
     void wholeLoadShown() override;

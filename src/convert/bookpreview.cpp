@@ -26,6 +26,14 @@ std::function<void(const QString &)> &madeHook()
     return hook;
 }
 
+// Lets a value go on a worker: a huge book's rows and arrays are millions
+// of strings, whose release would hold the window.
+template <typename T>
+void letGo(T &&value)
+{
+    (void)QtConcurrent::run([v = std::forward<T>(value)]() mutable { v = {}; });
+}
+
 BookPreview::Shape shapeOf(const QString &page)
 {
     std::optional<pagepatch::Shape> s = pagepatch::read(page);
@@ -185,9 +193,10 @@ void BookPreview::deliver(const JobRef &job)
     m.host->conversionSetUp();
     m.host->conversionDelivered(made.result, *book);
     made = {};
-    // The old table goes as the new one comes, in one model reset.
-    m_book = book;
-    m_table->share(book->rows);
+    // The old table goes as the new one comes, in one model reset; what
+    // the old book held is let go on a worker.
+    letGo(std::exchange(m_book, book));
+    letGo(m_table->share(book->rows));
     show(m.right);
     m.host->conversionFinished(*book);
     if (!m_job)
@@ -270,8 +279,8 @@ void BookPreview::render(const QString &text)
             if (text != m_book->text)
                 return;
             m_renderedText = text;
-            m_arrays = std::move(result->arrays);
-            m_checked = std::move(*checked);
+            letGo(std::exchange(m_arrays, std::move(result->arrays)));
+            letGo(std::exchange(m_checked, std::move(*checked)));
             m_book->page = std::move(result->page);
             m_book->shape = std::move(*shape);
             if (m_phase != Phase::Converting)
@@ -307,6 +316,6 @@ void BookPreview::crossCheck()
         return;
     render::Checked checked = std::move(*m_checked);
     m_checked.reset();
-    m_twin->setRows(std::move(checked.twin));
+    letGo(m_twin->setRows(std::move(checked.twin)));
     m.host->crossChecked(checked.errors);
 }

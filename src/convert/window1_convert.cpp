@@ -246,12 +246,23 @@ BookPreview *Window1::preview()
             HTMLViewer2->loadBookPage(page, shape, source);
         };
         parts.centre = [this](const QString &page, const BookPreview::Shape &shape, const QString &source) {
-            HTMLViewer3->loadBookPage(page, shape, source);
+            // A hidden centre preview takes the page once the right-hand
+            // one has shown it, or when it is shown itself: a preview that
+            // shows never shares the machine with one that does not.
+            m_centreWaits = HTMLViewer3->isHidden() && !HTMLViewer2->isHidden() && !HTMLViewer2->isLoaded();
+            if (!m_centreWaits)
+                HTMLViewer3->loadBookPage(page, shape, source);
         };
         parts.handOverTimer = timerghallload;
         parts.crossCheckTimer = timerghall;
         parts.thread = Thread2;
         m_preview = new BookPreview(std::move(parts), this);
+        const auto centreAtLast = [this] {
+            if (std::exchange(m_centreWaits, false))
+                showBookPage(HTMLViewer3);
+        };
+        connect(HTMLViewer2, &HtmlView::pageLoaded, this, centreAtLast);
+        connect(HTMLViewer3, &BookPageView::shown, this, centreAtLast);
         lbc->setDataModel(m_preview->table());
         lbcc->setDataModel(m_preview->twin());
     }

@@ -10,17 +10,18 @@ BlockTable::BlockTable(QObject *parent)
 {
 }
 
-void BlockTable::setRows(Rows rows)
+std::shared_ptr<BlockTable::Rows> BlockTable::setRows(Rows rows)
 {
-    share(std::make_shared<Rows>(std::move(rows)));
+    return share(std::make_shared<Rows>(std::move(rows)));
 }
 
-void BlockTable::share(std::shared_ptr<Rows> rows)
+std::shared_ptr<BlockTable::Rows> BlockTable::share(std::shared_ptr<Rows> rows)
 {
     if (!std::exchange(m_replacing, false))
         beginResetModel();
-    m_rows = rows ? std::move(rows) : std::make_shared<Rows>();
+    std::shared_ptr<Rows> before = std::exchange(m_rows, rows ? std::move(rows) : std::make_shared<Rows>());
     endResetModel();
+    return before;
 }
 
 void BlockTable::beginReplace()

@@ -17,12 +17,14 @@ public:
     using Rows = std::vector<qxm::BlockRow>;
     explicit BlockTable(QObject *parent = nullptr);
 
-    // Replaces every row (one model reset, no per-row inserts).
-    void setRows(Rows rows);
+    // Replaces every row (one model reset, no per-row inserts); answers the
+    // rows shown before, as share() does.
+    std::shared_ptr<Rows> setRows(Rows rows);
     // Shows rows that others hold too (a book's rows, which the PDF run
     // writes its page numbers into): no copy is made, and what setCell
-    // writes the other holders see.
-    void share(std::shared_ptr<Rows> rows);
+    // writes the other holders see. Answers the rows shown before, for the
+    // caller to let go (a huge table is best let go off the GUI thread).
+    std::shared_ptr<Rows> share(std::shared_ptr<Rows> rows);
     // Whether the table shows exactly these rows.
     bool shows(const std::shared_ptr<Rows> &rows) const { return rows && rows == m_rows; }
     // Lets the rows go before their replacement is made (a huge book

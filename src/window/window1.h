@@ -318,6 +318,9 @@ public:
     void showBookPage(BookPageView *view, bool fromTop = false);
     class PreviewHost;
     std::shared_ptr<PreviewHost> m_previewHost;
+    // The hidden centre preview waits for the right-hand one to show the
+    // book page before it takes it.
+    bool m_centreWaits = false;
     BookPreview *m_preview = nullptr;
     // The editor's revision when the conversion under way was asked for.
     int m_convertedRevision = -1;

@@ -113,6 +113,44 @@ private slots:
         QCOMPARE(w->findChild<QAction *>("tabstab4")->text(), longHead.left(99));
     }
 
+    // The centre preview, hidden, takes the book page only once the
+    // right-hand preview shows it, so the two never load at once; shown, it
+    // takes the current page at once.
+    void hiddenCentrePreviewComesSecond()
+    {
+        bookfixture::prepare(kBook);
+        auto w = bookfixture::open();
+        w->show();
+        QVERIFY(w->HTMLViewer3->isHidden());
+        QObject watching;
+        int handOvers = 0;
+        QStringList atHandOver;
+        connect(w->timerghallload, &ModeTimer::action, &watching, [&] {
+            ++handOvers;
+            atHandOver << QString("right %1, centre %2")
+                              .arg(w->HTMLViewer2->isLoaded() ? "shown" : "loading")
+                              .arg(w->HTMLViewer3->pageText() == w->ghall() ? "asked" : "waiting");
+        });
+        QVERIFY(testenv::waitFor([&] { return handOvers == 1; }, testenv::kProgramBound, "the hand-over"));
+        QCOMPARE(atHandOver, QStringList{"right loading, centre waiting"});
+        QVERIFY(testenv::waitFor([&] { return w->HTMLViewer2->isLoaded() && w->HTMLViewer3->pageText() == w->ghall(); },
+                                 testenv::kLargePageBound, "the centre preview's page"));
+
+        // An edit: shown as its render is handed over, the centre preview
+        // has the new page at once.
+        bookfixture::typeAtEnd(*w, "\n\nA new paragraph.");
+        w->timerconvert_Action(w->timerconvert);
+        QString shownWith;
+        connect(w->timerghallload, &ModeTimer::action, &watching, [&] {
+            w->HTMLViewer3->setVisible(true);
+            shownWith = w->HTMLViewer3->pageText();
+        });
+        QVERIFY(testenv::waitFor([&] { return handOvers == 2; }, testenv::kProgramBound, "the second hand-over"));
+        QVERIFY(shownWith.contains("A new paragraph."));
+        QCOMPARE(shownWith, w->ghall());
+        QVERIFY(webtest::waitLoaded(w->HTMLViewer3));
+    }
+
     void pageShowsWithItsChunksAndTitle()
     {
         const QString folder = bookfixture::prepare(kBook);

@@ -307,8 +307,11 @@ private slots:
         w->show();
         QVERIFY(w->ghall().contains(yellow));
         QSignalSpy checks(w->timerghall, &ModeTimer::action);
+        QSignalSpy handOvers(w->timerghallload, &ModeTimer::action);
         QVERIFY(renderApplied(*w));
         Notifier::instance().clearLog();
+        // (On a busy machine the hand-over may have come already.)
+        const int beepsBefore = handOvers.isEmpty() ? 0 : -1;
 
         // The render's rows are the block table's, its page has no yellow.
         const render::ThreadArrays a = w->threadArrays();
@@ -319,10 +322,13 @@ private slots:
         QCOMPARE(w->timerghall->period(), 3000);
         QCOMPARE(w->timerghall->mode(), 1);
 
-        QVERIFY(QTest::qWaitFor([&] {
+        // The hand-over beeps once; the hidden centre preview takes the
+        // page once the right-hand one shows it.
+        QVERIFY(handOvers.size() == 1 || handOvers.wait(testenv::kProgramBound));
+        QCOMPARE(Notifier::instance().beeps(), beepsBefore + 1);
+        QVERIFY(testenv::waitFor([&] {
             return w->HTMLViewer2->pageText() == w->ghall() && w->HTMLViewer3->pageText() == w->ghall();
-        }, 5000));
-        QCOMPARE(Notifier::instance().beeps(), 1);
+        }, testenv::kLargePageBound, "both previews to have the render's page"));
         QVERIFY(webtest::waitLoaded(w->HTMLViewer2));
         QVERIFY(webtest::waitLoaded(w->HTMLViewer3));
         for (HtmlView *v : {w->HTMLViewer2, w->HTMLViewer3}) {
@@ -340,7 +346,7 @@ private slots:
         }
         QCOMPARE(w->timerghall->mode(), 0);
         QCOMPARE(Notifier::instance().spoken(), QStringList());
-        QCOMPARE(Notifier::instance().beeps(), 2);
+        QCOMPARE(Notifier::instance().beeps(), beepsBefore + 2);
         QCOMPARE(testenv::readFile(errorFile), QString("old list\n"));
         // The twin list lies below the left panel: the panel keeps its clicks.
         QVERIFY(w->content()->children().indexOf(w->lbcc) < w->content()->children().indexOf(w->HTMLViewer1));
