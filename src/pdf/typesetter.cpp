@@ -122,13 +122,13 @@ int Typesetter::rowCount() const { return m_in.rows ? int(m_in.rows->size()) : 0
 
 void Typesetter::bodyFont()
 {
-    m_pdf->SetFont(kGeorgia, K::fsNormal, m_state.myfontsize, true, K::cp1252);
+    m_pdf->SetFont(kGeorgia, K::fsNormal, m_state.myfontsize, true, K::cpUnicode);
 }
 
 void Typesetter::headingFont(const QString &tag)
 {
     m_pdf->SetFont(kHelvetica, K::fsBold, tag == u"bh1" ? m_state.mytitlesize : m_state.myheadingsize,
-                   true, K::cp1252);
+                   true, K::cpUnicode);
     m_pdf->SetLeading(m_state.myleading);
 }
 
@@ -179,8 +179,8 @@ void Typesetter::begin(const RunInput &in)
 
     // Fonts: Georgia at the body size is current when the rows begin.
     bodyFont();
-    m_pdf->SetFont(kHelvetica, K::fsBold, s.myheadingsize, false, K::cp1252);
-    m_pdf->SetFont(QStringLiteral("Times"), K::fsNormal, s.myfontsize, false, K::cp1252);
+    m_pdf->SetFont(kHelvetica, K::fsBold, s.myheadingsize, false, K::cpUnicode);
+    m_pdf->SetFont(QStringLiteral("Times"), K::fsNormal, s.myfontsize, false, K::cpUnicode);
     bodyFont();
 
     // Geometry.
@@ -456,7 +456,7 @@ void Typesetter::marginMarker()
 {
     RunState &s = m_state;
     const QString arial = QStringLiteral("Arial");
-    m_pdf->SetFont(arial, K::fsNormal, s.mymarkersize, true, K::cp1252);
+    m_pdf->SetFont(arial, K::fsNormal, s.mymarkersize, true, K::cpUnicode);
     // Its place ends 10 points inside the column's right end; beside it
     // lies the right margin.
     const double w = m_pdf->GetPageWidth();
@@ -485,7 +485,7 @@ void Typesetter::drawMarks(int page)
     QVector<QPair<QString, QRectF>> drawn;
     for (; m_nextMark < m_marks.size() && m_marks[m_nextMark].page == page; ++m_nextMark) {
         const Mark &m = m_marks[m_nextMark];
-        m_pdf->SetFont(m.font, m.style, m.size, true, K::cp1252);
+        m_pdf->SetFont(m.font, m.style, m.size, true, K::cpUnicode);
         m_pdf->SetFillColor(0);
         const QVector<QRectF> ink = m_pdf->TextInk(page);
         for (const QRectF &at : {m.place, m.beside}) {
@@ -533,7 +533,7 @@ void Typesetter::contentsTitlePage()
     s.mywide = m_pdf->GetPageWidth() - 100;
     s.myhigh = m_pdf->GetPageHeight() - 100;
     s.mytop = 10;
-    m_pdf->SetFont(kHelvetica, K::fsBold, s.myheadingsize, true, K::cp1252);
+    m_pdf->SetFont(kHelvetica, K::fsBold, s.myheadingsize, true, K::cpUnicode);
     m_pdf->SetLeading(s.myleading);
     m_pdf->SetTextRect(s.leftmar, s.topmar + s.mytop, s.mywide, s.myhigh);
     m_pdf->WriteFText(K::taCenter, QStringLiteral("extended table of contents"));
@@ -565,7 +565,7 @@ void Typesetter::furnish(int n)
     const double w = s.mypagewide, h = s.mypagehigh;
     const int count = s.mypagecount;
     const auto corners = cornersOf(w, h);
-    auto italic = [&](double size) { m_pdf->SetFont(kHelvetica, K::fsItalic, size, true, K::cp1252); };
+    auto italic = [&](double size) { m_pdf->SetFont(kHelvetica, K::fsItalic, size, true, K::cpUnicode); };
 
     m_pdf->EditPage(n);
     m_pdf->SetFillColor(kBand);
@@ -643,7 +643,7 @@ void Typesetter::contentsEntries()
         }
         const double y = tocEntryTop(place);
         m_pdf->SetTextRect(50, y, w + 555, h - 100);
-        m_pdf->SetFont(kHelvetica, K::fsItalic, s.myfontsize, true, K::cp1252);
+        m_pdf->SetFont(kHelvetica, K::fsItalic, s.myfontsize, true, K::cpUnicode);
         const int page = tocEntryPage(s.mytoclist.at(k));
         s.mytoclist[k] = tocEntryShown(s.mytoclist.at(k));
         m_pdf->WriteFText(K::taLeft, ftext::escape(s.mytoclist.at(k)));
