@@ -4,6 +4,7 @@
 // menu and the end of the run on the window.
 
 #include "bookfixture.h"
+#include "pdfwords.h"
 #include "kits/notifier.h"
 #include "kits/prompts.h"
 #include "pdf/typesettext.h"
@@ -210,11 +211,20 @@ private slots:
 
     void fonts()
     {
-        const QString fonts = tool(QStringLiteral("pdffonts"), {m_pdf});
-        QVERIFY2(fonts.contains(QRegularExpression(QStringLiteral("[A-Z]{6}\\+\\S+ +TrueType +WinAnsi +yes yes"))),
-                 qPrintable(fonts));
-        QVERIFY(fonts.contains(QStringLiteral("ZapfDingbats")));
-        QVERIFY(fonts.contains(QStringLiteral("Helvetica-Bold")));
+        // Every font embedded, as a subset with a ToUnicode map: the body's
+        // face, the headings' (Helvetica as Liberation Sans) and the bullets'
+        // (Zapf Dingbats as URW's D050000L).
+        QString error;
+        const QVector<pdfwords::Font> fonts = pdfwords::fonts(m_pdf, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QStringList names;
+        for (const pdfwords::Font &f : fonts) {
+            QVERIFY2(f.embedded && f.subset && f.unicode, qPrintable(f.name + u' ' + f.type));
+            names << f.name.section(u'+', 1);
+        }
+        QVERIFY2(names.contains(QStringLiteral("DejaVuSerif")), qPrintable(names.join(u' ')));
+        QVERIFY(names.contains(QStringLiteral("D050000L")));
+        QVERIFY(names.contains(QStringLiteral("LiberationSans-Bold")));
     }
 
     void pictures()

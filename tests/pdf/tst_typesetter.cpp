@@ -311,7 +311,7 @@ private slots:
         QCOMPARE(run.dev->info.value(K::diTitle), QStringLiteral("vaxo.pdf"));
         QCOMPARE(run.dev->info.value(K::diCreator), QStringLiteral("morlex tolvane pdfwriter vaxo"));
         QVERIFY(run.dev->displayDocTitle && run.dev->singlePage && run.dev->thumbs);
-        QCOMPARE(run.calls("SetFont").last(), QStringLiteral("SetFont(Georgia, 1280, 10, true, 2)"));
+        QCOMPARE(run.calls("SetFont").last(), QStringLiteral("SetFont(Georgia, 1280, 10, true, 1200)"));
     }
 
     void blockFitsOrBreaks_data()
@@ -448,7 +448,7 @@ private slots:
         QVERIFY(w.contains(QStringLiteral("\\FC[200]\\FS[45]B\\FC[0]\\FS[10]\\LD[30]y Someone\n")));
         // Headings centred in Helvetica bold, the title at 48; margin tags
         // for the first paragraphs only.
-        QVERIFY(run.calls("SetFont").contains(QStringLiteral("SetFont(Helvetica, 734003200, 48, true, 2)")));
+        QVERIFY(run.calls("SetFont").contains(QStringLiteral("SetFont(Helvetica, 734003200, 48, true, 1200)")));
         QVERIFY(run.calls("WriteFText").contains(QStringLiteral("WriteFText(1, Chapter 1\n)")));
         QCOMPARE(w.count(QStringLiteral("\\FC[200]pfp\\FC[0]\n")), 3);
         QCOMPARE(w.filter(QStringLiteral("bh")).filter(QStringLiteral("\\FC[200]b")).size(), 0);

@@ -98,6 +98,27 @@ inline Book read(const QString &pdf)
     return b;
 }
 
+// The fonts of a PDF as pdffonts lists them.
+struct Font {
+    QString name;      // with its subset tag
+    QString type;      // "CID TrueType", ...
+    bool embedded = false;
+    bool subset = false;
+    bool unicode = false;  // has a ToUnicode map
+};
+inline QVector<Font> fonts(const QString &pdf, QString *error)
+{
+    QVector<Font> out;
+    static const QRegularExpression row(QStringLiteral("^(\\S+) +(.+?) +(\\S+) +(yes|no) +(yes|no) +(yes|no) +\\d+ +\\d+$"));
+    for (const QString &line : run(QStringLiteral("pdffonts"), {pdf}, error).split(u'\n').mid(2)) {
+        const QRegularExpressionMatch m = row.match(line.trimmed());
+        if (m.hasMatch())
+            out << Font{m.captured(1), m.captured(2), m.captured(4) == u"yes", m.captured(5) == u"yes",
+                        m.captured(6) == u"yes"};
+    }
+    return out;
+}
+
 // Two boxes that share more than a hair (poppler rounds to 1/1000 point).
 inline bool intersect(const QRectF &a, const QRectF &b)
 {
