@@ -169,11 +169,14 @@ private slots:
         QCOMPARE(t.book.pages.size(), contents);  // one contents page
         PdfMemDocument doc(t.pdf.toUtf8().constData());
 
-        // The entries' links: x 50, running past the page's right edge.
+        // The entries' links: x 50, in the text area's width, on the page.
         QVector<Link> entries;
+        const pdfwords::Page &page = t.book.pages[contents - 1];
         for (const Link &l : linksOf(doc, contents))
-            if (l.rect.left() == 50 && l.rect.width() > t.book.pages[contents - 1].width)
+            if (l.rect.left() == 50 && l.rect.height() == 20) {
+                QCOMPARE(l.rect.width(), page.width - 100);
                 entries << l;
+            }
         QCOMPARE(entries.size(), 6);  // the title and five chapters
 
         // Each entry's words, a line of the page below its title.
