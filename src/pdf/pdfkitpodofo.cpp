@@ -503,7 +503,7 @@ int PdfKitPodofoDevice::loadFont(const QString &name, bool bold, bool italic, bo
     if (programs.empty())
         throwPdfKitFailure(PdfKitWriter::errFont, QStringLiteral("cannot load \"%1\": %2").arg(name, error));
     for (const auto &[family, styled] : {std::pair{QStringLiteral("DejaVu Sans"), true},
-                                         std::pair{QStringLiteral("Droid Sans Fallback"), false}}) {
+                                         std::pair{QStringLiteral("WenQuanYi Micro Hei"), false}}) {
         const pdfkitfonts::FontFile fallback = pdfkitfonts::resolve(family, styled && bold, styled && italic);
         if (!fallback.path.isEmpty() && fallback.family.compare(family, Qt::CaseInsensitive) == 0)
             add(fallback.path);

@@ -322,12 +322,17 @@ private slots:
     void badSettingsGiveAValidPdf_data()
     {
         QTest::addColumn<QString>("settings");
-        for (const char *s : {"font-size:-3", "leading:abc", "page-size:7", "page-size:1*99999", "leading:5000"})
-            QTest::newRow(s) << QString::fromLatin1(s);
+        QTest::addColumn<bool>("told");  // the author is told that the word was refused
+        QTest::newRow("font-size:-3") << "font-size:-3" << false;
+        QTest::newRow("leading:abc") << "leading:abc" << false;
+        for (const char *s : {"page-size:7", "page-size:1*99999", "leading:5000", "page-size:2*3", "page-size:1*1"})
+            QTest::newRow(s) << QString::fromLatin1(s) << true;
     }
     void badSettingsGiveAValidPdf()
     {
         QFETCH(QString, settings);
+        QFETCH(bool, told);
+        Prompts::clear();
         m_w->TextArea1->setText(fixtureBook(QStringLiteral("Settings: ") + settings));
         m_w->doconvert();
         QVERIFY(bookfixture::converted(*m_w));
@@ -339,7 +344,14 @@ private slots:
         QVERIFY2(code == 0, qPrintable(check));
         const QString info = tool(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+504 x 720 pts"))), qPrintable(info));
-        QVERIFY2(Prompts::shownMessages().isEmpty(), qPrintable(Prompts::shownMessages().join(u'\n')));
+        // One message at the end of the run, naming the word and the default.
+        const QStringList shown = Prompts::shownMessages();
+        QCOMPARE(shown.size(), told ? 1 : 0);
+        if (told) {
+            QVERIFY2(shown.first().contains(u'"' + settings + u'"'), qPrintable(shown.first()));
+            QVERIFY2(shown.first().contains(QLatin1String("default")), qPrintable(shown.first()));
+        }
+        Prompts::clear();
         m_w->timergoload->setMode(0);
     }
 
