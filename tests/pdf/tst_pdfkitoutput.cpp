@@ -147,7 +147,7 @@ private slots:
         w.CreateNamedDest(QStringLiteral("Pride_and_Prejudice"), 1, PdfKitWriter::dtFit);
         double top = w.block(60, PdfKitWriter::taCenter, QStringLiteral("Pride and Prejudice\n"));
 
-        // Body text in Georgia: the code page, a list line, a margin tag.
+        // Body text in Georgia: characters of several scripts, a list line, a margin tag.
         w.SetFont(QStringLiteral("Georgia"), PdfKitWriter::fsNormal, 10, true);
         w.SetLeading(30);
         w.SetFillColor(0);
