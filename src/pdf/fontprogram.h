@@ -31,6 +31,7 @@ struct hb_blob_t;
 struct hb_face_t;
 struct hb_font_t;
 
+// Used by one thread at a time (the typesetting run's): lookups fill caches.
 class FontProgram {
 public:
     // The font file at path (a TrueType or CFF-based OpenType font), shared

@@ -211,6 +211,17 @@ void appendNumber(QByteArray &out, double v)
     }
 }
 
+// What a code of Zapf Dingbats shows, for copy and search: the codes of
+// its bullets, circles, squares and triangles; any other code stays as it
+// is.
+QString symbolText(QStringView code)
+{
+    static const char16_t shapes[] = {0x25CF, 0x274D, 0x25A0, 0x274F, 0x2750, 0x2751, 0x2752, 0x25B2, 0x25BC, 0x25C6};
+    if (code.size() == 1 && code.at(0) >= u'l' && code.at(0) <= u'u')
+        return QString(QChar(shapes[code.at(0).unicode() - u'l']));
+    return code.toString();
+}
+
 // A glyph id as two bytes of a literal string.
 void appendGlyph(QByteArray &out, quint32 id)
 {
@@ -253,6 +264,7 @@ struct PdfKitPodofoDevice::Impl {
     double lineWidth = -1;
 
     std::vector<std::unique_ptr<FontChain>> fonts;
+    QSet<int> dingbats;  // the faces that stand for Zapf Dingbats
     QHash<QString, int> fontByKey;
     std::map<QString, Embedded> embedded;  // by font file
     QSet<QByteArray> pageFonts;            // in the open page's resources
@@ -361,6 +373,7 @@ void PdfKitPodofoDevice::newDocument()
     d->painter.reset();
     d->images.clear();
     d->fonts.clear();
+    d->dingbats.clear();
     d->fontByKey.clear();
     d->embedded.clear();
     d->chainFonts.clear();
@@ -510,6 +523,8 @@ int PdfKitPodofoDevice::loadFont(const QString &name, bool bold, bool italic, bo
     }
     d->fonts.push_back(std::make_unique<FontChain>(std::move(programs)));
     const int id = int(d->fonts.size()) - 1;
+    if (pdfkitfonts::familyFor(name) == u"D050000L")
+        d->dingbats.insert(id);
     d->fontByKey.insert(key, id);
     return id;
 }
@@ -591,7 +606,11 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
         qsizetype end = i + 1;
         while (end < count && glyphs[end].cluster == glyphs[i].cluster)
             ++end;
-        const QStringView chars = QStringView(text).mid(glyphs[i].cluster, glyphs[i].clusterLength);
+        QStringView chars = QStringView(text).mid(glyphs[i].cluster, glyphs[i].clusterLength);
+        const bool dingbat = d->dingbats.contains(font) && glyphs[i].font == 0;
+        const QString shows = dingbat ? symbolText(chars) : QString();
+        if (dingbat)
+            chars = shows;
         // Whether the glyphs' texts give the cluster's characters; a glyph's
         // text is set when first drawn, and a character's own glyph keeps
         // that character's.
@@ -609,7 +628,7 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
                                    : chars.size() == 2 && chars.at(0).isHighSurrogate()
                                            ? QChar::surrogateToUcs4(chars.at(0), chars.at(1))
                                            : 0;
-                const bool nominal = end - i == 1 && !g.replaced && c && p.glyph(c) == g.id;
+                const bool nominal = end - i == 1 && !g.replaced && c && (p.glyph(c) == g.id || dingbat);
                 if (nominal || !p.isNominal(g.id)) {
                     e->text[g.id] = chars.toString();
                     known = 1;

@@ -203,7 +203,9 @@ private slots:
         QVERIFY(m_text.contains(QStringLiteral("a < b")));
         QVERIFY(!m_text.contains(QStringLiteral("&lt;")));
         QVERIFY(m_text.contains(QStringLiteral("20. numbered item 20")));
-        QVERIFY(m_text.contains(QStringLiteral("first bullet")));
+        // A bullet copies as the shape it shows (the Zapf Dingbats code is
+        // "l").
+        QVERIFY2(m_text.contains(QString::fromUtf8("\u25CF first bullet")), qPrintable(m_text));
         QVERIFY(m_text.contains(QStringLiteral("quoted one quoted two")));
         QVERIFY(m_text.contains(QStringLiteral("int main() {")));
         QVERIFY(!m_text.contains(QStringLiteral(" ` ")));
