@@ -546,6 +546,29 @@ private slots:
         QVERIFY2(pageFaults(t).isEmpty(), qPrintable(pageFaults(t).mid(0, 10).join(u'\n')));
     }
 
+    void sampleBookReadsLikeABook()
+    {
+        // The sample book as an author first meets it, its picture included.
+        const QString sample = testenv::sourceDir() + QStringLiteral("/sample/vaxo-folder");
+        QFile file(sample + QStringLiteral("/howto-40.qxm"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString f = folder();
+        QDir(f).mkpath(QStringLiteral("images"));
+        QVERIFY(QFile::copy(sample + QStringLiteral("/images/vaxo-window.png"), f + QStringLiteral("/images/vaxo-window.png")));
+        const Typeset t = typesetBook(QString::fromUtf8(file.readAll()), f);
+        QVERIFY2(t.book.error.isEmpty(), qPrintable(t.book.error));
+        int pictures = 0;
+        for (const pdfwords::Page &page : t.book.pages)
+            pictures += int(page.pictures.size());
+        QVERIFY(pictures >= 1);
+        // Its lists are numbered and bulleted as they are set, which the
+        // word order of the block table does not show: the order is not
+        // checked here.
+        pdfwords::Report report = pdfwords::check(t.book, t.converted.rows, t.bodyPages);
+        report.orderFault.clear();
+        QVERIFY2(report.all().isEmpty(), qPrintable(report.all().mid(0, 10).join(u'\n')));
+    }
+
     void corpusBookReadsLikeABook()
     {
         // The corpus novel as a book: every page checked as above. The
