@@ -438,17 +438,29 @@ QRectF PdfKitWriter::textRect() const
     return QRectF(0, 0, GetPageWidth(), GetPageHeight());
 }
 
-double PdfKitWriter::GetFTextHeightEx(double width, int align, const QString &text)
+double PdfKitWriter::measure(const char *op, double width, int align, const QString &text, bool firstLine)
 {
-    note("GetFTextHeightEx", width, align, text);
+    note(op, width, align, text);
     double height = 0;
     guard([&] {
         if (!std::isfinite(width))
-            throwPdfKitFailure(errArgument, QStringLiteral("GetFTextHeightEx: bad width"));
+            throwPdfKitFailure(errArgument, QStringLiteral("%1: bad width").arg(QLatin1String(op)));
         ensureFont();
-        height = ftext::Layout::measure(text, m_text, *m_fonts, width, align);
+        ftext::Layout layout(text, m_text, *m_fonts);
+        while (!layout.done() && !(firstLine && height > 0))
+            height += layout.next(width, align).height;
     });
     return height;
+}
+
+double PdfKitWriter::GetFTextHeightEx(double width, int align, const QString &text)
+{
+    return measure("GetFTextHeightEx", width, align, text, false);
+}
+
+double PdfKitWriter::GetFTextLineHeight(double width, int align, const QString &text)
+{
+    return measure("GetFTextLineHeight", width, align, text, true);
 }
 
 namespace {
@@ -531,21 +543,6 @@ QRectF PdfKitWriter::GetFTextInk(int align, const QString &text)
         }
     });
     return ink;
-}
-
-double PdfKitWriter::GetFTextLineHeight(double width, int align, const QString &text)
-{
-    note("GetFTextLineHeight", width, align, text);
-    double height = 0;
-    guard([&] {
-        if (!std::isfinite(width))
-            throwPdfKitFailure(errArgument, QStringLiteral("GetFTextLineHeight: bad width"));
-        ensureFont();
-        ftext::Layout layout(text, m_text, *m_fonts);
-        if (!layout.done())
-            height = layout.next(width, align).height;
-    });
-    return height;
 }
 
 bool PdfKitWriter::WriteFText(int align, const QString &text)

@@ -201,6 +201,7 @@ private:
     int fontFor(const QString &name, int style, bool embed);
     void ensureFont();
     QRectF textRect() const;
+    double measure(const char *op, double width, int align, const QString &text, bool firstLine);
     PdfKitDevice::Target target(int handle) const;
     void closeOpenPage();
     void drawLine(const ftext::Line &line, double left, double top);
