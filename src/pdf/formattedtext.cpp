@@ -271,7 +271,7 @@ void Layout::reset(const Mark &m)
 
 // ---- line breaking -----------------------------------------------------------
 
-struct Layout::Piece {
+struct Layout::Token {
     enum Kind : quint8 { Ink, Gap, TabStop };
     Kind kind = Ink;
     int style = 0;
@@ -293,7 +293,7 @@ Line Layout::next(double width, int align)
     bool paragraphEnd = false;
     QStringList bookmarks;
 
-    std::vector<Piece> pieces;
+    std::vector<Token> tokens;
     double x = 0;                  // end of the placed content
     double pending = 0;            // width of the blanks waiting for a word
     std::vector<int> pendingStyles;
@@ -303,20 +303,20 @@ Line Layout::next(double width, int align)
     auto placePending = [&]() {
         if (wordSinceTab) {
             for (int st : pendingStyles) {
-                Piece p;
+                Token p;
                 p.style = st;
                 p.shaped = m_styles[st].blank;
                 p.g1 = int(p.shaped->glyphs.size());
                 p.width = p.shaped->advance * m_styles[st].size;
                 p.blank = true;
-                pieces.push_back(p);
+                tokens.push_back(p);
                 x += p.width;
             }
         } else if (pending > 0) {
-            Piece p;
-            p.kind = Piece::Gap;
+            Token p;
+            p.kind = Token::Gap;
             p.width = pending;
-            pieces.push_back(p);
+            tokens.push_back(p);
             x += pending;
         }
         pending = 0;
@@ -328,8 +328,8 @@ Line Layout::next(double width, int align)
         desc = std::max(desc, f.descent * m_styles[style].size);
         hasWord = true;
     };
-    auto wordPiece = [&](const Item &w, int g0, int g1) {
-        Piece p;
+    auto wordToken = [&](const Item &w, int g0, int g1) {
+        Token p;
         p.style = w.style;
         p.shaped = w.shaped;
         p.g0 = g0;
@@ -372,10 +372,10 @@ Line Layout::next(double width, int align)
             const double stop = (std::floor((x + pending) / kTabStop + kEps) + 1) * kTabStop;
             if (stop > width + kEps && content)
                 break;  // the tab begins the next line
-            Piece p;
-            p.kind = Piece::TabStop;
+            Token p;
+            p.kind = Token::TabStop;
             p.x = stop;
-            pieces.push_back(p);
+            tokens.push_back(p);
             x = stop;
             pending = 0;
             pendingStyles.clear();
@@ -396,8 +396,8 @@ Line Layout::next(double width, int align)
             placePending();
             for (int i = m_item; i < end; ++i) {
                 const Item &w = m_items[i];
-                const Piece p = wordPiece(w, i == m_item ? m_offset : 0, int(w.shaped->glyphs.size()));
-                pieces.push_back(p);
+                const Token p = wordToken(w, i == m_item ? m_offset : 0, int(w.shaped->glyphs.size()));
+                tokens.push_back(p);
                 x += p.width;
                 noteWord(w.style);
             }
@@ -424,15 +424,15 @@ Line Layout::next(double width, int align)
             int next = m_offset + 1;
             while (next < glyphs.size() && glyphs[next].cluster == glyphs[m_offset].cluster)
                 ++next;
-            const Piece part = wordPiece(w, m_offset, next);
+            const Token part = wordToken(w, m_offset, next);
             if (placed && x + part.width > width + kEps)
                 break;
-            if (!pieces.empty() && pieces.back().shaped == w.shaped && pieces.back().text == w.begin
-                && pieces.back().g1 == m_offset) {
-                pieces.back().g1 = next;
-                pieces.back().width += part.width;
+            if (!tokens.empty() && tokens.back().shaped == w.shaped && tokens.back().text == w.begin
+                && tokens.back().g1 == m_offset) {
+                tokens.back().g1 = next;
+                tokens.back().width += part.width;
             } else {
-                pieces.push_back(part);
+                tokens.push_back(part);
             }
             x += part.width;
             noteWord(w.style);
@@ -457,7 +457,7 @@ Line Layout::next(double width, int align)
         asc = f.ascent * m_styles[lineStyle].size;
         desc = f.descent * m_styles[lineStyle].size;
     }
-    Line line = build(pieces, width, align, paragraphEnd);
+    Line line = build(tokens, width, align, paragraphEnd);
     line.bookmarks = bookmarks;
     line.height = std::max(lead, asc + desc);
     line.ascent = asc;
@@ -465,30 +465,30 @@ Line Layout::next(double width, int align)
     return line;
 }
 
-Line Layout::build(std::vector<Piece> &pieces, double width, int align, bool paragraphEnd)
+Line Layout::build(std::vector<Token> &tokens, double width, int align, bool paragraphEnd)
 {
     Line line;
     line.paragraphEnd = paragraphEnd;
-    const int n = int(pieces.size());
-    auto direction = [&](const Piece &p) {
-        return p.kind == Piece::Ink && !p.blank ? p.shaped->direction : Shaped::Neutral;
+    const int n = int(tokens.size());
+    auto direction = [&](const Token &p) {
+        return p.kind == Token::Ink && !p.blank ? p.shaped->direction : Shaped::Neutral;
     };
 
     // Right-to-left words read right to left: every stretch that begins and
     // ends with such a word (blanks and words of no direction between them)
     // is turned around, within the stretch between two tab stops.
     for (int i = 0; i < n; ++i) {
-        if (direction(pieces[i]) != Shaped::RightToLeft)
+        if (direction(tokens[i]) != Shaped::RightToLeft)
             continue;
         int last = i;
-        for (int k = i + 1; k < n && pieces[k].kind == Piece::Ink; ++k) {
-            const Shaped::Direction d = direction(pieces[k]);
+        for (int k = i + 1; k < n && tokens[k].kind == Token::Ink; ++k) {
+            const Shaped::Direction d = direction(tokens[k]);
             if (d == Shaped::LeftToRight)
                 break;
             if (d == Shaped::RightToLeft)
                 last = k;
         }
-        std::reverse(pieces.begin() + i, pieces.begin() + last + 1);
+        std::reverse(tokens.begin() + i, tokens.begin() + last + 1);
         i = last;
     }
 
@@ -496,8 +496,8 @@ Line Layout::build(std::vector<Piece> &pieces, double width, int align, bool par
     double x = 0;
     int lastTab = -1;
     for (int i = 0; i < n; ++i) {
-        Piece &p = pieces[size_t(i)];
-        if (p.kind == Piece::TabStop) {
+        Token &p = tokens[size_t(i)];
+        if (p.kind == Token::TabStop) {
             x = p.x;
             lastTab = i;
             continue;
@@ -512,7 +512,7 @@ Line Layout::build(std::vector<Piece> &pieces, double width, int align, bool par
     // last tab stop.
     int blanks = 0;
     for (int i = lastTab + 1; i < n; ++i)
-        blanks += pieces[size_t(i)].blank ? 1 : 0;
+        blanks += tokens[size_t(i)].blank ? 1 : 0;
     const double extra = width - x;
     double offset = 0;
     if (align == AlignCenter)
@@ -524,12 +524,12 @@ Line Layout::build(std::vector<Piece> &pieces, double width, int align, bool par
     if (offset < 0)
         offset = 0;
 
-    // Runs: neighbouring pieces in one face, size and colour.
+    // Runs: neighbouring tokens in one face, size and colour.
     int before = 0;       // stretched blanks to the left
-    bool joins = false;   // the piece before was ink in the last run
+    bool joins = false;   // the token before was ink in the last run
     for (int i = 0; i < n; ++i) {
-        const Piece &p = pieces[size_t(i)];
-        if (p.kind != Piece::Ink || p.g0 >= p.g1) {
+        const Token &p = tokens[size_t(i)];
+        if (p.kind != Token::Ink || p.g0 >= p.g1) {
             joins = false;
             continue;
         }

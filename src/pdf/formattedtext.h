@@ -184,9 +184,9 @@ private:
         double leading;
         const Shaped *blank;  // the blank's glyph in this style
     };
-    // One placed piece of a line: a word (or the part that fits), a blank
+    // One placed token of a line: a word (or the part that fits), a blank
     // between words, the room of blanks that print nothing, or a tab stop.
-    struct Piece;
+    struct Token;
 
     void parse(const QString &text, const TextState &start);
     bool parseTag(const QString &text, int &pos, TextState &state, QString *bookmark);
@@ -195,7 +195,7 @@ private:
     const Shaped &shapeOf(int style, const QString &word);
     double widthOf(const Item &item, int fromGlyph) const;
     const FontFace &faceOf(int style) const;
-    Line build(std::vector<Piece> &pieces, double width, int align, bool paragraphEnd);
+    Line build(std::vector<Token> &tokens, double width, int align, bool paragraphEnd);
 
     FontSource &m_fonts;
     QString m_text;
