@@ -622,6 +622,8 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
             if (!e)
                 e = &d->embed(chain.programs().at(size_t(g.font)));
             const FontProgram &p = *e->program;
+            if (g.id >= e->known.size())
+                throwPdfKitFailure(PdfKitWriter::errFont, QStringLiteral("no glyph %1 in %2").arg(g.id).arg(p.path()));
             char &known = e->known[g.id];
             if (known != 1) {
                 const char32_t c = chars.size() == 1 ? chars.at(0).unicode()
