@@ -158,9 +158,11 @@ void Window1::create(const BookPreview::BookRef &book)
     HTMLViewer3->loadPage(kBlankPage);
     timergoload->setMode(2);
 
-    // What went wrong, once, now that the run is over.
-    if (!r.errors.isEmpty())
-        Prompts::message(r.errors.join(geol.isEmpty() ? QStringLiteral("\n") : geol));
+    // What the author must know (settings refused, characters no font
+    // holds) and what went wrong, once, now that the run is over.
+    const QStringList told = r.told + r.errors;
+    if (!told.isEmpty())
+        Prompts::message(told.join(geol.isEmpty() ? QStringLiteral("\n") : geol));
 }
 
 void Window1::PopupMenu1_Open(PopupMenu *) {}
