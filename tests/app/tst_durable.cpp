@@ -38,24 +38,13 @@
 #include <unistd.h>
 
 namespace {
+using bookfixture::bytesOf;
+using bookfixture::closeAsks;
+using bookfixture::writeBytes;
+
 const QString six(6, '\n');
-// In the saved form: loading and saving it again gives the same bytes.
-const QString kBook = " My Book\n\nJane Doe" + six + "Chapter 1\n\nIt began.\n\nIt went on." + six
-                      + "Chapter 2\n\nIt ended.\n";
+const QString &kBook = bookfixture::kSavedBook;
 const char *const kEditedRun = "VAXO_TEST_EDITED_RUN";
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // The dated copies of a kind ("" for the plain ones) in the folder.
 QStringList datedCopies(const QString &folder, const QString &kind = {})
@@ -88,16 +77,6 @@ struct Armed {
     Armed(const Armed &) = delete;
     Armed &operator=(const Armed &) = delete;
 };
-
-// Closing after a failed save asks, because the book is not saved.
-void closeAsks(Window1 &w)
-{
-    Prompts::clear();
-    Prompts::scriptAnswer(1);  // do not save
-    w.close();
-    QCOMPARE(Prompts::shown().size(), 1);
-    QVERIFY(Prompts::shown()[0].message.contains("do you want to save changes"));
-}
 }  // namespace
 
 class TstDurable : public QObject {

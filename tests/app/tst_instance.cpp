@@ -37,8 +37,7 @@
 
 namespace {
 const QString six(6, '\n');
-const QString kBook = " My Book\n\nJane Doe" + six + "Chapter 1\n\nIt began.\n\nIt went on." + six
-                      + "Chapter 2\n\nIt ended.\n";
+const QString &kBook = bookfixture::kSavedBook;
 const char *const kHoldLock = "VAXO_TEST_HOLD_LOCK";
 
 std::atomic<bool> g_profileWarning{false};
