@@ -24,7 +24,7 @@ QString Window1::editorText() const
 
 namespace {
 // The digest that tells whether the book file was changed outside vaxo.
-constexpr auto kDigest = QCryptographicHash::Sha256;
+constexpr auto kDigest = QCryptographicHash::Blake2b_256;
 
 // Keeps bytes in a copy beside the book: in the first copy name that is
 // free or already holds exactly these bytes; never over other content.

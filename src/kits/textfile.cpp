@@ -231,10 +231,14 @@ Result readBytes(const QString &path, QByteArray *bytes)
 Result digestOf(const QString &path, QCryptographicHash::Algorithm algorithm, QByteArray *digest)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {false, f.errorString()};
     QCryptographicHash hash(algorithm);
-    if (!hash.addData(&f) || f.error() != QFileDevice::NoError)
+    QByteArray part(1 << 20, Qt::Uninitialized);
+    qint64 n = 0;
+    while ((n = f.read(part.data(), part.size())) > 0)
+        hash.addData(QByteArrayView(part.constData(), n));
+    if (n < 0)
         return {false, f.errorString()};
     *digest = hash.result();
     return {true, {}};
