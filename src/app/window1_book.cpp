@@ -233,17 +233,19 @@ bool Window1::keepOutsideVersion(const QString &book, const QDateTime &now)
     }
     if (found.isEmpty() || found == m_bookDigest)
         return true;
+    const QString version = versionnumber->caption();
+    auto copyName = [&](int n) {
+        return gvaf.child(bookfile::datedFileName(gmyfilename, version, now, QStringLiteral("outside"), n)).nativePath();
+    };
     QByteArray bytes;
     const textfile::Result read = textfile::readBytes(book, &bytes);
-    const QString version = versionnumber->caption();
     const bookfile::NewCopy kept =
-        !read.ok ? bookfile::NewCopy{false, book, read.error}
-                 : bookfile::writeNewCopy(
-                       [&](int n) {
-                           return gvaf.child(bookfile::datedFileName(gmyfilename, version, now, QStringLiteral("outside"), n))
-                               .nativePath();
-                       },
-                       [&](const QString &path) { return textfile::writeBytes(path, bytes, {bookPermissions()}); });
+        read.ok ? bookfile::writeNewCopy(copyName,
+                                         [&](const QString &path) {
+                                             // Synced with its folder: it is someone's work.
+                                             return textfile::writeBytes(path, bytes, {bookPermissions(), nullptr, true});
+                                         })
+                : bookfile::NewCopy{false, copyName(1), read.error};
     if (!kept.ok) {
         failed(book, bookfile::outsideChangeUnkeptReason(kept.path, kept.error));
         return false;
@@ -259,6 +261,8 @@ textfile::Result Window1::writeBookFile(const QString &book, const QString &cont
     QCryptographicHash digest(kDigest);
     textfile::Options options;
     options.digest = &digest;
+    // The book's new name is on the disk too before it counts as saved.
+    options.syncFolder = true;
     const textfile::Result r = textfile::write(book, content, options);
     if (r.ok) {
         m_bookDigest = digest.result();

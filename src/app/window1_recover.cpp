@@ -29,7 +29,7 @@ QString Window1::writeRecoveryCopy()
             return gvaf.child(bookfile::datedFileName(gmyfilename, version, now, QStringLiteral("recovered"), n))
                 .nativePath();
         },
-        [&](const QString &path) { return textfile::write(path, content, {bookPermissions()}); });
+        [&](const QString &path) { return textfile::write(path, content, {bookPermissions(), nullptr, true}); });
     if (!copy.ok) {
         qWarning().noquote() << "the edits not saved could not be kept in" << copy.path << ":" << copy.error;
         return {};

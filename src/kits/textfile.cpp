@@ -359,7 +359,7 @@ int syncFolderOf(const QString &path)
 
 // The whole write: a temporary file beside the target, every part written,
 // the file synced to the disk and closed, each step's error checked, then
-// renamed over the target and the folder synced. Until the rename the
+// renamed over the target (and the folder synced when asked). Until the rename the
 // target keeps every byte it had; any failure before it removes the
 // temporary file.
 Result writeParts(const QString &path, const Options &options, const Produce &produce)
@@ -420,8 +420,10 @@ Result writeParts(const QString &path, const Options &options, const Produce &pr
         return {false, systemReason(errno)};
     if (!S_ISREG(now.st_mode) || qint64(now.st_size) != written)
         return {false, QStringLiteral("the file holds %1 bytes of the %2 written").arg(qint64(now.st_size)).arg(written)};
-    if (const int error = syncFolderOf(path))
-        return {false, systemReason(error)};
+    if (options.syncFolder) {
+        if (const int error = syncFolderOf(path))
+            return {false, systemReason(error)};
+    }
     return {true, {}};
 }
 }  // namespace

@@ -11,7 +11,8 @@
 //   written file (fsync), its close and the rename are checked, and any
 //   error (a full disk, a quota, a disk or share that fails late) is a
 //   failure that leaves the target as it was; after the rename the file
-//   must hold exactly the bytes written, and the folder is synced;
+//   must hold exactly the bytes written (and, where the options ask, the
+//   folder is synced too, so that the rename itself is on the disk);
 // - keeps the permission bits (and, where allowed, the owner) of the file
 //   it replaces, unless the options give the bits to use.
 //
@@ -79,6 +80,9 @@ struct Options {
     // When set, every byte written is added to it (the digest of what the
     // file holds after a write that succeeded).
     QCryptographicHash *digest = nullptr;
+    // Whether the folder is synced after the rename, and its error checked:
+    // for the files whose loss is the author's (a few milliseconds each).
+    bool syncFolder = false;
 };
 
 // Writes text whole as UTF-8 without byte-order mark.
