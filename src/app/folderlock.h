@@ -7,9 +7,9 @@
 //
 // What stands at the lock file's name decides:
 // - nothing: the lock is made and held;
-// - a lock no one holds the file lock of: taken over, whatever process it
-//   names (a process number comes round again, after a reboot to any
-//   program of any user);
+// - a lock of this computer that no one holds the file lock of: taken
+//   over, whatever process it names (a process number comes round again,
+//   after a reboot to any program of any user);
 // - a lock a living vaxo holds: refused;
 // - where the file system has no file locks, a lock of this computer is
 //   taken over only when its process is gone or runs another program;
