@@ -33,6 +33,7 @@ class BookPreview;
 namespace bookfile {
 struct LoadedBook;
 }
+class QDateTime;
 class QPainter;
 struct ControlDesign;
 
@@ -241,6 +242,33 @@ public:
     bool Event_MouseDown(int x, int y);
     // Saves the book; answers whether the book file was written.
     bool dosave();
+    // The whole book's text as a save writes it (in one-chapter mode the
+    // chapters joined, never the one chapter shown).
+    QString bookText() const;
+    // Whether no save may write the book now (the author is told why): the
+    // load could not read it, or another run holds the working folder now.
+    bool saveBarred();
+    // The digest of the book file's bytes as the load read them or the last
+    // save wrote them (empty when there was no book file).
+    QByteArray m_bookDigest;
+    // Before the book is written: when the book file differs from what this
+    // run last read or wrote (it was changed outside vaxo), that version is
+    // kept in a dated "-outside" copy and the author told which. False when
+    // it could not be kept (told): nothing may be written then.
+    bool keepOutsideVersion(const QString &book, const QDateTime &now);
+    // Writes the book file's content, and records its digest.
+    textfile::Result writeBookFile(const QString &book, const QString &content);
+    // A run ended from outside (a signal, the session manager's request):
+    // edits not saved yet go into a dated "-recovered" copy beside the book,
+    // never over it, named in the recovery note for the next start. Answers
+    // the copy's path; empty when nothing was unsaved (or kept already) or
+    // it could not be written.
+    QString writeRecoveryCopy();
+    // The text the last recovery copy holds (not written twice).
+    QString m_recoveredText;
+    // At start-up: tells the author where the recovery copies of a run that
+    // was ended from outside are, once (the note is removed).
+    void tellRecoveredCopies();
     // Before a save writes an empty editor over a book with text: asks the
     // author; answers whether to go on.
     bool confirmEmptySave(const QString &text, const QString &bookPath);
