@@ -267,20 +267,21 @@ void BookPreview::render(const QString &text)
         in.table = m_book->rows;
     m.thread->start([this, in = std::move(in)]() mutable -> WindowThread::Delivery {
         auto result = std::make_shared<render::Result>(render::run(in));
-        auto checked = std::make_shared<std::optional<render::Checked>>();
+        auto rows = std::make_shared<Rows>(std::move(result->rows));
+        auto errors = std::make_shared<std::optional<QString>>();
         if (in.table)
-            *checked = render::check(result->arrays, *in.table, in.eol);
+            *errors = render::check(*rows, *in.table, in.eol);
         // The table is not held past the run.
         in.table.reset();
         auto shape = std::make_shared<Shape>(shapeOf(result->page));
-        return [this, result, checked, shape, text = in.text] {
+        return [this, result, rows, errors, shape, text = in.text] {
             m.host->renderDelivered(*result);
             // Only the render of the book kept has its page and rows.
             if (text != m_book->text)
                 return;
             m_renderedText = text;
-            letGo(std::exchange(m_arrays, std::move(result->arrays)));
-            letGo(std::exchange(m_checked, std::move(*checked)));
+            letGo(std::exchange(m_renderRows, rows));
+            m_errors = std::move(*errors);
             m_book->page = std::move(result->page);
             m_book->shape = std::move(*shape);
             if (m_phase != Phase::Converting)
@@ -312,10 +313,14 @@ void BookPreview::crossCheck()
     // it: after a conversion of a newer text, the arrays are of the old one
     // until its own render arrives (and arms the cross-check again). The
     // comparison was made beside the render.
-    if (m_renderedText != m_book->text || !m_checked)
+    if (m_renderedText != m_book->text || !m_errors)
         return;
-    render::Checked checked = std::move(*m_checked);
-    m_checked.reset();
-    letGo(m_twin->setRows(std::move(checked.twin)));
-    m.host->crossChecked(checked.errors);
+    // The twin list shows the render's rows themselves.
+    letGo(m_twin->share(m_renderRows));
+    m.host->crossChecked(*std::exchange(m_errors, std::nullopt));
+}
+
+render::ThreadArrays BookPreview::arrays() const
+{
+    return m_renderRows ? render::arraysOf(*m_renderRows) : render::ThreadArrays();
 }

@@ -167,9 +167,10 @@ public:
     // render's rows as the last cross-check found them; `lbcc`).
     BlockTable *table() const { return m_table; }
     BlockTable *twin() const { return m_twin; }
-    // The render's text and per-row arrays (the thread arrays).
+    // The render's text and its per-row arrays (the thread arrays, made
+    // from its rows when asked).
     const QString &renderedText() const { return m_renderedText; }
-    const render::ThreadArrays &arrays() const { return m_arrays; }
+    render::ThreadArrays arrays() const;
 
     // For tests: a function that every conversion calls on its worker once
     // its book is made, with its text (none when empty).
@@ -214,8 +215,8 @@ private:
     BlockTable *m_table = nullptr;
     BlockTable *m_twin = nullptr;
     QString m_renderedText;
-    render::ThreadArrays m_arrays;
-    std::optional<render::Checked> m_checked;  // the render's comparison, for the cross-check to show
+    std::shared_ptr<Rows> m_renderRows;  // the render's rows (the twin list's once cross-checked)
+    std::optional<QString> m_errors;     // the render's comparison with the table, for the cross-check
     JobRef m_ahead;                  // started ahead, not asked for yet
     JobRef m_job;                    // asked for last, not delivered yet
     std::vector<JobRef> m_superseded;  // superseded, with readers waiting for them

@@ -73,7 +73,11 @@ Result run(const Input &in)
     Result out;
     // The page's chunks run over this run's own rows, 1 to the last but one.
     out.page = bookpage::assemble(in.pageTemplate, r.rows, r.info, r.titleId, c.eol, false);
-    out.arrays = arraysOf(r.rows);
+    // The render never writes the link column; the PDF typesetter writes
+    // only the block table's.
+    for (qxm::BlockRow &row : r.rows)
+        row[qxm::glbclink5] = QString();
+    out.rows = std::move(r.rows);
     out.booktitle = r.booktitle;
     out.imagesFolder = r.imagesFolder;
     out.imagesFolderChanged = r.imagesFolderChanged;

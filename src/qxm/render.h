@@ -7,9 +7,11 @@
 // Window1::Thread2_Run).
 //
 // What comes back:
-// - arrays: the per-row results (the thread arrays), row k belonging to
-//   block row k, one element per row: row number, bumper, text, tag, the
-//   four image cells, html, and the link column (always empty);
+// - rows: the per-row results, row k belonging to block row k, in the
+//   block table's columns: row number, bumper, text, tag, the four image
+//   cells, html; the link and PDF columns stay empty. They are the thread
+//   arrays (arraysOf(rows)) kept as rows: the twin list shows them as they
+//   are;
 // - page: the book page, without the yellow body that marks the
 //   conversion's own page;
 // - booktitle, the images-folder fallback and the notices to speak.
@@ -46,7 +48,7 @@ struct ThreadArrays {
 };
 
 struct Result {
-    ThreadArrays arrays;
+    std::vector<qxm::BlockRow> rows;
     QString page;
     QString booktitle;
     FolderItem imagesFolder;

@@ -83,7 +83,7 @@ private slots:
         in.desktop = FolderItem(desktop);
         const render::Result r = render::run(in);
 
-        const render::ThreadArrays a = r.arrays;
+        const render::ThreadArrays a = render::arraysOf(r.rows);
         const size_t rows = conversion.rows.size();
         for (const QStringList *l : {&a.addrow, &a.bumper, &a.cell2, &a.tag, &a.imagename, &a.imageurl,
                                      &a.imagewidth, &a.imageheight, &a.html, &a.link5})
@@ -106,15 +106,16 @@ private slots:
         (*table)[3][S::glbchtml] = "<p>not the same</p>";
         sharing.table = table;
         const render::Result shared = render::run(sharing);
+        const render::ThreadArrays sharedArrays = render::arraysOf(shared.rows);
         QCOMPARE(shared.page, r.page);
-        QCOMPARE(shared.arrays.html, a.html);
-        QCOMPARE(shared.arrays.cell2, a.cell2);
+        QCOMPARE(sharedArrays.html, a.html);
+        QCOMPARE(sharedArrays.cell2, a.cell2);
         for (int i = 1; i < int(rows) - 1; ++i) {
-            QCOMPARE(shared.arrays.cell2[i].constData(), (*table)[size_t(i)][S::glbccell2].constData());
+            QCOMPARE(sharedArrays.cell2[i].constData(), (*table)[size_t(i)][S::glbccell2].constData());
             if (i != 3)
-                QCOMPARE(shared.arrays.html[i].constData(), (*table)[size_t(i)][S::glbchtml].constData());
+                QCOMPARE(sharedArrays.html[i].constData(), (*table)[size_t(i)][S::glbchtml].constData());
         }
-        QVERIFY(shared.arrays.html[3].constData() != (*table)[3][S::glbchtml].constData());
+        QVERIFY(sharedArrays.html[3].constData() != (*table)[3][S::glbchtml].constData());
 
         const QString convertersPage =
             bookpage::assemble(in.pageTemplate, conversion.rows, conversion.info, conversion.titleId, "\n", true);
@@ -128,7 +129,7 @@ private slots:
     {
         render::Input in;
         in.text = "Title";
-        const render::ThreadArrays a = render::run(in).arrays;
+        const render::ThreadArrays a = render::arraysOf(render::run(in).rows);
         QCOMPARE(a.addrow, (QStringList{"00000", "00001", "00002"}));
         QCOMPARE(a.bumper, (QStringList{"", "", "!"}));
         QCOMPARE(a.cell2, (QStringList{"", " Title", ""}));
@@ -211,50 +212,37 @@ private slots:
         QCOMPARE(render::errorList(table, a, "\n"), expected);
     }
 
-    // Short arrays: the six extended ones grow, the other four are shown
-    // and compared as empty without growing.
-    void shortArraysAreEmptyCells()
+    // The check a render makes beside itself: its rows become as many as
+    // the table's (missing cells empty, rows past the table's dropped),
+    // equal cells share the table's text, and the error list is that of
+    // the render's arrays against the table.
+    void renderRowsCheckedAgainstTheTable()
     {
-        render::ThreadArrays a;
-        a.addrow = QStringList{"00000", "00001"};
-        a.tag = QStringList{"mtb"};
-        a.html = QStringList{"", "<h1>x</h1>"};
-        render::extendArrays(a, 4);
-        for (const QStringList *l : {&a.imagename, &a.imageurl, &a.imagewidth, &a.imageheight, &a.link5, &a.html})
-            QCOMPARE(l->size(), 4);
-        QCOMPARE(a.html[1], QString("<h1>x</h1>"));
-        QCOMPARE(a.addrow.size(), 2);
-        QCOMPARE(a.tag.size(), 1);
-        QCOMPARE(a.bumper.size(), 0);
-
-        // Equal elements come to share the table's text; others keep theirs.
-        {
-            std::vector<qxm::BlockRow> table(3);
-            table[1][S::glbcn] = QString("0000") + QChar(u'1');
-            table[1][S::glbchtml] = "<h1>y</h1>";
-            render::ThreadArrays shared = a;
-            render::shareCells(shared, table);
-            QCOMPARE(shared.addrow, a.addrow);
-            QCOMPARE(shared.html, a.html);
-            QCOMPARE(shared.addrow[1].constData(), table[1][S::glbcn].constData());
-            QCOMPARE(shared.html[0].constData(), table[0][S::glbchtml].constData());
-            QVERIFY(shared.html[1].constData() != table[1][S::glbchtml].constData());
-            QCOMPARE(shared.html[3], QString());
-        }
-
-        const std::vector<qxm::BlockRow> twin = render::twinRows(a, 4);
-        QCOMPARE(twin.size(), size_t(4));
-        QCOMPARE(twin[1][S::glbcn], QString("00001"));
-        QCOMPARE(twin[1][S::glbchtml], QString("<h1>x</h1>"));
-        QCOMPARE(twin[3][S::glbcn], QString());
-        QCOMPARE(twin[1][S::glbctag], QString());
-
         std::vector<qxm::BlockRow> table(4);
+        table[1][S::glbcn] = QString("0000") + QChar(u'1');
+        table[1][S::glbchtml] = "<h1>y</h1>";
         table[3][S::glbcn] = "00003";
-        QCOMPARE(render::errorList(table, a, "\n"),
-                 QString("lbccell= and x=00000\n\ngblctag= and x=mtb\n\n"
-                         "lbccell= and x=00001\n\nglbchtml= and x=<h1>x</h1>\n\n"
-                         "lbccell=00003 and x=\n\n"));
+        std::vector<qxm::BlockRow> rows(2);
+        rows[0][S::glbcn] = "00000";
+        rows[0][S::glbctag] = "mtb";
+        rows[1][S::glbcn] = "00001";
+        rows[1][S::glbchtml] = "<h1>x</h1>";
+        const render::ThreadArrays before = render::arraysOf(rows);
+
+        const QString errors = render::check(rows, table, "\n");
+        QCOMPARE(rows.size(), size_t(4));
+        QCOMPARE(rows[1][S::glbcn].constData(), table[1][S::glbcn].constData());
+        QCOMPARE(rows[1][S::glbchtml], QString("<h1>x</h1>"));
+        QCOMPARE(rows[3][S::glbcn], QString());
+        QCOMPARE(errors, QString("lbccell= and x=00000\n\ngblctag= and x=mtb\n\n"
+                                 "glbchtml=<h1>y</h1> and x=<h1>x</h1>\n\n"
+                                 "lbccell=00003 and x=\n\n"));
+        QCOMPARE(render::errorList(table, before, "\n"), errors);
+
+        // A render longer than the table: its last rows are not the twin's.
+        std::vector<qxm::BlockRow> longer(6);
+        QCOMPARE(render::check(longer, table, "\n"), render::errorList(table, render::arraysOf(longer), "\n"));
+        QCOMPARE(longer.size(), size_t(4));
     }
 
     // A load converts the book on a worker while the editor fills; the
