@@ -141,6 +141,11 @@ void BookPreview::convert(const qxm::ConvertInput &in, const QString &pageTempla
     m_job = std::move(job);
     m_phase = Phase::Converting;
     watch(m_job);
+    // A render under way is of an older text: it stops, and its page and
+    // rows never come (the previews keep the conversion's page of that
+    // text until this one's arrives).
+    if (m_renderStop)
+        m_renderStop->store(true);
 }
 
 void BookPreview::made(const JobRef &job)
@@ -265,8 +270,13 @@ void BookPreview::render(const QString &text)
     // the cross-check's comparison is made beside the render.
     if (text == m_book->text)
         in.table = m_book->rows;
+    // A newer conversion stops it (it would be of an older text).
+    m_renderStop = std::make_shared<std::atomic<bool>>(false);
+    in.stop = m_renderStop;
     m.thread->start([this, in = std::move(in)]() mutable -> WindowThread::Delivery {
         auto result = std::make_shared<render::Result>(render::run(in));
+        if (result->stopped)
+            return {};
         auto rows = std::make_shared<Rows>(std::move(result->rows));
         auto errors = std::make_shared<std::optional<QString>>();
         if (in.table)

@@ -215,6 +215,7 @@ private:
     BlockTable *m_table = nullptr;
     BlockTable *m_twin = nullptr;
     QString m_renderedText;
+    std::shared_ptr<std::atomic<bool>> m_renderStop;  // of the render started last
     std::shared_ptr<Rows> m_renderRows;  // the render's rows (the twin list's once cross-checked)
     std::optional<QString> m_errors;     // the render's comparison with the table, for the cross-check
     JobRef m_ahead;                  // started ahead, not asked for yet

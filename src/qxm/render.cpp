@@ -71,6 +71,10 @@ Result run(const Input &in)
     }
 
     Result out;
+    if (in.stop && in.stop->load()) {
+        out.stopped = true;
+        return out;
+    }
     // The page's chunks run over this run's own rows, 1 to the last but one.
     out.page = bookpage::assemble(in.pageTemplate, r.rows, r.info, r.titleId, c.eol, false);
     // The render never writes the link column; the PDF typesetter writes

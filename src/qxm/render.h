@@ -22,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -40,6 +41,9 @@ struct Input {
     // twice while its page is made. The run reads the text and html
     // columns only (the typesetter writes others meanwhile).
     std::shared_ptr<const std::vector<qxm::BlockRow>> table;
+    // Set (from any thread) when the render is no longer wanted: the run
+    // ends after its conversion, before it makes its page.
+    std::shared_ptr<const std::atomic<bool>> stop;
 };
 
 // The ten thread arrays, in the window state's order.
@@ -48,6 +52,7 @@ struct ThreadArrays {
 };
 
 struct Result {
+    bool stopped = false;  // ended early: no rows, no page
     std::vector<qxm::BlockRow> rows;
     QString page;
     QString booktitle;

@@ -11,7 +11,10 @@
 #include "kits/windowthread.h"
 #include "testenv.h"
 
+#include <QSemaphore>
 #include <QTest>
+
+#include <atomic>
 
 namespace {
 const QString six(6, '\n');
@@ -115,6 +118,7 @@ private slots:
 
     void cleanup()
     {
+        render::setRunHook({});
         m_handOver.setMode(0);
         m_check.setMode(0);
         m_preview.reset();
@@ -198,6 +202,27 @@ private slots:
         QVERIFY(m_preview->page().contains("It went on."));
         QVERIFY(!m_preview->page().contains("old text"));
         QCOMPARE(m_preview->book()->text, kBook);
+    }
+
+    // A newer conversion stops the render of the older text under way:
+    // that render's page and rows never come.
+    void aNewerConversionStopsTheRender()
+    {
+        QSemaphore hold;
+        std::atomic<bool> held = false;
+        render::setRunHook([&](const QString &text) {
+            if (text.startsWith("Old Book")) {
+                held = true;
+                hold.acquire();
+            }
+        });
+        convert("Old Book\n\nold text\n\nmore\n");
+        QVERIFY(testenv::waitFor([&] { return held.load(); }, testenv::kStateBound, "the old text's render"));
+        convert(kBook);
+        hold.release();
+        QVERIFY(settled());
+        QCOMPARE(m_host.steps.filter("render's rows of"), QStringList{"render's rows of A Book"});
+        QVERIFY(m_preview->page().contains("It went on."));
     }
 
     // A reader of a text gets the book of that text: the one kept, the one
