@@ -36,11 +36,13 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QTextDocument>
 #include <QTextCursor>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -164,6 +166,37 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     }
     const double laidOutMs = t.nsecsElapsed() / 1e6 - 1000;
 
+    // Keystrokes deep in the book (at nine tenths of the text), typed into
+    // the unlocked editor: how long each holds the window, from the key
+    // until the events it leads to have run. Typed and then taken back, so
+    // the text is as it was for what follows.
+    std::vector<double> keys;
+    {
+        w.doedittoggle();
+        QTextCursor deep(w.TextArea1->document());
+        deep.setPosition(int(w.TextArea1->document()->characterCount() * 0.9));
+        deep.movePosition(QTextCursor::EndOfBlock);
+        w.TextArea1->setTextCursor(deep);
+        for (int i = 0; i < 10; ++i) {
+            const bool back = i % 2 == 1;
+            QKeyEvent press(QEvent::KeyPress, back ? Qt::Key_Backspace : Qt::Key_A, Qt::NoModifier,
+                            back ? QString() : QStringLiteral("a"));
+            QKeyEvent release(QEvent::KeyRelease, back ? Qt::Key_Backspace : Qt::Key_A, Qt::NoModifier,
+                              back ? QString() : QStringLiteral("a"));
+            QElapsedTimer k;
+            k.start();
+            QApplication::sendEvent(w.TextArea1, &press);
+            QApplication::sendEvent(w.TextArea1, &release);
+            QCoreApplication::processEvents();
+            keys.push_back(k.nsecsElapsed() / 1e6);
+        }
+        w.doedittoggle();
+        w.timerconvert->setMode(0);
+        std::sort(keys.begin(), keys.end());
+        std::fprintf(stderr, "  keystrokes at 9/10 of the text: median %.1f ms, longest %.1f ms\n", keys[keys.size() / 2],
+                     keys.back());
+    }
+
     // From here the GUI thread is watched: over the conversion after an
     // edit (from the timer's tick until the render has delivered) and over
     // the whole sequence of an edit, its conversion, a save, another edit
@@ -259,6 +292,8 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
                 afterTickStalls.longest(), afterTickStalls.over100());
     std::printf("  edit, conversion, save, edit, save: longest GUI-thread stall %.0f ms (%d over 100 ms)\n",
                 sequenceStalls.longest(), sequenceStalls.over100());
+    std::printf("  a keystroke at 9/10 of the text held the window %.1f ms (median of %zu), %.1f ms at the longest\n",
+                keys[keys.size() / 2], keys.size(), keys.back());
     std::printf("  after the edit and the two saves: %s\n", benchmemory::line(memory).c_str());
     std::fflush(stdout);
     return saved && savedAgain ? 0 : 1;

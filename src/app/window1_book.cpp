@@ -19,7 +19,16 @@
 
 QString Window1::editorText() const
 {
-    return textops::normalizeLineEnds(TextArea1->text(), geol.isEmpty() ? QStringLiteral("\n") : geol);
+    // The editor keeps its text read until the next change: the text with
+    // its line ends made geol is kept as long (a book is read many times
+    // between two edits).
+    const QString raw = TextArea1->text();
+    if (!raw.isSharedWith(m_editorRaw) || raw.size() != m_editorRaw.size() || m_editorEol != geol) {
+        m_editorRaw = raw;
+        m_editorEol = geol;
+        m_editorText = textops::normalizeLineEnds(raw, geol.isEmpty() ? QStringLiteral("\n") : geol);
+    }
+    return m_editorText;
 }
 
 namespace {

@@ -5,9 +5,17 @@
 
 namespace mindmeld {
 
-int breaksBefore(const QString &textBeforeCaret, const QString &eol)
+int breaksBefore(QStringView textBeforeCaret, const QString &eol)
 {
-    return textops::count(textBeforeCaret, eol + eol);
+    // Line ends have no letter case: a plain search, left to right,
+    // without overlap (as textops::count counts).
+    const QString e2 = eol + eol;
+    if (eol.isEmpty())
+        return 0;
+    int n = 0;
+    for (qsizetype from = 0; (from = textBeforeCaret.indexOf(e2, from)) >= 0; from += e2.size())
+        ++n;
+    return n;
 }
 
 QString scrollScript(int chunk)

@@ -16,7 +16,7 @@ namespace mindmeld {
 // counted from the left without overlap (three line ends make one break,
 // four make two, as the conversion makes an empty block of them). Chunk
 // k + 1 of the page holds the caret.
-int breaksBefore(const QString &textBeforeCaret, const QString &eol);
+int breaksBefore(QStringView textBeforeCaret, const QString &eol);
 
 // The script that scrolls a book page to the button of chunk `chunk`.
 QString scrollScript(int chunk);

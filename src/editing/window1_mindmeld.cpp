@@ -59,7 +59,8 @@ void Window1::domindmeld()
 {
     const bool focused = editorMarkedFocused(*this);
     const int caret = TextArea1->textCursor().selectionStart();
-    const int k = mindmeld::breaksBefore(editorText().left(caret), geol);
+    const QString text = editorText();
+    const int k = mindmeld::breaksBefore(QStringView(text).left(caret), geol);
     const QString script = mindmeld::scrollScript(k + 1);
     for (HtmlView *view : {HTMLViewer2, HTMLViewer3}) {
         view->runScript(script);

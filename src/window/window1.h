@@ -311,6 +311,8 @@ public:
     QString gsavedtext;
     // The editor's text, every character kept, line ends made geol.
     QString editorText() const;
+    // The editor's text as last read, and made geol's (editorText()).
+    mutable QString m_editorRaw, m_editorEol, m_editorText;
     // The text as last indexed (glasts) when it equals text: the book's
     // texts that the window keeps (indexed, converted, saved, rendered)
     // then share one copy.
