@@ -73,13 +73,18 @@ void Window1::showIndex(const chapters::BookIndex &b, const QString &text)
         chaptermenu->addRow(r);
     Listbox1->deleteAllRows();
     if (QStandardItemModel *m = Listbox1->ownModel(); m && Listbox1->model() == m) {
+        // All rows go in at once: a book of 100,000 chapters is one
+        // insertion for the list's view, not 100,000.
+        QList<QStandardItem *> items;
+        items.reserve(rows.size());
         for (const QString &r : rows) {
             auto *item = new QStandardItem(r);
             item->setEditable(false);
             item->setDropEnabled(false);
             item->setTextAlignment(Qt::AlignCenter);
-            m->appendRow(item);
+            items.append(item);
         }
+        m->invisibleRootItem()->appendRows(items);
     }
 
     gtab1chapmenuvalue = index.tabRows[0];

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+#include <malloc.h>
+
 namespace {
 // Stops a single-shot timer and starts it again with a new period, so a
 // pending firing is replaced by the new countdown.
@@ -26,12 +28,17 @@ std::function<void(const QString &)> &madeHook()
     return hook;
 }
 
-// Lets a value go on a worker: a huge book's rows and arrays are millions
-// of strings, whose release would hold the window.
+// Lets a value go on a worker: a huge book's rows and pages are millions
+// of strings, whose release would hold the window. The heap then gives
+// what they held back to the system (the heap walk takes a while for a
+// huge book; on the worker, it holds nothing up).
 template <typename T>
 void letGo(T &&value)
 {
-    (void)QtConcurrent::run([v = std::forward<T>(value)]() mutable { v = {}; });
+    (void)QtConcurrent::run([v = std::forward<T>(value)]() mutable {
+        v = {};
+        malloc_trim(0);
+    });
 }
 
 BookPreview::Shape shapeOf(const QString &page)
@@ -70,6 +77,8 @@ BookPreview::Made BookPreview::make(const qxm::ConvertInput &in, const QString &
         bookpage::assemble(pageTemplate, made.result.rows, made.result.info, made.result.titleId, in.eol, true);
     made.result.info = {};
     made.shape = shapeOf(made.page);
+    // What the conversion used on the way goes back to the system.
+    malloc_trim(0);
     if (madeHook())
         madeHook()(in.text);
     return made;
@@ -284,6 +293,7 @@ void BookPreview::render(const QString &text)
         // The table is not held past the run.
         in.table.reset();
         auto shape = std::make_shared<Shape>(shapeOf(result->page));
+        malloc_trim(0);
         return [this, result, rows, errors, shape, text = in.text] {
             m.host->renderDelivered(*result);
             // Only the render of the book kept has its page and rows.

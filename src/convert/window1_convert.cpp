@@ -16,9 +16,7 @@
 #include "convert/bookpreview.h"
 
 #include <QAction>
-#include <QtConcurrent/QtConcurrentRun>
 
-#include <malloc.h>
 
 namespace {
 // The two Exploration items of tab k show its label ("&" shown as written).
@@ -212,10 +210,6 @@ public:
     void renderDelivered(const render::Result &r) override
     {
         w.applyConversionNotes(r.booktitle, r.imagesFolderChanged, r.imagesFolder, r.notices);
-        // The old table, pages and rows are gone by now: the heap gives
-        // what they held back to the system (on a worker, the heap walk
-        // takes a while for a huge book).
-        (void)QtConcurrent::run([] { malloc_trim(0); });
     }
 
     void crossChecked(const QString &errors) override
