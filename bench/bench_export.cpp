@@ -67,7 +67,8 @@ int main(int argc, char **argv)
                                  .imagesUrl = qxm::imagesFolderUrl(w.gimagesfolder),
                                  .name = w.gmyfilename,
                                  .eol = w.geol,
-                                 .pictures = picturelookup::in(w.gimagesfolder)};
+                                 .pictures = picturelookup::in(w.gimagesfolder),
+                                 .previous = {}};
         const std::vector<ebookset::Entry> entries = ebookset::entries(in);
         texts.push_back(t.nsecsElapsed() / 1e6);
         written = 0;

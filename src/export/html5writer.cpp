@@ -1,6 +1,11 @@
 #include "export/html5writer.h"
 
+#include "kits/escape.h"
 #include "kits/textops.h"
+#include "qxm/balance.h"
+
+#include <QRegularExpression>
+#include <QSet>
 
 namespace html5writer {
 
@@ -76,6 +81,71 @@ QString html5Page(const QString &ghall, const QString &name, const QString &imag
     replaceFirstInPlace(page, QStringLiteral("</style>"), QStringLiteral("button {display:none}</style>"));
     page = shortenLineEndRuns(page, eol);
     return replaceAll(page, imagesUrl, QString());
+}
+
+namespace {
+
+// The block text of the chunk that holds page[at].
+QString blockTextAt(const QString &page, qsizetype at, const std::vector<qxm::BlockRow> &rows)
+{
+    static const QString chunk = QStringLiteral("<div id=chunk");
+    const qsizetype division = page.lastIndexOf(chunk, at);
+    if (division < 0)
+        return {};
+    qsizetype end = division + chunk.size();
+    while (end < page.size() && page[end].isDigit())
+        ++end;
+    bool ok = false;
+    const qsizetype row = QStringView(page).mid(division + chunk.size(), end - division - chunk.size()).toLongLong(&ok);
+    return ok && row > 0 && size_t(row) < rows.size() ? rows[size_t(row)][qxm::glbccell2] : QString();
+}
+
+}  // namespace
+
+Finished finished(const QString &html5Page, const std::vector<qxm::BlockRow> &rows,
+                  ebookpictures::Pictures &pictures)
+{
+    // (A page made of no book page has no body to nest.)
+    const QString page = html5Page.contains(QLatin1String("<body"), Qt::CaseInsensitive)
+                             ? qxm::balancedHtml(html5Page)
+                             : html5Page;
+    static const QRegularExpression img(QStringLiteral("<img\\s[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression src(QStringLiteral("\\ssrc=\"([^\"]*)\""), QRegularExpression::CaseInsensitiveOption);
+    Finished out;
+    QSet<QString> files;
+    QString text;
+    qsizetype from = 0;
+    for (auto it = img.globalMatch(page); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QRegularExpressionMatch s = src.match(m.captured());
+        if (!s.hasMatch())
+            continue;
+        text.append(QStringView(page).mid(from, m.capturedStart() - from));
+        from = m.capturedEnd();
+        const ebookpictures::Choice c =
+            pictures.choose(escape::decodedReferences(s.captured(1)), blockTextAt(page, m.capturedStart(), rows));
+        if (c.copied()) {
+            QString tag = m.captured();
+            tag.replace(s.capturedStart(1), s.capturedLength(1), qxm::addressAttribute(c.file));
+            text.append(tag);
+            if (!files.contains(c.file)) {
+                files.insert(c.file);
+                for (const ebookpictures::Picture &p : pictures.copied())
+                    if (p.file == c.file)
+                        out.pictures.push_back(p);
+            }
+        } else if (c.address.isEmpty()) {
+            text.append(escape::htmlText(c.text));
+        } else {
+            text.append(QStringLiteral("<a href=\"") + qxm::addressAttribute(c.address) + QStringLiteral("\">")
+                        + escape::htmlText(c.text) + QStringLiteral("</a>"));
+        }
+    }
+    if (from == 0)
+        out.page = page;
+    else
+        out.page = text + QStringView(page).mid(from).toString();
+    return out;
 }
 
 }  // namespace html5writer

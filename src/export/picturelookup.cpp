@@ -2,13 +2,16 @@
 
 #include "kits/safefile.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 namespace picturelookup {
 
-ebookbody::PictureLookup in(const FolderItem &imagesFolder)
+ebookpictures::Lookup in(const FolderItem &imagesFolder)
 {
     if (imagesFolder.isNone())
         return {};
-    return [imagesFolder](const QString &name) -> ebookbody::Found {
+    return [imagesFolder](const QString &name) -> ebookpictures::Found {
         const FolderItem picture = safefile::pictureIn(imagesFolder, name);
         if (picture.isNone())
             return {false, {}, QStringLiteral("its name leads out of the images folder")};
@@ -19,6 +22,27 @@ ebookbody::PictureLookup in(const FolderItem &imagesFolder)
             return {false, {}, r.error};
         return {true, std::move(r.bytes), {}};
     };
+}
+
+std::function<QString(const QString &path)> previousRun(const FolderItem &desktop)
+{
+    if (desktop.isNone())
+        return {};
+    return [desktop](const QString &path) -> QString {
+        const safefile::Read r = safefile::readRegular(desktop.child(path).nativePath(), safefile::kPictureCap);
+        return r.ok ? QString::fromUtf8(r.bytes) : QString();
+    };
+}
+
+QString removeCopy(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return {};
+    if (info.isSymLink() || !safefile::isRegularFile(path))
+        return QStringLiteral("it is no plain file");
+    QFile file(path);
+    return file.remove() ? QString() : file.errorString();
 }
 
 }  // namespace picturelookup

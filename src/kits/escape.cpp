@@ -193,12 +193,77 @@ QString htmlTextStrict(const QString &text)
     return markupEscaped(text, true);
 }
 
+namespace {
+// A character an HTML page may hold as it stands: no control but tab, line
+// ends and form feed, no noncharacter, no lone surrogate half.
+bool htmlChar(char32_t c)
+{
+    if (c < 0x20)
+        return c == 0x9 || c == 0xA || c == 0xC || c == 0xD;
+    if (c >= 0x7F && c <= 0x9F)
+        return false;
+    if ((c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE)
+        return false;
+    return isXmlChar(c);
+}
+
+// True when the "&" at text[at] starts a character reference HTML knows,
+// ";" included.
+bool htmlReferenceAt(const QString &text, qsizetype at)
+{
+    const Reference r = referenceAt(text, at);
+    if (r.kind == Reference::Named)
+        return r.name == u"apos" || entityCode(r.name) != 0;
+    if (r.kind != Reference::Numeric)
+        return false;
+    const QStringView digits = QStringView(text).mid(at + 2, r.length - 3);
+    bool ok = false;
+    const uint code = digits.startsWith(u'x') ? digits.mid(1).toUInt(&ok, 16) : digits.toUInt(&ok, 10);
+    return ok && htmlChar(code);
+}
+
+bool needsHtmlCare(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'&' || u < 0x20 || (u >= 0x7F && u <= 0x9F) || (u >= 0xD800 && u <= 0xDFFF)
+            || (u >= 0xFDD0 && u <= 0xFDEF) || u >= 0xFFFE)
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
+QString htmlCleaned(const QString &html)
+{
+    if (!needsHtmlCare(html))
+        return html;
+    QString out;
+    out.reserve(html.size() + 16);
+    const qsizetype n = html.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = html[i];
+        if (c == u'&') {
+            out += htmlReferenceAt(html, i) ? QStringLiteral("&") : QStringLiteral("&amp;");
+        } else if (c.isHighSurrogate() && i + 1 < n && html[i + 1].isLowSurrogate()) {
+            const char32_t code = QChar::surrogateToUcs4(c, html[i + 1]);
+            if (htmlChar(code))
+                out.append(c).append(html[i + 1]);
+            ++i;
+        } else if (!c.isSurrogate() && htmlChar(c.unicode())) {
+            out += c;
+        }
+    }
+    return out;
+}
+
 QString htmlAttribute(const QString &text)
 {
-    if (!text.contains(u'"'))
-        return text;
-    QString out = text;
-    out.replace(u'"', QStringLiteral("&quot;"));
+    QString out = htmlCleaned(text);
+    if (out.contains(u'"'))
+        out.replace(u'"', QStringLiteral("&quot;"));
+    if (out.contains(u'>'))
+        out.replace(u'>', QStringLiteral("&gt;"));
     return out;
 }
 
@@ -295,7 +360,7 @@ QString xmlFromHtmlText(const QString &htmlText)
             appendXmlReference(out, text, &i);
         } else if (c == u'<') {
             out += QStringLiteral("&lt;");
-        } else if (c == u'>' && out.endsWith(QStringLiteral("]]"))) {
+        } else if (c == u'>') {
             out += QStringLiteral("&gt;");
         } else {
             appendXmlChar(out, text, &i);
@@ -356,5 +421,51 @@ QString xmlAttributeValue(const QString &plain)
     return out;
 }
 
+bool hasUriScheme(const QString &reference)
+{
+    if (reference.isEmpty() || !asciiLetter(reference[0]))
+        return false;
+    for (qsizetype i = 1; i < reference.size(); ++i) {
+        const QChar c = reference[i];
+        if (c == u':')
+            return true;
+        if (!(asciiLetter(c) || asciiDigit(c) || c == u'+' || c == u'-' || c == u'.'))
+            return false;
+    }
+    return false;
+}
+
+QString uriEncoded(const QString &reference)
+{
+    static const QByteArray allowed = QByteArrayLiteral(
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~:/?@!$&'()*+,;=");
+    auto hex = [](QChar c) {
+        return asciiDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    };
+    QString out;
+    out.reserve(reference.size() + 16);
+    bool fragment = false;
+    const QString &r = reference;
+    for (qsizetype i = 0; i < r.size(); ++i) {
+        const QChar c = r[i];
+        if (c == u'#' && !fragment) {
+            fragment = true;
+            out += c;
+        } else if (c == u'%' && i + 2 < r.size() && hex(r[i + 1]) && hex(r[i + 2])) {
+            out += c;
+        } else if (c.unicode() < 128 && allowed.contains(char(c.unicode()))) {
+            out += c;
+        } else {
+            qsizetype len = c.isHighSurrogate() && i + 1 < r.size() && r[i + 1].isLowSurrogate() ? 2 : 1;
+            QString one = r.mid(i, len);
+            if (len == 1 && c.isSurrogate())
+                one = QString(QChar(0xFFFD));
+            for (const char byte : one.toUtf8())
+                out += u'%' + QString::number(uchar(byte), 16).toUpper().rightJustified(2, u'0');
+            i += len - 1;
+        }
+    }
+    return out;
+}
 
 }  // namespace escape

@@ -48,7 +48,8 @@ struct Book {
                 .imagesUrl = qxm::imagesFolderUrl(images),
                 .name = QStringLiteral("howto"),
                 .eol = QStringLiteral("\n"),
-                .pictures = picturelookup::in(images)};
+                .pictures = picturelookup::in(images),
+                .previous = {}};
     }
 };
 

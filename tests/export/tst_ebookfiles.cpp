@@ -75,6 +75,7 @@ private slots:
             "file howto5.html",
             "folder howto-html5",
             "file howto-html5/howto.html",
+            "file howto-html5/storm.jpg",
             "file howto-mobi/howto-mobi.html",
             "file howto-mobi/storm.jpg",
             "file howto-mobi/howto-mobi.opf",
@@ -159,9 +160,9 @@ private slots:
         }
 
         QCOMPARE(strayAmpersands(xhtml), 0);
-        QCOMPARE(xhtml.split(u'\n')[5], QStringLiteral(" Tom &amp; Jerry &lt;2>"));
+        QCOMPARE(xhtml.split(u'\n')[5], QStringLiteral(" Tom &amp; Jerry &lt;2&gt;"));
         QVERIFY(xhtml.contains(">A &amp; B &#8212; C</h2>"));
-        QVERIFY(xhtml.contains("ats &amp; dogs &lt;play>"));
+        QVERIFY(xhtml.contains("ats &amp; dogs &lt;play&gt;"));
         QVERIFY(xhtml.contains(" here, AT&amp;T; &#8212; &#169; &amp;.</p>"));
         // The web picture without a local copy links to its address.
         QVERIFY(xhtml.contains("<a href=\"http://example.com/a/a.jpg\">a.jpg</a>"));
@@ -183,7 +184,15 @@ private slots:
             << "<p class=\"pop\" style=\"font-family:default\">&#8220;<span style=\"color:purple\">_You</span> want to "
                "tell me, and I have no objection to hearing it.&#8221;</p>";
         QTest::newRow("stray close") << "a</i> b</b>" << "a b";
-        QTest::newRow("outer close") << "<b>x <i>y</b> z</i>" << "<b>x <i>y</i></b> z";
+        QTest::newRow("outer close opens the inner one again")
+            << "<b>x <i>y</b> z</i>" << "<b>x <i>y</i></b><i> z</i>";
+        QTest::newRow("opened again, closed at once: not written") << "<i>a <b>b</i></b> c" << "<i>a <b>b</b></i> c";
+        QTest::newRow("opened again without its id")
+            << "<b>x <a id=\"n\" href=\"#a\">y</b> z</a>" << "<b>x <a id=\"n\" href=\"#a\">y</a></b><a href=\"#a\"> z</a>";
+        QTest::newRow("a cell's close ends what it holds")
+            << "<tr><td><i>a</td><td>b</i></td></tr>" << "<tr><td><i>a</i></td><td>b</td></tr>";
+        QTest::newRow("a block element closes a paragraph") << "<p>a <i>b<div>c</div></p>"
+                                                            << "<p>a <i>b</i></p><div>c</div>";
         QTest::newRow("open at the end") << "<p><i><span style=\"c\">x" << "<p><i><span style=\"c\">x</span></i></p>";
         QTest::newRow("void elements") << "a<br>b<BR/><img src=\"x.jpg\" alt=\"x\"></img><hr style=\"w\" />"
                                        << "a<br />b<br /><img src=\"x.jpg\" alt=\"x\" /><hr style=\"w\" />";
@@ -191,7 +200,9 @@ private slots:
                                         << "<a href=\"#a\">x</a><a href=\"#b\">y</a>z";
         QTest::newRow("control characters") << QString("<p id=\"a\x0b" "b\">a\x0b" "b\x0c" "c\x1b" "d\x07" "e\tf</p>")
                                             << "<p id=\"ab\">abcde\tf</p>";
-        QTest::newRow("cdata end") << "<p>x ]]> y ]>]]</p>" << "<p>x ]]&gt; y ]>]]</p>";
+        QTest::newRow("cdata end") << "<p>x ]]> y ]>]]</p>" << "<p>x ]]&gt; y ]&gt;]]</p>";
+        // Two pieces of text whose "]]" and ">" meet.
+        QTest::newRow("cdata end across pieces") << "[<a href=\"#n\">x ]</a>]> y" << "[<a href=\"#n\">x ]</a>]&gt; y";
         QTest::newRow("named entities") << "&mdash;&nbsp;&ldquo;&eacute; &amp;&lt;&gt;&quot;&apos; &#169;&#x2014;"
                                         << "&#8212;&#160;&#8220;&#233; &amp;&lt;&gt;&quot;&apos; &#169;&#x2014;";
         QTest::newRow("stray ampersands") << "AT&T &bogus; &#0; &" << "AT&amp;T &amp;bogus; &amp;#0; &amp;";
@@ -288,9 +299,9 @@ private slots:
         QVERIFY(xhtml.contains("id=\"storms\"><a href=\"#table_of_contents\">Storms</a></h2>"));
         QVERIFY(xhtml.contains("id=\"table_of_contents\"><a href=\"#id-1984___after\">"));
         QVERIFY2(xhtml.contains("id=\"storms__1_\">Storms <a href=\"#note-end-1\">[1]</a></h2>"), qPrintable(xhtml));
-        // Links with blanks are encoded; a picture address that is no ".jpg" stays a link.
-        QVERIFY(xhtml.contains("<a href=\"http://example.com/a%20page%20here\">http://example.com/a page here</a>"));
-        QVERIFY(xhtml.contains("<a href=\"http://example.com/x.png%20too\">"));
+        // A link's target ends at the first blank; a picture address that is no ".jpg" stays a link.
+        QVERIFY(xhtml.contains("<a href=\"http://example.com/a\">http://example.com/a page here</a>"));
+        QVERIFY(xhtml.contains("<a href=\"http://example.com/x.png\">http://example.com/x.png too</a>"));
         // The mobi files use the same ids.
         const QString &mobi = texts["howto-mobi/howto-mobi.html"];
         QCOMPARE(xmlValues(mobi, "h1", "id") + xmlValues(mobi, "h2", "id"), headings);
@@ -338,6 +349,7 @@ private slots:
                 texts[e.path] = e.text;
         }
         QCOMPARE(copies.keys(), (QStringList{"howto-epub/cat.jpg", "howto-epub/my cat.jpg", "howto-epub/png.jpg",
+                                            "howto-html5/cat.jpg", "howto-html5/my cat.jpg", "howto-html5/png.jpg",
                                             "howto-mobi/cat.jpg", "howto-mobi/my cat.jpg", "howto-mobi/png.jpg"}));
         QCOMPARE(copies["howto-mobi/cat.jpg"], jpeg);
         QCOMPARE(copies["howto-epub/png.jpg"], png);

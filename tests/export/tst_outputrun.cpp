@@ -138,6 +138,7 @@ private slots:
                                     "howto-epub/storm.jpg",
                                     "howto-html5/",
                                     "howto-html5/howto.html",
+                                    "howto-html5/storm.jpg",
                                     "howto-mobi/",
                                     "howto-mobi/howto-mobi.html",
                                     "howto-mobi/howto-mobi.ncx",
@@ -232,7 +233,7 @@ private slots:
         w->outputbutton->onAction();
 
         const QStringList tree = desktopTree();
-        QCOMPARE(tree.size(), 19);  // the web picture's copies in the EPUB and mobi folders among them
+        QCOMPARE(tree.size(), 20);  // the web picture's copies in the EPUB, HTML5 and mobi folders among them
         for (const QString &entry : tree) {
             const bool folder = entry.endsWith(u'/');
             QString path = desktop() + u'/' + entry;
@@ -294,7 +295,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(fresh));
         const int plays = w->MoviePlayer1->playCount();
         w->outputbutton->onAction();
-        QCOMPARE(desktopTree(fresh).size(), 19);
+        QCOMPARE(desktopTree(fresh).size(), 20);
         QCOMPARE(Prompts::shownMessages(), QStringList{});
         QCOMPARE(w->MoviePlayer1->playCount(), plays + 1);
     }
@@ -336,9 +337,10 @@ private slots:
         QVERIFY2(messages.takeFirst().contains("howto-pdf"), qPrintable(Prompts::shownMessages().join(u'\n')));
         for (const QString &named : QStringList{"howto-mobi (", "howto-epub (", "howto-epub/META-INF (", "howto-epub/howto.opf (",
                                      "howto5.html (", "howto-html5 (", "howto-html5/howto.html (",
-                                     "howto-mobi/howto-mobi.ncx (", "howto-epub/storm.jpg (", "howto-mobi/storm.jpg ("})
+                                     "howto-mobi/howto-mobi.ncx (", "howto-epub/storm.jpg (", "howto-html5/storm.jpg (",
+                                     "howto-mobi/storm.jpg ("})
             QVERIFY2(messages[0].contains(named), qPrintable(messages[0]));
-        QCOMPARE(messages[0].count(" ("), 16);
+        QCOMPARE(messages[0].count(" ("), 17);
         QCOMPARE(w->MoviePlayer1->playCount(), plays);
         verifyBookUnchanged();
     }

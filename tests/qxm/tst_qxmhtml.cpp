@@ -79,10 +79,11 @@ private slots:
         QTest::newRow("blp") << " + a" << "<ul class=\"blp\" style=\"list-style-type:circle\"><li>a</li></ul>";
         QTest::newRow("blm") << " - a" << "<ul class=\"blm\" style=\"list-style-type:disc\"><li>a</li></ul>";
         QTest::newRow("blx") << " x a" << "<ul class=\"blx\" style=\"list-style-type:none\"><li>a</li></ul>";
+        // (The item's second close has nothing open: it goes.)
         QTest::newRow("bol: only # starts an item")
-            << " # a\n * b" << "<ol class=\"bol\" style=\"font-family:default\"><li>a</li>\n * b</li></ol>";
+            << " # a\n * b" << "<ol class=\"bol\" style=\"font-family:default\"><li>a</li>\n * b</ol>";
         QTest::newRow("line without marker stands after the item")
-            << " * one\n more" << "<ul class=\"bla\" style=\"list-style-type:disc\"><li>one</li>\n more</li></ul>";
+            << " * one\n more" << "<ul class=\"bla\" style=\"list-style-type:disc\"><li>one</li>\n more</ul>";
         QTest::newRow("line at the margin runs on")
             << " * one\nmore" << "<ul class=\"bla\" style=\"list-style-type:disc\"><li>one\nmore</li></ul>";
         QTest::newRow("bct keeps hard break and marks")
@@ -141,7 +142,7 @@ private slots:
         QTest::newRow("less-than") << "<b> first" << open + big + "&lt;</span>b> first</p>";
         QTest::newRow("link with > in its address")
             << "http://x.com/a>b rest"
-            << open + "<a href=\"http://x.com/a>b rest\">" + big + "h</span>ttp://x.com/a>b rest</a></p>";
+            << open + "<a href=\"http://x.com/a%3Eb\">" + big + "h</span>ttp://x.com/a>b rest</a></p>";
     }
     void firstParagraphAfterHeading()
     {
@@ -239,9 +240,9 @@ private slots:
                       "href=\"#note-body-\"><span style=\"color:blue;text-decoration:underline;\">^^^^</span></a></p>";
         QTest::newRow("quote in a label is escaped")
             << "[a\"b] x"
-            << open + "<a id=\"note-end-a&quot;b\" href=\"#note-body-a&quot;b\"><span style=\"color:red;"
+            << open + "<a id=\"note-end-a&quot;b\" href=\"#note-body-a%22b\"><span style=\"color:red;"
                       "text-decoration:underline;\">[a\"b]</span></a>  x <a id=\"back-end-a&quot;b\" "
-                      "href=\"#note-body-a&quot;b\"><span style=\"color:blue;text-decoration:underline;\">^^^^"
+                      "href=\"#note-body-a%22b\"><span style=\"color:blue;text-decoration:underline;\">^^^^"
                       "</span></a></p>";
     }
     void footnotes()
@@ -275,7 +276,7 @@ private slots:
         QTest::newRow("quote in a reference is escaped")
             << "x [a\"b] y"
             << anchor1 + "a&quot;b\">&nbsp;</p><p class=\"pop\" style=\"font-family:default\">x "
-                         "<a href=\"#note-end-a&quot;b\">[a\"b]</a> y</p>";
+                         "<a href=\"#note-end-a%22b\">[a\"b]</a> y</p>";
     }
     void noteReferences()
     {
@@ -299,19 +300,37 @@ private slots:
         QTest::addColumn<QString>("block");
         QTest::addColumn<QString>("html");
         const QString p = "<p class=\"pop\" style=\"font-family:default\">";
-        QTest::newRow("link runs to the end of its line")
+        QTest::newRow("text to the end of its line, target to the first blank")
             << "See http://example.com/page now\nnext"
-            << p + "See <a href=\"http://example.com/page now\">http://example.com/page now</a>\nnext</p>";
+            << p + "See <a href=\"http://example.com/page\">http://example.com/page now</a>\nnext</p>";
         QTest::newRow("only the first address")
             << "HTTP://a.com\nhttp://b.com" << p + "<a href=\"HTTP://a.com\">HTTP://a.com</a>\nhttp://b.com</p>";
-        QTest::newRow("closing quote belongs to the link")
+        QTest::newRow("quotes around the link stay around it")
             << "\"http://x.com\""
-            << p + "&ldquo;<span style=\"color:purple\"><a href=\"http://x.com</span>&rdquo;\">"
-                   "http://x.com</span>&rdquo;</a></p>";
+            << p + "&ldquo;<span style=\"color:purple\"><a href=\"http://x.com\">http://x.com</a></span>&rdquo;</p>";
+        QTest::newRow("marks around the link stay around its address")
+            << "_see http://example.com/x_ more words."
+            << p + "<i><span style=\"color:green\">see <a href=\"http://example.com/x\">http://example.com/x</a>"
+                   "</span></i><a href=\"http://example.com/x\"> more words.</a></p>";
+        QTest::newRow("a mark inside the address is its character")
+            << "see http://x.com/a_.b_c now" << p + "see <a href=\"http://x.com/a_.b_c\">http://x.com/a_.b_c now</a></p>";
         QTest::newRow("quotes cannot add attributes")
             << "go http://x.com/a\"onmouseover=\"alert(1)"
-            << p + "go <a href=\"http://x.com/a&quot;onmouseover=&quot;alert(1)\">"
+            << p + "go <a href=\"http://x.com/a%22onmouseover=%22alert(1)\">"
                    "http://x.com/a\"onmouseover=\"alert(1)</a></p>";
+        QTest::newRow("the address as the text writes it, encoded")
+            << "at http://x.com/a&lt;b?q=1&amp;r=%41 \u00fc"
+            << p + "at <a href=\"http://x.com/a%3Cb?q=1&amp;r=%41\">http://x.com/a&lt;b?q=1&amp;r=%41 \u00fc</a></p>";
+        QTest::newRow("in a table the link ends with its cell")
+            << " | cell _open http://example.com/t | *b* |"
+            << "<table class=\"btb\" style=\"color:black\">\n<tr><td>  cell <i><span style=\"color:green\">open "
+               "<a href=\"http://example.com/t\">http://example.com/t</a>  </span></i></td><td>  <b><span "
+               "style=\"color:red\">b</span></b>  </td></tr>\n</table>";
+        QTest::newRow("a web picture's address is the author's text")
+            << "_Look at http://x.com/my_cat_.jpg"
+            << p + "<i><span style=\"color:green\">Look at http://x.com/my_cat</span></i>.jpg  <img style=\"width:100%;"
+                   "max-width:100%;padding:0;margin:0;margin-left:auto;margin-right:0;margin-bottom:-1em;\"  "
+                   "src=\"http://x.com/my_cat_.jpg\" alt=\"my_cat_\" /> \n</p>";
         QTest::newRow("png address is a link")
             << "http://x.com/p/cat.png" << p + "<a href=\"http://x.com/p/cat.png\">http://x.com/p/cat.png</a></p>";
     }

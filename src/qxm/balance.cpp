@@ -1,0 +1,227 @@
+#include "qxm/balance.h"
+
+#include "qxm/nesting.h"
+
+namespace qxm {
+
+namespace {
+
+bool asciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool tagNameChar(QChar c)
+{
+    return asciiLetter(c) || (c >= u'0' && c <= u'9') || c == u'-' || c == u':';
+}
+
+bool space(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+}
+
+// What stands at html[at], a "<".
+struct Tag {
+    enum Kind { None, Start, End } kind = None;
+    QString name;        // lower case
+    qsizetype end = 0;   // just past its ">"
+    bool selfClosing = false;
+};
+
+Tag readTag(const QString &html, qsizetype at)
+{
+    const qsizetype n = html.size();
+    qsizetype i = at + 1;
+    const bool closing = i < n && html[i] == u'/';
+    if (closing)
+        ++i;
+    if (i >= n || !asciiLetter(html[i]))
+        return {};
+    const qsizetype nameStart = i;
+    while (i < n && tagNameChar(html[i]))
+        ++i;
+    Tag t;
+    t.name = html.mid(nameStart, i - nameStart).toLower();
+    if (closing) {
+        const qsizetype close = html.indexOf(u'>', i);
+        if (close < 0)
+            return {};
+        t.kind = Tag::End;
+        t.end = close + 1;
+        return t;
+    }
+    // Double-quoted values may hold ">".
+    bool inValue = false;
+    for (; i < n; ++i) {
+        if (html[i] == u'"') {
+            inValue = !inValue;
+        } else if (html[i] == u'>' && !inValue) {
+            t.kind = Tag::Start;
+            t.end = i + 1;
+            t.selfClosing = html[i - 1] == u'/';
+            return t;
+        }
+    }
+    return {};
+}
+
+// The start tag without its id attribute.
+QString withoutId(QStringView tag)
+{
+    for (qsizetype i = 1; i + 3 < tag.size(); ++i) {
+        if (!space(tag[i]) || tag.mid(i + 1, 3).compare(u"id=", Qt::CaseInsensitive) != 0)
+            continue;
+        qsizetype end = i + 4;
+        if (end < tag.size() && (tag[end] == u'"' || tag[end] == u'\'')) {
+            const qsizetype close = tag.indexOf(tag[end], end + 1);
+            end = close < 0 ? tag.size() - 1 : close + 1;
+        } else {
+            while (end < tag.size() && !space(tag[end]) && tag[end] != u'>')
+                ++end;
+        }
+        return tag.left(i).toString() + tag.mid(end).toString();
+    }
+    return tag.toString();
+}
+
+struct Element {
+    QString name;
+    nesting::Kind kind;
+    qsizetype from, to;  // its start tag in the source
+};
+
+// The output, made only once the first change comes: until then the
+// source stands for it.
+class Out {
+public:
+    explicit Out(const QString &src) : m_src(src) {}
+    // The source up to `to` stands in the output.
+    void keep(qsizetype to)
+    {
+        if (m_changed)
+            m_out.append(QStringView(m_src).mid(m_done, to - m_done));
+        m_done = to;
+    }
+    // The source up to `to` is left out.
+    void skip(qsizetype to)
+    {
+        change();
+        m_done = to;
+    }
+    void put(QStringView s)
+    {
+        change();
+        m_out.append(s);
+    }
+    QString result()
+    {
+        keep(m_src.size());
+        return m_changed ? m_out : m_src;
+    }
+
+private:
+    void change()
+    {
+        if (m_changed)
+            return;
+        m_changed = true;
+        m_out.reserve(m_src.size() + 64);
+        m_out.append(QStringView(m_src).left(m_done));
+    }
+    const QString &m_src;
+    QString m_out;
+    qsizetype m_done = 0;
+    bool m_changed = false;
+};
+
+struct Sink {
+    const QString &src;
+    Out &out;
+    qsizetype closeEnd = 0;  // the end of the close tag being read
+    void close(const Element &e) { out.put(QStringLiteral("</") + e.name + u'>'); }
+    void closeTarget(const Element &) { out.keep(closeEnd); }
+    void dropTarget(const Element &) { out.skip(closeEnd); }
+    void reopen(const Element &e) { out.put(withoutId(QStringView(src).mid(e.from, e.to - e.from))); }
+};
+
+}  // namespace
+
+QString balancedHtml(const QString &html)
+{
+    Out out(html);
+    Sink sink{html, out};
+    nesting::Open<Element> open;
+    // Elements opened again are written where text comes.
+    qsizetype textFrom = 0;
+    auto text = [&](qsizetype to) {
+        for (qsizetype i = textFrom; i < to; ++i) {
+            if (!space(html[i])) {
+                open.flush(sink);
+                break;
+            }
+        }
+        out.keep(to);
+    };
+    for (qsizetype at = html.indexOf(u'<'); at >= 0; at = html.indexOf(u'<', at + 1)) {
+        const Tag t = readTag(html, at);
+        if (t.kind == Tag::None)
+            continue;
+        text(at);
+        textFrom = t.end;
+        if (t.kind == Tag::End) {
+            sink.closeEnd = t.end;
+            if (!open.end([&](const Element &e) { return e.name == t.name; }, sink))
+                out.skip(t.end);  // a lone close
+        } else {
+            const nesting::Kind kind = nesting::kindOf(t.name);
+            if (t.selfClosing || nesting::isVoid(t.name)) {
+                open.before(kind, sink);
+                open.flush(sink);
+            } else {
+                open.start(Element{t.name, kind, at, t.end}, sink);
+            }
+            out.keep(t.end);
+            if (!t.selfClosing && (t.name == u"script" || t.name == u"style")) {
+                // Its contents are text, up to its own close.
+                const qsizetype close = html.indexOf(QStringLiteral("</") + t.name, t.end, Qt::CaseInsensitive);
+                if (close < 0)
+                    break;
+                at = close - 1;
+                continue;
+            }
+        }
+        at = t.end - 1;
+    }
+    text(html.size());
+    open.finish(sink);
+    return out.result();
+}
+
+QString replacedInText(const QString &html, const QString &word, const QString &with)
+{
+    QString out;
+    out.reserve(html.size() + with.size());
+    qsizetype from = 0;
+    qsizetype at = 0;
+    while (at < html.size()) {
+        if (html[at] == u'<') {
+            const Tag t = readTag(html, at);
+            if (t.kind != Tag::None) {
+                at = t.end;
+                continue;
+            }
+        }
+        if (QStringView(html).mid(at, word.size()).compare(word, Qt::CaseInsensitive) == 0) {
+            out.append(QStringView(html).mid(from, at - from)).append(with);
+            at += word.size();
+            from = at;
+            continue;
+        }
+        ++at;
+    }
+    out.append(QStringView(html).mid(from));
+    return out;
+}
+
+}  // namespace qxm
