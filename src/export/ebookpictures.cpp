@@ -62,20 +62,28 @@ QString Pictures::copy(const QString &name)
     return file;
 }
 
+namespace {
+// A character a file name in a package keeps: an ASCII letter or digit,
+// "-", "_" or ".".
+bool plainChar(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-'
+           || c == u'_' || c == u'.';
+}
+}  // namespace
+
 QString packageName(const QString &name)
 {
-    const bool ascii = std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c >= u' ' && c <= u'~'; });
-    if (ascii)
+    if (std::all_of(name.cbegin(), name.cend(), plainChar))
         return name;
     QString plain;
     plain.reserve(name.size());
     for (qsizetype i = 0; i < name.size(); ++i) {
-        const QChar c = name[i];
-        if (c >= u' ' && c <= u'~') {
-            plain += c;
+        if (plainChar(name[i])) {
+            plain += name[i];
             continue;
         }
-        if (c.isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate())
+        if (name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate())
             ++i;  // one character, one "_"
         plain += u'_';
     }

@@ -75,10 +75,12 @@ private:
 };
 
 // The file name a picture gets beside the pages: the name itself when it
-// is printable ASCII; else its printable ASCII characters kept, any other
-// "_", and "-" with eight hex digits of the name's hash before its
-// extension. The same name always gives the same file name.
-//     "cat.jpg" -> "cat.jpg"     "\u00fc.jpg" -> "_-4e8b0d3c.jpg" (its hash)
+// holds nothing but ASCII letters, digits, "-", "_" and "."; else those
+// kept, any other character "_", and "-" with eight hex digits of the
+// name's hash before its extension. The same name always gives the same
+// file name, and readers that take no other (blanks, letters beyond
+// ASCII) take it.
+//     "cat.jpg" -> "cat.jpg"     "my cat.jpg" -> "my_cat-<hash>.jpg"
 QString packageName(const QString &name);
 
 // The media type the picture's bytes begin with; empty for none of JPEG,

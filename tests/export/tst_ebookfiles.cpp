@@ -6,6 +6,7 @@
 #include "ebooksupport.h"
 #include "export/ebookbody.h"
 #include "export/ebookmarkup.h"
+#include "export/ebookpictures.h"
 #include "export/ebookset.h"
 #include "export/epubwriter.h"
 #include "export/html5writer.h"
@@ -348,9 +349,14 @@ private slots:
             else
                 texts[e.path] = e.text;
         }
-        QCOMPARE(copies.keys(), (QStringList{"howto-epub/cat.jpg", "howto-epub/my cat.jpg", "howto-epub/png.jpg",
-                                            "howto-html5/cat.jpg", "howto-html5/my cat.jpg", "howto-html5/png.jpg",
-                                            "howto-mobi/cat.jpg", "howto-mobi/my cat.jpg", "howto-mobi/png.jpg"}));
+        // A name a reader may not take gets a plain one of its own.
+        const QString myCat = ebookpictures::packageName("my cat.jpg");
+        QVERIFY(myCat.startsWith("my_cat-") && myCat.endsWith(".jpg") && myCat.size() == 19);
+        QCOMPARE(ebookpictures::packageName("my cat.jpg"), myCat);
+        QVERIFY(ebookpictures::packageName("my_cat.jpg") != myCat);
+        QCOMPARE(copies.keys(), (QStringList{"howto-epub/cat.jpg", "howto-epub/" + myCat, "howto-epub/png.jpg",
+                                            "howto-html5/cat.jpg", "howto-html5/" + myCat, "howto-html5/png.jpg",
+                                            "howto-mobi/cat.jpg", "howto-mobi/" + myCat, "howto-mobi/png.jpg"}));
         QCOMPARE(copies["howto-mobi/cat.jpg"], jpeg);
         QCOMPARE(copies["howto-epub/png.jpg"], png);
         QCOMPARE(skipped, (QStringList{"howto-epub/dog.jpg (no copy in the images folder)",
@@ -358,14 +364,14 @@ private slots:
                                        "howto-epub/out.jpg (its name leads out of the images folder)"}));
         for (const QString opf : {"howto-epub/howto.opf", "howto-mobi/howto-mobi.opf"}) {
             const QString &package = texts[opf];
-            QCOMPARE(xmlValues(package, "item", "id").mid(2), (QStringList{"cat.jpg", "my_cat.jpg", "png.jpg"}));
-            QCOMPARE(xmlValues(package, "item", "href").mid(2), (QStringList{"cat.jpg", "my%20cat.jpg", "png.jpg"}));
+            QCOMPARE(xmlValues(package, "item", "id").mid(2), (QStringList{"cat.jpg", myCat, "png.jpg"}));
+            QCOMPARE(xmlValues(package, "item", "href").mid(2), (QStringList{"cat.jpg", myCat, "png.jpg"}));
             QCOMPARE(xmlValues(package, "item", "media-type").mid(2),
                      (QStringList{"image/jpeg", "image/jpeg", "image/png"}));
         }
         for (const QString page : {"howto-epub/howto.html", "howto-mobi/howto-mobi.html"}) {
             const QString &xhtml = texts[page];
-            QCOMPARE(xmlValues(xhtml, "img", "src"), (QStringList{"cat.jpg", "cat.jpg", "my%20cat.jpg", "png.jpg"}));
+            QCOMPARE(xmlValues(xhtml, "img", "src"), (QStringList{"cat.jpg", "cat.jpg", myCat, "png.jpg"}));
             for (const QString name : {"dog.jpg", "fake.jpg", "out.jpg"})
                 QVERIFY2(xhtml.contains("<a href=\"http://a.org/" + name + "\">" + name + "</a>"), qPrintable(name));
         }

@@ -317,6 +317,33 @@ private slots:
         QCOMPARE(Prompts::shownMessages(), QStringList{});
     }
 
+    // A second run after the picture's local copy has gone: the copies the
+    // first run wrote into its three folders go; the author's own files in
+    // them stay; nothing is said.
+    void secondRunRemovesTheFirstRunsCopies()
+    {
+        w->outputbutton->onAction();
+        const QStringList folders = {"howto-epub", "howto-html5", "howto-mobi"};
+        for (const QString &folder : folders)
+            QVERIFY(QFileInfo(desktop() + u'/' + folder + "/storm.jpg").isFile());
+        testenv::writeFile(desktop() + "/howto-html5/mine.jpg", "the author's");
+        testenv::writeFile(desktop() + "/howto-mobi/notes.txt", "the author's");
+        QVERIFY(QFile::remove(desktop() + "/vaxo-folder/images/storm.jpg"));
+        Prompts::clear();
+
+        w->outputbutton->onAction();
+        for (const QString &folder : folders)
+            QVERIFY2(!QFileInfo::exists(desktop() + u'/' + folder + "/storm.jpg"), qPrintable(folder));
+        QCOMPARE(testenv::readFile(desktop() + "/howto-html5/mine.jpg"), QString("the author's"));
+        QCOMPARE(testenv::readFile(desktop() + "/howto-mobi/notes.txt"), QString("the author's"));
+        // The pages link to the picture's web address instead.
+        QVERIFY(testenv::readFile(desktop() + "/howto-html5/howto.html")
+                    .contains("<a href=\"http://example.com/pictures/storm.jpg\">storm.jpg</a>"));
+        const QStringList messages = Prompts::shownMessages();
+        QCOMPARE(messages.size(), 1);  // only the web picture that could not be copied
+        QVERIFY2(messages[0].contains("storm.jpg (no copy in the images folder)"), qPrintable(messages[0]));
+    }
+
     // A read-only Desktop: nothing can be written; one message names every
     // folder and file, no sound, the book as it was.
     void readOnlyDesktop()
