@@ -12,8 +12,9 @@
 //   them;
 // - a link opened inside a link closes the outer one first (links do not
 //   nest);
-// - a block element (a division, a list, a table, a heading, a rule...)
-//   opened inside a paragraph closes the paragraph first, as HTML does.
+// - a block element (a paragraph, a division, a list, a table, a heading,
+//   a rule...) opened inside a paragraph closes the paragraph first, as
+//   HTML does.
 //
 //     nesting::Open<Mark> open;
 //     open.start(mark, sink);                // sink.close(e): what it closes first
@@ -37,7 +38,7 @@ namespace nesting {
 enum class Kind {
     Inline,     // a mark, span, b, i, code...: opened again after a crossing close
     Link,       // a: inline, and never inside another link
-    Paragraph,  // p: a block element closes it
+    Paragraph,  // p: a block element (another p too) closes it
     Block,      // div, lists, tables, headings, rules...: opening one closes a paragraph
     Other,      // list items, table cells...: closes what it holds, opens nothing again
 };
@@ -105,7 +106,7 @@ public:
         if (kind == Kind::Link) {
             if (const qsizetype k = innermost([](const Element &o) { return o.kind == Kind::Link; }); k >= 0)
                 closeFrom(size_t(k), sink, false);
-        } else if (kind == Kind::Block) {
+        } else if (kind == Kind::Block || kind == Kind::Paragraph) {
             // A paragraph with nothing but inline elements above it.
             for (qsizetype k = qsizetype(m_open.size()) - 1; k >= 0; --k) {
                 const Kind open = m_open[size_t(k)].kind;

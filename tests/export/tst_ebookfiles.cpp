@@ -14,13 +14,15 @@
 #include "export/picturelookup.h"
 #include "export/xhtmlwriter.h"
 #include "kits/escape.h"
+#include "qxm/balance.h"
 #include "qxm/bookpage.h"
 #include "qxm/qxmconvert.h"
 #include "testenv.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QDirIterator>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace ebooksupport;
@@ -230,6 +232,64 @@ private slots:
 
     // Converter ids in page order and the e-book ids they claim: XML names,
     // unique, "top" kept for the page's own paragraph.
+    // The converter's pages and the e-book pages nest their elements by one
+    // rule: the e-book page of a block is the same whether the converter's
+    // balancing ran first or not, and balancing twice changes nothing.
+    // Over many short soups of the converter's tags.
+    void oneNestingRule()
+    {
+        const QStringList pieces = {"<i>", "</i>", "<b>", "</b>", "<span style=\"c\">", "</span>", "<p>", "</p>",
+                                    "<a href=\"#x\">", "<a id=\"n\" href=\"#y\">", "</a>", "<li>", "</li>",
+                                    "<ul>", "</ul>", "<td>", "</td>", "<div>", "</div>", "<br />", "<hr />",
+                                    "<img src=\"a.jpg\" />", "x", " ", "y z", "<code>", "</code>"};
+        QRandomGenerator rng(20240712);
+        for (int n = 0; n < 3000; ++n) {
+            QString html;
+            for (int k = 1 + int(rng.bounded(12)); k > 0; --k)
+                html += pieces[int(rng.bounded(pieces.size()))];
+            const QString once = qxm::balancedHtml(html);
+            if (qxm::balancedHtml(once) != once)
+                QFAIL(qPrintable("not stable for " + html + ": " + once));
+            if (ebookmarkup::balanced(once) != ebookmarkup::balanced(html))
+                QFAIL(qPrintable("two rules for " + html + ": " + ebookmarkup::balanced(once) + " vs "
+                                 + ebookmarkup::balanced(html)));
+        }
+    }
+
+    // The pictures an earlier run's manifest names: plain picture file
+    // names of its folder, nothing else.
+    void manifestPictures_data()
+    {
+        QTest::addColumn<QString>("manifest");
+        QTest::addColumn<QStringList>("pictures");
+        QTest::newRow("package") << "<?xml version='1.0'?><package><manifest>"
+                                    "<item id=\"ncx\" media-type=\"application/x-dtbncx+xml\" href=\"howto.ncx\"/>"
+                                    "<item id=\"a\" href=\"cat.jpg\" media-type=\"image/jpeg\" />"
+                                    "<item id=\"b\" href=\"my%20dog.PNG\" media-type=\"image/png\" />"
+                                    "<item id=\"c\" href=\"../book.jpg\" media-type=\"image/jpeg\" />"
+                                    "<item id=\"d\" href=\"sub/x.jpg\" media-type=\"image/jpeg\" />"
+                                    "<item id=\"e\" href=\"notes.txt\" media-type=\"image/jpeg\" />"
+                                    "<item id=\"f\" href=\"http://h/y.jpg\" media-type=\"image/jpeg\" />"
+                                    "<item id=\"g\" href=\"..\" media-type=\"image/gif\" />"
+                                    "<item id=\"h\" href=\"cat.jpg\" media-type=\"image/jpeg\" />"
+                                    "</manifest></package>"
+                                 << QStringList{"cat.jpg", "my dog.PNG"};
+        QTest::newRow("broken package: what came before") << "<?xml version='1.0'?><package><item href=\"a.jpg\" "
+                                                            "media-type=\"image/jpeg\"/><item <<"
+                                                         << QStringList{"a.jpg"};
+        QTest::newRow("HTML5 page") << "<!doctype html><p><img style=\"w\"  src=\"cat.jpg\" alt=\"c\" /> "
+                                       "<img src=\"http://h/d.jpg\"> <img src=\"a&amp;b.gif\"><IMG SRC=\"..%2Fx.jpg\">"
+                                       "<img src=\"sub/e.jpg\"><a href=\"f.jpg\">f</a>"
+                                    << QStringList{"cat.jpg", "a&b.gif"};
+        QTest::newRow("none") << "" << QStringList{};
+    }
+    void manifestPictures()
+    {
+        QFETCH(QString, manifest);
+        QFETCH(QStringList, pictures);
+        QCOMPARE(ebookset::manifestPictures(manifest), pictures);
+    }
+
     void idMapping_data()
     {
         QTest::addColumn<QStringList>("converterIds");
@@ -423,6 +483,30 @@ private slots:
         while (!r.atEnd())
             r.readNext();
         QVERIFY2(!r.hasError(), qPrintable(r.errorString()));
+    }
+
+    // Book text that a strict HTML parser reads without error.
+    void escapeHtmlCleaned_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("html");
+        QTest::newRow("plain") << "a <b>c</b> d" << "a <b>c</b> d";
+        QTest::newRow("references kept") << "&mdash;&lt;&amp;&apos;&#169;&#x2014;" << "&mdash;&lt;&amp;&apos;&#169;&#x2014;";
+        QTest::newRow("stray ampersands") << "AT&T R&D; &bogus; &copy &#0; &#x7f; &"
+                                          << "AT&amp;T R&amp;D; &amp;bogus; &amp;copy &amp;#0; &amp;#x7f; &amp;";
+        QTest::newRow("characters a page cannot hold")
+            << (QString("a\x0b" "b\x07" "c\x7f" "d") + QChar(0x85) + "e" + QChar(0xFDD0) + "f" + QChar(0xFFFE) + "g"
+                + QChar(0xD800) + "h")
+            << "abcdefgh";
+        QTest::newRow("white space and far characters stay") << QString::fromUtf8("a\tb\nc\fd\re \U0001F600")
+                                                             << QString::fromUtf8("a\tb\nc\fd\re \U0001F600");
+    }
+    void escapeHtmlCleaned()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, html);
+        QCOMPARE(escape::htmlCleaned(text), html);
+        QCOMPARE(escape::htmlCleaned(html), html);
     }
 
     void authorAndFileAs_data()

@@ -2,6 +2,7 @@
 // rules, headings and their ids, tables, footnotes and note references,
 // links, and the escaping of book text in attributes.
 
+#include "qxm/balance.h"
 #include "qxm/qxmconvert.h"
 #include "convertsupport.h"
 #include "testenv.h"
@@ -293,6 +294,45 @@ private slots:
                  anchor1 + "2\">&nbsp;</p><p class=\"pfc\" style=\"text-indent:0;color:magenta\">more "
                            "<a href=\"#note-end-2\">[2]</a></p>");
         QCOMPARE(r.info[4].noteReference, QString("2"));
+    }
+
+    // The pages' nesting rule on HTML as it stands: what nests already is
+    // kept byte for byte.
+    void nesting_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("nested");
+        const QString kept = "<P  class=x>a <I>b</I> &lt;c> <img src=\"a>b.jpg\"><br>d</P>\n<hr /><a href='x'>e</a>";
+        QTest::newRow("nested already: as it was") << kept << kept;
+        QTest::newRow("a close with nothing open goes") << "a</i> <b>b</b></span>" << "a <b>b</b>";
+        QTest::newRow("open at the end: closed there") << "<p>a <i>b <b>c" << "<p>a <i>b <b>c</b></i></p>";
+        QTest::newRow("crossing inline: opened again")
+            << "<i>a <b>b</i> c</b>" << "<i>a <b>b</b></i><b> c</b>";
+        QTest::newRow("opened again without its id")
+            << "<i><a id=\"n\" href=\"#x\">a</i> b</a>" << "<i><a id=\"n\" href=\"#x\">a</a></i><a href=\"#x\"> b</a>";
+        QTest::newRow("an item's end ends its marks")
+            << "<ul><li><i>a</li><li>b</i></li></ul>" << "<ul><li><i>a</i></li><li>b</li></ul>";
+        QTest::newRow("a cell's end ends its marks")
+            << "<tr><td><i>a <a href=\"u\">b</td><td>c</a></i></td></tr>"
+            << "<tr><td><i>a <a href=\"u\">b</a></i></td><td>c</td></tr>";
+        QTest::newRow("links do not nest")
+            << "<h2><a href=\"#t\">A <a href=\"#n\">[1]</a> b</a></h2>"
+            << "<h2><a href=\"#t\">A </a><a href=\"#n\">[1]</a> b</h2>";
+        QTest::newRow("a block closes a paragraph") << "<p class=\"bat\"><div>box</div></p>"
+                                                  << "<p class=\"bat\"></p><div>box</div>";
+        QTest::newRow("so does a paragraph") << "<p>a<p>b</p>" << "<p>a</p><p>b</p>";
+        QTest::newRow("a script's text is no markup")
+            << "<i>a<script>if (a</b) x='<i>'</script>" << "<i>a<script>if (a</b) x='<i>'</script></i>";
+        QTest::newRow("no tag, no change") << "a < b </ c <3" << "a < b </ c <3";
+    }
+    void nesting()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, nested);
+        const QString out = qxm::balancedHtml(html);
+        QCOMPARE(out, nested);
+        if (html == nested)
+            QVERIFY(out.constData() == html.constData());  // not even copied
     }
 
     void links_data()
