@@ -4,6 +4,7 @@
 // HTML is read as a browser reads it (html5lib), XML by the XML parser.
 
 #include "app/bookfile.h"
+#include "corpusbook.h"
 #include "ebooksupport.h"
 #include "export/ebookset.h"
 #include "kits/pagetemplate.h"
@@ -80,6 +81,7 @@ private slots:
         QTest::addColumn<QStringList>("hrefs");
         for (const HostileLine &line : ebooksupport::hostileLines())
             QTest::newRow(line.name) << hostileLineBook(line) << line.hrefs;
+        QTest::newRow("the corpus book") << corpusbook::readBook(corpusbook::defaultNovelPath()) << QStringList{};
     }
     // Each page parses without error (the book page before its first
     // "</body>", after which its described second end of document
@@ -91,6 +93,8 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QStringList, hrefs);
+        if (text.isEmpty())
+            QSKIP(qPrintable("the corpus's novel is not at " + corpusbook::defaultNovelPath() + " (set VAXO_CORPUS_DIR)"));
         const Book book = convertBook(text, pageTemplateText(), FolderItem());
 
         // Every block's HTML nests by itself: the nesting rule changes none.
