@@ -1,9 +1,10 @@
 #include "export/ebookmarkup.h"
 
-#include <algorithm>
-
 #include "kits/escape.h"
+#include "qxm/balance.h"
 #include "qxm/nesting.h"
+
+#include <algorithm>
 
 namespace ebookmarkup {
 
@@ -44,26 +45,18 @@ bool xmlName(const QString &name)
 // no tag; *tag receives it, *end the index past its ">".
 qsizetype readTag(const QString &html, qsizetype at, Token *tag)
 {
-    const qsizetype n = html.size();
-    qsizetype i = at + 1;
-    const bool closing = i < n && html[i] == u'/';
-    if (closing)
-        ++i;
-    if (i >= n || !asciiLetter(html[i]))
+    const qxm::TagHead head = qxm::tagHead(html, at);
+    if (head.kind == qxm::TagHead::None)
         return -1;
-    const qsizetype nameStart = i;
-    while (i < n && nameChar(html[i]))
-        ++i;
     Token t;
-    t.text = html.mid(nameStart, i - nameStart).toLower();
-    if (closing) {
-        const qsizetype close = html.indexOf(u'>', i);
-        if (close < 0)
-            return -1;
+    t.text = head.name;
+    if (head.kind == qxm::TagHead::End) {
         t.kind = Token::End;
         *tag = std::move(t);
-        return close + 1;
+        return head.end;
     }
+    const qsizetype n = html.size();
+    qsizetype i = head.nameEnd;
     t.kind = Token::Start;
     while (i < n) {
         const QChar c = html[i];

@@ -81,17 +81,38 @@ bool xmlChar(char32_t c)
     return isXmlChar(c);
 }
 
-// Appends text[*i] (a surrogate pair whole) when XML may hold it; *i ends
-// on the last unit taken.
-void appendXmlChar(QString &out, const QString &text, qsizetype *i)
+// A character an HTML page may hold as it stands: no control but tab, line
+// ends and form feed, no noncharacter, no lone surrogate half.
+bool htmlChar(char32_t c)
+{
+    if (c < 0x20)
+        return c == 0x9 || c == 0xA || c == 0xC || c == 0xD;
+    if (c >= 0x7F && c <= 0x9F)
+        return false;
+    if ((c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE)
+        return false;
+    return isXmlChar(c);
+}
+
+// Appends text[*i] (a surrogate pair whole) when `allowed` takes it; *i
+// ends on the last unit read.
+void appendAllowed(QString &out, const QString &text, qsizetype *i, bool (*allowed)(char32_t))
 {
     const QChar c = text[*i];
     if (c.isHighSurrogate() && *i + 1 < text.size() && text[*i + 1].isLowSurrogate()) {
-        out += c;
-        out += text[++*i];
-    } else if (!c.isSurrogate() && xmlChar(c.unicode())) {
+        if (allowed(QChar::surrogateToUcs4(c, text[*i + 1]))) {
+            out += c;
+            out += text[*i + 1];
+        }
+        ++*i;
+    } else if (!c.isSurrogate() && allowed(c.unicode())) {
         out += c;
     }
+}
+
+void appendXmlChar(QString &out, const QString &text, qsizetype *i)
+{
+    appendAllowed(out, text, i, xmlChar);
 }
 
 bool asciiLetter(QChar c)
@@ -194,19 +215,6 @@ QString htmlTextStrict(const QString &text)
 }
 
 namespace {
-// A character an HTML page may hold as it stands: no control but tab, line
-// ends and form feed, no noncharacter, no lone surrogate half.
-bool htmlChar(char32_t c)
-{
-    if (c < 0x20)
-        return c == 0x9 || c == 0xA || c == 0xC || c == 0xD;
-    if (c >= 0x7F && c <= 0x9F)
-        return false;
-    if ((c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE)
-        return false;
-    return isXmlChar(c);
-}
-
 // True when the "&" at text[at] starts a character reference HTML knows,
 // ";" included.
 bool htmlReferenceAt(const QString &text, qsizetype at)
@@ -242,17 +250,10 @@ QString htmlCleaned(const QString &html)
     out.reserve(html.size() + 16);
     const qsizetype n = html.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = html[i];
-        if (c == u'&') {
+        if (html[i] == u'&')
             out += htmlReferenceAt(html, i) ? QStringLiteral("&") : QStringLiteral("&amp;");
-        } else if (c.isHighSurrogate() && i + 1 < n && html[i + 1].isLowSurrogate()) {
-            const char32_t code = QChar::surrogateToUcs4(c, html[i + 1]);
-            if (htmlChar(code))
-                out.append(c).append(html[i + 1]);
-            ++i;
-        } else if (!c.isSurrogate() && htmlChar(c.unicode())) {
-            out += c;
-        }
+        else
+            appendAllowed(out, html, &i, htmlChar);
     }
     return out;
 }

@@ -13,7 +13,7 @@ bool asciiLetter(QChar c)
 
 bool tagNameChar(QChar c)
 {
-    return asciiLetter(c) || (c >= u'0' && c <= u'9') || c == u'-' || c == u':';
+    return asciiLetter(c) || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_' || c == u':' || c == u'.';
 }
 
 bool space(QChar c)
@@ -23,7 +23,7 @@ bool space(QChar c)
 
 // What stands at html[at], a "<".
 struct Tag {
-    enum Kind { None, Start, End } kind = None;
+    TagHead::Kind kind = TagHead::None;
     QString name;        // lower case
     qsizetype end = 0;   // just past its ">"
     bool selfClosing = false;
@@ -31,37 +31,16 @@ struct Tag {
 
 Tag readTag(const QString &html, qsizetype at)
 {
-    const qsizetype n = html.size();
-    qsizetype i = at + 1;
-    const bool closing = i < n && html[i] == u'/';
-    if (closing)
-        ++i;
-    if (i >= n || !asciiLetter(html[i]))
-        return {};
-    const qsizetype nameStart = i;
-    while (i < n && tagNameChar(html[i]))
-        ++i;
-    Tag t;
-    t.name = html.mid(nameStart, i - nameStart).toLower();
-    if (closing) {
-        const qsizetype close = html.indexOf(u'>', i);
-        if (close < 0)
-            return {};
-        t.kind = Tag::End;
-        t.end = close + 1;
-        return t;
-    }
+    TagHead head = tagHead(html, at);
+    if (head.kind != TagHead::Start)
+        return {head.kind, std::move(head.name), head.end};
     // Double-quoted values may hold ">".
     bool inValue = false;
-    for (; i < n; ++i) {
-        if (html[i] == u'"') {
+    for (qsizetype i = head.nameEnd; i < html.size(); ++i) {
+        if (html[i] == u'"')
             inValue = !inValue;
-        } else if (html[i] == u'>' && !inValue) {
-            t.kind = Tag::Start;
-            t.end = i + 1;
-            t.selfClosing = html[i - 1] == u'/';
-            return t;
-        }
+        else if (html[i] == u'>' && !inValue)
+            return {TagHead::Start, std::move(head.name), i + 1, html[i - 1] == u'/'};
     }
     return {};
 }
@@ -147,6 +126,29 @@ struct Sink {
 
 }  // namespace
 
+TagHead tagHead(const QString &html, qsizetype at)
+{
+    const qsizetype n = html.size();
+    qsizetype i = at + 1;
+    const bool closing = i < n && html[i] == u'/';
+    if (closing)
+        ++i;
+    if (i >= n || !asciiLetter(html[i]))
+        return {};
+    const qsizetype nameStart = i;
+    while (i < n && tagNameChar(html[i]))
+        ++i;
+    TagHead t{TagHead::Start, html.mid(nameStart, i - nameStart).toLower(), i, 0};
+    if (closing) {
+        const qsizetype close = html.indexOf(u'>', i);
+        if (close < 0)
+            return {};
+        t.kind = TagHead::End;
+        t.end = close + 1;
+    }
+    return t;
+}
+
 QString balancedHtml(const QString &html)
 {
     Out out(html);
@@ -165,11 +167,11 @@ QString balancedHtml(const QString &html)
     };
     for (qsizetype at = html.indexOf(u'<'); at >= 0; at = html.indexOf(u'<', at + 1)) {
         const Tag t = readTag(html, at);
-        if (t.kind == Tag::None)
+        if (t.kind == TagHead::None)
             continue;
         text(at);
         textFrom = t.end;
-        if (t.kind == Tag::End) {
+        if (t.kind == TagHead::End) {
             sink.closeEnd = t.end;
             if (!open.end([&](const Element &e) { return e.name == t.name; }, sink))
                 out.skip(t.end);  // a lone close
@@ -207,7 +209,7 @@ QString replacedInText(const QString &html, const QString &word, const QString &
     while (at < html.size()) {
         if (html[at] == u'<') {
             const Tag t = readTag(html, at);
-            if (t.kind != Tag::None) {
+            if (t.kind != TagHead::None) {
                 at = t.end;
                 continue;
             }

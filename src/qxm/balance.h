@@ -20,6 +20,18 @@ namespace qxm {
 
 QString balancedHtml(const QString &html);
 
+// The head of the tag that starts at html[at] (a "<"): its kind, its name
+// in lower case (ASCII letters, digits and "-", "_", ":", ".", a letter
+// first) and where the name ends; a close tag also where it ends. None
+// when no tag starts there (a "<" of the text, a tag never closed).
+struct TagHead {
+    enum Kind { None, Start, End } kind = None;
+    QString name;
+    qsizetype nameEnd = 0;
+    qsizetype end = 0;  // a close tag's: just past its ">"
+};
+TagHead tagHead(const QString &html, qsizetype at);
+
 // html with every occurrence of word (letter case ignored) outside its
 // tags replaced by with; tags and their attribute values stay.
 QString replacedInText(const QString &html, const QString &word, const QString &with);
