@@ -1,5 +1,7 @@
 #include "kits/escape.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <iterator>
 
@@ -70,10 +72,14 @@ constexpr Entity kEntities[] = {
 // The code point of a named entity, 0 when the name is none.
 char32_t entityCode(QStringView name)
 {
-    const auto *end = std::end(kEntities);
-    const auto *at = std::lower_bound(std::begin(kEntities), end, name,
-                                      [](const Entity &e, QStringView n) { return QStringView(e.name) < n; });
-    return at != end && QStringView(at->name) == name ? at->code : 0;
+    static const QHash<QStringView, char32_t> codes = [] {
+        QHash<QStringView, char32_t> h;
+        h.reserve(int(std::size(kEntities)));
+        for (const Entity &e : kEntities)
+            h.insert(QStringView(e.name), e.code);
+        return h;
+    }();
+    return codes.value(name, 0);
 }
 
 bool xmlChar(char32_t c)
@@ -229,32 +235,52 @@ bool htmlReferenceAt(const QString &text, qsizetype at)
     const uint code = digits.startsWith(u'x') ? digits.mid(1).toUInt(&ok, 16) : digits.toUInt(&ok, 10);
     return ok && htmlChar(code);
 }
-
-bool needsHtmlCare(const QString &text)
-{
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'&' || u < 0x20 || (u >= 0x7F && u <= 0x9F) || (u >= 0xD800 && u <= 0xDFFF)
-            || (u >= 0xFDD0 && u <= 0xFDEF) || u >= 0xFFFE)
-            return true;
-    }
-    return false;
-}
 }  // namespace
+
+bool plainAscii(QStringView text)
+{
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    while (p < end && *p >= 0x20 && *p < 0x7F && *p != u'&')
+        ++p;
+    return p == end;
+}
 
 QString htmlCleaned(const QString &html)
 {
-    if (!needsHtmlCare(html))
-        return html;
+    // Most text needs no change (its references are sound): it is only
+    // copied from the first change on.
     QString out;
-    out.reserve(html.size() + 16);
+    qsizetype done = 0;
+    auto change = [&](qsizetype at, qsizetype resume, QStringView with) {
+        if (out.isNull())
+            out.reserve(html.size() + 16);
+        out.append(QStringView(html).mid(done, at - done)).append(with);
+        done = resume;
+    };
     const qsizetype n = html.size();
+    const char16_t *const text = reinterpret_cast<const char16_t *>(html.utf16());
     for (qsizetype i = 0; i < n; ++i) {
-        if (html[i] == u'&')
-            out += htmlReferenceAt(html, i) ? QStringLiteral("&") : QStringLiteral("&amp;");
-        else
-            appendAllowed(out, html, &i, htmlChar);
+        // Plain ASCII passes in a tight loop.
+        while (i < n && text[i] >= 0x20 && text[i] < 0x7F && text[i] != u'&')
+            ++i;
+        if (i == n)
+            break;
+        const char16_t c = text[i];
+        if (c == u'&') {
+            if (!htmlReferenceAt(html, i))
+                change(i, i + 1, u"&amp;");
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && html[i + 1].isLowSurrogate()) {
+            if (!htmlChar(QChar::surrogateToUcs4(c, html[i + 1].unicode())))
+                change(i, i + 2, {});
+            ++i;
+        } else if (QChar::isSurrogate(c) || !htmlChar(c)) {
+            change(i, i + 1, {});
+        }
     }
+    if (out.isNull())
+        return html;
+    out.append(QStringView(html).mid(done));
     return out;
 }
 

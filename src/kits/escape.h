@@ -34,6 +34,9 @@ QString htmlAttribute(const QString &text);
 // form feed, noncharacters, lone surrogate halves) left out.
 //     "AT&T &mdash; R&D; &#0;\x0b." -> "AT&amp;T &mdash; R&amp;D; &amp;#0;."
 QString htmlCleaned(const QString &html);
+// True when htmlCleaned would change nothing because the text holds no
+// "&" and no character but printable ASCII (a quick test).
+bool plainAscii(QStringView text);
 
 // s as a double-quoted JavaScript string literal: backslash, quotes,
 // control characters, the two Unicode line separators and "<" escaped, so

@@ -24,23 +24,52 @@ bool space(QChar c)
 // What stands at html[at], a "<".
 struct Tag {
     TagHead::Kind kind = TagHead::None;
-    QString name;        // lower case
+    QStringView name;    // as it stands
     qsizetype end = 0;   // just past its ">"
     bool selfClosing = false;
 };
 
+// The head of a tag: its kind, where its name runs, where a close tag ends.
+struct Head {
+    TagHead::Kind kind = TagHead::None;
+    qsizetype nameStart = 0, nameEnd = 0, end = 0;
+};
+
+Head headAt(const QString &html, qsizetype at)
+{
+    const qsizetype n = html.size();
+    qsizetype i = at + 1;
+    const bool closing = i < n && html[i] == u'/';
+    if (closing)
+        ++i;
+    if (i >= n || !asciiLetter(html[i]))
+        return {};
+    Head h{TagHead::Start, i, i, 0};
+    while (h.nameEnd < n && tagNameChar(html[h.nameEnd]))
+        ++h.nameEnd;
+    if (closing) {
+        const qsizetype close = html.indexOf(u'>', h.nameEnd);
+        if (close < 0)
+            return {};
+        h.kind = TagHead::End;
+        h.end = close + 1;
+    }
+    return h;
+}
+
 Tag readTag(const QString &html, qsizetype at)
 {
-    TagHead head = tagHead(html, at);
+    const Head head = headAt(html, at);
+    const QStringView name = QStringView(html).mid(head.nameStart, head.nameEnd - head.nameStart);
     if (head.kind != TagHead::Start)
-        return {head.kind, std::move(head.name), head.end};
+        return {head.kind, name, head.end};
     // Double-quoted values may hold ">".
     bool inValue = false;
     for (qsizetype i = head.nameEnd; i < html.size(); ++i) {
         if (html[i] == u'"')
             inValue = !inValue;
         else if (html[i] == u'>' && !inValue)
-            return {TagHead::Start, std::move(head.name), i + 1, html[i - 1] == u'/'};
+            return {TagHead::Start, name, i + 1, html[i - 1] == u'/'};
     }
     return {};
 }
@@ -65,10 +94,32 @@ QString withoutId(QStringView tag)
 }
 
 struct Element {
-    QString name;
+    QStringView name;  // as the source writes it
     nesting::Kind kind;
     qsizetype from, to;  // its start tag in the source
 };
+
+bool sameName(QStringView a, QStringView b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The kind of an element by its name in any letter case.
+nesting::Kind kindOf(QStringView name)
+{
+    for (const QChar c : name)
+        if (c >= u'A' && c <= u'Z')
+            return nesting::kindOf(name.toString().toLower());
+    return nesting::kindOf(name);
+}
+
+bool isVoid(QStringView name)
+{
+    for (const QChar c : name)
+        if (c >= u'A' && c <= u'Z')
+            return nesting::isVoid(name.toString().toLower());
+    return nesting::isVoid(name);
+}
 
 // The output, made only once the first change comes: until then the
 // source stands for it.
@@ -118,7 +169,12 @@ struct Sink {
     const QString &src;
     Out &out;
     qsizetype closeEnd = 0;  // the end of the close tag being read
-    void close(const Element &e) { out.put(QStringLiteral("</") + e.name + u'>'); }
+    void close(const Element &e)
+    {
+        out.put(u"</");
+        out.put(e.name);
+        out.put(u">");
+    }
     void closeTarget(const Element &) { out.keep(closeEnd); }
     void dropTarget(const Element &) { out.skip(closeEnd); }
     void reopen(const Element &e) { out.put(withoutId(QStringView(src).mid(e.from, e.to - e.from))); }
@@ -128,25 +184,10 @@ struct Sink {
 
 TagHead tagHead(const QString &html, qsizetype at)
 {
-    const qsizetype n = html.size();
-    qsizetype i = at + 1;
-    const bool closing = i < n && html[i] == u'/';
-    if (closing)
-        ++i;
-    if (i >= n || !asciiLetter(html[i]))
+    const Head h = headAt(html, at);
+    if (h.kind == TagHead::None)
         return {};
-    const qsizetype nameStart = i;
-    while (i < n && tagNameChar(html[i]))
-        ++i;
-    TagHead t{TagHead::Start, html.mid(nameStart, i - nameStart).toLower(), i, 0};
-    if (closing) {
-        const qsizetype close = html.indexOf(u'>', i);
-        if (close < 0)
-            return {};
-        t.kind = TagHead::End;
-        t.end = close + 1;
-    }
-    return t;
+    return {h.kind, html.mid(h.nameStart, h.nameEnd - h.nameStart).toLower(), h.nameEnd, h.end};
 }
 
 QString balancedHtml(const QString &html)
@@ -157,7 +198,7 @@ QString balancedHtml(const QString &html)
     // Elements opened again are written where text comes.
     qsizetype textFrom = 0;
     auto text = [&](qsizetype to) {
-        for (qsizetype i = textFrom; i < to; ++i) {
+        for (qsizetype i = textFrom; open.pending() && i < to; ++i) {
             if (!space(html[i])) {
                 open.flush(sink);
                 break;
@@ -173,20 +214,20 @@ QString balancedHtml(const QString &html)
         textFrom = t.end;
         if (t.kind == TagHead::End) {
             sink.closeEnd = t.end;
-            if (!open.end([&](const Element &e) { return e.name == t.name; }, sink))
+            if (!open.end([&](const Element &e) { return sameName(e.name, t.name); }, sink))
                 out.skip(t.end);  // a lone close
         } else {
-            const nesting::Kind kind = nesting::kindOf(t.name);
-            if (t.selfClosing || nesting::isVoid(t.name)) {
+            const nesting::Kind kind = kindOf(t.name);
+            if (t.selfClosing || isVoid(t.name)) {
                 open.before(kind, sink);
                 open.flush(sink);
             } else {
                 open.start(Element{t.name, kind, at, t.end}, sink);
             }
             out.keep(t.end);
-            if (!t.selfClosing && (t.name == u"script" || t.name == u"style")) {
+            if (!t.selfClosing && (sameName(t.name, u"script") || sameName(t.name, u"style"))) {
                 // Its contents are text, up to its own close.
-                const qsizetype close = html.indexOf(QStringLiteral("</") + t.name, t.end, Qt::CaseInsensitive);
+                const qsizetype close = html.indexOf(QStringLiteral("</") + t.name.toString(), t.end, Qt::CaseInsensitive);
                 if (close < 0)
                     break;
                 at = close - 1;

@@ -28,6 +28,7 @@
 // never written (its close goes too), reopen(e) an inline element opened
 // again, written when text comes (flush).
 
+#include <QHash>
 #include <QString>
 
 #include <utility>
@@ -51,24 +52,20 @@ inline bool isInline(Kind k)
 // The kind of an HTML element by its name (lower case).
 inline Kind kindOf(QStringView name)
 {
-    static const char16_t *const inlines[] = {u"span", u"b",    u"i",   u"code", u"em",  u"strong", u"u",
-                                              u"s",    u"small", u"big", u"sub",  u"sup", u"tt",     u"font",
-                                              u"kbd",  u"var",  u"cite", u"q",    u"mark", u"abbr"};
-    static const char16_t *const blocks[] = {u"div", u"ul", u"ol",  u"dl", u"pre", u"table", u"blockquote",
-                                             u"h1",  u"h2", u"h3",  u"h4", u"h5",  u"h6",    u"hr",
-                                             u"address", u"section", u"article", u"aside", u"nav", u"header",
-                                             u"footer", u"figure", u"form", u"fieldset", u"menu"};
-    if (name == u"a")
-        return Kind::Link;
-    if (name == u"p")
-        return Kind::Paragraph;
-    for (const char16_t *n : inlines)
-        if (name == QStringView(n))
-            return Kind::Inline;
-    for (const char16_t *n : blocks)
-        if (name == QStringView(n))
-            return Kind::Block;
-    return Kind::Other;
+    static const QHash<QStringView, Kind> kinds = [] {
+        QHash<QStringView, Kind> h;
+        for (const char16_t *n : {u"span", u"b", u"i", u"code", u"em", u"strong", u"u", u"s", u"small", u"big",
+                                  u"sub", u"sup", u"tt", u"font", u"kbd", u"var", u"cite", u"q", u"mark", u"abbr"})
+            h.insert(QStringView(n), Kind::Inline);
+        for (const char16_t *n : {u"div", u"ul", u"ol", u"dl", u"pre", u"table", u"blockquote", u"h1", u"h2", u"h3",
+                                  u"h4", u"h5", u"h6", u"hr", u"address", u"section", u"article", u"aside", u"nav",
+                                  u"header", u"footer", u"figure", u"form", u"fieldset", u"menu"})
+            h.insert(QStringView(n), Kind::Block);
+        h.insert(u"a", Kind::Link);
+        h.insert(u"p", Kind::Paragraph);
+        return h;
+    }();
+    return kinds.value(name, Kind::Other);
 }
 
 // Elements that never have content or a close (written "<br />").
@@ -156,6 +153,8 @@ public:
     }
 
     bool empty() const { return m_open.empty(); }
+    // Elements opened again wait for text to be written.
+    bool pending() const { return m_pending > 0; }
 
 private:
     template <class Match>

@@ -117,8 +117,9 @@ void makeUnique(qxm::ConvertResult &r)
     // References: each to the first body of its label after it, else the
     // last before it.
     for (size_t row = 1; row < n; ++row) {
+        // A reference puts its anchor paragraph in front of its block.
         const QString &label = r.info[row].noteReference;
-        if (label.isEmpty() && !r.rows[row][qxm::glbchtml].contains(QLatin1String("id=\"note-body-")))
+        if (label.isEmpty() && !r.rows[row][qxm::glbchtml].startsWith(QLatin1String("<p style=\"font-size:1px;")))
             continue;
         const QString key = noteKey(label);
         Body *to = nullptr;

@@ -297,8 +297,13 @@ BlockHtml blockHtml(const QString &tag, const QString &blockText, const QString 
     BlockHtml b;
     QString t = prepared(tag, workingText, eol);
 
+    // Only the author's text can hold what HTML cannot (a stray "&", a
+    // control character): the rest of the block's HTML is the converter's.
+    const bool clean = escape::plainAscii(blockText);
+    auto cleaned = [clean](const QString &html) { return clean ? html : escape::htmlCleaned(html); };
+
     if (tag == QLatin1String("pfn")) {
-        b.html = balancedHtml(escape::htmlCleaned(footnote(t, b.info.noteLabel)));
+        b.html = balancedHtml(cleaned(footnote(t, b.info.noteLabel)));
         return b;
     }
 
@@ -339,7 +344,7 @@ BlockHtml blockHtml(const QString &tag, const QString &blockText, const QString 
     } else {
         b.html = finished(QStringLiteral("???"));
     }
-    b.html = balancedHtml(escape::htmlCleaned(b.html));
+    b.html = balancedHtml(cleaned(b.html));
     return b;
 }
 

@@ -89,6 +89,15 @@ bool reserved(QChar c)
     return c.unicode() >= kTokens && c.unicode() <= kEscape;
 }
 
+// The first token (or escape) at or after from; size() when none.
+qsizetype nextReserved(QStringView t, qsizetype from)
+{
+    const char16_t *const p = t.utf16();
+    while (from < t.size() && (p[from] < kTokens || p[from] > kEscape))
+        ++from;
+    return from;
+}
+
 int tokenMark(QChar c)
 {
     return c.unicode() >= kTokens && c.unicode() < kTokens + 10 ? (c.unicode() - kTokens) / 2 : -1;
@@ -166,7 +175,7 @@ struct MarkSink {
 QString markTokens(const QString &workingText, const QString &eol, bool placeholdersPossible)
 {
     QString t = workingText;
-    if (std::any_of(t.cbegin(), t.cend(), reserved))
+    if (nextReserved(t, 0) < t.size())
         t = escaped(t);
     // A placeholder typed by the author comes out as its sequence, so the
     // putting back runs whenever one may stand in the text.
@@ -188,23 +197,40 @@ QString markTokens(const QString &workingText, const QString &eol, bool placehol
 
 QString resolveMarks(const QString &marked)
 {
-    if (!std::any_of(marked.cbegin(), marked.cend(), reserved))
+    const qsizetype first = nextReserved(marked, 0);
+    if (first == marked.size())
         return marked;
     QString out;
     out.reserve(marked.size() + 256);
     MarkSink sink{out};
     nesting::Open<OpenMark> open;
-    for (qsizetype i = 0; i < marked.size(); ++i) {
+    // The text between tokens goes in as a whole; marks opened again are
+    // written where its first character that is not a blank stands.
+    auto text = [&](qsizetype from, qsizetype to) {
+        qsizetype blanks = from;
+        while (blanks < to && marked[blanks] == u' ')
+            ++blanks;
+        out.append(QStringView(marked).mid(from, blanks - from));
+        if (blanks < to) {
+            open.flush(sink);
+            out.append(QStringView(marked).mid(blanks, to - blanks));
+        }
+    };
+    qsizetype from = 0;
+    for (qsizetype i = first; i < marked.size(); i = nextReserved(marked, i + 1)) {
         const QChar c = marked[i];
-        const int k = tokenMark(c);
-        if (k < 0) {
-            if (c != u' ')
+        text(from, i);
+        from = i + 1;
+        if (c.unicode() == kEscape) {
+            if (i + 1 < marked.size()) {
                 open.flush(sink);
-            if (c.unicode() == kEscape && i + 1 < marked.size())
                 out.append(marked[++i]);
-            else
-                out.append(c);
-        } else if (tokenOpens(c)) {
+                from = i + 1;
+            }
+            continue;
+        }
+        const int k = tokenMark(c);
+        if (tokenOpens(c)) {
             open.start(OpenMark{k}, sink);
             out.append(marks()[size_t(k)].opening);
         } else if (!open.end([k](const OpenMark &m) { return m.mark == k; }, sink)) {
@@ -212,6 +238,7 @@ QString resolveMarks(const QString &marked)
             out.append(marks()[size_t(k)].mark);
         }
     }
+    text(from, marked.size());
     // A mark still open stays open here: the block's HTML closes it at the
     // block's end (or where its cell or item ends), by the same rule.
     return out;
