@@ -56,7 +56,23 @@ QString shortenLineEndRuns(const QString &text, const QString &eol)
 
 QString desktopPage(const QString &ghall, const QString &imagesUrl)
 {
-    return replaceAll(ghall, imagesUrl, QString());
+    const QString page = replaceAll(ghall, imagesUrl, QString());
+    // One end of document: the book page's first "</body>" and "</html>"
+    // go, and the gourds still open close where they stood, so the bottom
+    // button, the scripts and the magic mark stand in the body after them.
+    const qsizetype body = page.indexOf(QLatin1String("<body"), 0, Qt::CaseInsensitive);
+    const qsizetype chunks = body < 0 ? -1 : page.indexOf(u'>', body) + 1;
+    const qsizetype first = chunks <= 0 ? -1 : page.indexOf(QLatin1String("</body>"), chunks, Qt::CaseInsensitive);
+    const qsizetype html = first < 0 ? -1 : page.indexOf(QLatin1String("</html>"), first, Qt::CaseInsensitive);
+    if (html < 0 || page.indexOf(QLatin1String("</body>"), html, Qt::CaseInsensitive) < 0)
+        return page;
+    QString out;
+    out.reserve(page.size() + 64);
+    out.append(QStringView(page).left(chunks))
+        .append(qxm::balancedHtml(page.mid(chunks, first - chunks)))
+        .append(QStringView(page).mid(first + 7, html - first - 7))
+        .append(QStringView(page).mid(html + 7));
+    return out;
 }
 
 QString html5Page(const QString &ghall, const QString &name, const QString &imagesUrl, const QString &eol)

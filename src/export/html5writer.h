@@ -20,7 +20,9 @@
 namespace html5writer {
 
 // The book page as the previews show it, the images folder's URL path
-// removed; nothing else changes.
+// removed, as one HTML document: its first "</body>" and "</html>" go, so
+// what follows them (the bottom button, the scripts, the magic mark)
+// stands in the body, and the gourds still open close where they stood.
 QString desktopPage(const QString &ghall, const QString &imagesUrl);
 
 // The book page cut after its chunks (no page scripts, no magic mark), its

@@ -618,12 +618,22 @@ private slots:
         QCOMPARE(html5writer::html5Page(ghall, "howto", "file:///i/", "\n"), page);
     }
 
-    void desktopPageOnlyLosesTheFolderUrl()
+    // The Desktop page: the book page without the images folder's URL path,
+    // one end of document, the gourds closed before what followed the first.
+    void desktopPageIsOneDocument()
     {
-        const QString ghall = "<script>x</script><img src=\"file:///i/a.jpg\"></body></html><div id=magicmark>";
+        const QString ghall = "<html><body style=a;><div class=\"gourdborder\"><img src=\"file:///i/a.jpg\"><div "
+                              "class=\"gourdborder\" id=\"roomtospare2\">x</div></div><div>\n</body>\n</html>\n"
+                              "<p>fade</p><script>x</script><div id=magicmark>*</div></body></html>";
         QCOMPARE(html5writer::desktopPage(ghall, "file:///i/"),
+                 QStringLiteral("<html><body style=a;><div class=\"gourdborder\"><img src=\"a.jpg\"><div "
+                                "class=\"gourdborder\" id=\"roomtospare2\">x</div></div><div>\n</div>\n\n"
+                                "<p>fade</p><script>x</script><div id=magicmark>*</div></body></html>"));
+        // Not a book page (a single end of document): only the URL goes.
+        const QString other = "<script>x</script><img src=\"file:///i/a.jpg\"></body></html><div id=magicmark>";
+        QCOMPARE(html5writer::desktopPage(other, "file:///i/"),
                  QStringLiteral("<script>x</script><img src=\"a.jpg\"></body></html><div id=magicmark>"));
-        QCOMPARE(html5writer::desktopPage(ghall, QString()), ghall);
+        QCOMPARE(html5writer::desktopPage(QString(), "file:///i/"), QString());
     }
 
     // The converter names a picture of the images folder by the folder's

@@ -42,7 +42,7 @@ std::vector<Page> pagesOf(const Book &book)
         {"the conversion's book page", "html", book.ghall, false, true},
         {"the render's book page", "html", render, false, true},
         {"the Desktop copy", "html", bookfile::desktopCopy(book.ghall, "\n"), false, true},
-        {"howto5.html", "html", entry("howto5.html"), false, true},
+        {"howto5.html", "html", entry("howto5.html"), true, true},
         {"the HTML5 folder's page", "html", entry("howto-html5/howto.html"), true, true},
         {"the XHTML page", "xml", entry("howto-epub/howto.html"), true, false},
         {"the mobi page", "xml", entry("howto-mobi/howto-mobi.html"), true, false},
@@ -83,9 +83,9 @@ private slots:
             QTest::newRow(line.name) << hostileLineBook(line) << line.hrefs;
         QTest::newRow("the corpus book") << corpusbook::readBook(corpusbook::defaultNovelPath()) << QStringList{};
     }
-    // Each page parses without error (the book page before its first
-    // "</body>", after which its described second end of document
-    // stands), every id is unique and not empty, every block's marks
+    // Each page parses without error (the book page and its Desktop copy
+    // before their first "</body>", after which the book page's described
+    // second end of document stands), every id is unique and not empty, every block's marks
     // close within it, no chunk holds anything of another block, the
     // links lead where the text says, and the page holds every word of the
     // book in order.
