@@ -61,6 +61,10 @@ QString prepared(const QString &tag, const QString &workingText, const QString &
             for (const auto &[marker, item] : items)
                 t = replaceAll(t, eol + marker, item);
         }
+        // A line that starts no item is an item of its own without a
+        // marker (a list holds nothing but items).
+        t = replaceAll(t, QStringLiteral("</li>") + eol,
+                       QStringLiteral("</li>") + eol + QStringLiteral("<li style=\"list-style-type:none\">"));
     }
     return t;
 }
@@ -89,9 +93,11 @@ const Wrap wraps[] = {
      "</p></blockquote>"},
     {"bbr", "<blockquote style=\"font-family:default\"><p style=\"text-indent:0;text-align:left\">",
      "</p></blockquote>"},
+    // (A definition list holds a term and a definition: the other one of
+    // each block stands empty.)
     {"bdt", "<dl><dt style=\"color:red;margin-left:2.4em;padding-bottom:1px;margin-bottom:1px\">",
-     "</dt></dl>"},
-    {"bdd", "<dl><dd style=\"color:green;margin-left:3em;\">", "</dd></dl>"},
+     "</dt><dd></dd></dl>"},
+    {"bdd", "<dl><dt></dt><dd style=\"color:green;margin-left:3em;\">", "</dd></dl>"},
     {"bol", "<ol style=\"font-family:default\"><li>", "</li></ol>"},
     {"bla", "<ul style=\"list-style-type:disc\"><li>", "</li></ul>"},
     {"blo", "<ul style=\"list-style-type:circle\"><li>", "</li></ul>"},

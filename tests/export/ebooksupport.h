@@ -177,6 +177,12 @@ inline std::vector<HostileLine> hostileLines()
         {"a heading with a web link", "See http://example.com/h here\n\nBody.", {"http://example.com/h"}},
         {"ampersands and controls", "Odd Text\n\nAT&T and R&D; with\x0b controls\x07 and &bogus; here.", {}},
         {"the contents box", "Contents\n\nautotoc", {}},
+        {"every kind of block",
+         "Blocks\n\n1 numbered\n\n one blank\n\n  two\n\n   three\n\n    four\n\n     five\n\n      six\n\n"
+         " > quote\n > more\n\n : colon quote\n\n ; term:\n\n ; definition\n\n # one\n # two\n\n"
+         " * a\n * b\n more\n o c\n = d\n + e\n - f\n x g\n\n ` code\n ` line\n\n ~ tilde code\n\n"
+         " | a | b |\n | c | d |\n\n***\n\n******\n\n*********\n\n### Three\n\n#### Four\n\n##### Five\n\n###### Six",
+         {}},
     };
 }
 inline QString hostileLineBook(const HostileLine &line)

@@ -85,7 +85,8 @@ private slots:
     }
     // Each page parses without error (the book page and its Desktop copy
     // before their first "</body>", after which the book page's described
-    // second end of document stands), every id is unique and not empty, every block's marks
+    // second end of document stands), every id is unique and not empty,
+    // every address is one a URL holds as it stands, every block's marks
     // close within it, no chunk holds anything of another block, the
     // links lead where the text says, and the page holds every word of the
     // book in order.
@@ -109,6 +110,7 @@ private slots:
             QVERIFY2(strings(r[page.wholeDocument ? "errors" : "errorsBeforeBody"]).isEmpty(), qPrintable(what));
             QVERIFY2(strings(r["duplicateIds"]).isEmpty(), qPrintable(what));
             QVERIFY2(r["emptyIds"].toArray().isEmpty(), qPrintable(what));
+            QVERIFY2(r["badAddresses"].toArray().isEmpty(), qPrintable(what));
             QVERIFY2(r["chunksUnlike"].toArray().isEmpty(), qPrintable(what));
             QCOMPARE(r["paragraphsInMarks"].toInt(), 0);
             QVERIFY2(r["wordsMissing"].isNull(), qPrintable(what));

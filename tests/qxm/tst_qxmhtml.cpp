@@ -61,9 +61,9 @@ private slots:
                                 "text-align:left\">Said\ntwice</p></blockquote>";
         QTest::newRow("bdt") << " ; Term:"
                              << "<dl><dt class=\"bdt\" style=\"color:red;margin-left:2.4em;padding-bottom:1px;"
-                                "margin-bottom:1px\">Term:</dt></dl>";
+                                "margin-bottom:1px\">Term:</dt><dd></dd></dl>";
         QTest::newRow("bdd") << " ; meaning"
-                             << "<dl><dd class=\"bdd\" style=\"color:green;margin-left:3em;\">meaning</dd></dl>";
+                             << "<dl><dt></dt><dd class=\"bdd\" style=\"color:green;margin-left:3em;\">meaning</dd></dl>";
         QTest::newRow("bol") << " # first\n # second"
                              << "<ol class=\"bol\" style=\"font-family:default\"><li>first</li><li>second</li></ol>";
         QTest::newRow("bla mixing markers")
@@ -80,11 +80,14 @@ private slots:
         QTest::newRow("blp") << " + a" << "<ul class=\"blp\" style=\"list-style-type:circle\"><li>a</li></ul>";
         QTest::newRow("blm") << " - a" << "<ul class=\"blm\" style=\"list-style-type:disc\"><li>a</li></ul>";
         QTest::newRow("blx") << " x a" << "<ul class=\"blx\" style=\"list-style-type:none\"><li>a</li></ul>";
-        // (The item's second close has nothing open: it goes.)
+        // A line that starts no item is an item without a marker.
         QTest::newRow("bol: only # starts an item")
-            << " # a\n * b" << "<ol class=\"bol\" style=\"font-family:default\"><li>a</li>\n * b</ol>";
-        QTest::newRow("line without marker stands after the item")
-            << " * one\n more" << "<ul class=\"bla\" style=\"list-style-type:disc\"><li>one</li>\n more</ul>";
+            << " # a\n * b"
+            << "<ol class=\"bol\" style=\"font-family:default\"><li>a</li>\n<li style=\"list-style-type:none\"> * b</li></ol>";
+        QTest::newRow("line without marker: an item without a marker")
+            << " * one\n more\n * two"
+            << "<ul class=\"bla\" style=\"list-style-type:disc\"><li>one</li>\n<li style=\"list-style-type:none\"> more</li>"
+               "<li style=\"list-style-type:disc\">two</li></ul>";
         QTest::newRow("line at the margin runs on")
             << " * one\nmore" << "<ul class=\"bla\" style=\"list-style-type:disc\"><li>one\nmore</li></ul>";
         QTest::newRow("bct keeps hard break and marks")

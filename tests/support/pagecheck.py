@@ -8,7 +8,8 @@ by the XML parser). BLOCKS, a JSON list, holds the HTML of every block by
 its chunk number (element 0 unused, null: not compared; "" when there are
 none); BOOK is the
 book's text, whose words (its character references read, but the word
-"autotoc", which the contents box replaces) the page must hold in order.
+"autotoc", which the contents box replaces, and the list markers "o" and
+"x") the page must hold in order.
 Prints one JSON object:
 
 - errors: the parse errors, each "line:column code"; for HTML also
@@ -16,6 +17,7 @@ Prints one JSON object:
   page has a second end of document by design, after the first);
 - duplicateIds: ids that more than one element holds;
 - emptyIds: elements whose id is empty or holds white space;
+- badAddresses: href and src values a URL cannot hold as they stand;
 - chunksUnlike: chunks whose elements are not those of their block's HTML
   parsed alone (something of another block reached into them);
 - paragraphsInMarks: paragraphs inside a mark element (b, i, code, em,
@@ -84,6 +86,8 @@ def main():
     words = None
     if len(sys.argv) > 4:
         book = html.unescape(open(sys.argv[4], encoding="utf-8").read())
+        # The list markers that are letters are markup, not words.
+        book = re.sub(r"(?im)^ [ox] ", " ", book)
         words = [w for w in words_in(book) if w != "autotoc"]
     data = open(path, encoding="utf-8").read()
     result = {}
@@ -117,6 +121,11 @@ def main():
             empty.append(i)
         ids[i] = ids.get(i, 0) + 1
     result["duplicateIds"] = sorted(i for i, n in ids.items() if n > 1)
+    # Every address a URL may hold as it stands: no blank, no character that
+    # wants percent-encoding, every "%" a "%XX", one "#" at the most.
+    sound = re.compile(r"^(?:[A-Za-z0-9\-._~:/?@!$&'()*+,;=]|%[0-9A-Fa-f]{2})*(?:#(?:[A-Za-z0-9\-._~:/?@!$&'()*+,;=]|%[0-9A-Fa-f]{2})*)?$")
+    result["badAddresses"] = sorted({el.get(a) for el in root.iter() for a in ("href", "src")
+                                     if el.get(a) is not None and not sound.match(el.get(a))})
     result["emptyIds"] = empty
 
     parents = {child: parent for parent in root.iter() for child in parent}
