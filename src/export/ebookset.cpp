@@ -34,6 +34,8 @@ QStringList manifestPictures(const QString &manifest)
         return names;
     }
     // An HTML5 page: its image elements' sources.
+    if (!manifest.contains(QLatin1String("<img")))
+        return names;
     static const QRegularExpression img(QStringLiteral("<img\\s[^>]*>"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression src(QStringLiteral("\\ssrc=\"([^\"]*)\""), QRegularExpression::CaseInsensitiveOption);
     for (auto it = img.globalMatch(manifest); it.hasNext();) {

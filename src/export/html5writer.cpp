@@ -60,18 +60,18 @@ QString desktopPage(const QString &ghall, const QString &imagesUrl)
     // One end of document: the book page's first "</body>" and "</html>"
     // go, and the gourds still open close where they stood, so the bottom
     // button, the scripts and the magic mark stand in the body after them.
+    // (The book page writes its ends of document in small letters.)
     const qsizetype body = page.indexOf(QLatin1String("<body"), 0, Qt::CaseInsensitive);
     const qsizetype chunks = body < 0 ? -1 : page.indexOf(u'>', body) + 1;
-    const qsizetype first = chunks <= 0 ? -1 : page.indexOf(QLatin1String("</body>"), chunks, Qt::CaseInsensitive);
-    const qsizetype html = first < 0 ? -1 : page.indexOf(QLatin1String("</html>"), first, Qt::CaseInsensitive);
-    if (html < 0 || page.indexOf(QLatin1String("</body>"), html, Qt::CaseInsensitive) < 0)
+    const qsizetype first = chunks <= 0 ? -1 : page.indexOf(QLatin1String("</body>"), chunks);
+    const qsizetype html = first < 0 ? -1 : page.indexOf(QLatin1String("</html>"), first);
+    if (html < 0 || page.indexOf(QLatin1String("</body>"), html) < 0)
         return page;
     QString out;
     out.reserve(page.size() + 64);
-    out.append(QStringView(page).left(chunks))
-        .append(qxm::balancedHtml(page.mid(chunks, first - chunks)))
-        .append(QStringView(page).mid(first + 7, html - first - 7))
-        .append(QStringView(page).mid(html + 7));
+    out.append(QStringView(page).left(chunks));
+    qxm::appendBalanced(out, QStringView(page).mid(chunks, first - chunks));
+    out.append(QStringView(page).mid(first + 7, html - first - 7)).append(QStringView(page).mid(html + 7));
     return out;
 }
 
@@ -122,28 +122,30 @@ Finished finished(const QString &html5Page, const std::vector<qxm::BlockRow> &ro
                   ebookpictures::Pictures &pictures)
 {
     // (A page made of no book page has no body to nest.)
-    const QString page = html5Page.contains(QLatin1String("<body"), Qt::CaseInsensitive)
-                             ? qxm::balancedHtml(html5Page)
-                             : html5Page;
-    static const QRegularExpression img(QStringLiteral("<img\\s[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    const bool body = html5Page.contains(QLatin1String("<body")) || html5Page.contains(QLatin1String("<BODY"));
+    const QString page = body ? qxm::balancedHtml(html5Page) : html5Page;
     static const QRegularExpression src(QStringLiteral("\\ssrc=\"([^\"]*)\""), QRegularExpression::CaseInsensitiveOption);
     Finished out;
     QSet<QString> files;
     QString text;
     qsizetype from = 0;
-    for (auto it = img.globalMatch(page); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        const QRegularExpressionMatch s = src.match(m.captured());
+    // (The converter writes its image elements in small letters.)
+    for (qsizetype at = page.indexOf(QLatin1String("<img")); at >= 0; at = page.indexOf(QLatin1String("<img"), at + 4)) {
+        const qsizetype end = page.indexOf(u'>', at);
+        if (end < 0)
+            break;
+        const QString tag = page.mid(at, end + 1 - at);
+        const QRegularExpressionMatch s = src.match(tag);
         if (!s.hasMatch())
             continue;
-        text.append(QStringView(page).mid(from, m.capturedStart() - from));
-        from = m.capturedEnd();
+        text.append(QStringView(page).mid(from, at - from));
+        from = end + 1;
         const ebookpictures::Choice c =
-            pictures.choose(escape::decodedReferences(s.captured(1)), blockTextAt(page, m.capturedStart(), rows));
+            pictures.choose(escape::decodedReferences(s.captured(1)), blockTextAt(page, at, rows));
         if (c.copied()) {
-            QString tag = m.captured();
-            tag.replace(s.capturedStart(1), s.capturedLength(1), qxm::addressAttribute(c.file));
-            text.append(tag);
+            QString named = tag;
+            named.replace(s.capturedStart(1), s.capturedLength(1), qxm::addressAttribute(c.file));
+            text.append(named);
             if (!files.contains(c.file)) {
                 files.insert(c.file);
                 for (const ebookpictures::Picture &p : pictures.copied())

@@ -2,6 +2,7 @@
 
 #include "kits/safefile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -29,7 +30,15 @@ std::function<QString(const QString &path)> previousRun(const FolderItem &deskto
     if (desktop.isNone())
         return {};
     return [desktop](const QString &path) -> QString {
-        const safefile::Read r = safefile::readRegular(desktop.child(path).nativePath(), safefile::kPictureCap);
+        // A folder that holds no picture has none to remove: its manifest
+        // (a page of megabytes, it may be) is not read.
+        const QString file = desktop.child(path).nativePath();
+        const QStringList pictures = QFileInfo(file).dir().entryList(
+            {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.png"), QStringLiteral("*.gif")},
+            QDir::Files | QDir::Hidden);  // any letter case
+        if (pictures.isEmpty())
+            return {};
+        const safefile::Read r = safefile::readRegular(file, safefile::kPictureCap);
         return r.ok ? QString::fromUtf8(r.bytes) : QString();
     };
 }

@@ -35,7 +35,7 @@ struct Head {
     qsizetype nameStart = 0, nameEnd = 0, end = 0;
 };
 
-Head headAt(const QString &html, qsizetype at)
+Head headAt(QStringView html, qsizetype at)
 {
     const qsizetype n = html.size();
     qsizetype i = at + 1;
@@ -57,19 +57,20 @@ Head headAt(const QString &html, qsizetype at)
     return h;
 }
 
-Tag readTag(const QString &html, qsizetype at)
+Tag readTag(QStringView html, qsizetype at)
 {
     const Head head = headAt(html, at);
-    const QStringView name = QStringView(html).mid(head.nameStart, head.nameEnd - head.nameStart);
+    const QStringView name = html.mid(head.nameStart, head.nameEnd - head.nameStart);
     if (head.kind != TagHead::Start)
         return {head.kind, name, head.end};
     // Double-quoted values may hold ">".
+    const char16_t *const p = html.utf16();
     bool inValue = false;
     for (qsizetype i = head.nameEnd; i < html.size(); ++i) {
-        if (html[i] == u'"')
+        if (p[i] == u'"')
             inValue = !inValue;
-        else if (html[i] == u'>' && !inValue)
-            return {TagHead::Start, name, i + 1, html[i - 1] == u'/'};
+        else if (p[i] == u'>' && !inValue)
+            return {TagHead::Start, name, i + 1, p[i - 1] == u'/'};
     }
     return {};
 }
@@ -121,16 +122,20 @@ bool isVoid(QStringView name)
     return nesting::isVoid(name);
 }
 
-// The output, made only once the first change comes: until then the
-// source stands for it.
+// The output. Lazy, it is made only once the first change comes (until
+// then the source stands for it); else it goes into a text given.
 class Out {
 public:
-    explicit Out(const QString &src) : m_src(src) {}
+    Out(QStringView src, QString *into) : m_src(src), m_out(into), m_changed(into != nullptr)
+    {
+        if (!m_out)
+            m_out = &m_own;
+    }
     // The source up to `to` stands in the output.
     void keep(qsizetype to)
     {
         if (m_changed)
-            m_out.append(QStringView(m_src).mid(m_done, to - m_done));
+            m_out->append(m_src.mid(m_done, to - m_done));
         m_done = to;
     }
     // The source up to `to` is left out.
@@ -142,13 +147,12 @@ public:
     void put(QStringView s)
     {
         change();
-        m_out.append(s);
+        m_out->append(s);
     }
-    QString result()
-    {
-        keep(m_src.size());
-        return m_changed ? m_out : m_src;
-    }
+    // True when the output differs from the source (a lazy one is in the
+    // text it made).
+    bool changed() const { return m_changed; }
+    QString &made() { return m_own; }
 
 private:
     void change()
@@ -156,43 +160,34 @@ private:
         if (m_changed)
             return;
         m_changed = true;
-        m_out.reserve(m_src.size() + 64);
-        m_out.append(QStringView(m_src).left(m_done));
+        m_out->reserve(m_src.size() + 64);
+        m_out->append(m_src.left(m_done));
     }
-    const QString &m_src;
-    QString m_out;
+    QStringView m_src;
+    QString m_own;
+    QString *m_out;
     qsizetype m_done = 0;
     bool m_changed = false;
 };
 
 struct Sink {
-    const QString &src;
+    QStringView src;
     Out &out;
     qsizetype closeEnd = 0;  // the end of the close tag being read
     void close(const Element &e)
     {
-        out.put(u"</");
+        out.put(QStringView(u"</", 2));
         out.put(e.name);
-        out.put(u">");
+        out.put(QStringView(u">", 1));
     }
     void closeTarget(const Element &) { out.keep(closeEnd); }
     void dropTarget(const Element &) { out.skip(closeEnd); }
-    void reopen(const Element &e) { out.put(withoutId(QStringView(src).mid(e.from, e.to - e.from))); }
+    void reopen(const Element &e) { out.put(withoutId(src.mid(e.from, e.to - e.from))); }
 };
 
-}  // namespace
-
-TagHead tagHead(const QString &html, qsizetype at)
+// Balances html into out (see Out).
+void balance(QStringView html, Out &out)
 {
-    const Head h = headAt(html, at);
-    if (h.kind == TagHead::None)
-        return {};
-    return {h.kind, html.mid(h.nameStart, h.nameEnd - h.nameStart).toLower(), h.nameEnd, h.end};
-}
-
-QString balancedHtml(const QString &html)
-{
-    Out out(html);
     Sink sink{html, out};
     nesting::Open<Element> open;
     // Elements opened again are written where text comes.
@@ -206,6 +201,8 @@ QString balancedHtml(const QString &html)
         }
         out.keep(to);
     };
+    static const QString script = QStringLiteral("script");
+    static const QString style = QStringLiteral("style");
     for (qsizetype at = html.indexOf(u'<'); at >= 0; at = html.indexOf(u'<', at + 1)) {
         const Tag t = readTag(html, at);
         if (t.kind == TagHead::None)
@@ -225,9 +222,10 @@ QString balancedHtml(const QString &html)
                 open.start(Element{t.name, kind, at, t.end}, sink);
             }
             out.keep(t.end);
-            if (!t.selfClosing && (sameName(t.name, u"script") || sameName(t.name, u"style"))) {
+            if (!t.selfClosing && (sameName(t.name, script) || sameName(t.name, style))) {
                 // Its contents are text, up to its own close.
-                const qsizetype close = html.indexOf(QStringLiteral("</") + t.name.toString(), t.end, Qt::CaseInsensitive);
+                const QString end = QStringLiteral("</") + t.name.toString();
+                const qsizetype close = html.indexOf(end, t.end, Qt::CaseInsensitive);
                 if (close < 0)
                     break;
                 at = close - 1;
@@ -238,7 +236,31 @@ QString balancedHtml(const QString &html)
     }
     text(html.size());
     open.finish(sink);
-    return out.result();
+}
+
+}  // namespace
+
+TagHead tagHead(const QString &html, qsizetype at)
+{
+    const Head h = headAt(QStringView(html), at);
+    if (h.kind == TagHead::None)
+        return {};
+    return {h.kind, html.mid(h.nameStart, h.nameEnd - h.nameStart).toLower(), h.nameEnd, h.end};
+}
+
+QString balancedHtml(const QString &html)
+{
+    Out out(html, nullptr);
+    balance(html, out);
+    out.keep(html.size());
+    return out.changed() ? out.made() : html;
+}
+
+void appendBalanced(QString &into, QStringView html)
+{
+    Out out(html, &into);
+    balance(html, out);
+    out.keep(html.size());
 }
 
 QString replacedInText(const QString &html, const QString &word, const QString &with)

@@ -19,6 +19,8 @@
 namespace qxm {
 
 QString balancedHtml(const QString &html);
+// The same appended to into (a part of a page, without a copy of its own).
+void appendBalanced(QString &into, QStringView html);
 
 // The head of the tag that starts at html[at] (a "<"): its kind, its name
 // in lower case (ASCII letters, digits and "-", "_", ":", ".", a letter

@@ -29,6 +29,7 @@
 // again, written when text comes (flush).
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <utility>
@@ -71,12 +72,14 @@ inline Kind kindOf(QStringView name)
 // Elements that never have content or a close (written "<br />").
 inline bool isVoid(QStringView name)
 {
-    static const char16_t *const voids[] = {u"area", u"base", u"br",    u"col",   u"embed",  u"hr",  u"img",
-                                            u"input", u"link", u"meta", u"param", u"source", u"wbr"};
-    for (const char16_t *v : voids)
-        if (name == QStringView(v))
-            return true;
-    return false;
+    static const QSet<QStringView> voids = [] {
+        QSet<QStringView> v;
+        for (const char16_t *n : {u"area", u"base", u"br", u"col", u"embed", u"hr", u"img", u"input", u"link",
+                                  u"meta", u"param", u"source", u"wbr"})
+            v.insert(QStringView(n));
+        return v;
+    }();
+    return voids.contains(name);
 }
 
 // The elements open in one block, outermost first. Element has a member
