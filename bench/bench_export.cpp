@@ -44,13 +44,13 @@ int main(int argc, char **argv)
     w.gwhole = u' ' + book;
     w.dotimer1action(QStringLiteral("open line 76"));  // the index, then the conversion
     // The conversion runs on a worker: the run reads what it delivers.
-    if (!benchwindow::waitFor([&] { return !w.ghall.isEmpty() && w.blockTable()->listCount() > 2; }, 120000)) {
+    if (!benchwindow::waitFor([&] { return !w.ghall().isEmpty() && w.blockTable()->listCount() > 2; }, 120000)) {
         std::fprintf(stderr, "the book was not converted\n");
         return 1;
     }
     const int rows = w.blockTable()->listCount();
     std::printf("book of %lld chars: %d blocks, %d chapter rows, page of %lld chars\n", (long long)book.size(), rows,
-                w.Listbox1->listCount(), (long long)w.ghall.size());
+                w.Listbox1->listCount(), (long long)w.ghall().size());
 
     std::vector<double> texts, whole;
     qsizetype written = 0;
@@ -62,7 +62,7 @@ int main(int argc, char **argv)
         t.start();
         const ebookset::Input in{.rows = w.blockTable()->rows(),
                                  .chapterRows = chapterRows,
-                                 .ghall = w.ghall,
+                                 .ghall = w.ghall(),
                                  .booktitle = w.gbooktitle,
                                  .imagesUrl = qxm::imagesFolderUrl(w.gimagesfolder),
                                  .name = w.gmyfilename,

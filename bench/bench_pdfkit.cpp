@@ -76,7 +76,7 @@ int main(int argc, char **argv)
     const double wide = w.GetPageWidth() - 100;
     double top = 10;
     for (const QString &p : paragraphs) {
-        w.SetFont(QStringLiteral("Georgia"), PdfKitWriter::fsNormal, 10, true, PdfKitWriter::cp1252);
+        w.SetFont(QStringLiteral("Georgia"), PdfKitWriter::fsNormal, 10, true, PdfKitWriter::cpUnicode);
         w.SetLeading(30);
         const double high = w.GetFTextHeightEx(wide, PdfKitWriter::taJustify, p);
         if (w.GetPageHeight() - 100 < top + high) {

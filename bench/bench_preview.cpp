@@ -387,7 +387,7 @@ void conversionSplit(Window1 &w, const BenchHome &home, int runs)
 {
     std::vector<double> convert, assemble, plan, write;
     const QString text = w.editorText();
-    const QString previous = w.ghall;
+    const QString previous = w.ghall();
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
@@ -477,7 +477,7 @@ int main(int argc, char **argv)
     // Let the start-up's own render and its page loads settle first.
     BenchHome::settle(8000);
     std::printf("book: %lld characters, page %lld characters, %d chunks\n", (long long)w.editorText().size(),
-                (long long)w.ghall.size(), w.glbclastindexminus1);
+                (long long)w.ghall().size(), w.glbclastindexminus1);
     std::printf("whole loads at start-up: %s %d, %s %d\n", benchwindow::kPreviewNames[0], loads.count(0),
                 benchwindow::kPreviewNames[1], loads.count(1));
 

@@ -31,6 +31,7 @@ struct Figures {
     int rows = 0;
     qint64 bytes = 0;
     int errors = 0;
+    int told = 0;  // settings refused, stand-in characters
 };
 
 // A book converted, and the typesetting run of its rows into file.
@@ -65,6 +66,7 @@ Figures measure(const QString &book, const QString &file, int runs)
         times.push_back(timer.elapsed());
         f.pages = r.state.gmypagenumber;
         f.errors = int(r.errors.size());
+        f.told = int(r.told.size());
     }
     std::sort(times.begin(), times.end());
     f.medianMs = times[times.size() / 2];
@@ -99,9 +101,9 @@ bool checkPages(const QString &book, const QString &file)
 
 void report(const char *what, const Figures &f)
 {
-    std::printf("%-22s %6lld ms median (best %lld)  %5d pages  %6d rows  %9lld bytes  %d errors\n", what,
+    std::printf("%-22s %6lld ms median (best %lld)  %5d pages  %6d rows  %9lld bytes  %d errors  %d told\n", what,
                 static_cast<long long>(f.medianMs), static_cast<long long>(f.bestMs), f.pages, f.rows,
-                static_cast<long long>(f.bytes), f.errors);
+                static_cast<long long>(f.bytes), f.errors, f.told);
 }
 
 }  // namespace
@@ -130,7 +132,8 @@ int main(int argc, char **argv)
     std::printf("\n");
 
     // Bad settings: the book with one bad word in its second paragraph.
-    for (const char *word : {"font-size:-3", "leading:abc", "page-size:7", "page-size:1*99999", "leading:5000"}) {
+    for (const char *word : {"font-size:-3", "leading:abc", "page-size:7", "page-size:1*99999", "leading:5000",
+                             "page-size:2*3", "page-size:1*1"}) {
         QString book = once;
         book.insert(book.indexOf(QStringLiteral("\n\n")) + 2, QString::fromLatin1(word) + QStringLiteral("\n\n"));
         report(word, measure(book, dir.filePath("bad.pdf"), 1));

@@ -86,8 +86,8 @@ int main(int argc, char **argv)
 
     for (int run = 0; run < 3; ++run) {
         t.restart();
-        const QString raw = views::rawSource(w.ghall, w.geol);
-        std::printf("raw source of a %lld-character page: %lld characters in %.1f ms\n", (long long)w.ghall.size(),
+        const QString raw = views::rawSource(w.ghall(), w.geol);
+        std::printf("raw source of a %lld-character page: %lld characters in %.1f ms\n", (long long)w.ghall().size(),
                     (long long)raw.size(), ms(t));
     }
     for (int run = 0; run < 2; ++run) {

@@ -63,9 +63,9 @@ inline bool converted(const Window1 &w, const QString &text)
 
 // The render of `text` has delivered: its arrays are of that text and the
 // page in ghall is the render's own (no longer the conversion's yellow one).
-inline bool rendered(const Window1 &w, const QString &text)
+inline bool rendered(Window1 &w, const QString &text)
 {
-    return sameText(w.grenderedtext, text) && !w.ghall.isEmpty() && !yellowPage(w.ghall);
+    return sameText(w.preview()->renderedText(), text) && !w.ghall().isEmpty() && !yellowPage(w.ghall());
 }
 
 // Runs the event loop until `done` answers true (asked every pollMs) or

@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "app/endsignals.h"
 #include "app/workingfolder.h"
 #include "kits/htmlview.h"
 #include "kits/notifier.h"
@@ -10,6 +11,7 @@
 
 #include <QFileInfo>
 #include <QFileOpenEvent>
+#include <QSessionManager>
 #include <QTextEdit>
 
 #include <unistd.h>
@@ -19,6 +21,12 @@ App::App(int &argc, char **argv)
 {
     setApplicationName(QStringLiteral("vaxo"));
     setApplicationVersion(QStringLiteral("0.40"));
+    // A run ended from outside (a logout, a shutdown, Ctrl+C) first keeps
+    // the edits not saved yet; so does the session manager's request.
+    endsignals::watch([this](int) { commitData(); });
+    connect(this, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { commitData(); });
+    // A run that lost its working folder to another run says so once.
+    m_folderLock.setOnLost([](const QString &message) { Prompts::message(message); });
 }
 
 App::~App()
@@ -58,6 +66,12 @@ void App::closeDown()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     HtmlView::removeOwnPages();
     m_folderLock.release();
+}
+
+void App::commitData()
+{
+    if (Window1 *w = Window1::existing())
+        w->writeRecoveryCopy();
 }
 
 bool App::event(QEvent *e)

@@ -25,6 +25,14 @@ public:
     // the page files removed and the working folder unlocked.
     void closeDown();
 
+    // The session manager's request to save (a logout or shutdown is under
+    // way): edits not saved yet are kept in a recovery copy beside the book,
+    // never over it, as when a signal ends the run. The run goes on.
+    void commitData();
+
+    // The working folder's lock of this run.
+    FolderLock &folderLock() { return m_folderLock; }
+
 protected:
     bool event(QEvent *e) override;
 

@@ -140,10 +140,29 @@ QString bookFileName(const QString &base, const QString &versionCaption)
     return base + u'-' + versionCaption.right(2) + QStringLiteral(".qxm");
 }
 
-QString datedFileName(const QString &base, const QString &versionCaption, const QDateTime &when)
+QString datedFileName(const QString &base, const QString &versionCaption, const QDateTime &when,
+                      const QString &kind, int n)
 {
     return base + u'-' + versionCaption.right(2) + QStringLiteral("--") + timeStamp(when)
+           + (kind.isEmpty() ? QString() : u'-' + kind) + (n > 1 ? u'-' + QString::number(n) : QString())
            + QStringLiteral(".qxm");
+}
+
+NewCopy writeNewCopy(const std::function<QString(int n)> &nameFor,
+                     const std::function<textfile::Result(const QString &path)> &write, const QByteArray *same)
+{
+    for (int n = 1; n <= 999; ++n) {
+        const QString path = nameFor(n);
+        const textfile::Kind kind = textfile::kindOf(path);
+        if (kind == textfile::Kind::Missing) {
+            const textfile::Result r = write(path);
+            return {r.ok, path, r.error};
+        }
+        QByteArray there;
+        if (same && kind == textfile::Kind::Regular && textfile::readBytes(path, &there).ok && there == *same)
+            return {true, path, {}};
+    }
+    return {false, nameFor(1), QStringLiteral("every name for the copy is taken")};
 }
 
 bool desktopCopy(const QString &page, const QString &eol, const std::function<bool(QStringView)> &put)
@@ -297,6 +316,45 @@ QString unreadBookSaveReason(const QString &error)
     return QStringLiteral("the book file could not be read when vaxo started (%1), and a save would replace the "
                           "text it holds. Nothing was written. Make the file readable and start vaxo again.")
         .arg(error);
+}
+
+QString outsideChangeMessage(const QString &bookPath, const QString &copyPath)
+{
+    return QStringLiteral("The book file \"%1\" was changed outside vaxo since vaxo last loaded or saved it. "
+                          "That version is kept unchanged in \"%2\"; the book file now holds the text of this "
+                          "save. Take from the copy what you want to keep.")
+        .arg(bookPath, copyPath);
+}
+
+QString outsideChangeUnkeptReason(const QString &copyPath, const QString &error)
+{
+    return QStringLiteral("the book file was changed outside vaxo since vaxo last loaded or saved it, and that "
+                          "version could not be kept in \"%1\" first (%2). Nothing was written; your text is "
+                          "still in the editor.")
+        .arg(copyPath, error);
+}
+
+QString recoveryNoteName()
+{
+    return QStringLiteral(".vaxo.recovered");
+}
+
+QString recoveredMessage(const QStringList &copyPaths)
+{
+    const bool one = copyPaths.size() == 1;
+    return QStringLiteral("vaxo was ended from outside (a logout, a shutdown or a signal) with edits that were not "
+                          "saved. They are kept in %1 %2, beside the book; the book file itself was not changed "
+                          "by them. Take from %3 what you want to keep.")
+        .arg(one ? QStringLiteral("the file") : QStringLiteral("the files"),
+             u'"' + copyPaths.join(QStringLiteral("\", \"")) + u'"',
+             one ? QStringLiteral("it") : QStringLiteral("them"));
+}
+
+QString folderLostReason()
+{
+    return QStringLiteral("another vaxo works in this working folder now (this vaxo's lock file was removed or "
+                          "replaced while it ran), and two at once would write over each other's saves. Nothing "
+                          "was written; your text is still in the editor.");
 }
 
 QString noDesktopMessage(const QString &desktopPath, const QString &copyName)

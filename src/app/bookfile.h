@@ -42,7 +42,27 @@ QString chapterJoin(const QStringList &chapters, const QString &eol);
 // "YYYY_MM_DD__hh_mm_ss".
 QString timeStamp(const QDateTime &when);
 QString bookFileName(const QString &base, const QString &versionCaption);
-QString datedFileName(const QString &base, const QString &versionCaption, const QDateTime &when);
+// The n-th name (from 1) of a dated copy, with its kind (none for the
+// copy every save writes, "outside" or "recovered") before the extension:
+//
+//     datedFileName("howto", "v0.40", when)                  // howto-40--2026_12_12__19_37_11.qxm
+//     datedFileName("howto", "v0.40", when, {}, 2)           // howto-40--2026_12_12__19_37_11-2.qxm
+//     datedFileName("howto", "v0.40", when, "outside", 3)    // howto-40--2026_12_12__19_37_11-outside-3.qxm
+QString datedFileName(const QString &base, const QString &versionCaption, const QDateTime &when,
+                      const QString &kind = {}, int n = 1);
+
+// A copy written beside the book under a name of its own: the first of
+// nameFor(1), nameFor(2), ... (at most 999) where nothing stands, so that
+// no copy ever replaces another. With `same`, a name that holds exactly
+// those bytes already is taken as the copy (nothing is written).
+struct NewCopy {
+    bool ok = false;
+    QString path;   // the copy, or the first name when none was written
+    QString error;  // empty when ok
+};
+NewCopy writeNewCopy(const std::function<QString(int n)> &nameFor,
+                     const std::function<textfile::Result(const QString &path)> &write,
+                     const QByteArray *same = nullptr);
 
 // The Desktop copy of the book page: everything before the first "</body>",
 // then two line ends, "</body></html>", and line ends.
@@ -79,6 +99,25 @@ QString unreadBookMessage(const QString &bookPath, const QString &error);
 // Why a save after such a load writes nothing (follows "could not be saved
 // to <book>: ").
 QString unreadBookSaveReason(const QString &error);
+
+// What the author is told when a save found the book file changed since
+// vaxo loaded or saved it (by another program, a sync client, a shell):
+// the version found is kept in copyPath, and the save goes on.
+QString outsideChangeMessage(const QString &bookPath, const QString &copyPath);
+// Why a save wrote nothing when that version could not be kept (follows
+// "could not be saved to <book>: ").
+QString outsideChangeUnkeptReason(const QString &copyPath, const QString &error);
+
+// The file in the working folder that names the recovery copies written
+// when a run was ended from outside (one name a line), for the next start
+// to tell; that start removes it.
+QString recoveryNoteName();
+// What the next start tells about those copies (the paths that still stand).
+QString recoveredMessage(const QStringList &copyPaths);
+
+// What a save says when the working folder's lock was lost to another run
+// (follows "could not be saved to <book>: ").
+QString folderLostReason();
 
 // What a save says (once a run) when there is no Desktop folder for the
 // Desktop copy: the folder looked for (may be empty) and the copy's name.

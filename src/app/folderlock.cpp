@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <QTimer>
 
@@ -104,6 +105,20 @@ QString FolderLock::fileName()
 bool FolderLock::take(const QString &folder)
 {
     release();
+    m_lost.clear();
+    if (!lockFolder(folder))
+        return false;
+    if (m_fd >= 0) {
+        m_refresh = std::make_unique<QTimer>();
+        m_refresh->setInterval(kRefreshSeconds * 1000);
+        QObject::connect(m_refresh.get(), &QTimer::timeout, [this] { refresh(); });
+        m_refresh->start();
+    }
+    return true;
+}
+
+bool FolderLock::lockFolder(const QString &folder)
+{
     m_refusal.clear();
     const QString path = QDir(folder).filePath(fileName());
     const QByteArray name = QFile::encodeName(path);
@@ -172,10 +187,12 @@ bool FolderLock::take(const QString &folder)
                               .arg(shownFolder, info.host)
                               .arg(info.pid)
                               .arg(shownFile, kEnds));
-        // A run that holds the file lock lives (where the file system has
-        // no file locks, the process alone tells).
-        const bool holder = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-        if (holder || (info.pid > 0 && livingVaxo(info.pid))) {
+        // A run that holds the file lock lives, and a lock whose file lock
+        // no one holds is no one's, whatever process it names. Only where
+        // the file system has no file locks does the process tell.
+        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        const bool holder = !locked && errno == EWOULDBLOCK;
+        if (holder || (!locked && info.pid > 0 && livingVaxo(info.pid))) {
             const QString who = info.pid > 0 ? QStringLiteral("Another vaxo (process %1) is working").arg(info.pid)
                                              : QStringLiteral("Another vaxo is working");
             return refuse(who + QStringLiteral(" in the working folder \"%1\". %2 Go on in the vaxo that is open.")
@@ -209,10 +226,6 @@ bool FolderLock::take(const QString &folder)
             }
             m_fd = fd;
             m_path = path;
-            m_refresh = std::make_unique<QTimer>();
-            m_refresh->setInterval(kRefreshSeconds * 1000);
-            QObject::connect(m_refresh.get(), &QTimer::timeout, [this] { refresh(); });
-            m_refresh->start();
             return true;
         }
         if (errno != EEXIST) {
@@ -232,7 +245,40 @@ bool FolderLock::take(const QString &folder)
 
 bool FolderLock::refresh()
 {
-    return m_fd >= 0 && ::futimens(m_fd, nullptr) == 0;
+    if (m_fd < 0)
+        return false;
+    struct stat mine {}, there {};
+    const QByteArray name = QFile::encodeName(m_path);
+    if (::fstat(m_fd, &mine) == 0 && ::lstat(name.constData(), &there) == 0 && sameFile(mine, there)) {
+        // A time stamp that cannot be set (a folder made read-only) leaves
+        // the lock held all the same.
+        (void)::futimens(m_fd, nullptr);
+        return true;
+    }
+    // The lock file was removed or replaced (by hand, a clean-up, a sync
+    // client): this run's file is no lock any more. It is made again as at
+    // start-up, unless another run holds the folder by now.
+    const QString path = m_path;
+    const QString folder = QFileInfo(path).absolutePath();
+    ::close(m_fd);
+    m_fd = -1;
+    m_path.clear();
+    if (lockFolder(folder)) {
+        qInfo().noquote() << "working folder: the lock file was gone or replaced and is made again:"
+                          << QDir::toNativeSeparators(path);
+        return m_fd >= 0;
+    }
+    if (m_refresh)
+        m_refresh->stop();
+    m_lost = QStringLiteral("vaxo's lock file \"%1\" of the working folder \"%2\" was removed or replaced while "
+                            "this vaxo ran, and another vaxo works in that folder now. So that the two do not write "
+                            "over each other's saves, this vaxo saves nothing more there: your text stays in this "
+                            "editor (copy what you need from it), and the other vaxo goes on.")
+                 .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(folder));
+    qWarning().noquote() << "working folder: the lock is lost:" << m_refusal;
+    if (m_onLost)
+        m_onLost(m_lost);
+    return false;
 }
 
 void FolderLock::release()

@@ -7,9 +7,12 @@
 //
 // What stands at the lock file's name decides:
 // - nothing: the lock is made and held;
-// - a lock of this computer whose process is gone (no one holds the file,
-//   and its process is no vaxo any more): taken over;
+// - a lock of this computer that no one holds the file lock of: taken
+//   over, whatever process it names (a process number comes round again,
+//   after a reboot to any program of any user);
 // - a lock a living vaxo holds: refused;
+// - where the file system has no file locks, a lock of this computer is
+//   taken over only when its process is gone or runs another program;
 // - a lock of another computer: refused, never removed; the author is told
 //   the computer and how to remove the file;
 // - an empty or unreadable lock file (a start that was cut short): taken
@@ -18,6 +21,9 @@
 // - a folder, a link or any other special file of that name: refused,
 //   never removed; the author is told how to remove it.
 // A running vaxo refreshes its lock's time stamp every kRefreshSeconds.
+// A refresh that finds the lock file gone or replaced makes it again by
+// the rules above; when another vaxo holds the folder by then, the lock is
+// lost: the run is told (onLost) and saves nothing more there.
 //
 //     FolderLock lock;
 //     if (!lock.take(folder))
@@ -25,6 +31,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QTimer;
@@ -53,15 +60,28 @@ public:
     void release();
 
     // Sets the held lock file's time stamp to now; the refresh timer does
-    // this every kRefreshSeconds while the event loop runs.
+    // this every kRefreshSeconds while the event loop runs. When the lock
+    // file was removed or replaced, takes the lock again; when that is
+    // refused, the lock is lost. Answers whether the lock is held.
     bool refresh();
+    // Whether a refresh lost the lock to another run, and what the author
+    // is told then (onLost gets it once).
+    bool lost() const { return !m_lost.isEmpty(); }
+    QString lostMessage() const { return m_lost; }
+    void setOnLost(std::function<void(const QString &message)> onLost) { m_onLost = std::move(onLost); }
     // The refresh timer of the held lock (none when no lock is held); tests
     // may shorten its period.
     QTimer *refreshTimer() const { return m_refresh.get(); }
 
 private:
+    // Makes and holds the lock file of folder (no timer); false with the
+    // refusal set when refused.
+    bool lockFolder(const QString &folder);
+
     int m_fd = -1;
     QString m_path;
     std::unique_ptr<QTimer> m_refresh;
     QString m_refusal;
+    QString m_lost;
+    std::function<void(const QString &)> m_onLost;
 };

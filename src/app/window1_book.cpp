@@ -1,5 +1,6 @@
 // The book file: loading it into the editor at start-up, saving it.
 
+#include "app/app.h"
 #include "app/bookfile.h"
 #include "editing/editorformat.h"
 #include "kits/notifier.h"
@@ -10,6 +11,8 @@
 #include "window/window1.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDebug>
 #include <QTextCursor>
@@ -20,28 +23,17 @@ QString Window1::editorText() const
 }
 
 namespace {
-struct KeptOriginal {
-    bool ok = false;
-    QString path;
-    QString error;
-};
+// The digest that tells whether the book file was changed outside vaxo.
+constexpr auto kDigest = QCryptographicHash::Blake2b_256;
 
 // Keeps bytes in a copy beside the book: in the first copy name that is
 // free or already holds exactly these bytes; never over other content.
-KeptOriginal keepOriginal(const QString &book, textfile::Encoding encoding, const QByteArray &bytes)
+bookfile::NewCopy keepOriginal(const QString &book, textfile::Encoding encoding, const QByteArray &bytes)
 {
-    for (int n = 1; n <= 99; ++n) {
-        const QString path = bookfile::originalCopyName(book, encoding, n);
-        const textfile::Kind kind = textfile::kindOf(path);
-        if (kind == textfile::Kind::Missing) {
-            const auto r = textfile::writeBytes(path, bytes, {textfile::permissionsOf(book)});
-            return {r.ok, path, r.error};
-        }
-        QByteArray there;
-        if (kind == textfile::Kind::Regular && textfile::readBytes(path, &there).ok && there == bytes)
-            return {true, path, {}};
-    }
-    return {false, bookfile::originalCopyName(book, encoding, 1), QStringLiteral("every name for the copy is taken")};
+    return bookfile::writeNewCopy(
+        [&](int n) { return bookfile::originalCopyName(book, encoding, n); },
+        [&](const QString &path) { return textfile::writeBytes(path, bytes, {textfile::permissionsOf(book)}); },
+        &bytes);
 }
 }  // namespace
 
@@ -84,6 +76,7 @@ void Window1::loadBook()
             Prompts::message(bookfile::unreadBookMessage(m_unreadBook, m_unreadBookReason));
             return;
         }
+        m_bookDigest = QCryptographicHash::hash(bytes, kDigest);
         qsizetype stray = 0;
         fileText = textfile::decode(bytes, &m_bookEncoding, &stray);
         if (m_bookEncoding != textfile::Encoding::Utf8)
@@ -111,13 +104,14 @@ void Window1::loadBook()
 
     dotimer1action(QStringLiteral("open line 76"));
     gsavedtext = sameText(gsavedtext);
-    doconvert();
     // Start-up goes on with the book converted (the window is not shown
-    // yet): the conversion started ahead is waited for here.
+    // yet): the conversion started ahead is waited for here, and the
+    // second call's words follow its own.
     preview()->finishConversion();
+    doconvert();
 }
 
-void Window1::writeDesktopCopy(const textfile::Options &asTheBook)
+void Window1::writeDesktopCopy(const QString &page, const textfile::Options &asTheBook)
 {
     // The Desktop copy is reported like the dated copy; a missing Desktop
     // is not made, and said once a run.
@@ -127,7 +121,7 @@ void Window1::writeDesktopCopy(const textfile::Options &asTheBook)
         const FolderItem copy = desktop.child(copyName);
         const auto r = textfile::writeText(
             copy.nativePath(),
-            [this](const textfile::PutText &put) { return bookfile::desktopCopy(ghall, geol, put); },
+            [&](const textfile::PutText &put) { return bookfile::desktopCopy(page, geol, put); },
             asTheBook);
         if (!r.ok)
             Prompts::message(QStringLiteral("The Desktop copy \"%1\" could not be written: %2")
@@ -174,7 +168,7 @@ void Window1::keepForeignOriginal(const QByteArray &original, qsizetype strayByt
     // The original bytes are kept beside the book before anything writes
     // the book as UTF-8; until they are, no save writes over the book.
     const QString book = gfilepath.nativePath();
-    const KeptOriginal kept = keepOriginal(book, m_bookEncoding, original);
+    const bookfile::NewCopy kept = keepOriginal(book, m_bookEncoding, original);
     if (!kept.ok)
         m_unkeptOriginal = original;
     Prompts::message(bookfile::foreignEncodingMessage(book, m_bookEncoding, strayBytes, kept.path,
@@ -187,13 +181,13 @@ void failed(const QString &file, const QString &why)
 {
     Prompts::message(QStringLiteral("The book could not be saved to \"%1\": %2").arg(file, why));
 }
-
-// One-chapter mode saves the whole book, never the one chapter shown.
-QString textToSave(const Window1 &w)
-{
-    return w.gallorone == u"one" ? bookfile::chapterJoin(w.gchapters, w.geol) : w.editorText();
-}
 }  // namespace
+
+QString Window1::bookText() const
+{
+    // One-chapter mode saves the whole book, never the one chapter shown.
+    return gallorone == u"one" ? bookfile::chapterJoin(gchapters, geol) : editorText();
+}
 
 int Window1::bookPermissions() const
 {
@@ -202,15 +196,91 @@ int Window1::bookPermissions() const
     return textfile::permissionsOf(gvaf.child(bookfile::bookFileName(gmyfilename, versionnumber->caption())).nativePath());
 }
 
-bool Window1::dosave()
+bool Window1::saveBarred()
 {
-    const QDateTime now = QDateTime::currentDateTime();
     // After a load that could not read the book, the editor never held its
     // text: whatever a save wrote would replace the book's text.
     if (!m_unreadBook.isEmpty()) {
         failed(m_unreadBook, bookfile::unreadBookSaveReason(m_unreadBookReason));
+        return true;
+    }
+    // A working folder that another run holds now gets no more saves; the
+    // lock is looked at first (a lock file removed since the last refresh
+    // is made again).
+    if (auto *app = qobject_cast<App *>(QCoreApplication::instance())) {
+        app->folderLock().refresh();
+        if (app->folderLock().lost()) {
+            failed(gfilepath.nativePath(), bookfile::folderLostReason());
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Window1::keepOutsideVersion(const QString &book, const QDateTime &now)
+{
+    // What stands there now against what this run last read or wrote: a
+    // file only touched is the same; a file that is gone has nothing to keep.
+    QByteArray found;
+    if (textfile::kindOf(book) == textfile::Kind::Regular) {
+        const textfile::Result r = textfile::digestOf(book, kDigest, &found);
+        if (!r.ok) {
+            failed(book, QStringLiteral("it could not be read to see whether it was changed outside vaxo (%1). "
+                                        "Nothing was written; your text is still in the editor.")
+                             .arg(r.error));
+            return false;
+        }
+    }
+    if (found.isEmpty() || found == m_bookDigest)
+        return true;
+    const QString version = versionnumber->caption();
+    auto copyName = [&](int n) {
+        return gvaf.child(bookfile::datedFileName(gmyfilename, version, now, QStringLiteral("outside"), n)).nativePath();
+    };
+    QByteArray bytes;
+    const textfile::Result read = textfile::readBytes(book, &bytes);
+    const bookfile::NewCopy kept =
+        read.ok ? bookfile::writeNewCopy(copyName,
+                                         [&](const QString &path) {
+                                             // Synced with its folder: it is someone's work.
+                                             return textfile::writeBytes(path, bytes, {bookPermissions(), nullptr, true});
+                                         })
+                : bookfile::NewCopy{false, copyName(1), read.error};
+    if (!kept.ok) {
+        failed(book, bookfile::outsideChangeUnkeptReason(kept.path, kept.error));
         return false;
     }
+    // Kept: a save that fails from here on does not keep it again.
+    m_bookDigest = QCryptographicHash::hash(bytes, kDigest);
+    Prompts::message(bookfile::outsideChangeMessage(book, kept.path));
+    return true;
+}
+
+textfile::Result Window1::writeBookFile(const QString &book, const QString &content)
+{
+    QCryptographicHash digest(kDigest);
+    textfile::Options options;
+    options.digest = &digest;
+    // The book's new name is on the disk too before it counts as saved.
+    options.syncFolder = true;
+    const textfile::Result r = textfile::write(book, content, options);
+    if (r.ok) {
+        m_bookDigest = digest.result();
+    } else {
+        // A write that failed after its rename (the folder's sync) left
+        // the new text in the book: that is no change from outside.
+        QByteArray now;
+        if (textfile::digestOf(book, kDigest, &now).ok && now == digest.result())
+            m_bookDigest = now;
+    }
+    return r;
+}
+
+bool Window1::dosave()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    if (saveBarred())
+        return false;
     if (gvaf.isNone()) {
         speak(QStringLiteral("gvaffis is nil"));
         failed(QStringLiteral("vaxo-folder"), QStringLiteral("no working folder was found."));
@@ -223,7 +293,6 @@ bool Window1::dosave()
     }
     const QString version = versionnumber->caption();
     const FolderItem current = gvaf.child(bookfile::bookFileName(gmyfilename, version));
-    const FolderItem dated = gvaf.child(bookfile::datedFileName(gmyfilename, version, now));
 
     // Nothing is written beside or through a book file that is not a real file.
     const QString refused = bookfile::refusedBookFile(current.nativePath(), textfile::kindOf(current.nativePath()));
@@ -232,11 +301,11 @@ bool Window1::dosave()
         return false;
     }
 
-    const QString text = textToSave(*this);
+    const QString text = bookText();
     if (!confirmEmptySave(text, current.nativePath()))
         return false;
     if (!m_unkeptOriginal.isNull()) {
-        const KeptOriginal kept = keepOriginal(current.nativePath(), m_bookEncoding, m_unkeptOriginal);
+        const bookfile::NewCopy kept = keepOriginal(current.nativePath(), m_bookEncoding, m_unkeptOriginal);
         if (!kept.ok) {
             failed(current.nativePath(), QStringLiteral("its original bytes could not be kept in \"%1\" first: %2")
                                              .arg(kept.path, kept.error));
@@ -244,29 +313,41 @@ bool Window1::dosave()
         }
         m_unkeptOriginal = QByteArray();
     }
+    // What was written there from outside is kept before it is replaced.
+    if (!keepOutsideVersion(current.nativePath(), now))
+        return false;
     const QString content = bookfile::bookFileContent(text, geol);
 
-    // The copies are as private as the book.
+    // The copies are as private as the book; a dated copy never replaces
+    // another (a second save within the second gets "-2", and on).
     const textfile::Options asTheBook{bookPermissions()};
-    const auto datedWrite = textfile::write(dated.nativePath(), content, asTheBook);
-    const auto currentWrite = textfile::write(current.nativePath(), content);
+    const bookfile::NewCopy dated = bookfile::writeNewCopy(
+        [&](int n) { return gvaf.child(bookfile::datedFileName(gmyfilename, version, now, {}, n)).nativePath(); },
+        [&](const QString &path) { return textfile::write(path, content, asTheBook); });
+    const auto currentWrite = writeBookFile(current.nativePath(), content);
     if (!currentWrite.ok) {
         failed(current.nativePath(), currentWrite.error);
         return false;
     }
-    if (!datedWrite.ok)
-        Prompts::message(QStringLiteral("The dated copy \"%1\" could not be written: %2")
-                             .arg(dated.nativePath(), datedWrite.error));
+    if (!dated.ok)
+        Prompts::message(QStringLiteral("The dated copy \"%1\" could not be written: %2").arg(dated.path, dated.error));
     speak(QStringLiteral("saved"));
     gsavedtext = text;
 
     dotimer1action(QStringLiteral("after save"));
     gsavedtext = sameText(gsavedtext);
-    doconvert();
 
-    // The Desktop copy is of the page of the text saved: it is written
-    // once the conversion the save started has arrived.
-    preview()->whenConverted([this, asTheBook] { writeDesktopCopy(asTheBook); });
+    // The Desktop copy is of the page of exactly the text saved: it is
+    // written once that text's conversion has arrived, also when a newer
+    // one has replaced it in the previews by then. In one-chapter mode,
+    // where a save converts nothing, and where the text could not be
+    // converted, it is of the book page as it stands.
+    const auto copy = [this, asTheBook](const BookPreview::Book &book) { writeDesktopCopy(book.page, asTheBook); };
+    if (gallorone == u"one" || !preview()->whenMade(text, copy))
+        preview()->whenConverted([this, copy] { copy(*preview()->book()); });
+    // The second call's words follow those of the conversion that the
+    // index refresh started.
+    preview()->whenConverted([this] { doconvert(); });
     return true;
 }
 
@@ -313,10 +394,9 @@ bool Window1::_stuffsnowball_Action()
 
 void Window1::BevelButton4_Action(BevelButton *)
 {
-    if (!m_unreadBook.isEmpty()) {
-        failed(m_unreadBook, bookfile::unreadBookSaveReason(m_unreadBookReason));
-    } else if (!gfilepath.isNone()) {
-        const auto r = textfile::write(gfilepath.nativePath(), bookfile::bookFileContent(textToSave(*this), geol));
+    if (!saveBarred() && !gfilepath.isNone()
+        && keepOutsideVersion(gfilepath.nativePath(), QDateTime::currentDateTime())) {
+        const auto r = writeBookFile(gfilepath.nativePath(), bookfile::bookFileContent(bookText(), geol));
         if (r.ok)
             speak(QStringLiteral("drop box save"));
         else

@@ -91,6 +91,9 @@ void Window1::Event_Open()
 
     // 13-15: the book file, its index and its conversion.
     loadBook();
+    // Edits that a run ended from outside kept beside the book are told of
+    // once.
+    tellRecoveredCopies();
 
     // 16-18: the four strip buttons, and the strip's text size.
     if (QWidget *f = focusWidget())

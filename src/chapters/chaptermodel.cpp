@@ -134,6 +134,24 @@ TabLabels tabLabels(const QString &text, const QString &eol)
     return out;
 }
 
+bool hasPieces(const QString &text, const QString &eol)
+{
+    // E E + text cut at every E E, left to right: its first piece is the
+    // empty one before the first E E, and a second cut follows exactly
+    // when the text holds E E.
+    return !eol.isEmpty() && text.contains(eol + eol);
+}
+
+BookIndex indexBook(const QString &text, const QString &eol)
+{
+    BookIndex b;
+    b.index = buildIndex(text, eol);
+    b.menuRows = menuRows(b.index.titles);
+    b.linksPage = linksPage(b.index.linkList, eol);
+    b.tabs = tabLabels(text, eol);
+    return b;
+}
+
 QStringList menuRows(const QStringList &titles, bool oneChapterMode)
 {
     QStringList rows;

@@ -89,6 +89,11 @@ QList<TabHeader> tabHeaders(const QString &text, const QString &eol);
 // The chapter menu's rows for these titles (the toggle row for the mode).
 QStringList menuRows(const QStringList &titles, bool oneChapterMode = false);
 
+// Whether a conversion has enough pieces to work on: the text holds a
+// double line end (tabLabels(text, eol).pieces is 3 or more), told
+// without making the labels.
+bool hasPieces(const QString &text, const QString &eol);
+
 // The 40 slot texts after an index of these titles: slot k shows title k
 // for k up to the number of titles; the others keep their text in `before`.
 QStringList slotTexts(const QStringList &before, const QStringList &titles);
@@ -106,6 +111,17 @@ QString linkEntry(int j, const QString &title);
 
 // The whole chapter links page around the entries.
 QString linksPage(const QString &linkList, const QString &eol);
+
+// Everything the window shows of a text's chapters, made in one go (on a
+// worker, beside the text's conversion): the index, the chapter menu's
+// rows, the chapter links page and the conversion's tab labels.
+struct BookIndex {
+    ChapterIndex index;
+    QStringList menuRows;
+    QString linksPage;
+    TabLabels tabs;
+};
+BookIndex indexBook(const QString &text, const QString &eol);
 
 // The script that the links page runs for every click.
 QString linksClickScript();

@@ -27,7 +27,19 @@ void Window1::dotimer1action(const QString &tag)
         return;
     glasts = text;
 
-    const chapters::ChapterIndex index = chapters::buildIndex(text, geol);
+    // The index of the text comes with its conversion: it is made on the
+    // worker beside it and shown as the conversion arrives, before the
+    // conversion's own steps. A text that is not converted now is indexed
+    // here.
+    doconvert();
+    if (!preview()->converts(glasts))
+        showIndex(chapters::indexBook(glasts, geol), glasts);
+}
+
+void Window1::showIndex(const chapters::BookIndex &b, const QString &text)
+{
+    m_indexShownFor = text;
+    const chapters::ChapterIndex &index = b.index;
 
     wordcount->setText(index.count());
     controls::setTextSize(wordcount, 12);
@@ -55,7 +67,7 @@ void Window1::dotimer1action(const QString &tag)
 
     // The menu and the hidden list hold the same rows; the list's cells are
     // made whole (a title may hold a tab) and centred.
-    const QStringList rows = chapters::menuRows(index.titles);
+    const QStringList &rows = b.menuRows;
     chaptermenu->deleteAllRows();
     for (const QString &r : rows)
         chaptermenu->addRow(r);
@@ -89,7 +101,7 @@ void Window1::dotimer1action(const QString &tag)
             f->clearFocus();
     }
 
-    gsavemeforleftpanel = chapters::linksPage(glist, geol);
+    gsavemeforleftpanel = b.linksPage;
     HTMLViewer1->loadPage(gsavemeforleftpanel);
     gh1black = 0;
 
@@ -106,8 +118,6 @@ void Window1::dotimer1action(const QString &tag)
         if (items[k] && texts[k] != before[k])
             items[k]->setText(chapters::menuText(texts[k]));
     }
-
-    doconvert();
 }
 
 void Window1::Timer1_Action(ModeTimer *)

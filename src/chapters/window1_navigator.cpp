@@ -95,7 +95,7 @@ void Window1::chaptermenuaction()
     }
 
     if (!PDFView->isHidden()) {
-        const int page = chapters::pdfPage(chaptermenu->caption(), blockTable()->rows(), glbccell2, glbclink5);
+        const int page = chapters::pdfPage(chaptermenu->caption(), pdfRows(), glbccell2, glbclink5);
         const int shown = pdfgotoslider->value();
         pdfgotoslider->setValue(page);
         // The view goes to the page also when the slider was there already.

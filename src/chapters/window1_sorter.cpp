@@ -400,6 +400,16 @@ void Window1::dorenumberchapters()
         lbrenumberonly(2);
         return;
     }
+    // The headings are those of the text as it was last converted: a
+    // conversion under way (a save's, a tick's) is waited for.
+    preview()->whenConverted([this] {
+        if (lbrenumber->isHidden() && lbsort->isHidden())
+            openRenumbering();
+    });
+}
+
+void Window1::openRenumbering()
+{
     lbrenumberonly(1);
 
     QStringList headings;

@@ -1,5 +1,6 @@
 #include "convert/bookpageview.h"
 
+#include <QShowEvent>
 #include <QTimer>
 
 BookPageView::BookPageView(QWidget *parent)
@@ -7,41 +8,64 @@ BookPageView::BookPageView(QWidget *parent)
 {
 }
 
-void BookPageView::loadBookPage(const QString &page, Shape shape, bool fromTop)
+void BookPageView::loadBookPage(const QString &page, Shape shape, const QString &source, bool fromTop)
 {
     m_givenText = page;
-    m_givenShape = std::move(shape);
+    m_given = {std::move(shape), source};
     if (fromTop)
         loadPageFromTop(page);
     else
         loadPage(page);
 }
 
-BookPageView::Shape BookPageView::shapeOf(const QString &page)
+void BookPageView::showEvent(QShowEvent *e)
 {
-    // The text shares its characters with the page given: its shape is
-    // known. Any other page is read here.
-    const QString given = std::exchange(m_givenText, QString());
-    Shape shape = std::exchange(m_givenShape, nullptr);
-    if (shape && page.isSharedWith(given) && page.size() == given.size())
-        return shape;
-    std::optional<pagepatch::Shape> s = pagepatch::read(page);
-    return s ? std::make_shared<const pagepatch::Shape>(std::move(*s)) : nullptr;
+    HtmlView::showEvent(e);
+    if (!e->spontaneous())
+        emit shown();
+}
+
+BookPageView::Known BookPageView::knownOf(const QString &page)
+{
+    // The text shares its characters with the page given: what was given
+    // with it holds. Any other page is read here; its source is unknown.
+    Known known = m_given;
+    const bool isGiven = page.isSharedWith(m_givenText) && page.size() == m_givenText.size();
+    if (!isGiven)
+        known.source = QString();
+    if (!isGiven || !known.shape) {
+        std::optional<pagepatch::Shape> s = pagepatch::read(page);
+        known.shape = s ? std::make_shared<const pagepatch::Shape>(std::move(*s)) : nullptr;
+    }
+    return known;
+}
+
+void BookPageView::forgetGiven()
+{
+    // The view holds no page past its use.
+    m_givenText = QString();
+    m_given = {};
 }
 
 HtmlView::Update BookPageView::startUpdate(const QString &page)
 {
-    if (!m_docShape)
+    if (!m_doc.shape)
         return Update::No;
-    Shape next = shapeOf(page);
-    if (!next)
+    Known next = knownOf(page);
+    if (!next.shape)
         return Update::No;
-    if (pagepatch::samePage(*m_docShape, *next))
+    if (pagepatch::samePage(*m_doc.shape, *next.shape)) {
+        forgetGiven();
+        if (!next.source.isNull())
+            m_doc.source = next.source;
         return Update::Shown;
-    const pagepatch::Plan plan = pagepatch::plan(*m_docShape, page, *next);
+    }
+    const pagepatch::Plan plan = pagepatch::plan(*m_doc.shape, page, *next.shape);
+    // A page that cannot go in place loads whole, with what was given.
     if (!plan.inPlace)
         return Update::No;
-    m_nextShape = std::move(next);
+    forgetGiven();
+    m_next = std::move(next);
     const qint64 to = nextStamp();
     runChecked(pagepatch::script(plan, page, stamp(), to, isVisible()), [this, to](const QVariant &v) {
         const QString answer = v.toString();
@@ -70,25 +94,23 @@ void BookPageView::awaitTail(qint64 next)
 void BookPageView::applied(bool done, qint64 next)
 {
     if (done)
-        m_docShape = std::move(m_nextShape);
-    m_nextShape.reset();
+        m_doc = std::move(m_next);
+    m_next = {};
     updateFinished(done, next);
 }
 
 void BookPageView::wholeLoadStarting(const QString &page)
 {
-    m_loadingShape = shapeOf(page);
+    m_loading = knownOf(page);
+    forgetGiven();
 }
 
 void BookPageView::wholeLoadShown()
 {
-    m_docShape = std::move(m_loadingShape);
-    m_loadingShape.reset();
+    m_doc = std::exchange(m_loading, {});
 }
 
 void BookPageView::documentLost()
 {
-    m_docShape.reset();
-    m_loadingShape.reset();
-    m_nextShape.reset();
+    m_doc = m_loading = m_next = {};
 }

@@ -18,23 +18,39 @@ public:
     explicit BookPageView(QWidget *parent = nullptr);
 
     // Shows a book page whose shape has been read already (where the page
-    // was made; loadPage() reads it itself), from its top when asked.
-    void loadBookPage(const QString &page, Shape shape, bool fromTop = false);
+    // was made; loadPage() reads it itself), made from the text `source`,
+    // from its top when asked.
+    void loadBookPage(const QString &page, Shape shape, const QString &source = QString(), bool fromTop = false);
+    // The text the document shown was made from, as its page was given;
+    // null while that is not known (a page given without it, a document
+    // lost). A click on the document speaks of this text's blocks.
+    const QString &shownSource() const { return m_doc.source; }
+
+signals:
+    // The view has been shown (it was hidden).
+    void shown();
 
 protected:
+    void showEvent(QShowEvent *e) override;
     Update startUpdate(const QString &page) override;
     void wholeLoadStarting(const QString &page) override;
     void wholeLoadShown() override;
     void documentLost() override;
 
 private:
-    Shape shapeOf(const QString &page);
+    // What is known of a page: its shape and the text it was made from.
+    struct Known {
+        Shape shape;
+        QString source;
+    };
+    Known knownOf(const QString &page);
+    void forgetGiven();
     void awaitTail(qint64 next);
     void applied(bool done, qint64 next);
 
-    QString m_givenText;  // the page whose shape was given, shared with the caller
-    Shape m_givenShape;
-    Shape m_docShape;      // of the document shown
-    Shape m_loadingShape;  // of the page loading whole
-    Shape m_nextShape;     // of the page an update under way makes
+    QString m_givenText;  // the page last given, shared with the caller
+    Known m_given;
+    Known m_doc;      // of the document shown
+    Known m_loading;  // of the page loading whole
+    Known m_next;     // of the page an update under way makes
 };

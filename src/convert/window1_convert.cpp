@@ -6,6 +6,7 @@
 #include "qxm/bookpage.h"
 #include "qxm/qxmconvert.h"
 #include "qxm/rendercheck.h"
+#include "kits/desktopfile.h"
 #include "kits/notifier.h"
 #include "kits/pagetemplate.h"
 #include "kits/places.h"
@@ -36,13 +37,18 @@ void setTabLabel(int k, const QString &label)
 void Window1::timerconvert_Action(ModeTimer *)
 {
     dotimer1action(QStringLiteral("timer convert"));
-    doconvert();
-    // One-chapter mode converts nothing: the tick goes quiet there, as a
-    // finished conversion quiets it with the whole book in the editor.
-    if (gallorone == u"one")
-        timerconvert->setMode(0);
-    timermindmeld->setMode(2);
-    TextArea1->setFocus();
+    // The rest of the tick follows the conversion that the index refresh
+    // may have started: its words come after that conversion's.
+    preview()->whenConverted([this] {
+        doconvert();
+        // One-chapter mode converts nothing: the tick goes quiet there, as
+        // a finished conversion quiets it with the whole book in the
+        // editor.
+        if (gallorone == u"one")
+            timerconvert->setMode(0);
+        timermindmeld->setMode(2);
+        TextArea1->setFocus();
+    });
 }
 
 void Window1::doconvert()
@@ -62,12 +68,23 @@ void Window1::doconvert()
         speak(QStringLiteral("same as last convert"));
         return;
     }
-    const chapters::TabLabels tabs = chapters::tabLabels(t, geol);
-    if (tabs.pieces < 3) {
+    if (!chapters::hasPieces(t, geol)) {
         speak(QStringLiteral("not enough chapters"));
         return;
     }
+    // The tab labels are made with the conversion, on its worker, and
+    // given to the tab buttons as it arrives (showTabLabels).
+    timerconvert->setMode(0);
+    ContentsChanged = false;
+    beep();
+    // The converter normalises the line ends first: the text as read here
+    // converts the same as the editor's own.
+    qxmconvert(t);
+    glastconvert = t;
+}
 
+void Window1::showTabLabels(const chapters::TabLabels &tabs)
+{
     // The tab buttons: one for each tab chapter's label; the others stand
     // for nothing and stay hidden whatever shows the strips.
     BevelButton *const buttons[] = {fivetabs1, fivetabs2, fivetabs3, fivetabs4, fivetabs5};
@@ -82,12 +99,6 @@ void Window1::doconvert()
         b->setToolTip(label);
         setTabLabel(k + 1, label);
     }
-
-    timerconvert->setMode(0);
-    ContentsChanged = false;
-    beep();
-    qxmconvert(TextArea1->text());
-    glastconvert = t;
 }
 
 void Window1::applyConversionNotes(const QString &booktitle, bool imagesFolderChanged,
@@ -107,12 +118,17 @@ QString Window1::sameText(const QString &text) const
 
 BlockTable *Window1::blockTable()
 {
-    if (!m_blockTable) {
-        m_blockTable = new BlockTable(this);
-        m_blockTable->setObjectName(QStringLiteral("lbctable"));
-        lbc->setDataModel(m_blockTable);
-    }
-    return m_blockTable;
+    return preview()->table();
+}
+
+BlockTable *Window1::twinTable()
+{
+    return preview()->twin();
+}
+
+const QString &Window1::ghall()
+{
+    return preview()->page();
 }
 
 qxm::ConvertInput Window1::conversionInput(const QString &text) const
@@ -149,26 +165,31 @@ public:
     {
     }
 
+    void conversionIndexed(const chapters::BookIndex &indexed, const QString &text) override
+    {
+        // The index of the text last indexed, when it has not been shown
+        // yet; then the conversion's tab labels.
+        if (!w.m_indexShownFor.isSharedWith(w.glasts) && text == w.glasts)
+            w.showIndex(indexed, w.glasts);
+        w.showTabLabels(indexed.tabs);
+    }
+
     void conversionSetUp() override { w.HTMLViewer2->loadPage(QString()); }
 
-    void conversionDelivered(qxm::ConvertResult &r, const QString &text) override
+    void conversionDelivered(const qxm::ConvertResult &r, const BookPreview::Book &book) override
     {
-        // The old block table goes before the new one is stored.
-        const int selected = w.lbc->listIndex();
-        w.blockTable()->beginReplace();
+        m_selected = w.lbc->listIndex();
         // The settings words show in the status line while the page comes.
         w.gembeddedcolon = r.gembeddedcolon;
         w.setWindowTitle(r.statusLine);
         w.applyConversionNotes(r.booktitle, r.imagesFolderChanged, r.imagesFolder, r.notices);
-        w.glbclastindexminus1 = bookpage::lastChunk(r.rows);
-        w.blockTable()->setRows(std::move(r.rows));
-        w.gtabletext = text;
-        if (selected >= 0)
-            w.lbc_Change(w.lbc);
+        w.glbclastindexminus1 = bookpage::lastChunk(*book.rows);
     }
 
-    void conversionFinished() override
+    void conversionFinished(const BookPreview::Book &book) override
     {
+        if (m_selected >= 0)
+            w.lbc_Change(w.lbc);
         w.gh2black = 0;
         w.previewbutton->setCaption(QStringLiteral("X"));
         // An edit made while the conversion ran has armed the timer again
@@ -181,18 +202,15 @@ public:
         ::beep();
         // The block table lies over the editor (hidden).
         w.lbc->setGeometry(w.TextArea1->geometry());
-        // The background render gets the text the table was made from.
-        w.gforthread = w.gtabletext;
-        w.Thread2->Run();
+        // The background render (which the preview starts next) gets the
+        // text the table was made from.
+        w.gforthread = book.text;
     }
 
     render::Input renderInput(const QString &text) override { return w.renderInput(text); }
 
-    void renderDelivered(render::Result &r, const QString &text) override
+    void renderDelivered(const render::Result &r) override
     {
-        render::shareCells(r.arrays, w.blockTable()->rows());
-        w.storeThreadArrays(std::move(r.arrays));
-        w.grenderedtext = text;
         w.applyConversionNotes(r.booktitle, r.imagesFolderChanged, r.imagesFolder, r.notices);
         // The old table, pages and rows are gone by now: the heap gives
         // what they held back to the system (on a worker, the heap walk
@@ -200,11 +218,22 @@ public:
         (void)QtConcurrent::run([] { malloc_trim(0); });
     }
 
-    void crossCheck() override { w.crossCheckRows(); }
+    void crossChecked(const QString &errors) override
+    {
+        w.lbcc->setVisible(true);
+        w.lbcc->setEnabled(true);
+        if (errors.isEmpty())
+            return;
+        speak(QStringLiteral("oops"));
+        if (writeDesktopFile(QStringLiteral("errorlist.txt"), errors + w.geol))
+            speak(QStringLiteral("saved error list"));
+    }
+
     void beep() override { ::beep(); }
 
 private:
     Window1 &w;
+    int m_selected = -1;  // the block table's selected row as the conversion came
 };
 
 BookPreview *Window1::preview()
@@ -213,24 +242,37 @@ BookPreview *Window1::preview()
         m_previewHost = std::make_shared<PreviewHost>(*this);
         BookPreview::Parts parts;
         parts.host = m_previewHost.get();
-        parts.page = &ghall;
-        parts.right = [this](const QString &page, const BookPreview::Shape &shape) {
-            HTMLViewer2->loadBookPage(page, shape);
+        parts.right = [this](const QString &page, const BookPreview::Shape &shape, const QString &source) {
+            HTMLViewer2->loadBookPage(page, shape, source);
         };
-        parts.centre = [this](const QString &page, const BookPreview::Shape &shape) {
-            HTMLViewer3->loadBookPage(page, shape);
+        parts.centre = [this](const QString &page, const BookPreview::Shape &shape, const QString &source) {
+            // A hidden centre preview takes the page once the right-hand
+            // one has shown it, or when it is shown itself: a preview that
+            // shows never shares the machine with one that does not.
+            m_centreWaits = HTMLViewer3->isHidden() && !HTMLViewer2->isHidden() && !HTMLViewer2->isLoaded();
+            if (!m_centreWaits)
+                HTMLViewer3->loadBookPage(page, shape, source);
         };
         parts.handOverTimer = timerghallload;
         parts.crossCheckTimer = timerghall;
         parts.thread = Thread2;
         m_preview = new BookPreview(std::move(parts), this);
+        const auto centreAtLast = [this] {
+            if (std::exchange(m_centreWaits, false))
+                showBookPage(HTMLViewer3);
+        };
+        connect(HTMLViewer2, &HtmlView::pageLoaded, this, centreAtLast);
+        connect(HTMLViewer3, &BookPageView::shown, this, centreAtLast);
+        lbc->setDataModel(m_preview->table());
+        lbcc->setDataModel(m_preview->twin());
     }
     return m_preview;
 }
 
 void Window1::showBookPage(BookPageView *view, bool fromTop)
 {
-    view->loadBookPage(ghall, preview()->pageShape(), fromTop);
+    const BookPreview::Book &book = *preview()->book();
+    view->loadBookPage(book.page, book.shape, book.text, fromTop);
 }
 
 void Window1::BevelButton1_Action(BevelButton *)

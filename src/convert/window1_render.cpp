@@ -1,5 +1,6 @@
 // The background render and its hand-over to the previews, the
-// cross-check of its rows against the block table in the twin list, and
+// cross-check of its rows against the block table in the twin list (the
+// book preview runs them; these are the window's names for its steps), and
 // the handlers that keep the two lists side by side.
 
 #include "qxm/blocktable.h"
@@ -26,16 +27,6 @@ render::Input Window1::renderInput(const QString &text)
     in.workingFolder = gvaf;
     in.imagesFolder = gimagesfolder;
     in.desktop = Places::desktop();
-    // The table's cells serve the render where its rows are the same.
-    if (text == gtabletext) {
-        const std::vector<qxm::BlockRow> &table = blockTable()->rows();
-        in.tableText.reserve(qsizetype(table.size()));
-        in.tableHtml.reserve(qsizetype(table.size()));
-        for (const qxm::BlockRow &row : table) {
-            in.tableText.append(row[qxm::glbccell2]);
-            in.tableHtml.append(row[qxm::glbchtml]);
-        }
-    }
     return in;
 }
 
@@ -44,64 +35,14 @@ void Window1::timerghallload_Action(ModeTimer *)
     preview()->handOver();
 }
 
-render::ThreadArrays Window1::threadArrays() const
+render::ThreadArrays Window1::threadArrays()
 {
-    return {xglbcaddrow,   xglbcbumper,     xglbccell2,       xglbctag,  xglbcimagename,
-            xglbcimageurl, xglbcimagewidth, xglbcimageheight, xglbchtml, xglbclink5};
-}
-
-void Window1::storeThreadArrays(render::ThreadArrays a)
-{
-    xglbcaddrow = std::move(a.addrow);
-    xglbcbumper = std::move(a.bumper);
-    xglbccell2 = std::move(a.cell2);
-    xglbctag = std::move(a.tag);
-    xglbcimagename = std::move(a.imagename);
-    xglbcimageurl = std::move(a.imageurl);
-    xglbcimagewidth = std::move(a.imagewidth);
-    xglbcimageheight = std::move(a.imageheight);
-    xglbchtml = std::move(a.html);
-    xglbclink5 = std::move(a.link5);
-}
-
-BlockTable *Window1::twinTable()
-{
-    if (auto *t = qobject_cast<BlockTable *>(lbcc->model()))
-        return t;
-    auto *t = new BlockTable(this);
-    t->setObjectName(QStringLiteral("lbcctable"));
-    lbcc->setDataModel(t);
-    return t;
+    return preview()->arrays();
 }
 
 void Window1::timerghall_Action(ModeTimer *)
 {
     preview()->crossCheck();
-}
-
-void Window1::crossCheckRows()
-{
-    // Only a render of the text the block table holds can be compared with
-    // it: after a conversion of a newer text, the arrays are of the old one
-    // until its own render arrives (and arms the cross-check again).
-    if (grenderedtext != gtabletext)
-        return;
-
-    const std::vector<qxm::BlockRow> &table = blockTable()->rows();
-    const int rows = int(table.size());
-    render::ThreadArrays arrays = threadArrays();
-    render::extendArrays(arrays, rows);
-    twinTable()->setRows(render::twinRows(arrays, rows));
-    lbcc->setVisible(true);
-    lbcc->setEnabled(true);
-    const QString errors = render::errorList(table, arrays, geol);
-    storeThreadArrays(std::move(arrays));
-    if (errors.isEmpty())
-        return;
-
-    speak(QStringLiteral("oops"));
-    if (writeDesktopFile(QStringLiteral("errorlist.txt"), errors + geol))
-        speak(QStringLiteral("saved error list"));
 }
 
 void Window1::lbcc_Change(ListBox *)

@@ -23,7 +23,8 @@ bool isMessage(const HtmlView *view, const QString &title)
 
 // The two previews read the book page's messages alike: a chunk jump that
 // leaves the clicked block `offset` lines lower, the external-link window,
-// and their own way to fade.
+// and their own way to fade. A chunk is one of the page the view shows,
+// which may be older than the editor's text.
 void previewTitle(Window1 &w, const HtmlView *view, const QString &title, int offset,
                   const std::function<void()> &fade)
 {
@@ -38,7 +39,10 @@ void previewTitle(Window1 &w, const HtmlView *view, const QString &title, int of
         w.doexternallink(title);
         break;
     case titles::PreviewMessage::ChunkJump:
-        w.dochunkjump(m.chunk, offset);
+        if (const auto *page = qobject_cast<const BookPageView *>(view))
+            w.dochunkjump(m.chunk, offset, page->shownSource());
+        else
+            w.dochunkjump(m.chunk, offset);
         break;
     case titles::PreviewMessage::Nothing:
         break;
@@ -95,13 +99,20 @@ void Window1::HTMLViewer3_TitleChanged(HtmlView *c, const QString &title)
     });
 }
 
-void Window1::dochunkjump(int chunk, int offset)
+void Window1::dochunkjump(int chunk, int offset, const QString &source)
 {
-    const int position = titles::chunkJumpPosition(editorText(), geol, chunk);
-    // A chunk beyond the editor's text (blocks deleted since the page was
-    // built, one chapter in the editor) has nowhere to go.
+    const QString text = editorText();
+    // The chunk is found in the text its page was made from, and its place
+    // carried over into the editor's text as it stands now (blocks put in
+    // or taken out since, while the conversion ran, move it).
+    const bool older = !source.isNull() && source != text;
+    int position = titles::chunkJumpPosition(older ? source : text, geol, chunk);
+    // A chunk beyond the text (one chapter in the editor) has nowhere to
+    // go.
     if (position < 0)
         return;
+    if (older)
+        position = int(textops::carriedPosition(source, text, position));
     const int line = editorlines::lineNumAtCharPos(TextArea1, position);
     editorlines::setScrollPosition(TextArea1, line - offset);
 }
@@ -131,12 +142,12 @@ void Window1::PushButton1_Action(PushButton *)
     HTMLViewer2->runScript(script);
     HTMLViewer3->runScript(script);
     // The page writes heading ids as attribute values.
-    if (textops::inStr(ghall, QStringLiteral("id=\"") + qxm::attributeText(id)) > 0) {
+    if (textops::inStr(ghall(), QStringLiteral("id=\"") + qxm::attributeText(id)) > 0) {
         speak(QStringLiteral("found in g hall"));
         return;
     }
     speak(QStringLiteral("not found in g hall"));
-    if (writeDesktopFile(QStringLiteral("ghallsave.txt"), ghall + geol))
+    if (writeDesktopFile(QStringLiteral("ghallsave.txt"), ghall() + geol))
         speak(QStringLiteral("saved g hall"));
 }
 

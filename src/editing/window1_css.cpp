@@ -22,7 +22,7 @@ void setCaptions(int active)
 void Window1::docss(int n)
 {
     setCaptions(n);
-    ghall = csstint::tint(ghall, n);
+    preview()->setPage(csstint::tint(ghall(), n));
     showBookPage(HTMLViewer2);
     showBookPage(HTMLViewer3);
 }
@@ -48,7 +48,7 @@ bool Window1::_Editcss3_Action()
 bool Window1::_EditRemoveAddedcss_Action()
 {
     setCaptions(0);
-    ghall = csstint::untint(ghall);
+    preview()->setPage(csstint::untint(ghall()));
     showBookPage(HTMLViewer2);
     showBookPage(HTMLViewer3);
     return true;

@@ -69,7 +69,7 @@ void Window1::domindmeld()
     if (!PDFView->isHidden()) {
         HTMLViewer2->setVisible(false);
         QStringList links;
-        for (const qxm::BlockRow &row : blockTable()->rows())
+        for (const qxm::BlockRow &row : pdfRows())
             links << row[glbclink5];
         dopdfview(mindmeld::pdfPage(links, k + 1));
     }

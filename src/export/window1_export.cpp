@@ -5,8 +5,11 @@
 // what could not be written. Every folder and file is as private as the
 // book (its permission bits).
 
+#include "app/bookfile.h"
+#include "chapters/chaptermodel.h"
 #include "export/ebookset.h"
 #include "export/picturelookup.h"
+#include "kits/pagetemplate.h"
 #include "kits/notifier.h"
 #include "kits/places.h"
 #include "kits/prompts.h"
@@ -14,24 +17,54 @@
 #include "qxm/blocktable.h"
 #include "window/window1.h"
 
+BookPreview::BookRef Window1::outputBook()
+{
+    // One chapter in the editor: the whole book as a save writes it, the
+    // chapter joined in, converted for the run alone; the previews, the
+    // block table and the chapter index stay as they are.
+    if (gallorone == u"one")
+        return BookPreview::makeNow(conversionInput(bookfile::chapterJoin(gchapters, geol)), pageTemplateText());
+    // The whole book: the editor's text, converted now when no conversion
+    // has taken it yet, its conversion waited for when it is under way.
+    if (editorText() != glastconvert)
+        doconvert();
+    preview()->finishConversion();
+    return preview()->book();
+}
+
+const BlockTable::Rows &Window1::pdfRows()
+{
+    return m_pdfBook ? *m_pdfBook->rows : blockTable()->rows();
+}
+
 QStringList Window1::dowriteebooks(QStringList *notCopied)
 {
-    // 3. The chapter list as the typesetting left it, for the navigation file.
+    return dowriteebooks(preview()->book(), notCopied);
+}
+
+QStringList Window1::dowriteebooks(const BookPreview::BookRef &book, QStringList *notCopied)
+{
+    // 3. The chapter list as the typesetting left it, for the navigation
+    // file; for a book converted for the run alone, its own.
     QStringList chapterRows;
-    const int count = Listbox1->listCount();
-    chapterRows.reserve(count);
-    for (int r = 0; r < count; ++r)
-        chapterRows.append(Listbox1->cell(r, 0));
+    if (book == preview()->book()) {
+        const int count = Listbox1->listCount();
+        chapterRows.reserve(count);
+        for (int r = 0; r < count; ++r)
+            chapterRows.append(Listbox1->cell(r, 0));
+    } else {
+        chapterRows = chapters::menuRows(chapters::buildIndex(book->text, geol).titles);
+    }
 
     // 4.-12. The folders and files, in order.
-    const ebookset::Input in{.rows = blockTable()->rows(),
+    const ebookset::Input in{.rows = *book->rows,
                              .chapterRows = chapterRows,
-                             .ghall = ghall,
-                             .booktitle = gbooktitle,
-                             .imagesUrl = qxm::imagesFolderUrl(gimagesfolder),
+                             .ghall = book->page,
+                             .booktitle = book->booktitle,
+                             .imagesUrl = qxm::imagesFolderUrl(book->imagesFolder),
                              .name = gmyfilename,
                              .eol = geol,
-                             .pictures = picturelookup::in(gimagesfolder),
+                             .pictures = picturelookup::in(book->imagesFolder),
                              .previous = picturelookup::previousRun(Places::desktop())};
     const std::vector<ebookset::Entry> entries = ebookset::entries(in);
 
@@ -95,11 +128,14 @@ void Window1::dopdf()
         return;
     // 1.
     beep();
+    // The products are made from the text at the command: the run waits
+    // for its conversion (the window waits on the whole run).
+    const BookPreview::BookRef book = outputBook();
     // 2. The PDF and its text copy; the e-books follow whatever it made.
-    create();
+    create(book);
     // 3.-12.
     QStringList notCopied;
-    const QStringList notWritten = dowriteebooks(&notCopied);
+    const QStringList notWritten = dowriteebooks(book, &notCopied);
     QStringList told;
     if (!notWritten.isEmpty())
         told << QStringLiteral("The output run could not write everything on the Desktop. Not written:\n\n")

@@ -106,20 +106,20 @@ HtmlView::HtmlView(QWidget *parent)
             emit titleMessage(t);
     });
     connect(this, &QWebEngineView::loadStarted, this, [this] {
-        if (!m_generated)
-            m_loaded = false;
+        if (!generated())
+            m_state = State::OtherLoading;
     });
     connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
-        if (!m_generated) {
+        if (!generated()) {
             // Any other address: loaded when the engine says so.
-            m_loaded = true;
+            m_state = State::Other;
             const QStringList scripts = std::exchange(m_pendingScripts, {});
             for (const QString &s : scripts)
                 page()->runJavaScript(s);
             emit pageLoaded(ok);
             return;
         }
-        if (m_state == State::Loading) {
+        if (loading()) {
             // Which document this is, the document says: the engine's
             // signals of overlapping or lost loads say nothing reliable.
             // After the engine's word of failure, a document that is not
@@ -132,19 +132,19 @@ HtmlView::HtmlView(QWidget *parent)
         }
     });
     connect(this, &QWebEngineView::loadProgress, this, [this](int progress) {
-        if (progress == 100 && m_state == State::Loading)
+        if (progress == 100 && loading())
             confirm(false);
     });
     connect(page(), &QWebEnginePage::renderProcessTerminated, this, [this] {
-        if (m_generated && m_state != State::Empty)
+        if (generated() && m_state != State::Empty)
             lose();
     });
     m_confirmTimer = new QTimer(this);
     m_confirmTimer->setInterval(500);
     connect(m_confirmTimer, &QTimer::timeout, this, [this] {
-        if (m_state != State::Loading) {
+        if (!loading()) {
             m_confirmTimer->stop();
-        } else if (m_showWanted && m_loading.elapsed() > kLoadPatience) {
+        } else if (wanted() && m_loading.elapsed() > kLoadPatience) {
             // A load that never shows is given up for the page asked for
             // since.
             lose();
@@ -153,9 +153,23 @@ HtmlView::HtmlView(QWidget *parent)
         }
     });
     connect(page(), &QWebEnginePage::scrollPositionChanged, this, [this] {
-        if (m_loaded && !m_placeHeld)
+        if (isLoaded() && !placeHeld())
             notePlace();
     });
+}
+
+bool HtmlView::isLoaded() const
+{
+    if (!generated())
+        return m_state == State::Other;
+    return !wanted() && (m_state == State::Empty || m_state == State::Showing);
+}
+
+void HtmlView::newDocument()
+{
+    // Answers about the document before are stale from here.
+    ++m_serial;
+    m_question = Question::None;
 }
 
 void HtmlView::keepPlace(const QString &idPrefix)
@@ -166,20 +180,18 @@ void HtmlView::keepPlace(const QString &idPrefix)
 void HtmlView::setPlace(const QString &id)
 {
     ++m_placeSerial;
-    m_placeId = id;
-    m_placeOffset = 0;
-    m_placeKnown = true;
+    m_place = Place{id, 0};
 }
 
 void HtmlView::notePlace()
 {
     if (m_placePrefix.isEmpty() || !showsGeneratedPage())
         return;
-    if (m_placeAsked) {
-        m_placeAgain = true;
+    if (m_placeQuestion != Question::None) {
+        m_placeQuestion = Question::OutAskAgain;
         return;
     }
-    m_placeAsked = true;
+    m_placeQuestion = Question::Out;
     const int serial = m_placeSerial;
     // The page answers every question, also while it is being destroyed
     // with the view (then with nothing): the answer must not reach a view
@@ -187,17 +199,14 @@ void HtmlView::notePlace()
     page()->runJavaScript(placeQuery(m_placePrefix), [this, serial, alive = m_alive](const QVariant &v) {
         if (!*alive)
             return;
-        m_placeAsked = false;
+        const bool again = std::exchange(m_placeQuestion, Question::None) == Question::OutAskAgain;
         const QVariantList place = v.toList();
         // An answer about a page that has gone since (or a place set
         // since), or a page without the elements, leaves the place as it
         // was.
-        if (serial == m_placeSerial && !m_placeHeld && place.size() == 2) {
-            m_placeId = place.at(0).toString();
-            m_placeOffset = place.at(1).toDouble();
-            m_placeKnown = true;
-        }
-        if (std::exchange(m_placeAgain, false))
+        if (serial == m_placeSerial && !placeHeld() && place.size() == 2)
+            m_place = Place{place.at(0).toString(), place.at(1).toDouble()};
+        if (again)
             notePlace();
     });
 }
@@ -218,12 +227,12 @@ void HtmlView::removeFile()
 
 bool HtmlView::showsGeneratedPage() const
 {
-    return m_generated && url().adjusted(QUrl::RemoveFragment) == m_pageUrl;
+    return generated() && url().adjusted(QUrl::RemoveFragment) == m_pageUrl;
 }
 
 bool HtmlView::allowsNavigation(const QUrl &url, bool reload)
 {
-    if (!m_generated)
+    if (!generated())
         return true;
     if (url.adjusted(QUrl::RemoveFragment) != m_pageUrl)
         return false;
@@ -232,7 +241,7 @@ bool HtmlView::allowsNavigation(const QUrl &url, bool reload)
     // The file holds the page as it was loaded whole, not as updates in
     // place have made it since: the page asked for last is loaded instead.
     QMetaObject::invokeMethod(this, [this, alive = m_alive] {
-        if (*alive && m_generated && m_state != State::Loading)
+        if (*alive && generated() && !loading())
             lose();
     }, Qt::QueuedConnection);
     return false;
@@ -297,24 +306,19 @@ static QString pageFile()
 
 void HtmlView::loadPage(const QString &html)
 {
-    // The place stays what it was until the page is back; a question still
-    // out about the old page is answered for nothing.
+    // The place stays what it was until the page is back (it is held
+    // while the page is wanted); a question still out about the old page
+    // is answered for nothing.
     ++m_placeSerial;
-    m_placeHeld = !m_placePrefix.isEmpty();
-    m_placeAsked = m_placeAgain = false;
+    m_placeQuestion = Question::None;
     m_pageText = html;
-    if (!m_generated) {
-        m_generated = true;
+    if (!generated())
         m_state = State::Empty;
-    }
     m_pendingScripts.clear();
-    m_loaded = false;
-    m_showWanted = true;
-    if (!std::exchange(m_showPosted, true))
-        QMetaObject::invokeMethod(this, [this] {
-            m_showPosted = false;
-            showPage();
-        }, Qt::QueuedConnection);
+    // Shown when the event loop runs: of pages asked for one after another
+    // meanwhile, the last.
+    ++m_asked;
+    QMetaObject::invokeMethod(this, [this] { showPage(); }, Qt::QueuedConnection);
 }
 
 void HtmlView::loadPageFromTop(const QString &html)
@@ -331,19 +335,19 @@ void HtmlView::loadPageFromTop(const QString &html)
 // document shown where the subclass can, else by a whole load.
 void HtmlView::showPage()
 {
-    if (!m_showWanted || !m_generated || m_state == State::Loading || m_state == State::Updating)
+    if (!wanted() || !generated() || loading() || m_state == State::Updating)
         return;
-    m_showWanted = false;
+    m_taken = m_asked;
     if (m_state == State::Showing) {
         m_state = State::Updating;
-        ++m_serial;
+        newDocument();
         const Update u = startUpdate(m_pageText);
         if (u == Update::Started)
             return;
         m_state = State::Showing;
         if (u == Update::Shown) {
             // Exactly the page shown: nothing to load, nothing moved.
-            m_lastInPlace = true;
+            m_shownBy = Shown::InPlace;
             finishShow();
             return;
         }
@@ -362,9 +366,9 @@ void HtmlView::updateFinished(bool done, qint64 stamp)
     }
     m_state = State::Showing;
     m_stamp = stamp;
-    m_lastInPlace = true;
+    m_shownBy = Shown::InPlace;
     // A newer page asked for meanwhile starts from here.
-    if (m_showWanted) {
+    if (wanted()) {
         showPage();
         return;
     }
@@ -375,23 +379,18 @@ void HtmlView::updateFinished(bool done, qint64 stamp)
 // followed again.
 void HtmlView::finishShow()
 {
-    m_loaded = true;
     const QStringList scripts = std::exchange(m_pendingScripts, {});
     for (const QString &s : scripts)
         page()->runJavaScript(s);
-    m_placeHeld = false;
     notePlace();
     emit pageLoaded(m_state != State::Empty);
 }
 
 void HtmlView::loadWhole()
 {
-    m_lastInPlace = false;
+    m_shownBy = Shown::Whole;
     documentLost();
-    // Answers about the document before are stale from here.
-    ++m_serial;
-    m_asking = m_askAgain = m_failIfNot = false;
-    m_checking = false;
+    newDocument();
     m_stamp = nextStamp();
     const QString file = pageFile();
     const QString old = m_file;
@@ -424,33 +423,35 @@ void HtmlView::loadWhole()
 // if so it takes the stamp expected and the page is shown.
 void HtmlView::confirm(bool failIfNot)
 {
-    m_failIfNot = m_failIfNot || failIfNot;
-    if (m_asking) {
-        m_askAgain = m_askAgain || failIfNot;
+    if (failIfNot && m_state == State::Loading)
+        m_state = State::LoadFailed;
+    if (m_question != Question::None) {
+        if (failIfNot)
+            m_question = Question::OutAskAgain;
         return;
     }
-    m_asking = true;
+    m_question = Question::Out;
     const int serial = m_serial;
     page()->runJavaScript(stampScript(m_pageUrl.fileName(), m_stamp), [this, serial, alive = m_alive](const QVariant &v) {
         if (!*alive || serial != m_serial)
             return;
-        m_asking = false;
-        if (m_state != State::Loading)
+        const bool again = std::exchange(m_question, Question::None) == Question::OutAskAgain;
+        if (!loading())
             return;
         if (v.toLongLong() == m_stamp) {
             confirmed();
             return;
         }
-        if (std::exchange(m_askAgain, false)) {
+        if (again) {
             confirm(true);
             return;
         }
-        if (m_failIfNot) {
+        if (m_state == State::LoadFailed) {
             // The load failed: nothing of ours is shown.
             m_confirmTimer->stop();
             m_state = State::Empty;
             documentLost();
-            if (m_showWanted)
+            if (wanted())
                 showPage();
             else
                 finishShow();
@@ -460,15 +461,16 @@ void HtmlView::confirm(bool failIfNot)
 
 void HtmlView::confirmed()
 {
+    const bool restore = placeHeld() && m_place;
     m_confirmTimer->stop();
     m_state = State::Showing;
     wholeLoadShown();
     // The place first, so a script waiting for the load (a scroll of its
     // own) has the last word.
-    if (m_placeHeld && m_placeKnown)
-        page()->runJavaScript(placeRestore(m_placeId, m_placeOffset));
+    if (restore)
+        page()->runJavaScript(placeRestore(m_place->id, m_place->offset));
     // A page asked for since comes next, starting from this document.
-    if (m_showWanted) {
+    if (wanted()) {
         showPage();
         return;
     }
@@ -479,19 +481,19 @@ void HtmlView::confirmed()
 // page keeps the document; any other document is not the one shown.
 void HtmlView::checkDocument()
 {
-    if (m_checking)
+    if (m_question != Question::None)
         return;
-    m_checking = true;
+    m_question = Question::Out;
     const int serial = m_serial;
     page()->runJavaScript(QStringLiteral("window.vaxoPageStamp||0"), [this, serial, alive = m_alive](const QVariant &v) {
-        if (!*alive)
+        if (!*alive || serial != m_serial)
             return;
-        m_checking = false;
-        if (serial != m_serial || m_state != State::Showing)
+        m_question = Question::None;
+        if (m_state != State::Showing)
             return;
         if (v.toLongLong() != m_stamp)
             lose();
-        else if (m_loaded && !m_placeHeld)
+        else if (isLoaded() && !placeHeld())
             notePlace();
     });
 }
@@ -502,9 +504,9 @@ void HtmlView::lose()
 {
     m_state = State::Empty;
     documentLost();
-    m_showWanted = true;
-    m_loaded = false;
-    ++m_serial;
+    // The page asked for last is wanted again.
+    m_taken = 0;
+    newDocument();
     showPage();
 }
 
@@ -520,12 +522,10 @@ void HtmlView::runChecked(const QString &script, std::function<void(const QVaria
 void HtmlView::loadUrl(const QUrl &url)
 {
     m_pageText.clear();
-    m_generated = false;
     m_pendingScripts.clear();
-    m_showWanted = false;
-    m_state = State::Empty;
-    ++m_serial;
-    m_asking = m_askAgain = m_failIfNot = m_checking = false;
+    m_taken = m_asked;
+    m_state = State::OtherLoading;
+    newDocument();
     m_confirmTimer->stop();
     documentLost();
     removeFile();
@@ -535,11 +535,11 @@ void HtmlView::loadUrl(const QUrl &url)
 
 void HtmlView::runScript(const QString &script)
 {
-    if (!m_loaded) {
+    if (!isLoaded()) {
         m_pendingScripts << script;
         return;
     }
     page()->runJavaScript(script);
-    if (!m_placeHeld)
+    if (!placeHeld())
         notePlace();
 }

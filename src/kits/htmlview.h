@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTimer;
 class QWebEngineSettings;
@@ -58,10 +59,12 @@ public:
     // True while the view shows the generated page loaded last.
     bool showsGeneratedPage() const;
 
-    // Where the view stands with generated pages: nothing shown (at first,
-    // after loadUrl, after a failed load or a lost document), a whole load
-    // under way, a page shown, an update of the page shown under way.
-    enum class State { Empty, Loading, Showing, Updating };
+    // Where the view stands: another address (at first, after loadUrl;
+    // its titles are not messages) shown or loading; with generated pages,
+    // nothing shown (after a failed load or a lost document), a whole load
+    // under way (and one the engine has said failed: the document is asked
+    // once more), a page shown, an update of the page shown under way.
+    enum class State { Other, OtherLoading, Empty, Loading, LoadFailed, Showing, Updating };
     State state() const { return m_state; }
 
     // Loads any other address; its titles are not reported.
@@ -78,10 +81,10 @@ public:
 
     // True once the page loaded last has finished loading (or its update
     // in place is done).
-    bool isLoaded() const { return m_loaded; }
+    bool isLoaded() const;
     // How the page loaded last came to be shown: in place (or found shown
     // already) or whole.
-    bool lastUpdateInPlace() const { return m_lastInPlace; }
+    bool lastUpdateInPlace() const { return m_shownBy == Shown::InPlace; }
     // Whole loads of generated pages since the view was made.
     int wholeLoads() const { return m_wholeLoads; }
 
@@ -94,8 +97,8 @@ public:
     void keepPlace(const QString &idPrefix);
     // The element at the top and how far the top lies below it (pixels);
     // an empty id for the top of the page. Empty until a place is known.
-    QString placeId() const { return m_placeId; }
-    double placeOffset() const { return m_placeOffset; }
+    QString placeId() const { return m_place ? m_place->id : QString(); }
+    double placeOffset() const { return m_place ? m_place->offset : 0.0; }
     // The caller's script has just scrolled element id to the top: that is
     // the place from now on, also for a load that is under way.
     void setPlace(const QString &id);
@@ -136,6 +139,23 @@ protected:
     void runChecked(const QString &script, std::function<void(const QVariant &)> answer);
 
 private:
+    // A question out to the document (its stamp, or where its top is):
+    // none, one, or one and another to ask when it is answered.
+    enum class Question { None, Out, OutAskAgain };
+    struct Place {
+        QString id;
+        double offset = 0;
+    };
+    enum class Shown { Whole, InPlace };
+
+    bool generated() const { return m_state != State::Other && m_state != State::OtherLoading; }
+    bool loading() const { return m_state == State::Loading || m_state == State::LoadFailed; }
+    // A page asked for is not taken up yet.
+    bool wanted() const { return m_asked != m_taken; }
+    // The place is held from a load until the page is shown: scrolls on
+    // the way there are not the reader's.
+    bool placeHeld() const { return generated() && !m_placePrefix.isEmpty() && !isLoaded(); }
+    void newDocument();
     void removeFile();
     void notePlace();
     void showPage();
@@ -147,33 +167,26 @@ private:
     void checkDocument();
 
     QString m_placePrefix;
-    QString m_placeId;
-    double m_placeOffset = 0;
-    bool m_placeKnown = false;
-    bool m_placeHeld = false;  // from a load until the place is back
-    bool m_placeAsked = false; // a question about the place is out
-    bool m_placeAgain = false; // ask again when it is answered
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    std::optional<Place> m_place;
+    Question m_placeQuestion = Question::None;
     int m_placeSerial = 0;     // a new load or a place set makes older answers stale
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
     QString m_pageText;
     QString m_file;       // the file of the generated document loaded or shown
     QUrl m_pageUrl;       // its address, without fragment
-    bool m_generated = false;
-    bool m_loaded = true;
-    bool m_lastInPlace = false;
     QStringList m_pendingScripts;
 
-    State m_state = State::Empty;
-    bool m_showPosted = false;   // a page asked for is shown when the event loop runs
-    bool m_showWanted = false;   // the page asked for last is not shown yet
+    State m_state = State::Other;
+    // Pages asked for so far, and the last of them that the view took up:
+    // the page asked for last is wanted while the two differ.
+    quint64 m_asked = 0;
+    quint64 m_taken = 0;
+    Question m_question = Question::None;  // about the document's stamp
+    Shown m_shownBy = Shown::Whole;
     int m_serial = 0;            // a new document or update makes older answers stale
     qint64 m_stamp = 0;          // of the document shown, or expected of the one loading
     qint64 m_stampCounter = 0;
-    bool m_asking = false;       // a question about the loading document is out
-    bool m_askAgain = false;     // and the load failed meanwhile: ask once more, then give up
-    bool m_failIfNot = false;
-    bool m_checking = false;     // a question about the shown document is out
     int m_wholeLoads = 0;
     QTimer *m_confirmTimer = nullptr;
     QElapsedTimer m_loading;  // since the whole load under way started

@@ -1,7 +1,9 @@
 #include "kits/textfile.h"
 
+#include <QCryptographicHash>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -16,16 +18,6 @@
 namespace textfile {
 
 namespace {
-
-// The reason of a failed step: the system's own words for the error the
-// step met (errno as it stood right after it), else the device's text.
-QString reason(const QFileDevice &f, int savedErrno)
-{
-    if (savedErrno != 0)
-        return QString::fromLocal8Bit(std::strerror(savedErrno));
-    const QString why = f.errorString();
-    return why.isEmpty() ? QStringLiteral("the file could not be written") : why;
-}
 
 bool lookAt(const QString &path, struct stat *st)
 {
@@ -236,6 +228,22 @@ Result readBytes(const QString &path, QByteArray *bytes)
     return {true, {}};
 }
 
+Result digestOf(const QString &path, QCryptographicHash::Algorithm algorithm, QByteArray *digest)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return {false, f.errorString()};
+    QCryptographicHash hash(algorithm);
+    QByteArray part(1 << 20, Qt::Uninitialized);
+    qint64 n = 0;
+    while ((n = f.read(part.data(), part.size())) > 0)
+        hash.addData(QByteArrayView(part.constData(), n));
+    if (n < 0)
+        return {false, f.errorString()};
+    *digest = hash.result();
+    return {true, {}};
+}
+
 QString decode(const QByteArray &bytes, Encoding *encoding, qsizetype *strayBytes)
 {
     Encoding found = Encoding::Utf8;
@@ -285,6 +293,75 @@ namespace {
 using Put = std::function<bool(QByteArrayView part)>;
 using Produce = std::function<bool(const Put &put)>;
 
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error ? error : EIO));
+}
+
+// Writes all of part to fd, again after a signal or a short write; false
+// with errno set when the system refuses.
+bool writeAll(int fd, QByteArrayView part)
+{
+    const char *p = part.data();
+    qsizetype left = part.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(qMin<qsizetype>(left, qsizetype(1) << 30)));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+// A new file beside path, under a name of its own ("<name>.XXXXXX"), made
+// here and nowhere else (never through a link); -1 with errno set when
+// none can be made. The usual bits of a new file (the umask applies).
+int makeTemporary(const QString &path, QByteArray *name)
+{
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const QByteArray base = QFile::encodeName(path) + '.';
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray candidate = base;
+        for (int i = 0; i < 6; ++i)
+            candidate += kChars[QRandomGenerator::global()->bounded(int(sizeof kChars - 1))];
+        const int fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            *name = candidate;
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Makes sure the folder's entries (a rename into it) are on the disk. A
+// folder this process may not open for reading, or a file system that does
+// not sync folders, is passed over: nothing more can be done there.
+int syncFolderOf(const QString &path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+    if (::close(fd) != 0 && error == 0 && errno != EINTR)
+        error = errno;
+    return error;
+}
+
+// The whole write: a temporary file beside the target, every part written,
+// the file synced to the disk and closed, each step's error checked, then
+// renamed over the target (and the folder synced when asked). Until the rename the
+// target keeps every byte it had; any failure before it removes the
+// temporary file.
 Result writeParts(const QString &path, const Options &options, const Produce &produce)
 {
     struct stat old {};
@@ -294,19 +371,17 @@ Result writeParts(const QString &path, const Options &options, const Produce &pr
     if (replaces && !S_ISREG(old.st_mode))
         return {false, kNotRegular};
 
-    // Unbuffered: every byte reaches the system in write(), where its error
-    // is seen; a buffered tail would be flushed inside commit(), which does
-    // not report a failure there.
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return {false, f.errorString()};
-    auto fail = [&f](int savedErrno) -> Result {
-        const QString why = reason(f, savedErrno);
-        f.cancelWriting();
-        return {false, why};
+    QByteArray temporary;
+    int fd = makeTemporary(path, &temporary);
+    if (fd < 0)
+        return {false, systemReason(errno)};
+    auto fail = [&](int error) -> Result {
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(temporary.constData());
+        return {false, systemReason(error)};
     };
 
-    const int fd = f.handle();
     const int bits = options.permissions >= 0 ? options.permissions : replaces ? int(old.st_mode & 07777) : -1;
     if (bits >= 0 && ::fchmod(fd, mode_t(bits)) != 0)
         return fail(errno);
@@ -318,28 +393,37 @@ Result writeParts(const QString &path, const Options &options, const Produce &pr
     qint64 written = 0;
     int writeErrno = 0;
     const bool complete = produce([&](QByteArrayView part) {
-        errno = 0;
-        if (f.write(part.data(), part.size()) != part.size()) {
+        if (!writeAll(fd, part)) {
             writeErrno = errno;
             return false;
         }
+        if (options.digest)
+            options.digest->addData(part);
         written += part.size();
         return true;
     });
     if (!complete)
         return fail(writeErrno);
-    errno = 0;
-    if (!f.flush())
+    // A disk that fails late (a network share, a stick, a quota) says so
+    // only here: at the sync, or at the close.
+    if (::fsync(fd) != 0)
         return fail(errno);
-    errno = 0;
-    if (!f.commit())
-        return {false, reason(f, errno)};
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0 && errno != EINTR)
+        return fail(errno);
+    if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0)
+        return fail(errno);
 
     struct stat now {};
     if (!lookAt(path, &now))
-        return {false, QString::fromLocal8Bit(std::strerror(errno))};
+        return {false, systemReason(errno)};
     if (!S_ISREG(now.st_mode) || qint64(now.st_size) != written)
         return {false, QStringLiteral("the file holds %1 bytes of the %2 written").arg(qint64(now.st_size)).arg(written)};
+    if (options.syncFolder) {
+        if (const int error = syncFolderOf(path))
+            return {false, systemReason(error)};
+    }
     return {true, {}};
 }
 }  // namespace

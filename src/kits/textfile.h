@@ -1,14 +1,18 @@
 #pragma once
-// Whole-file text reading and writing. Every write goes through QSaveFile
-// (temporary file, then rename), so a failed write never leaves a torn
-// file behind; failures come back with the system's reason.
+// Whole-file text reading and writing. Every write goes to a temporary
+// file beside the target, which replaces the target by a rename only once
+// it is whole on the disk, so a failed write never leaves a torn file
+// behind; failures come back with the system's reason.
 //
 // A write:
 // - never goes through a symbolic link and never replaces anything but a
 //   regular file (it is refused, the link and its target stay as they are);
-// - checks every byte on its way to the disk: a full disk or any other
-//   write error is a failure, and after the rename the file must hold
-//   exactly the bytes written;
+// - checks every step on the way to the disk: each write, the sync of the
+//   written file (fsync), its close and the rename are checked, and any
+//   error (a full disk, a quota, a disk or share that fails late) is a
+//   failure that leaves the target as it was; after the rename the file
+//   must hold exactly the bytes written (and, where the options ask, the
+//   folder is synced too, so that the rename itself is on the disk);
 // - keeps the permission bits (and, where allowed, the owner) of the file
 //   it replaces, unless the options give the bits to use.
 //
@@ -17,6 +21,7 @@
 //         Prompts::message("not saved: " + r.error);
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QString>
 #include <QStringView>
 
@@ -44,6 +49,9 @@ Result read(const QString &path, QString *text, Encoding *encoding = nullptr);
 // Reads the whole file's bytes as they are.
 Result readBytes(const QString &path, QByteArray *bytes);
 
+// The digest of the whole file's bytes, read part by part.
+Result digestOf(const QString &path, QCryptographicHash::Algorithm algorithm, QByteArray *digest);
+
 // A file's bytes as text. A byte-order mark decides: UTF-8, UTF-16 LE or
 // UTF-16 BE (the mark itself is dropped). Without one, well-formed UTF-8
 // is UTF-8. Bytes that hold at least one multi-byte UTF-8 sequence and
@@ -69,6 +77,12 @@ struct Options {
     // The permission bits the file gets (e.g. 0600); -1 keeps those of the
     // file replaced, or gives a new file the usual ones.
     int permissions = -1;
+    // When set, every byte written is added to it (the digest of what the
+    // file holds after a write that succeeded).
+    QCryptographicHash *digest = nullptr;
+    // Whether the folder is synced after the rename, and its error checked:
+    // for the files whose loss is the author's (a few milliseconds each).
+    bool syncFolder = false;
 };
 
 // Writes text whole as UTF-8 without byte-order mark.

@@ -233,4 +233,21 @@ int countFields(const QString &src, const QString &sep)
     return int(split(src, sep).size());
 }
 
+qsizetype carriedPosition(QStringView from, QStringView to, qsizetype position)
+{
+    position = std::clamp<qsizetype>(position, 0, from.size());
+    const qsizetype shortest = std::min(from.size(), to.size());
+    qsizetype head = 0;
+    while (head < shortest && from[head] == to[head])
+        ++head;
+    if (position <= head)
+        return position;
+    qsizetype tail = 0;
+    while (tail < shortest - head && from[from.size() - 1 - tail] == to[to.size() - 1 - tail])
+        ++tail;
+    if (position >= from.size() - tail)
+        return position + (to.size() - from.size());
+    return head;
+}
+
 }  // namespace textops

@@ -77,4 +77,11 @@ QString nthField(const QString &src, const QString &sep, int n);
 // Number of fields of src cut at sep (an empty src has 0 fields).
 int countFields(const QString &src, const QString &sep);
 
+// A 0-based position in `from` carried over into `to`, a later state of
+// the same text: a position in the part the two share at their start
+// stays, one in the part they share at their end moves with it, and one
+// inside what was changed goes to the change's start.
+//   carriedPosition("ab XY cd", "ab cd", 7) == 4
+qsizetype carriedPosition(QStringView from, QStringView to, qsizetype position);
+
 }  // namespace textops

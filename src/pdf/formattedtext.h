@@ -1,6 +1,9 @@
 #pragma once
-// The formatted-text engine of the PDF kit: code page 1252, the inline tags
-// and the line layout that both measuring and writing use.
+// The formatted-text engine of the PDF kit: the inline tags and the line
+// layout that both measuring and writing use. Text is Unicode: the font
+// source shapes every word into glyphs (its fallback fonts and stand-in
+// glyphs included), and the words of a right-to-left script read right to
+// left within their line.
 //
 // A formatted text is plain text with inline tags, each closed by "]":
 //   \FC[n]     text colour, n = R + 256*G + 65536*B (0 ... 16777215)
@@ -20,29 +23,15 @@
 // of its rectangle whatever the leading. Empty text, and a text that is
 // only a line end, is one empty line.
 
-#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
-#include <array>
+#include <unordered_map>
 #include <vector>
 
 namespace ftext {
-
-// ---- code page 1252 -------------------------------------------------------
-
-// The byte of c in code page 1252, or '?' for a character outside it (and
-// for control characters other than tab, LF and CR).
-char toCp1252(char16_t c);
-// Every character as its code-page byte ("?" outside the code page; one
-// "?" for a character outside the Basic Multilingual Plane, whose two
-// UTF-16 units make one character).
-QByteArray toCp1252(const QString &s);
-// The text again, as Unicode.
-QString fromCp1252(const QByteArray &bytes);
-// s with every character outside code page 1252 turned into "?".
-QString mapToCp1252(const QString &s);
 
 // Doubles every backslash, so that text from outside prints as it stands
 // and never acts as a tag.
@@ -50,13 +39,42 @@ QString escape(const QString &s);
 
 // ---- fonts ----------------------------------------------------------------
 
-// What the layout needs of a font: the advance of every code-page byte and
-// the ascent and descent (both positive), all for a size of 1 point.
+// One glyph of shaped text, measured at a size of 1 point.
+struct Glyph {
+    quint32 id = 0;         // the glyph in its font
+    int font = 0;           // which font of the face: 0 its own, then its fallbacks
+    float advance = 0;      // how far the pen moves after it
+    float dx = 0, dy = 0;   // where it stands from the pen (dy upwards)
+    int cluster = 0;        // the characters it shows: their first (UTF-16) ...
+    int clusterLength = 0;  // ... and how many
+    bool blank = false;     // a blank between words (justification widens it)
+    bool replaced = false;  // no font holds these characters: a stand-in glyph
+};
+
+// A word (no blank, tab or line end) set in one face: its glyphs in the
+// order they stand on the line (right to left scripts reversed), clusters
+// counted in the word.
+struct Shaped {
+    enum Direction : quint8 { Neutral, LeftToRight, RightToLeft };
+    QVector<Glyph> glyphs;
+    double advance = 0;  // at 1 point
+    Direction direction = Neutral;  // of its first character with one
+};
+
+// What the layout needs of a face besides its glyphs: the ascent and
+// descent (both positive) at 1 point; a simple face gives every character
+// one glyph (its code) of charWidth.
 struct FontFace {
-    std::array<double, 256> widths{};
     double ascent = 0.8;
     double descent = 0.2;
+    double charWidth = 0.5;
 };
+
+// The simple shaping: one glyph per character (a surrogate pair is one),
+// each face.charWidth wide, glyph id the character's code.
+Shaped simpleShape(const FontFace &face, const QString &word);
+// The direction a word reads in, from its first character that has one.
+Shaped::Direction directionOf(const QString &word);
 
 // Gives fonts to the layout by name; the kit resolves and loads them.
 class FontSource {
@@ -66,6 +84,20 @@ public:
     // cannot be had (the source reports why).
     virtual int font(const QString &name, int style, bool embed) = 0;
     virtual const FontFace &face(int id) const = 0;
+    // The glyphs of a word (or of one blank) in font id; the result lives as
+    // long as the source. The default is simpleShape() of face(id).
+    virtual const Shaped &shape(int id, const QString &word);
+
+private:
+    struct Key {
+        int id;
+        QString word;
+        bool operator==(const Key &o) const { return id == o.id && word == o.word; }
+    };
+    struct KeyHash {
+        size_t operator()(const Key &k) const { return qHash(k.word, size_t(k.id)); }
+    };
+    std::unordered_map<Key, Shaped, KeyHash> m_simple;
 };
 
 // The text state that tags change and that persists after a write.
@@ -84,7 +116,7 @@ enum Align { AlignLeft = 0, AlignCenter = 1, AlignRight = 2, AlignJustify = 3 };
 // Distance between fixed tab stops, in points from the area's left edge.
 constexpr double kTabStop = 24.0;
 
-// One stretch of a line in a single font, size and colour. x is from the
+// One stretch of a line in a single face, size and colour. x is from the
 // line's left edge with the alignment applied; the blanks inside it widen
 // by the line's word spacing when stretched.
 struct Run {
@@ -92,8 +124,11 @@ struct Run {
     double size = 0;
     quint32 colour = 0;
     double x = 0;
-    QByteArray text;  // code-page bytes
+    QString text;           // the characters it shows (words in line order)
+    QVector<Glyph> glyphs;  // in line order; clusters count in text
     bool stretched = false;
+    // Its width without the word spacing.
+    double advance() const;
 };
 
 struct Line {
@@ -138,33 +173,41 @@ private:
     struct Item {
         Kind kind;
         int style;
-        int begin;  // into m_bytes, or into m_titles for a bookmark
+        int begin;   // into m_text, or into m_titles for a bookmark
         int length;
+        const Shaped *shaped;  // a word's glyphs
     };
     struct Style {
         int fontId;
         double size;
         quint32 colour;
         double leading;
+        const Shaped *blank;  // the blank's glyph in this style
     };
+    // One placed token of a line: a word (or the part that fits), a blank
+    // between words, the room of blanks that print nothing, or a tab stop.
+    struct Token;
 
     void parse(const QString &text, const TextState &start);
     bool parseTag(const QString &text, int &pos, TextState &state, QString *bookmark);
     void addText(const QString &text, int from, int to, int style);
     int styleOf(const TextState &s);
-    double widthOf(int style, int begin, int length) const;
+    const Shaped &shapeOf(int style, const QString &word);
+    double widthOf(const Item &item, int fromGlyph) const;
     const FontFace &faceOf(int style) const;
+    Line build(std::vector<Token> &tokens, double width, int align, bool paragraphEnd);
 
     FontSource &m_fonts;
-    QByteArray m_bytes;
+    QString m_text;
     QStringList m_titles;
     std::vector<Item> m_items;
     std::vector<Style> m_styles;
     TextState m_end;
     FontFace m_none;  // for a font that could not be had
+    std::unordered_map<QString, Shaped> m_noneShapes;
 
     int m_item = 0;
-    int m_offset = 0;
+    int m_offset = 0;  // glyphs of the current word already set
     bool m_done = false;
 };
 

@@ -19,7 +19,7 @@ QString argText(const QVariant &v)
 
 PdfKitFakeDevice::PdfKitFakeDevice()
 {
-    m_face.widths.fill(charWidth);
+    m_face.charWidth = charWidth;
     m_face.ascent = ascent;
     m_face.descent = descent;
 }
@@ -123,12 +123,17 @@ const ftext::FontFace &PdfKitFakeDevice::face(int font) const
 }
 
 void PdfKitFakeDevice::text(int font, double size, quint32 colour, double wordSpacing, double x,
-                            double baseline, const QByteArray &cp1252)
+                            double baseline, const QString &text, const ftext::Glyph *glyphs, qsizetype count)
 {
+    Q_UNUSED(glyphs);
+    Q_UNUSED(count);
     needOpen();
     const FontRec &f = m_fonts.at(font);
+    QString shown = text;  // blanks at the end carry no ink
+    while (shown.endsWith(u' '))
+        shown.chop(1);
     texts.push_back({m_open + 1, x, baseline, f.name, f.bold, f.italic, f.embed, size, colour,
-                     wordSpacing, ftext::fromCp1252(cp1252)});
+                     wordSpacing, shown});
 }
 
 void PdfKitFakeDevice::rectangle(const QRectF &r, bool fill, quint32 colour, double lineWidth)

@@ -1,5 +1,6 @@
 #include "pdf/pdfkitpodofo.h"
 
+#include "pdf/fontprogram.h"
 #include "pdf/pdfkitwriter.h"
 #include "kits/safefile.h"
 #include "kits/textfile.h"
@@ -19,6 +20,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <map>
+#include <set>
 
 using namespace PoDoFo;
 
@@ -26,26 +28,16 @@ using namespace PoDoFo;
 
 namespace pdfkitfonts {
 
-QString standardName(const QString &name, bool bold, bool italic)
+QString familyFor(const QString &name)
 {
     const QString n = name.toLower().remove(QLatin1Char(' '));
-    if (n == u"helvetica" || n == u"arial") {
-        if (bold && italic)
-            return QStringLiteral("Helvetica-BoldOblique");
-        if (bold)
-            return QStringLiteral("Helvetica-Bold");
-        return italic ? QStringLiteral("Helvetica-Oblique") : QStringLiteral("Helvetica");
-    }
-    if (n == u"times") {
-        if (bold && italic)
-            return QStringLiteral("Times-BoldItalic");
-        if (bold)
-            return QStringLiteral("Times-Bold");
-        return italic ? QStringLiteral("Times-Italic") : QStringLiteral("Times-Roman");
-    }
+    if (n == u"helvetica" || n == u"arial")
+        return QStringLiteral("Liberation Sans");
+    if (n == u"times" || n == u"timesroman" || n == u"timesnewroman")
+        return QStringLiteral("Liberation Serif");
     if (n == u"zapfdingbats")
-        return QStringLiteral("ZapfDingbats");
-    return {};
+        return QStringLiteral("D050000L");
+    return name;
 }
 
 FontFile resolve(const QString &family, bool bold, bool italic)
@@ -63,7 +55,8 @@ FontFile resolve(const QString &family, bool bold, bool italic)
     FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     // The sorted matches begin with FcFontMatch's best one; the first that
-    // PoDoFo can embed (a TrueType file, not a collection) is taken.
+    // can be embedded (a TrueType or CFF-based OpenType file, not a
+    // collection) is taken.
     FcResult result = FcResultNoMatch;
     FcFontSet *set = FcFontSort(config, pattern, FcFalse, nullptr, &result);
     for (int i = 0; set && i < set->nfont; ++i) {
@@ -75,7 +68,8 @@ FontFile resolve(const QString &family, bool bold, bool italic)
             continue;
         FcPatternGetInteger(font, FC_INDEX, 0, &index);
         if (index != 0 || FcPatternGetString(font, FC_FONTFORMAT, 0, &format) != FcResultMatch
-            || std::strcmp(reinterpret_cast<const char *>(format), "TrueType") != 0)
+            || (std::strcmp(reinterpret_cast<const char *>(format), "TrueType") != 0
+                && std::strcmp(reinterpret_cast<const char *>(format), "CFF") != 0))
             continue;
         const QString path = QString::fromUtf8(reinterpret_cast<const char *>(file));
         if (!QFileInfo(path).isReadable())
@@ -119,77 +113,6 @@ PdfString pdfText(const QString &s)
 double red(quint32 c) { return (c & 0xFF) / 255.0; }
 double green(quint32 c) { return ((c >> 8) & 0xFF) / 255.0; }
 double blue(quint32 c) { return ((c >> 16) & 0xFF) / 255.0; }
-
-const PdfEncoding *winAnsi() { return PdfEncodingFactory::GlobalWinAnsiEncodingInstance(); }
-
-// Widths as the font's /Widths array gives them to viewers, so that the
-// layout and the viewer agree to the last point.
-bool widthsFromDictionary(PdfFont *font, ftext::FontFace &face)
-{
-    PdfObject *widths = font->GetObject()->GetIndirectKey("Widths");
-    const PdfObject *first = font->GetObject()->GetDictionary().GetKey("FirstChar");
-    if (!widths || !widths->IsArray() || !first || !first->IsNumber())
-        return false;
-    const PdfArray &array = widths->GetArray();
-    const long long firstChar = first->GetNumber();
-    for (size_t i = 0; i < array.size(); ++i) {
-        const long long code = firstChar + static_cast<long long>(i);
-        if (code >= 0 && code < 256 && (array[i].IsNumber() || array[i].IsReal()))
-            face.widths[size_t(code)] = array[i].GetReal() / 1000.0;
-    }
-    return true;
-}
-
-// Widths of a subset font, whose /Widths array is made when the file is
-// written: the glyph advances rounded as PoDoFo rounds them there.
-void widthsFromMetrics(PdfFont *font, ftext::FontFace &face)
-{
-    const QString all = ftext::fromCp1252([] {
-        QByteArray b(256, 0);
-        for (int i = 0; i < 256; ++i)
-            b[i] = char(i);
-        return b;
-    }());
-    for (int i = 32; i < 256; ++i) {
-        const char16_t u = all.at(i).unicode();
-        if (i >= 0x80 && i < 0xA0 && u == u'?')
-            continue;
-        face.widths[size_t(i)] = std::round(font->GetFontMetrics()->UnicodeCharWidth(u)) / 1000.0;
-    }
-}
-
-bool subsetWorks(const QString &path, bool bold, bool italic)
-{
-    // PoDoFo subsets a font only when the file is written; one trial per
-    // file shows whether that works, before a real document relies on it.
-    static QHash<QString, bool> known;
-    const auto found = known.constFind(path);
-    if (found != known.constEnd())
-        return *found;
-    bool ok = false;
-    try {
-        PdfMemDocument doc;
-        PdfPage *page = doc.CreatePage(PdfRect(0, 0, 100, 100));
-        const QByteArray file = path.toUtf8();
-        PdfFont *font = doc.CreateFontSubset(file.constData(), bold, italic, false, winAnsi(),
-                                             file.constData());
-        if (font) {
-            PdfPainter painter;
-            painter.SetPage(page);
-            painter.SetFont(font);
-            painter.DrawText(10, 10, PdfString("Subset \xE9"));
-            painter.FinishPage();
-            PdfRefCountedBuffer buffer;
-            PdfOutputDevice out(&buffer);
-            doc.Write(&out);
-            ok = out.GetLength() > 0;
-        }
-    } catch (...) {
-        ok = false;
-    }
-    known.insert(path, ok);
-    return ok;
-}
 
 // libjpeg's errors, and its warnings too: a warning means the data is
 // damaged (a cut-off file, corrupt data), and viewers show such a picture
@@ -246,13 +169,87 @@ QString jpegProblem(const QByteArray &data)
 
 }  // namespace
 
+namespace {
+
+// UTF-16BE hex digits of text.
+QByteArray utf16Hex(QStringView text)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    QByteArray out(text.size() * 4, Qt::Uninitialized);
+    char *o = out.data();
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        *o++ = digits[(u >> 12) & 15];
+        *o++ = digits[(u >> 8) & 15];
+        *o++ = digits[(u >> 4) & 15];
+        *o++ = digits[u & 15];
+    }
+    return out;
+}
+
+// A number for the page's operators: at most three decimals, no trailing
+// zeros (made without printf, which the text of every glyph would pay for).
+void appendNumber(QByteArray &out, double v)
+{
+    long long m = std::llround(v * 1000);
+    if (m == 0) {
+        out += '0';
+        return;
+    }
+    if (m < 0) {
+        out += '-';
+        m = -m;
+    }
+    out += QByteArray::number(m / 1000);
+    int frac = int(m % 1000);
+    if (frac) {
+        char buf[4] = {'.', char('0' + frac / 100), char('0' + frac / 10 % 10), char('0' + frac % 10)};
+        int n = 4;
+        while (buf[n - 1] == '0')
+            --n;
+        out.append(buf, n);
+    }
+}
+
+// What a code of Zapf Dingbats shows, for copy and search: the codes of
+// its bullets, circles, squares and triangles; any other code stays as it
+// is.
+QString symbolText(QStringView code)
+{
+    static const char16_t shapes[] = {0x25CF, 0x274D, 0x25A0, 0x274F, 0x2750, 0x2751, 0x2752, 0x25B2, 0x25BC, 0x25C6};
+    if (code.size() == 1 && code.at(0) >= u'l' && code.at(0) <= u'u')
+        return QString(QChar(shapes[code.at(0).unicode() - u'l']));
+    return code.toString();
+}
+
+// A glyph id as two bytes of a literal string.
+void appendGlyph(QByteArray &out, quint32 id)
+{
+    for (const char b : {char((id >> 8) & 0xFF), char(id & 0xFF)}) {
+        if (b == '(' || b == ')' || b == '\\')
+            out += '\\';
+        if (b == '\r')
+            out += "\\r";
+        else
+            out += b;
+    }
+}
+
+}  // namespace
+
 // ---- the device --------------------------------------------------------------------------
 
 struct PdfKitPodofoDevice::Impl {
-    struct Font {
-        PdfFont *font;
-        ftext::FontFace face;
+    // A font file as the document embeds it: one Type 0 font, made when a
+    // page first uses it and filled in when the file is written.
+    struct Embedded {
+        std::shared_ptr<FontProgram> program;
+        PdfObject *font = nullptr;
+        QByteArray resource;              // its name in the pages' resources
+        std::vector<QString> text;  // by glyph: the characters it shows
+        std::vector<char> known;    // by glyph: 1 its text is set, 2 drawn without one
     };
+    PdfVecObjects &objects() { return *doc->GetPagesTree()->GetObject()->GetOwner(); }
 
     std::unique_ptr<PdfMemDocument> doc;
     std::unique_ptr<PdfPainter> painter;
@@ -265,10 +262,12 @@ struct PdfKitPodofoDevice::Impl {
     bool haveFill = false, haveStroke = false;
     quint32 fill = 0, stroke = 0;
     double lineWidth = -1;
-    double wordSpacing = 0;
 
-    std::vector<Font> fonts;
+    std::vector<std::unique_ptr<FontChain>> fonts;
+    QSet<int> dingbats;  // the faces that stand for Zapf Dingbats
     QHash<QString, int> fontByKey;
+    std::map<QString, Embedded> embedded;  // by font file
+    QSet<QByteArray> pageFonts;            // in the open page's resources
     std::map<QString, std::unique_ptr<PdfImage>> images;
     std::vector<PdfOutlineItem *> outlines;
     std::vector<int> children;
@@ -294,25 +293,43 @@ struct PdfKitPodofoDevice::Impl {
             return PdfDestination(page, ePdfDestinationFit_Fit);
         return PdfDestination(page, t.left, sizes[size_t(t.page)].height() - t.top, 0);
     }
+    // Operators go straight into the page's content, numbers written
+    // without printf (the furniture of every page pays for them).
+    void append(const QByteArray &ops) { painter->GetCanvas()->Append(ops.constData(), size_t(ops.size())); }
+    static void appendColour(QByteArray &out, quint32 c, const char *op)
+    {
+        appendNumber(out, red(c));
+        out += ' ';
+        appendNumber(out, green(c));
+        out += ' ';
+        appendNumber(out, blue(c));
+        out += op;
+    }
     void setFill(quint32 c)
     {
         if (!haveFill || fill != c) {
-            painter->SetColor(red(c), green(c), blue(c));
+            QByteArray op;
+            appendColour(op, c, " rg\n");
+            append(op);
             fill = c;
             haveFill = true;
         }
     }
     void setStroke(quint32 c, double width)
     {
+        QByteArray op;
         if (!haveStroke || stroke != c) {
-            painter->SetStrokingColor(red(c), green(c), blue(c));
+            appendColour(op, c, " RG\n");
             stroke = c;
             haveStroke = true;
         }
         if (width != lineWidth) {
-            painter->SetStrokeWidth(width);
+            appendNumber(op, width);
+            op += " w\n";
             lineWidth = width;
         }
+        if (!op.isEmpty())
+            append(op);
     }
     void finish()
     {
@@ -324,6 +341,11 @@ struct PdfKitPodofoDevice::Impl {
         open = -1;
     }
     PdfImage *loadImage(const QString &file, int frame, bool transparency);
+    Embedded &embed(const std::shared_ptr<FontProgram> &program);
+    // The embedded fonts of a face's chain, by place in the chain.
+    std::vector<std::vector<Embedded *>> chainFonts;
+    void writeFonts();
+    void compressPages();
 };
 
 PdfKitPodofoDevice::PdfKitPodofoDevice() : d(std::make_unique<Impl>())
@@ -351,7 +373,11 @@ void PdfKitPodofoDevice::newDocument()
     d->painter.reset();
     d->images.clear();
     d->fonts.clear();
+    d->dingbats.clear();
     d->fontByKey.clear();
+    d->embedded.clear();
+    d->chainFonts.clear();
+    d->pageFonts.clear();
     d->outlines.clear();
     d->children.clear();
     d->openFlags.clear();
@@ -360,7 +386,8 @@ void PdfKitPodofoDevice::newDocument()
     d->pagesNode = nullptr;
     d->pagesInNode = 0;
     d->doc = std::make_unique<PdfMemDocument>();
-    d->doc->SetPdfVersion(ePdfVersion_1_4);
+    // 1.6: fonts of CFF outlines are embedded as OpenType.
+    d->doc->SetPdfVersion(ePdfVersion_1_6);
     d->painter = std::make_unique<PdfPainter>();
 }
 
@@ -386,6 +413,8 @@ void PdfKitPodofoDevice::setThumbsPageMode() { d->doc->SetPageMode(ePdfPageModeU
 void PdfKitPodofoDevice::save(const QString &file, int permissions)
 {
     d->finish();
+    d->writeFonts();
+    d->compressPages();
     PdfRefCountedBuffer buffer;
     PdfOutputDevice out(&buffer);
     d->doc->Write(&out);
@@ -437,112 +466,397 @@ void PdfKitPodofoDevice::beginPage(int page)
 {
     d->finish();
     // Pages are fetched afresh: a PdfPage* does not outlive the next page.
-    d->painter->SetPage(d->doc->GetPage(page));
+    // The content stays uncompressed while pages are drawn and reopened
+    // (a compressed one is inflated and deflated again at every reopening);
+    // save() compresses each page once.
+    const EPdfFilter filter = PdfStream::eDefaultFilter;
+    PdfStream::eDefaultFilter = ePdfFilter_None;
+    try {
+        d->painter->SetPage(d->doc->GetPage(page));
+    } catch (...) {
+        PdfStream::eDefaultFilter = filter;
+        throw;
+    }
+    PdfStream::eDefaultFilter = filter;
     d->painter->Save();
     d->open = page;
     d->openHeight = d->sizes[size_t(page)].height();
     d->haveFill = d->haveStroke = false;
     d->lineWidth = -1;
-    d->wordSpacing = 0;
+    d->pageFonts.clear();
 }
 
 void PdfKitPodofoDevice::endPage() { d->finish(); }
 
 int PdfKitPodofoDevice::loadFont(const QString &name, bool bold, bool italic, bool embed)
 {
-    const QString standard = pdfkitfonts::standardName(name, bold, italic);
-    pdfkitfonts::FontFile file;
-    QString key;
-    if (!standard.isEmpty()) {
-        key = QStringLiteral("standard:") + standard;
-    } else {
-        file = pdfkitfonts::resolve(name, bold, italic);
-        if (file.path.isEmpty())
-            throwPdfKitFailure(PdfKitWriter::errFont,
-                    QStringLiteral("no TrueType font on this system for \"%1\"").arg(name));
-        key = file.path + QLatin1Char('|') + QString::number(embed);
-    }
+    // Every font is embedded, whatever the caller asks: a print shop's
+    // checks refuse a PDF that leaves a font to the printer.
+    Q_UNUSED(embed);
+    const pdfkitfonts::FontFile file = pdfkitfonts::resolve(pdfkitfonts::familyFor(name), bold, italic);
+    if (file.path.isEmpty())
+        throwPdfKitFailure(PdfKitWriter::errFont, QStringLiteral("no font on this system for \"%1\"").arg(name));
+    const QString key = file.path;
     const auto found = d->fontByKey.constFind(key);
     if (found != d->fontByKey.constEnd())
         return *found;
 
-    Impl::Font font{nullptr, {}};
-    bool subset = false;
-    if (!standard.isEmpty()) {
-        font.font = d->doc->CreateFont(standard.toLatin1().constData(), false, false, false,
-                                       winAnsi(), PdfFontCache::eFontCreationFlags_AutoSelectBase14,
-                                       false);
-        // The dingbats glyphs are reached through the font's own encoding.
-        if (font.font && standard == u"ZapfDingbats")
-            font.font->GetObject()->GetDictionary().RemoveKey("Encoding");
-    } else {
-        const QByteArray path = file.path.toUtf8();
-        if (embed && subsetWorks(file.path, file.bold, file.italic)) {
-            font.font = d->doc->CreateFontSubset(path.constData(), file.bold, file.italic, false,
-                                                 winAnsi(), path.constData());
-            subset = font.font != nullptr;
-        }
-        if (!font.font)
-            font.font = d->doc->CreateFont(path.constData(), file.bold, file.italic, false,
-                                           winAnsi(), PdfFontCache::eFontCreationFlags_None, embed,
-                                           path.constData());
+    // The face, then what holds the characters it lacks: DejaVu Sans in the
+    // same style, and a face for Chinese, Japanese and Korean.
+    QString error;
+    std::vector<std::shared_ptr<FontProgram>> programs;
+    auto add = [&](const QString &path) {
+        for (const auto &p : programs)
+            if (p->path() == path)
+                return;
+        if (auto p = FontProgram::open(path, &error))
+            programs.push_back(std::move(p));
+    };
+    add(file.path);
+    if (programs.empty())
+        throwPdfKitFailure(PdfKitWriter::errFont, QStringLiteral("cannot load \"%1\": %2").arg(name, error));
+    for (const auto &[family, styled] : {std::pair{QStringLiteral("DejaVu Sans"), true},
+                                         std::pair{QStringLiteral("WenQuanYi Micro Hei"), false}}) {
+        const pdfkitfonts::FontFile fallback = pdfkitfonts::resolve(family, styled && bold, styled && italic);
+        if (!fallback.path.isEmpty() && fallback.family.compare(family, Qt::CaseInsensitive) == 0)
+            add(fallback.path);
     }
-    if (!font.font)
-        throwPdfKitFailure(PdfKitWriter::errFont, QStringLiteral("PoDoFo could not load \"%1\"").arg(name));
-
-    const float size = font.font->GetFontSize();
-    font.font->SetFontSize(1000);
-    const PdfFontMetrics *metrics = font.font->GetFontMetrics();
-    font.face.ascent = std::fabs(metrics->GetAscent()) / 1000.0;
-    font.face.descent = std::fabs(metrics->GetDescent()) / 1000.0;
-    if (subset || !widthsFromDictionary(font.font, font.face))
-        widthsFromMetrics(font.font, font.face);
-    font.font->SetFontSize(size);
-
-    d->fonts.push_back(font);
+    d->fonts.push_back(std::make_unique<FontChain>(std::move(programs)));
     const int id = int(d->fonts.size()) - 1;
+    if (pdfkitfonts::familyFor(name) == u"D050000L")
+        d->dingbats.insert(id);
     d->fontByKey.insert(key, id);
     return id;
 }
 
 const ftext::FontFace &PdfKitPodofoDevice::face(int font) const
 {
-    return d->fonts.at(size_t(font)).face;
+    return d->fonts.at(size_t(font))->face();
+}
+
+const ftext::Shaped &PdfKitPodofoDevice::shape(int font, const QString &word)
+{
+    return d->fonts.at(size_t(font))->shape(word);
+}
+
+PdfKitPodofoDevice::Impl::Embedded &PdfKitPodofoDevice::Impl::embed(const std::shared_ptr<FontProgram> &program)
+{
+    Embedded &e = embedded[program->path()];
+    if (!e.font) {
+        e.program = program;
+        e.font = objects().CreateObject("Font");
+        e.resource = "VF" + QByteArray::number(qulonglong(embedded.size()));
+        e.text.resize(size_t(program->glyphCount()) + 1);
+        e.known.resize(size_t(program->glyphCount()) + 1, 0);
+    }
+    if (!pageFonts.contains(e.resource)) {
+        doc->GetPage(open)->AddResource(PdfName(e.resource.constData()), e.font->Reference(), PdfName("Font"));
+        pageFonts.insert(e.resource);
+    }
+    return e;
 }
 
 void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double wordSpacing, double x,
-                              double baseline, const QByteArray &cp1252)
+                              double baseline, const QString &text, const ftext::Glyph *glyphs, qsizetype count)
 {
     d->needOpen();
-    PdfFont *f = d->fonts.at(size_t(font)).font;
-    f->SetFontSize(float(size));
-    d->painter->SetFont(f);
+    const FontChain &chain = *d->fonts.at(size_t(font));
+    if (d->chainFonts.size() <= size_t(font))
+        d->chainFonts.resize(size_t(font) + 1);
+    std::vector<Impl::Embedded *> &fonts = d->chainFonts[size_t(font)];
+    if (fonts.empty())
+        fonts.assign(chain.programs().size(), nullptr);
     d->setFill(colour);
-    if (std::fabs(wordSpacing - d->wordSpacing) > 1e-9) {
-        // Word spacing widens every blank of the run (all our fonts are
-        // single-byte, where the blank is code 32).
-        const QByteArray op = QByteArray::number(wordSpacing, 'f', 4) + " Tw\n";
-        d->painter->GetCanvas()->Append(op.constData(), size_t(op.size()));
-        d->wordSpacing = wordSpacing;
+
+    // One text object; every glyph lands where the layout put it: a glyph
+    // whose own width differs from its advance (a mark, a shaped form, a
+    // widened blank) is moved by the difference.
+    QByteArray out;
+    out.reserve(32 + count * 4);
+    out += "BT\n1 0 0 1 ";
+    appendNumber(out, x);
+    out += ' ';
+    appendNumber(out, d->openHeight - baseline);
+    out += " Tm\n";
+    int current = -1;
+    bool open = false;  // a TJ array with a string in it
+    bool inString = false;
+    auto closeString = [&] {
+        if (inString)
+            out += ')';
+        inString = false;
+    };
+    auto flush = [&] {
+        closeString();
+        if (open)
+            out += "] TJ\n";
+        open = false;
+    };
+    auto number = [&](double v) {
+        if (!open)
+            out += '[';
+        closeString();
+        out += ' ';
+        appendNumber(out, v);
+        out += ' ';
+        open = true;
+    };
+    for (qsizetype i = 0; i < count;) {
+        // A cluster: the glyphs that show the same characters.
+        qsizetype end = i + 1;
+        while (end < count && glyphs[end].cluster == glyphs[i].cluster)
+            ++end;
+        QStringView chars = QStringView(text).mid(glyphs[i].cluster, glyphs[i].clusterLength);
+        const bool dingbat = d->dingbats.contains(font) && glyphs[i].font == 0;
+        const QString shows = dingbat ? symbolText(chars) : QString();
+        if (dingbat)
+            chars = shows;
+        // Whether the glyphs' texts give the cluster's characters; a glyph's
+        // text is set when first drawn, and a character's own glyph keeps
+        // that character's.
+        bool own = true;
+        QString shown;
+        for (qsizetype k = i; k < end; ++k) {
+            const ftext::Glyph &g = glyphs[k];
+            Impl::Embedded *&e = fonts[size_t(g.font)];
+            if (!e)
+                e = &d->embed(chain.programs().at(size_t(g.font)));
+            const FontProgram &p = *e->program;
+            if (g.id >= e->known.size())
+                throwPdfKitFailure(PdfKitWriter::errFont, QStringLiteral("no glyph %1 in %2").arg(g.id).arg(p.path()));
+            char &known = e->known[g.id];
+            if (known != 1) {
+                const char32_t c = chars.size() == 1 ? chars.at(0).unicode()
+                                   : chars.size() == 2 && chars.at(0).isHighSurrogate()
+                                           ? QChar::surrogateToUcs4(chars.at(0), chars.at(1))
+                                           : 0;
+                const bool nominal = end - i == 1 && !g.replaced && c && (p.glyph(c) == g.id || dingbat);
+                if (nominal || !p.isNominal(g.id)) {
+                    e->text[g.id] = chars.toString();
+                    known = 1;
+                } else {
+                    known = 2;
+                }
+            }
+            if (known != 1)
+                own = false;
+            else if (end - i == 1)
+                own = e->text[g.id] == chars;
+            else
+                shown += e->text[g.id];
+        }
+        if (end - i > 1)
+            own = own && shown == chars;
+        if (!own) {
+            flush();
+            out += "/Span <</ActualText <FEFF" + utf16Hex(chars) + ">>> BDC\n";
+        }
+        for (qsizetype k = i; k < end; ++k) {
+            const ftext::Glyph &g = glyphs[k];
+            Impl::Embedded &e = *fonts[size_t(g.font)];
+            if (g.font != current) {
+                flush();
+                if (!d->pageFonts.contains(e.resource))
+                    d->embed(e.program);
+                out += '/' + e.resource + ' ';
+                appendNumber(out, size);
+                out += " Tf\n";
+                current = g.font;
+            }
+            const double width = e.program->advance(g.id);
+            const double wanted = g.advance + (g.blank ? wordSpacing / size : 0);
+            if (g.dy != 0) {
+                flush();
+                appendNumber(out, g.dy * size);
+                out += " Ts\n";
+            }
+            if (g.dx != 0)
+                number(-g.dx * 1000);
+            if (!open)
+                out += '[';
+            open = true;
+            if (!inString)
+                out += '(';
+            inString = true;
+            appendGlyph(out, g.id);
+            const double move = (width - wanted) * 1000 + g.dx * 1000;
+            if (std::fabs(move) >= 0.0005)
+                number(move);
+            if (g.dy != 0) {
+                flush();
+                out += "0 Ts\n";
+            }
+        }
+        if (!own) {
+            flush();
+            out += "EMC\n";
+        }
+        i = end;
     }
-    const QByteArray utf8 = ftext::fromCp1252(cp1252).toUtf8();
-    d->painter->DrawText(x, d->openHeight - baseline,
-                         PdfString(reinterpret_cast<const pdf_utf8 *>(utf8.constData())));
+    flush();
+    out += "ET\n";
+    d->painter->GetCanvas()->Append(out.constData(), size_t(out.size()));
+}
+
+void PdfKitPodofoDevice::Impl::compressPages()
+{
+    TVecFilters flate;
+    flate.push_back(ePdfFilter_FlateDecode);
+    auto compress = [&](PdfObject *o) {
+        if (!o || !o->HasStream() || o->GetDictionary().HasKey("Filter"))
+            return;
+        char *data = nullptr;
+        pdf_long length = 0;
+        o->GetStream()->GetCopy(&data, &length);
+        o->GetStream()->Set(data, length, flate);
+        podofo_free(data);
+    };
+    for (size_t n = 0; n < sizes.size(); ++n) {
+        PdfObject *contents = doc->GetPage(int(n))->GetContents();
+        if (contents && contents->IsArray()) {
+            for (const PdfObject &ref : contents->GetArray())
+                if (ref.IsReference())
+                    compress(objects().GetObject(ref.GetReference()));
+        } else {
+            compress(contents);
+        }
+    }
+}
+
+void PdfKitPodofoDevice::Impl::writeFonts()
+{
+    for (auto &[path, e] : embedded) {
+        const FontProgram &p = *e.program;
+        QSet<quint32> used;
+        std::vector<quint32> glyphs;  // in order
+        for (size_t g = 0; g < e.known.size(); ++g)
+            if (e.known[g]) {
+                used.insert(quint32(g));
+                glyphs.push_back(quint32(g));
+            }
+        QString error;
+        const QByteArray subset = p.subset(used, &error);
+        if (subset.isEmpty())
+            throwPdfKitFailure(PdfKitWriter::errFont, error);
+
+        // The subset's tag: six capitals from its glyphs.
+        quint32 hash = 2166136261u;
+        for (quint32 glyph : glyphs)
+            hash = (hash ^ glyph) * 16777619u;
+        QByteArray tag;
+        for (int i = 0; i < 6; ++i, hash /= 26)
+            tag += char('A' + hash % 26);
+        const QByteArray name = tag + '+' + p.postScriptName().toLatin1();
+
+        PdfObject *file = objects().CreateObject();
+        TVecFilters flate;
+        flate.push_back(ePdfFilter_FlateDecode);
+        file->GetStream()->Set(subset.constData(), subset.size(), flate);
+        if (p.isCff())
+            file->GetDictionary().AddKey("Subtype", PdfName("OpenType"));
+        else
+            file->GetDictionary().AddKey("Length1", PdfVariant(pdf_int64(subset.size())));
+
+        PdfObject *descriptor = objects().CreateObject("FontDescriptor");
+        PdfDictionary &fd = descriptor->GetDictionary();
+        fd.AddKey("FontName", PdfName(name.constData()));
+        fd.AddKey("Flags", PdfVariant(pdf_int64(4)));
+        PdfArray box;
+        const QRectF b = p.box();
+        for (double v : {b.left(), b.top(), b.right(), b.bottom()})
+            box.push_back(PdfVariant(pdf_int64(std::lround(v))));
+        fd.AddKey("FontBBox", box);
+        fd.AddKey("ItalicAngle", PdfVariant(pdf_int64(std::lround(p.italicAngle()))));
+        fd.AddKey("Ascent", PdfVariant(pdf_int64(std::lround(p.ascent() * 1000))));
+        fd.AddKey("Descent", PdfVariant(pdf_int64(-std::lround(p.descent() * 1000))));
+        fd.AddKey("CapHeight", PdfVariant(pdf_int64(std::lround(p.ascent() * 1000))));
+        fd.AddKey("StemV", PdfVariant(pdf_int64(80)));
+        fd.AddKey(p.isCff() ? "FontFile3" : "FontFile2", file->Reference());
+
+        // Widths of the glyphs used, neighbours in one list.
+        PdfArray widths;
+        PdfArray run;
+        quint32 first = 0, last = 0;
+        auto endRun = [&] {
+            if (run.empty())
+                return;
+            widths.push_back(PdfVariant(pdf_int64(first)));
+            widths.push_back(run);
+            run.clear();
+        };
+        for (quint32 glyph : glyphs) {
+            if (run.empty() || glyph != last + 1) {
+                endRun();
+                first = glyph;
+            }
+            run.push_back(PdfVariant(p.advance(glyph) * 1000));
+            last = glyph;
+        }
+        endRun();
+
+        PdfObject *cid = objects().CreateObject("Font");
+        PdfDictionary &cd = cid->GetDictionary();
+        cd.AddKey("Subtype", PdfName(p.isCff() ? "CIDFontType0" : "CIDFontType2"));
+        cd.AddKey("BaseFont", PdfName(name.constData()));
+        PdfDictionary info;
+        info.AddKey("Registry", PdfString("Adobe"));
+        info.AddKey("Ordering", PdfString("Identity"));
+        info.AddKey("Supplement", PdfVariant(pdf_int64(0)));
+        cd.AddKey("CIDSystemInfo", info);
+        cd.AddKey("FontDescriptor", descriptor->Reference());
+        cd.AddKey("DW", PdfVariant(pdf_int64(0)));
+        cd.AddKey("W", widths);
+        if (!p.isCff())
+            cd.AddKey("CIDToGIDMap", PdfName("Identity"));
+
+        // What each glyph shows, for copy and search.
+        QByteArray cmap =
+            "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+            "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+            "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+            "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+        std::vector<std::pair<quint32, QString>> entries;
+        for (quint32 glyph : glyphs)
+            if (!e.text[glyph].isEmpty())
+                entries.emplace_back(glyph, e.text[glyph]);
+        for (size_t i = 0; i < entries.size(); i += 100) {
+            const size_t n = std::min<size_t>(100, entries.size() - i);
+            cmap += QByteArray::number(qulonglong(n)) + " beginbfchar\n";
+            for (size_t k = i; k < i + n; ++k)
+                cmap += '<' + QByteArray::number(entries[k].first, 16).rightJustified(4, '0').toUpper() + "> <"
+                        + utf16Hex(entries[k].second) + ">\n";
+            cmap += "endbfchar\n";
+        }
+        cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+        PdfObject *toUnicode = objects().CreateObject();
+        toUnicode->GetStream()->Set(cmap.constData(), cmap.size(), flate);
+
+        PdfDictionary &f = e.font->GetDictionary();
+        f.AddKey("Subtype", PdfName("Type0"));
+        f.AddKey("BaseFont", PdfName(name.constData()));
+        f.AddKey("Encoding", PdfName("Identity-H"));
+        PdfArray descendants;
+        descendants.push_back(cid->Reference());
+        f.AddKey("DescendantFonts", descendants);
+        f.AddKey("ToUnicode", toUnicode->Reference());
+    }
 }
 
 void PdfKitPodofoDevice::rectangle(const QRectF &r, bool fill, quint32 colour, double lineWidth)
 {
     d->needOpen();
     const PdfRect p = d->rect(r);
-    if (fill) {
+    if (fill)
         d->setFill(colour);
-        d->painter->Rectangle(p.GetLeft(), p.GetBottom(), p.GetWidth(), p.GetHeight());
-        d->painter->Fill();
-    } else {
+    else
         d->setStroke(colour, lineWidth);
-        d->painter->Rectangle(p.GetLeft(), p.GetBottom(), p.GetWidth(), p.GetHeight());
-        d->painter->Stroke();
+    QByteArray op;
+    for (double v : {p.GetLeft(), p.GetBottom(), p.GetWidth(), p.GetHeight()}) {
+        appendNumber(op, v);
+        op += ' ';
     }
+    op += fill ? "re f\n" : "re S\n";
+    d->append(op);
 }
 
 void PdfKitPodofoDevice::circle(const QPointF &centre, double radius, bool fill, quint32 colour,
@@ -553,11 +867,32 @@ void PdfKitPodofoDevice::circle(const QPointF &centre, double radius, bool fill,
         d->setFill(colour);
     else
         d->setStroke(colour, lineWidth);
-    d->painter->Circle(centre.x(), d->openHeight - centre.y(), radius);
-    if (fill)
-        d->painter->Fill();
-    else
-        d->painter->Stroke();
+    // Four Bezier quarters.
+    const double cx = centre.x(), cy = d->openHeight - centre.y(), r = radius;
+    const double k = 0.5522847498 * r;
+    QByteArray op;
+    auto point = [&](double x, double y) {
+        appendNumber(op, x);
+        op += ' ';
+        appendNumber(op, y);
+        op += ' ';
+    };
+    point(cx + r, cy);
+    op += "m\n";
+    const double curves[4][6] = {
+        {cx + r, cy + k, cx + k, cy + r, cx, cy + r},
+        {cx - k, cy + r, cx - r, cy + k, cx - r, cy},
+        {cx - r, cy - k, cx - k, cy - r, cx, cy - r},
+        {cx + k, cy - r, cx + r, cy - k, cx + r, cy},
+    };
+    for (const auto &c : curves) {
+        point(c[0], c[1]);
+        point(c[2], c[3]);
+        point(c[4], c[5]);
+        op += "c\n";
+    }
+    op += fill ? "f\n" : "S\n";
+    d->append(op);
 }
 
 PdfImage *PdfKitPodofoDevice::Impl::loadImage(const QString &file, int frame, bool transparency)

@@ -1,6 +1,10 @@
 #pragma once
-// The PDF kit's device over PoDoFo 0.9.8, with fonts resolved through
-// fontconfig and passed to PoDoFo by file.
+// The PDF kit's device over PoDoFo 0.9.8. Fonts are resolved through
+// fontconfig, read and shaped with HarfBuzz (fontprogram.h) and embedded as
+// subsets in Type 0 fonts (Identity-H, glyph ids as character ids) with a
+// ToUnicode map, so that copy and search give the book's characters; a
+// glyph whose characters the map cannot give (a stand-in, a ligature, a
+// positional form) carries them as its ActualText.
 
 #include "pdf/pdfkitdevice.h"
 
@@ -12,12 +16,13 @@
 
 namespace pdfkitfonts {
 
-// The PDF standard font for a name and style ("Helvetica-BoldOblique"),
-// empty when the name is no standard font. "Arial" is Helvetica.
-QString standardName(const QString &name, bool bold, bool italic);
+// The family that sets a font name: Helvetica and Arial in Liberation
+// Sans, Times in Liberation Serif, ZapfDingbats in URW's D050000L (faces
+// with their metrics); any other name is its own family.
+QString familyFor(const QString &name);
 
-// The system's best matching TrueType file for a family and style,
-// through fontconfig; empty path when there is none.
+// The system's best matching font file (TrueType or CFF-based OpenType)
+// for a family and style, through fontconfig; empty path when there is none.
 struct FontFile {
     QString path;
     QString family;
@@ -49,8 +54,9 @@ public:
     int loadFont(const QString &name, bool bold, bool italic, bool embed) override;
     const ftext::FontFace &face(int font) const override;
 
+    const ftext::Shaped &shape(int font, const QString &word) override;
     void text(int font, double size, quint32 colour, double wordSpacing, double x, double baseline,
-              const QByteArray &cp1252) override;
+              const QString &text, const ftext::Glyph *glyphs, qsizetype count) override;
     void rectangle(const QRectF &r, bool fill, quint32 colour, double lineWidth) override;
     void circle(const QPointF &centre, double radius, bool fill, quint32 colour,
                 double lineWidth) override;

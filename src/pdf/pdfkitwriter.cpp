@@ -86,6 +86,7 @@ public:
         return m_w.fontFor(name, style, embed);
     }
     const ftext::FontFace &face(int id) const override { return m_w.m_dev->face(id); }
+    const ftext::Shaped &shape(int id, const QString &word) override { return m_w.m_dev->shape(id, word); }
 
 private:
     PdfKitWriter &m_w;
@@ -183,6 +184,7 @@ bool PdfKitWriter::CreateNewPDF(const QString &file, int permissions)
         m_dests.clear();
         m_ink.clear();
         m_fontIds.clear();
+        m_replaced.clear();
         m_text.fontId = -1;
         m_outlines = 0;
         m_images = 0;
@@ -372,7 +374,7 @@ int PdfKitWriter::SetFont(const QString &name, int style, double size, bool embe
     int id = -1;
     guard([&] {
         needSize("SetFont", size);
-        if (codePage != cp1252)
+        if (codePage != cpUnicode)
             throwPdfKitFailure(errArgument, QStringLiteral("SetFont: unsupported code page %1").arg(codePage));
         id = fontFor(name, style, embed);
         if (id < 0)
@@ -436,28 +438,48 @@ QRectF PdfKitWriter::textRect() const
     return QRectF(0, 0, GetPageWidth(), GetPageHeight());
 }
 
-double PdfKitWriter::GetFTextHeightEx(double width, int align, const QString &text)
+double PdfKitWriter::measure(const char *op, double width, int align, const QString &text, bool firstLine)
 {
-    note("GetFTextHeightEx", width, align, text);
+    note(op, width, align, text);
     double height = 0;
     guard([&] {
         if (!std::isfinite(width))
-            throwPdfKitFailure(errArgument, QStringLiteral("GetFTextHeightEx: bad width"));
+            throwPdfKitFailure(errArgument, QStringLiteral("%1: bad width").arg(QLatin1String(op)));
         ensureFont();
-        height = ftext::Layout::measure(text, m_text, *m_fonts, width, align);
+        ftext::Layout layout(text, m_text, *m_fonts);
+        while (!layout.done() && !(firstLine && height > 0))
+            height += layout.next(width, align).height;
     });
     return height;
 }
 
-namespace {
-// A run's text as it is drawn: blanks at its end carry no ink; they stay
-// for the widths only.
-QByteArray inkOf(const ftext::Run &r)
+double PdfKitWriter::GetFTextHeightEx(double width, int align, const QString &text)
 {
-    QByteArray text = r.text;
-    while (text.endsWith(' '))
-        text.chop(1);
-    return text;
+    return measure("GetFTextHeightEx", width, align, text, false);
+}
+
+double PdfKitWriter::GetFTextLineHeight(double width, int align, const QString &text)
+{
+    return measure("GetFTextLineHeight", width, align, text, true);
+}
+
+namespace {
+// The glyphs of a run that carry ink: blanks at its end stay for the widths
+// only.
+qsizetype inkCount(const ftext::Run &r)
+{
+    qsizetype n = r.glyphs.size();
+    while (n > 0 && r.glyphs[n - 1].blank)
+        --n;
+    return n;
+}
+
+double inkWidth(const ftext::Run &r, qsizetype count, double wordSpacing)
+{
+    double w = 0;
+    for (qsizetype i = 0; i < count; ++i)
+        w += r.glyphs[i].advance + (r.stretched && r.glyphs[i].blank ? wordSpacing / r.size : 0);
+    return w * r.size;
 }
 }  // namespace
 
@@ -466,15 +488,10 @@ QRectF PdfKitWriter::lineInk(const ftext::Line &line, double left, double top) c
     double x0 = 0, x1 = 0;
     bool any = false;
     for (const ftext::Run &r : line.runs) {
-        const QByteArray text = inkOf(r);
-        if (text.isEmpty())
+        const qsizetype n = inkCount(r);
+        if (n == 0)
             continue;
-        const ftext::FontFace &f = m_dev->face(r.fontId);
-        double w = 0;
-        for (char c : text)
-            w += f.widths[static_cast<unsigned char>(c)] * r.size;
-        if (r.stretched)
-            w += text.count(' ') * line.wordSpacing;
+        const double w = inkWidth(r, n, line.wordSpacing);
         x0 = any ? std::min(x0, r.x) : r.x;
         x1 = any ? std::max(x1, r.x + w) : r.x + w;
         any = true;
@@ -490,11 +507,14 @@ void PdfKitWriter::drawLine(const ftext::Line &line, double left, double top)
     // The line hangs from its top: the leading only spaces the lines.
     const double baseline = top + line.ascent;
     for (const ftext::Run &r : line.runs) {
-        const QByteArray text = inkOf(r);
-        if (text.isEmpty())
+        const qsizetype n = inkCount(r);
+        if (n == 0)
             continue;
         m_dev->text(r.fontId, r.size, r.colour, r.stretched ? line.wordSpacing : 0, left + r.x,
-                    baseline, text);
+                    baseline, r.text, r.glyphs.constData(), n);
+        for (qsizetype i = 0; i < n; ++i)
+            if (r.glyphs[i].replaced)
+                ++m_replaced[r.text.mid(r.glyphs[i].cluster, r.glyphs[i].clusterLength)];
     }
     const QRectF ink = lineInk(line, left, top);
     if (!ink.isNull())

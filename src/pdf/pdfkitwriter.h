@@ -5,9 +5,11 @@
 // coordinates) y grows down from the page's top and (x, y) is a shape's
 // top-left corner. Pages count from 1. Colours are R + 256*G + 65536*B.
 //
-// Text is set in code page 1252 (characters outside it print as "?") in the
-// current font, size, fill colour and leading, through the formatted-text
-// engine (formattedtext.h): WriteFText fills the text rectangle and, when
+// Text is Unicode (code page cpUnicode), set in the current font, size,
+// fill colour and leading through the formatted-text engine
+// (formattedtext.h); a character the font lacks comes from its fallback
+// fonts, and one that no font holds prints as a stand-in glyph and is
+// counted (Replaced()): WriteFText fills the text rectangle and, when
 // the text needs more room, fires the page-break event and goes on at the
 // top of the rectangle that the event left; GetFTextHeightEx gives the
 // height that WriteFText would fill, so text written into a rectangle of
@@ -17,16 +19,17 @@
 // a call that cannot be honoured) reaches the error event with a code and a
 // message, and the call returns false or a negative number.
 //
-// Fonts: Helvetica (also for "Arial"), Times and ZapfDingbats, with their
-// bold and italic styles, are the PDF standard fonts and are never
-// embedded; every other name is resolved through fontconfig to the
-// system's best matching TrueType file, which is embedded (as a subset
-// where that works) unless the caller asks for no embedding.
+// Fonts: every font is embedded, as a subset. Helvetica (also for "Arial"),
+// Times and ZapfDingbats are set in faces with their metrics (Liberation
+// Sans and Serif, URW's dingbats); every other name is resolved through
+// fontconfig to the system's best matching font file. Each face falls back
+// to DejaVu Sans and to a font for Chinese, Japanese and Korean.
 
 #include "pdf/formattedtext.h"
 #include "pdf/pdfkitdevice.h"
 
 #include <QHash>
+#include <QMap>
 #include <QRectF>
 #include <QString>
 #include <QVariantList>
@@ -55,7 +58,7 @@ public:
     static constexpr int fsNormal = 1280;
     static constexpr int fsItalic = 1;
     static constexpr int fsBold = 734003200;
-    static constexpr int cp1252 = 2;
+    static constexpr int cpUnicode = 1200;
     // Text alignment.
     static constexpr int taLeft = 0;
     static constexpr int taCenter = 1;
@@ -116,7 +119,7 @@ public:
     // ---- text ----
     // The handle of the font (>= 0), -1 when it cannot be had.
     int SetFont(const QString &name, int style, double size, bool embed = false,
-                int codePage = cp1252);
+                int codePage = cpUnicode);
     bool SetLeading(double leading);
     bool SetLineWidth(double width);
     bool SetStrokeColor(quint32 colour);
@@ -133,6 +136,11 @@ public:
     // rectangle, without writing it (lines past its foot counted in place).
     QVector<QRectF> TextInk(int page) const;
     QRectF GetFTextInk(int align, const QString &text);
+    // The height of the first line of text at width (0 for no text).
+    double GetFTextLineHeight(double width, int align, const QString &text);
+    // The characters written so far that no font holds, each with how often
+    // it was written (as a stand-in glyph).
+    QMap<QString, int> Replaced() const { return m_replaced; }
 
     // ---- navigation ----
     // Link areas are drawn without a border (width 0), whatever the line
@@ -193,6 +201,7 @@ private:
     int fontFor(const QString &name, int style, bool embed);
     void ensureFont();
     QRectF textRect() const;
+    double measure(const char *op, double width, int align, const QString &text, bool firstLine);
     PdfKitDevice::Target target(int handle) const;
     void closeOpenPage();
     void drawLine(const ftext::Line &line, double left, double top);
@@ -220,4 +229,5 @@ private:
     QHash<QString, int> m_fontIds;
     double m_lastBottom = 0;
     QHash<int, QVector<QRectF>> m_ink;  // by page, from 0
+    QMap<QString, int> m_replaced;
 };

@@ -30,6 +30,9 @@ constexpr quint32 kCornerCircle = 13777119;
 constexpr quint32 kSmallCircle = 195843;     // also the chosen-heading marker
 constexpr quint32 kHeadingBox = 2869636;
 
+// Margin marks stay this far inside the page's edge.
+constexpr double kMarkInset = 9;
+
 // Each of the four corners: circle centre, glyph place and glyph, link
 // rectangle; the page size fills them in.
 struct Corner {
@@ -104,6 +107,7 @@ RunResult Typesetter::result() const
     r.records = m_records;
     r.headings = m_headings;
     r.notices = m_notices;
+    r.told = m_told;
     r.errors = m_errors;
     r.sliderMaximum = m_sliderMaximum;
     r.state = m_state;
@@ -122,13 +126,13 @@ int Typesetter::rowCount() const { return m_in.rows ? int(m_in.rows->size()) : 0
 
 void Typesetter::bodyFont()
 {
-    m_pdf->SetFont(kGeorgia, K::fsNormal, m_state.myfontsize, true, K::cp1252);
+    m_pdf->SetFont(kGeorgia, K::fsNormal, m_state.myfontsize, true, K::cpUnicode);
 }
 
 void Typesetter::headingFont(const QString &tag)
 {
     m_pdf->SetFont(kHelvetica, K::fsBold, tag == u"bh1" ? m_state.mytitlesize : m_state.myheadingsize,
-                   true, K::cp1252);
+                   true, K::cpUnicode);
     m_pdf->SetLeading(m_state.myleading);
 }
 
@@ -138,7 +142,9 @@ void Typesetter::begin(const RunInput &in)
     m_records.assign(size_t(rowCount()), PageRecord{});
     m_headings.clear();
     m_notices.clear();
+    m_told.clear();
     m_errors.clear();
+    m_pictures.clear();
     m_sliderMaximum = 0;
     m_marks.clear();
     m_nextMark = 0;
@@ -154,6 +160,7 @@ void Typesetter::begin(const RunInput &in)
     const Settings settings = readSettings(in.settingsWords);
     s.myfontsize = settings.fontSize;
     s.myleading = settings.leading;
+    m_told << settings.refused;
 
     // Document, viewer preferences and information.
     m_pdf->CreateNewPDF(in.pdfFile, in.pdfPermissions);
@@ -179,8 +186,8 @@ void Typesetter::begin(const RunInput &in)
 
     // Fonts: Georgia at the body size is current when the rows begin.
     bodyFont();
-    m_pdf->SetFont(kHelvetica, K::fsBold, s.myheadingsize, false, K::cp1252);
-    m_pdf->SetFont(QStringLiteral("Times"), K::fsNormal, s.myfontsize, false, K::cp1252);
+    m_pdf->SetFont(kHelvetica, K::fsBold, s.myheadingsize, false, K::cpUnicode);
+    m_pdf->SetFont(QStringLiteral("Times"), K::fsNormal, s.myfontsize, false, K::cpUnicode);
     bodyFont();
 
     // Geometry.
@@ -251,6 +258,7 @@ void Typesetter::typesetRow(int r)
         text = numberList(text);
     text = emDashes(text);
     s.myhigh = m_pdf->GetFTextHeightEx(s.mywide, align, text);
+    const double textHigh = s.myhigh;
 
     // A picture takes the room it has left on the page (a new page when
     // none is left), at most its height in pixels. A missing picture's box
@@ -281,7 +289,12 @@ void Typesetter::typesetRow(int r)
         else
             newPage();
     }
-    if (m_pdf->GetPageHeight() - 100 < s.mytop + s.myhigh) {
+    // A block taller than a whole page breaks across pages wherever it
+    // starts: it starts where it stands when a line of it fits there.
+    const double foot = m_pdf->GetPageHeight() - 100;
+    const bool tallerThanAPage = !picture && s.myhigh > foot - 10;
+    if (foot < s.mytop + s.myhigh
+        && !(tallerThanAPage && s.mytop + m_pdf->GetFTextLineHeight(s.mywide, align, text) <= foot)) {
         newPage();
         m_pageWaits = drawsNothing;
     }
@@ -313,7 +326,8 @@ void Typesetter::typesetRow(int r)
         const bool heading = align == K::taCenter;
         Mark m;
         m.page = s.gmypagenumber;
-        m.place = QRectF(0, s.topmar + s.mytop, 50, s.myhigh);
+        // 9 points inside the page's edge, where a trim leaves it.
+        m.place = QRectF(kMarkInset, s.topmar + s.mytop, s.leftmar - kMarkInset, s.myhigh);
         m.align = K::taLeft;
         m.text = QStringLiteral("\\FC[200]") + ftext::escape(tag) + QStringLiteral("\\FC[0]") + eol;
         m.font = heading ? kHelvetica : kGeorgia;
@@ -335,19 +349,24 @@ void Typesetter::typesetRow(int r)
         text = quoteText(text, eol);
     if (tag == u"bh2")
         s.myhigh = m_pdf->GetFTextHeightEx(s.mywide, align, text);
-    // On a page with room for text the rectangle ends at the bottom margin
-    // at the latest: a block taller than the room left goes on at the top of
-    // the next page (the kit's page-break event) rather than off the page's
-    // foot. A page too small for a line keeps every block on one page.
-    double high = s.myhigh;
+    // The rectangle ends at the bottom margin at the latest: a block taller
+    // than the room left goes on at the top of the next page (the kit's
+    // page-break event) rather than off the page's foot (the settings leave
+    // room for a line on every page). A picture's row text takes its own
+    // height: the picture stands below it.
+    const bool placed = picture && !cells[qxm::glbcimagewidth].isEmpty();
+    double high = placed ? textHigh : s.myhigh;
     const double area = m_pdf->GetPageHeight() - 2 * s.topmar;
-    if (s.mywide >= 72 && area >= std::max(s.myleading, s.myfontsize))
-        high = std::min(high, std::max(0.0, area - s.mytop));
+    high = std::min(high, std::max(0.0, area - s.mytop));
     m_boxPage = s.gmypagenumber;
     m_boxTop = s.topmar + s.mytop;
     m_pdf->SetTextRect(s.leftmar, s.topmar + s.mytop, s.mywide, high);
-    if (writesText(tag))
+    double textBottom = m_boxTop;
+    if (writesText(tag)) {
         m_pdf->WriteFText(align, text);
+        if (!text.isEmpty())
+            textBottom = m_pdf->LastTextBottom();
+    }
     const bool continued = s.gmypagenumber != m_boxPage;
 
     PageRecord &record = m_records[size_t(r)];
@@ -369,12 +388,12 @@ void Typesetter::typesetRow(int r)
 
     // The picture, the margin marker and the page the row ended on.
     if (picture)
-        placePicture(r);
+        placePicture(r, textBottom);
     marginMarker();
     record.page = s.gmypagenumber;
 }
 
-void Typesetter::placePicture(int r)
+void Typesetter::placePicture(int r, double textBottom)
 {
     RunState &s = m_state;
     const qxm::BlockRow &cells = row(r);
@@ -402,10 +421,18 @@ void Typesetter::placePicture(int r)
         return;
     }
 
-    // Scaled to meet the box (the column's width, the row's height) in one
-    // direction, centred on the column.
+    // It stands 2 points below the row's text (on the page where that
+    // ended), in a box of the column's width and the row's height cut to the
+    // room left above the bottom margin; with less than 36 points (or the
+    // box) left there, at the head of the next page.
+    const double pageHigh = m_pdf->GetPageHeight();
+    double y = textBottom + 2;
+    if (pageHigh - s.topmar - y < std::min(s.myhigh, 36.0)) {
+        newPage();
+        y = s.topmar + s.mytop + 2;
+    }
     const int boxWide = int(s.mywide);
-    const int boxHigh = int(s.myhigh);
+    const int boxHigh = int(std::min(s.myhigh, pageHigh - s.topmar - y));
     const double scale = std::min(double(boxWide) / w, double(boxHigh) / h);
     const int dw = int(scale * w);
     const int dh = int(scale * h);
@@ -414,21 +441,10 @@ void Typesetter::placePicture(int r)
         m_notices << QStringLiteral("failed on ") + name;
         return;
     }
-    // It stands 2 points below the top of the row's box, on the page where
-    // the box is (the row's text may have gone on onto a later page).
     const double x = s.leftmar + s.mywide / 2 - dw / 2.0;
-    const double y = m_boxTop + 2;
-    const bool elsewhere = m_boxPage != s.gmypagenumber;
-    double textFoot = 0;  // the foot of the row's text under the picture
-    if (!elsewhere) {
-        const QVector<QRectF> ink = m_pdf->TextInk(s.gmypagenumber);
-        if (!ink.isEmpty() && ink.last().top() >= m_boxTop)
-            textFoot = ink.last().bottom();
-    } else {
-        m_pdf->EditPage(m_boxPage);
-    }
     if (m_pdf->InsertImageEx(x, y, dw, dh, entry.nativePath(), 1) < 0)
         m_notices << QStringLiteral("failed on ") + name;
+    m_pictures[s.gmypagenumber] << QRectF(x, y, dw, dh);
     m_pdf->SetLineWidth(2);
     m_pdf->SetStrokeColor(kPictureFrame);
     m_pdf->Rectangle(x, y, dw, dh, K::fmStroke);
@@ -437,26 +453,21 @@ void Typesetter::placePicture(int r)
         m_pdf->WebLinkAnsi(x, y, dw, dh, url);
     m_pdf->SetLineWidth(1);
 
-    // The row frame around the picture; the next row begins 8 points below
-    // it (and below the row's text), or where the text ended on a later page.
-    const double top = m_boxTop - s.topmar;
+    // The row frame around the picture, from 3 points above it; the next
+    // row begins 8 points below its foot.
     s.myhigh = dh;
     m_pdf->SetLineWidth(2);
     m_pdf->SetStrokeColor(kRowFrame);
-    m_pdf->Rectangle(s.leftmar - 2, s.topmar + top - 1, s.mywide + 4, s.myhigh + 3, K::fmStroke);
+    m_pdf->Rectangle(s.leftmar - 2, y - 3, s.mywide + 4, s.myhigh + 3, K::fmStroke);
     m_pdf->SetLineWidth(1);
-    if (elsewhere) {
-        m_pdf->EditPage(s.gmypagenumber);
-        return;
-    }
-    s.mytop = std::max(top + s.myhigh + 10, textFoot - s.topmar + 2);
+    s.mytop = y + dh + 8 - s.topmar;
 }
 
 void Typesetter::marginMarker()
 {
     RunState &s = m_state;
     const QString arial = QStringLiteral("Arial");
-    m_pdf->SetFont(arial, K::fsNormal, s.mymarkersize, true, K::cp1252);
+    m_pdf->SetFont(arial, K::fsNormal, s.mymarkersize, true, K::cpUnicode);
     // Its place ends 10 points inside the column's right end; beside it
     // lies the right margin.
     const double w = m_pdf->GetPageWidth();
@@ -465,7 +476,7 @@ void Typesetter::marginMarker()
     Mark m;
     m.page = s.gmypagenumber;
     m.place = QRectF(0, y, w - 50 - 10, s.myhigh);
-    m.beside = QRectF(margin, y, std::max(0.0, w - margin), s.myhigh);
+    m.beside = QRectF(margin, y, std::max(0.0, w - kMarkInset - margin), s.myhigh);
     m.align = K::taRight;
     m.text = QStringLiteral("\\FC[%1]::\\FC[0]").arg(kMarker) + m_in.eol;
     m.font = arial;
@@ -485,9 +496,9 @@ void Typesetter::drawMarks(int page)
     QVector<QPair<QString, QRectF>> drawn;
     for (; m_nextMark < m_marks.size() && m_marks[m_nextMark].page == page; ++m_nextMark) {
         const Mark &m = m_marks[m_nextMark];
-        m_pdf->SetFont(m.font, m.style, m.size, true, K::cp1252);
+        m_pdf->SetFont(m.font, m.style, m.size, true, K::cpUnicode);
         m_pdf->SetFillColor(0);
-        const QVector<QRectF> ink = m_pdf->TextInk(page);
+        const QVector<QRectF> ink = m_pdf->TextInk(page) + m_pictures.value(page);
         for (const QRectF &at : {m.place, m.beside}) {
             if (at.width() <= 0)
                 continue;  // no such place
@@ -516,6 +527,27 @@ void Typesetter::finish()
         furnish(n);
     headingBoxes();
 
+    // Characters that no font on this system holds, told once.
+    const QMap<QString, int> replaced = m_pdf->Replaced();
+    if (!replaced.isEmpty()) {
+        QStringList each;
+        int total = 0;
+        for (auto it = replaced.constBegin(); it != replaced.constEnd(); ++it) {
+            QString code;
+            for (char32_t c : it.key().toUcs4())
+                code += QStringLiteral("U+%1").arg(quint32(c), 4, 16, QLatin1Char('0')).toUpper();
+            each << QStringLiteral("%1 (%2) %3 %4").arg(it.key(), code).arg(it.value())
+                            .arg(it.value() == 1 ? QStringLiteral("time") : QStringLiteral("times"));
+            total += it.value();
+        }
+        m_told << QStringLiteral("%1 %2 of the book %3 no font on this system, so the PDF shows a stand-in "
+                                 "glyph (\uFFFD) there: %4.")
+                          .arg(total)
+                          .arg(total == 1 ? QStringLiteral("character") : QStringLiteral("characters"))
+                          .arg(total == 1 ? QStringLiteral("has") : QStringLiteral("have"))
+                          .arg(each.join(QStringLiteral(", ")));
+    }
+
     // The slider reaches the page on which the body ends.
     const int last = rowCount() - 2;
     m_sliderMaximum = last >= 1 ? m_records[size_t(last)].page : 0;
@@ -533,7 +565,7 @@ void Typesetter::contentsTitlePage()
     s.mywide = m_pdf->GetPageWidth() - 100;
     s.myhigh = m_pdf->GetPageHeight() - 100;
     s.mytop = 10;
-    m_pdf->SetFont(kHelvetica, K::fsBold, s.myheadingsize, true, K::cp1252);
+    m_pdf->SetFont(kHelvetica, K::fsBold, s.myheadingsize, true, K::cpUnicode);
     m_pdf->SetLeading(s.myleading);
     m_pdf->SetTextRect(s.leftmar, s.topmar + s.mytop, s.mywide, s.myhigh);
     m_pdf->WriteFText(K::taCenter, QStringLiteral("extended table of contents"));
@@ -565,7 +597,7 @@ void Typesetter::furnish(int n)
     const double w = s.mypagewide, h = s.mypagehigh;
     const int count = s.mypagecount;
     const auto corners = cornersOf(w, h);
-    auto italic = [&](double size) { m_pdf->SetFont(kHelvetica, K::fsItalic, size, true, K::cp1252); };
+    auto italic = [&](double size) { m_pdf->SetFont(kHelvetica, K::fsItalic, size, true, K::cpUnicode); };
 
     m_pdf->EditPage(n);
     m_pdf->SetFillColor(kBand);
@@ -641,17 +673,25 @@ void Typesetter::contentsEntries()
             m_pdf->Append();
             ++s.gmypagenumber;
         }
+        // An entry keeps to one line of the text area's width: a heading too
+        // long for it ends with an ellipsis.
         const double y = tocEntryTop(place);
-        m_pdf->SetTextRect(50, y, w + 555, h - 100);
-        m_pdf->SetFont(kHelvetica, K::fsItalic, s.myfontsize, true, K::cp1252);
+        const double wide = w - 100;
+        m_pdf->SetTextRect(50, y, wide, h - 100);
+        m_pdf->SetFont(kHelvetica, K::fsItalic, s.myfontsize, true, K::cpUnicode);
         const int page = tocEntryPage(s.mytoclist.at(k));
         s.mytoclist[k] = tocEntryShown(s.mytoclist.at(k));
-        m_pdf->WriteFText(K::taLeft, ftext::escape(s.mytoclist.at(k)));
+        const QString shown = shortened(s.mytoclist.at(k), [&](const QString &t) {
+            const QString escaped = ftext::escape(t);
+            return m_pdf->GetFTextHeightEx(wide, K::taLeft, escaped)
+                   <= m_pdf->GetFTextLineHeight(wide, K::taLeft, escaped) + 1e-6;
+        });
+        m_pdf->WriteFText(K::taLeft, ftext::escape(shown));
         if (const int dest = pageDest(page))
-            m_pdf->PageLink2(50, y, w + 555, 20, dest);
+            m_pdf->PageLink2(50, y, wide, 20, dest);
         m_pdf->SetStrokeColor(kRowFrame);
         m_pdf->SetLineWidth(1);
-        m_pdf->Rectangle(50, y, w + 555, 20, K::fmStroke);
+        m_pdf->Rectangle(50, y, wide, 20, K::fmStroke);
     }
 }
 

@@ -14,12 +14,16 @@
 //     typeset::Typesetter setter;         // over PoDoFo; tests give a fake device
 //     typeset::RunResult r = setter.run(in);
 //     // r.records -> columns 5, 10 and 11; r.headings -> the heading menu;
-//     // r.notices -> spoken; r.errors -> shown once; r.sliderMaximum.
+//     // r.notices -> spoken; r.told and r.errors -> shown once; r.sliderMaximum.
 //
 // Pages are 504 x 720 points unless the settings words say otherwise, with
 // margins of 50; every row is measured, moved to a new page when it does
-// not fit (or after two empty blocks: a new chapter), framed, tagged in the
-// margin and written; the book ends with its contents pages. The run never
+// not fit (or after two empty blocks: a new chapter; a block taller than a
+// whole page starts where it stands and breaks across pages), framed,
+// tagged in the margin and written; a picture stands below its row's text;
+// the book ends with its contents pages. A settings word that leaves no
+// room for text is refused, and characters that no font holds print as a
+// stand-in: both are told once (r.told). The run never
 // yields to the event loop and never shows anything; every kit error is
 // logged and its message kept (once) in r.errors.
 
@@ -28,6 +32,7 @@
 #include "pdf/typesettext.h"
 #include "qxm/qxmconvert.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QVector>
 
@@ -76,6 +81,7 @@ struct RunResult {
     std::vector<PageRecord> records;  // one per block-table row
     QStringList headings;             // the heading menu's rows, in book order
     QStringList notices;              // words to speak, in order
+    QStringList told;                 // what the author is told once: refused settings, stand-in characters
     QStringList errors;               // distinct kit error messages, in order
     int sliderMaximum = 0;            // column 5 of the last typeset row
     RunState state;                   // as the run left it
@@ -126,7 +132,7 @@ private:
     void headingFont(const QString &tag);
     void newPage();
     void headingRow(const QString &tag, const QString &block);
-    void placePicture(int r);
+    void placePicture(int r, double textBottom);
     void marginMarker();
     void drawMarks(int page);
     void contentsTitlePage();
@@ -142,6 +148,7 @@ private:
     std::vector<PageRecord> m_records;
     QStringList m_headings;
     QStringList m_notices;
+    QStringList m_told;
     QStringList m_errors;
     int m_sliderMaximum = 0;
 
@@ -161,6 +168,8 @@ private:
     };
     std::vector<Mark> m_marks;
     size_t m_nextMark = 0;  // the first mark not drawn yet
+    // The pictures placed, by page (from 1): no mark goes over one.
+    QHash<int, QVector<QRectF>> m_pictures;
     // The open page was begun for a block that does not fit but draws
     // nothing: the next chapter break takes it instead of another page.
     bool m_pageWaits = false;

@@ -3,6 +3,9 @@
 #include "kits/textops.h"
 #include "pdf/formattedtext.h"
 
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -105,7 +108,7 @@ Settings readSettings(const QStringList &words)
     static const QString keys[] = {QStringLiteral("font-size:"), QStringLiteral("fontsize:"),
                                    QStringLiteral("leading:"), QStringLiteral("page-size:")};
     Settings s;
-    QString page;
+    QString page, pageWord, leadingWord, sizeWord;
     auto sizeValue = [](const QString &rest) {
         const double v = readNumber(textops::trim(textops::replaceFirst(rest, QStringLiteral("px"), QString())));
         return std::isfinite(v) && v > 0 ? v : 0.0;
@@ -118,25 +121,81 @@ Settings readSettings(const QStringList &words)
             const QString rest = word.mid(at + keys[k].size());
             if (k == 3) {
                 page = rest;
+                pageWord = word.mid(at);
                 continue;
             }
             const double v = sizeValue(rest);
             if (v <= 0)
                 continue;  // not a size: the word is ignored
             (k == 2 ? s.leading : s.fontSize) = v;
+            (k == 2 ? leadingWord : sizeWord) = word.mid(at);
         }
     }
+    const Settings defaults;
+    const QString area = QStringLiteral("\"%1\" leaves a text area of %2 x %3 points (the page less margins of 50), %4: ");
+    auto points = [](double v) { return QString::number(v, 'g', 6); };
     const QStringList pieces = page.split(u'*');
-    if (!page.isEmpty() && pieces.size() >= 2) {
-        const double w = 72 * readNumber(pieces.at(0));
-        const double h = 72 * readNumber(pieces.at(1));
+    if (!page.isEmpty()) {
+        const double w = pieces.size() >= 2 ? 72 * readNumber(pieces.at(0)) : 0;
+        const double h = pieces.size() >= 2 ? 72 * readNumber(pieces.at(1)) : 0;
         auto fits = [](double v) { return v >= 72 && v <= 14400; };
-        if (fits(w) && fits(h)) {
+        QString why;
+        if (!fits(w) || !fits(h))
+            why = QStringLiteral("\"%1\" is no page of 1 to 200 inches a side, width*height: ").arg(pageWord);
+        else if (w - 100 < 72)
+            why = area.arg(pageWord, points(w - 100), points(h - 100), QStringLiteral("narrower than 72 points"));
+        else if (h - 100 < lineHeight(std::min(s.leading, defaults.leading), std::min(s.fontSize, defaults.fontSize)))
+            why = area.arg(pageWord, points(w - 100), points(h - 100), QStringLiteral("shorter than one line"));
+        if (why.isEmpty()) {
             s.pageWide = w;
             s.pageHigh = h;
+        } else {
+            s.refused << why + QStringLiteral("the PDF is set on the default page of %1 x %2 points.")
+                                   .arg(points(defaults.pageWide), points(defaults.pageHigh));
         }
     }
+    const double high = s.pageHigh - 100;
+    if (high < lineHeight(s.leading, 0)) {
+        s.refused << QStringLiteral("\"%1\" leaves no room for one line in a text area %2 points high: the PDF is "
+                                    "set with the default leading of %3.")
+                             .arg(leadingWord, points(high), points(defaults.leading));
+        s.leading = defaults.leading;
+    }
+    if (high < lineHeight(0, s.fontSize)) {
+        s.refused << QStringLiteral("\"%1\" leaves no room for one line in a text area %2 points high: the PDF is "
+                                    "set in the default size of %3.")
+                             .arg(sizeWord, points(high), points(defaults.fontSize));
+        s.fontSize = defaults.fontSize;
+    }
     return s;
+}
+
+QString shortened(const QString &text, const std::function<bool(const QString &)> &fits)
+{
+    if (fits(text))
+        return text;
+    // Whole characters only: a surrogate pair or a letter with its marks
+    // stays together.
+    QList<qsizetype> ends;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype at = graphemes.toNextBoundary(); at > 0; at = graphemes.toNextBoundary())
+        ends << at;
+    const QString ellipsis(QChar(0x2026));
+    auto cut = [&](qsizetype n) {
+        QString t = n > 0 ? text.left(ends.at(n - 1)) : QString();
+        while (t.endsWith(u' '))
+            t.chop(1);
+        return t + ellipsis;
+    };
+    qsizetype low = 0, high = ends.size();  // cut(low) fits or low is 0
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (fits(cut(mid)))
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return cut(low);
 }
 
 // ---- a block's text --------------------------------------------------------

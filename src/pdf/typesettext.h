@@ -18,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace typeset {
 
 // ---- run -------------------------------------------------------------------
@@ -31,12 +33,20 @@ struct Settings {
     double leading = 30;    // "leading:"
     double pageWide = 504;  // "page-size:W*H", inches
     double pageHigh = 720;
+    // What the author is told of settings that were refused, one text each.
+    QStringList refused;
 };
 // Reads the settings words in text order: keys match anywhere in a word and
 // without regard to case, the later word wins. A size or leading that does
-// not read as a number above 0 is ignored; the page keeps 504 x 720 unless
-// the last "page-size:" gives two numbers of 1 to 200 inches.
+// not read as a number above 0 is ignored. The page keeps 504 x 720 unless
+// the last "page-size:" gives two numbers of 1 to 200 inches that leave a
+// text area (the page less margins of 50) at least 72 points wide and one
+// line high; a leading or body size too tall for one line of that area is
+// refused too. Every refusal names the word and the default taken.
 Settings readSettings(const QStringList &words);
+// The height of one line of text: the leading, or the body size with its
+// ascent and descent when that is more.
+inline double lineHeight(double leading, double fontSize) { return leading > fontSize * 1.2 ? leading : fontSize * 1.2; }
 
 // The leading number of text ("14pt" 14, ".5" 0.5, "big" 0); blanks in
 // front are skipped.
@@ -77,6 +87,11 @@ QString stripCodeMarkers(const QString &text);
 
 // Every "--", from the left, as the em dash.
 QString emDashes(const QString &text);
+
+// Text cut to fit: the longest start of text (whole characters, blanks at
+// its end dropped) that fits(start + "…") accepts, with "…"; text itself when
+// fits(text) accepts it.
+QString shortened(const QString &text, const std::function<bool(const QString &)> &fits);
 
 // The alignment a tag asks for (kit codes), else current.
 int alignmentFor(const QString &tag, int current);

@@ -36,6 +36,11 @@ struct RunGuard {
 
 void Window1::create()
 {
+    create(outputBook());
+}
+
+void Window1::create(const BookPreview::BookRef &book)
+{
     if (s_typesetting) {
         qWarning() << "typesetting: a run is under way; this start is refused";
         return;
@@ -82,13 +87,17 @@ void Window1::create()
         PopupMenu1->deleteAllRows();
     }
 
-    // 5-13 and the rows, contents, furniture and the file.
+    // 5-13 and the rows, contents, furniture and the file: from the run's
+    // book, whose table keeps the PDF's page numbers (the block table when
+    // the book is the window's).
+    m_pdfBook = book;
     BlockTable *table = blockTable();
+    const bool shown = table->shows(book->rows);
     typeset::RunInput in;
-    in.rows = &table->rows();
-    in.settingsWords = gembeddedcolon;
+    in.rows = book->rows.get();
+    in.settingsWords = book->settingsWords;
     in.chosenHeading = chosen;
-    in.imagesFolder = gimagesfolder;
+    in.imagesFolder = book->imagesFolder;
     in.eol = geol.isEmpty() ? QStringLiteral("\n") : geol;
     in.pdfFile = folder.child(gdafilename + QStringLiteral(".pdf")).nativePath();
     in.pdfPermissions = fileBits;
@@ -115,21 +124,29 @@ void Window1::create()
     }
 
     // The page record: columns 5, 10 and 11 of every typeset row, 10 and 11
-    // also in the twin list for the rows it has.
+    // also in the twin list for the rows it has (when the run's table is
+    // the one the window shows).
     BlockTable *twin = twinTable();
+    BlockTable::Rows &rows = *book->rows;
+    const auto setCell = [&](int row, int column, const QString &value) {
+        if (shown)
+            table->setCell(row, column, value);
+        else if (row < int(rows.size()))
+            rows[size_t(row)][size_t(column)] = value;
+    };
     for (int row = 0; row < int(r.records.size()); ++row) {
         const typeset::PageRecord &rec = r.records[size_t(row)];
         if (!rec.typeset)
             continue;
         const QString textPage = QString::number(rec.textPage);
         const QString height = typeset::plainNumber(rec.height);
-        table->setCell(row, glbcpdfp, textPage);
-        table->setCell(row, glbcpdfh, height);
-        if (row < twin->listCount()) {
+        setCell(row, glbcpdfp, textPage);
+        setCell(row, glbcpdfh, height);
+        if (shown && row < twin->listCount()) {
             twin->setCell(row, glbcpdfp, textPage);
             twin->setCell(row, glbcpdfh, height);
         }
-        table->setCell(row, glbclink5, QString::number(rec.page));
+        setCell(row, glbclink5, QString::number(rec.page));
     }
 
     for (const QString &word : r.notices)
@@ -141,9 +158,11 @@ void Window1::create()
     HTMLViewer3->loadPage(kBlankPage);
     timergoload->setMode(2);
 
-    // What went wrong, once, now that the run is over.
-    if (!r.errors.isEmpty())
-        Prompts::message(r.errors.join(geol.isEmpty() ? QStringLiteral("\n") : geol));
+    // What the author must know (settings refused, characters no font
+    // holds) and what went wrong, once, now that the run is over.
+    const QStringList told = r.told + r.errors;
+    if (!told.isEmpty())
+        Prompts::message(told.join(geol.isEmpty() ? QStringLiteral("\n") : geol));
 }
 
 void Window1::PopupMenu1_Open(PopupMenu *) {}

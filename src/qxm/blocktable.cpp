@@ -4,14 +4,24 @@
 
 #include <utility>
 
-BlockTable::BlockTable(QObject *parent) : QAbstractTableModel(parent) {}
+BlockTable::BlockTable(QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_rows(std::make_shared<Rows>())
+{
+}
 
-void BlockTable::setRows(std::vector<qxm::BlockRow> rows)
+std::shared_ptr<BlockTable::Rows> BlockTable::setRows(Rows rows)
+{
+    return share(std::make_shared<Rows>(std::move(rows)));
+}
+
+std::shared_ptr<BlockTable::Rows> BlockTable::share(std::shared_ptr<Rows> rows)
 {
     if (!std::exchange(m_replacing, false))
         beginResetModel();
-    m_rows = std::move(rows);
+    std::shared_ptr<Rows> before = std::exchange(m_rows, rows ? std::move(rows) : std::make_shared<Rows>());
     endResetModel();
+    return before;
 }
 
 void BlockTable::beginReplace()
@@ -19,7 +29,7 @@ void BlockTable::beginReplace()
     if (std::exchange(m_replacing, true))
         return;
     beginResetModel();
-    m_rows = {};
+    m_rows = std::make_shared<Rows>();
 }
 
 const QString &BlockTable::cell(int row, int column) const
@@ -27,14 +37,14 @@ const QString &BlockTable::cell(int row, int column) const
     static const QString none;
     if (row < 0 || row >= listCount() || column < 0 || column >= qxm::columnCount)
         return none;
-    return m_rows[size_t(row)][size_t(column)];
+    return (*m_rows)[size_t(row)][size_t(column)];
 }
 
 void BlockTable::setCell(int row, int column, const QString &value)
 {
     if (row < 0 || row >= listCount() || column < 0 || column >= qxm::columnCount)
         return;
-    m_rows[size_t(row)][size_t(column)] = value;
+    (*m_rows)[size_t(row)][size_t(column)] = value;
     const QModelIndex at = index(row, column);
     emit dataChanged(at, at, {Qt::DisplayRole});
 }
@@ -42,7 +52,7 @@ void BlockTable::setCell(int row, int column, const QString &value)
 bool BlockTable::isMarked(int row) const
 {
     return row >= 1 && row < listCount()
-           && m_rows[size_t(row - 1)][qxm::glbctag] == QLatin1String("mtb");
+           && (*m_rows)[size_t(row - 1)][qxm::glbctag] == QLatin1String("mtb");
 }
 
 int BlockTable::rowCount(const QModelIndex &parent) const

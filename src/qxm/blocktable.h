@@ -9,23 +9,34 @@
 
 #include <QAbstractTableModel>
 
+#include <memory>
+
 class BlockTable : public QAbstractTableModel {
     Q_OBJECT
 public:
+    using Rows = std::vector<qxm::BlockRow>;
     explicit BlockTable(QObject *parent = nullptr);
 
-    // Replaces every row (one model reset, no per-row inserts).
-    void setRows(std::vector<qxm::BlockRow> rows);
+    // Replaces every row (one model reset, no per-row inserts); answers the
+    // rows shown before, as share() does.
+    std::shared_ptr<Rows> setRows(Rows rows);
+    // Shows rows that others hold too (a book's rows, which the PDF run
+    // writes its page numbers into): no copy is made, and what setCell
+    // writes the other holders see. Answers the rows shown before, for the
+    // caller to let go (a huge table is best let go off the GUI thread).
+    std::shared_ptr<Rows> share(std::shared_ptr<Rows> rows);
+    // Whether the table shows exactly these rows.
+    bool shows(const std::shared_ptr<Rows> &rows) const { return rows && rows == m_rows; }
     // Lets the rows go before their replacement is made (a huge book
     // never holds two tables); the next setRows ends the one reset.
     void beginReplace();
-    const std::vector<qxm::BlockRow> &rows() const { return m_rows; }
+    const Rows &rows() const { return *m_rows; }
 
     // The cell's text; empty for a row or column that does not exist.
     const QString &cell(int row, int column) const;
     // Writes one cell (the typesetter's page columns); out of range does nothing.
     void setCell(int row, int column, const QString &value);
-    int listCount() const { return int(m_rows.size()); }
+    int listCount() const { return int(m_rows->size()); }
     int lastIndex() const { return listCount() - 1; }
     // Rows right after an "mtb" row show their text, tag and html bold and
     // italic.
@@ -41,6 +52,6 @@ public:
     static QString heading(int column);
 
 private:
-    std::vector<qxm::BlockRow> m_rows;
+    std::shared_ptr<Rows> m_rows;
     bool m_replacing = false;
 };

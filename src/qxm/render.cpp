@@ -63,16 +63,25 @@ Result run(const Input &in)
     c.desktop = in.desktop;
     c.mode = qxm::Mode::Render;
     qxm::ConvertResult r = qxm::convert(c);
-    const size_t shared = std::min({r.rows.size(), size_t(in.tableText.size()), size_t(in.tableHtml.size())});
+    const size_t shared = in.table ? std::min(r.rows.size(), in.table->size()) : 0;
     for (size_t i = 0; i < shared; ++i) {
-        shareEqual(r.rows[i][qxm::glbccell2], in.tableText[qsizetype(i)]);
-        shareEqual(r.rows[i][qxm::glbchtml], in.tableHtml[qsizetype(i)]);
+        const qxm::BlockRow &row = (*in.table)[i];
+        shareEqual(r.rows[i][qxm::glbccell2], row[qxm::glbccell2]);
+        shareEqual(r.rows[i][qxm::glbchtml], row[qxm::glbchtml]);
     }
 
     Result out;
+    if (in.stop && in.stop->load()) {
+        out.stopped = true;
+        return out;
+    }
     // The page's chunks run over this run's own rows, 1 to the last but one.
     out.page = bookpage::assemble(in.pageTemplate, r.rows, r.info, r.titleId, c.eol, false);
-    out.arrays = arraysOf(r.rows);
+    // The render never writes the link column; the PDF typesetter writes
+    // only the block table's.
+    for (qxm::BlockRow &row : r.rows)
+        row[qxm::glbclink5] = QString();
+    out.rows = std::move(r.rows);
     out.booktitle = r.booktitle;
     out.imagesFolder = r.imagesFolder;
     out.imagesFolderChanged = r.imagesFolderChanged;

@@ -7,9 +7,11 @@
 // Window1::Thread2_Run).
 //
 // What comes back:
-// - arrays: the per-row results (the thread arrays), row k belonging to
-//   block row k, one element per row: row number, bumper, text, tag, the
-//   four image cells, html, and the link column (always empty);
+// - rows: the per-row results, row k belonging to block row k, in the
+//   block table's columns: row number, bumper, text, tag, the four image
+//   cells, html; the link and PDF columns stay empty. They are the thread
+//   arrays (arraysOf(rows)) kept as rows: the twin list shows them as they
+//   are;
 // - page: the book page, without the yellow body that marks the
 //   conversion's own page;
 // - booktitle, the images-folder fallback and the notices to speak.
@@ -20,7 +22,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace render {
@@ -32,10 +36,14 @@ struct Input {
     FolderItem workingFolder;  // gvaf
     FolderItem imagesFolder;   // gimagesfolder
     FolderItem desktop;
-    // The block table's text and html columns, when the table holds the
-    // text rendered: the render's equal cells share their text, so a huge
-    // book is not held twice while its page is made.
-    QStringList tableText, tableHtml;
+    // The block table's rows, when the table holds the text rendered: the
+    // render's equal cells share their text, so a huge book is not held
+    // twice while its page is made. The run reads the text and html
+    // columns only (the typesetter writes others meanwhile).
+    std::shared_ptr<const std::vector<qxm::BlockRow>> table;
+    // Set (from any thread) when the render is no longer wanted: the run
+    // ends after its conversion, before it makes its page.
+    std::shared_ptr<const std::atomic<bool>> stop;
 };
 
 // The ten thread arrays, in the window state's order.
@@ -44,7 +52,8 @@ struct ThreadArrays {
 };
 
 struct Result {
-    ThreadArrays arrays;
+    bool stopped = false;  // ended early: no rows, no page
+    std::vector<qxm::BlockRow> rows;
     QString page;
     QString booktitle;
     FolderItem imagesFolder;

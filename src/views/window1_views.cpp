@@ -38,7 +38,7 @@ void showView(Window1 &w, views::View view)
     if (view == views::View::Html)
         w.showBookPage(w.HTMLViewer3, true);
     else if (view == views::View::Raw)
-        w.HTMLViewer3->loadPageFromTop(views::rawSource(w.ghall, w.geol));
+        w.HTMLViewer3->loadPageFromTop(views::rawSource(w.ghall(), w.geol));
     apply(w, views::viewSteps(view));
     views::bringBackFromShelf(w);
     clearFocus(w);

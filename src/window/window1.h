@@ -9,6 +9,7 @@
 // Handlers of subsystems that are not built yet are empty stubs gathered in
 // src/window/window1_stubs.cpp.
 
+#include "chapters/chaptermodel.h"
 #include "convert/bookpreview.h"
 #include "kits/modetimer.h"
 #include "kits/soundplayer.h"
@@ -32,6 +33,7 @@ class BookPreview;
 namespace bookfile {
 struct LoadedBook;
 }
+class QDateTime;
 class QPainter;
 struct ControlDesign;
 
@@ -240,6 +242,33 @@ public:
     bool Event_MouseDown(int x, int y);
     // Saves the book; answers whether the book file was written.
     bool dosave();
+    // The whole book's text as a save writes it (in one-chapter mode the
+    // chapters joined, never the one chapter shown).
+    QString bookText() const;
+    // Whether no save may write the book now (the author is told why): the
+    // load could not read it, or another run holds the working folder now.
+    bool saveBarred();
+    // The digest of the book file's bytes as the load read them or the last
+    // save wrote them (empty when there was no book file).
+    QByteArray m_bookDigest;
+    // Before the book is written: when the book file differs from what this
+    // run last read or wrote (it was changed outside vaxo), that version is
+    // kept in a dated "-outside" copy and the author told which. False when
+    // it could not be kept (told): nothing may be written then.
+    bool keepOutsideVersion(const QString &book, const QDateTime &now);
+    // Writes the book file's content, and records its digest.
+    textfile::Result writeBookFile(const QString &book, const QString &content);
+    // A run ended from outside (a signal, the session manager's request):
+    // edits not saved yet go into a dated "-recovered" copy beside the book,
+    // never over it, named in the recovery note for the next start. Answers
+    // the copy's path; empty when nothing was unsaved (or kept already) or
+    // it could not be written.
+    QString writeRecoveryCopy();
+    // The text the last recovery copy holds (not written twice).
+    QString m_recoveredText;
+    // At start-up: tells the author where the recovery copies of a run that
+    // was ended from outside are, once (the note is removed).
+    void tellRecoveredCopies();
     // Before a save writes an empty editor over a book with text: asks the
     // author; answers whether to go on.
     bool confirmEmptySave(const QString &text, const QString &bookPath);
@@ -251,8 +280,8 @@ public:
     textfile::Encoding m_bookEncoding = textfile::Encoding::Utf8;
     // The loaded book's paragraphs into the empty editor, styled.
     void fillEditor(const bookfile::LoadedBook &book);
-    // The Desktop copy of the book page, written after a save's conversion.
-    void writeDesktopCopy(const textfile::Options &asTheBook);
+    // The Desktop copy of a book page (the page of the text a save wrote).
+    void writeDesktopCopy(const QString &page, const textfile::Options &asTheBook);
     // Those bytes while no copy holds them yet (null once kept).
     QByteArray m_unkeptOriginal;
     // A book file that stands but could not be read at the load (the
@@ -306,21 +335,31 @@ public:
     // worker: a load converts the book while the editor is being filled.
     // The next qxmconvert takes the result when its input is the same.
     void convertAhead(const QString &text);
-    // The book preview: the conversion, the page, the previews, the render
-    // and the cross-check, in their order (made on first use).
+    // The book preview: the keeper of the conversion's book (page, block
+    // table, the render's arrays) and its cycle: the conversion, the page,
+    // the previews, the render and the cross-check, in their order (made on
+    // first use).
     BookPreview *preview();
+    // The book page (the preview's): the conversion's, then the render's.
+    const QString &ghall();
     // Shows the book page in a preview (from its top: the html command).
     void showBookPage(BookPageView *view, bool fromTop = false);
     class PreviewHost;
     std::shared_ptr<PreviewHost> m_previewHost;
+    // The hidden centre preview waits for the right-hand one to show the
+    // book page before it takes it.
+    bool m_centreWaits = false;
     BookPreview *m_preview = nullptr;
     // The editor's revision when the conversion under way was asked for.
     int m_convertedRevision = -1;
+    // The conversion's tab labels on the five tab buttons and their menu
+    // items.
+    void showTabLabels(const chapters::TabLabels &tabs);
     // What every conversion and render hands back besides its rows: the
     // book title, the images folder after the fallback, the words to speak.
     void applyConversionNotes(const QString &booktitle, bool imagesFolderChanged,
                               const FolderItem &imagesFolder, const QStringList &notices);
-    // The block table that lbc shows (made on first use).
+    // The block table that lbc shows: the latest book's rows.
     BlockTable *blockTable();
 
     // ===== Preview rendering
@@ -337,30 +376,33 @@ public:
     void lbcc_Change(ListBox *c);
     bool lbcc_MouseWheel(ListBox *c, int x, int y, int deltaX, int deltaY);
     void timerghallload_Action(ModeTimer *c);
-    // The render's input for a text; the cross-check's window side.
+    // The render's input for a text.
     render::Input renderInput(const QString &text);
-    void crossCheckRows();
-    // The twin list's rows (made on first use): the render's rows as the
-    // last cross-check showed them.
+    // The twin list's rows: the render's rows as the last cross-check
+    // showed them.
     BlockTable *twinTable();
-    // The render's per-row arrays (the x-arrays of the state), copied out
-    // and stored back.
-    render::ThreadArrays threadArrays() const;
-    void storeThreadArrays(render::ThreadArrays a);
-    // The texts the block table was converted from and the thread arrays
-    // rendered from: the cross-check compares the two only when they agree.
-    QString gtabletext;
-    QString grenderedtext;
+    // The render's per-row arrays (the thread arrays xglbcaddrow ..
+    // xglbclink5, the preview's).
+    render::ThreadArrays threadArrays();
     // Scrolls the editor so that the line before block `chunk` of the book
-    // page stands `offset` lines below the top.
-    void dochunkjump(int chunk, int offset);
+    // page stands `offset` lines below the top. The chunk is one of the
+    // page made from `source` (the text the clicked page was made from;
+    // null: the editor's text): it is found there and its place carried
+    // over into the editor's text.
+    void dochunkjump(int chunk, int offset, const QString &source = QString());
     // Dark writing mode: black window, grey text on the strips' controls.
     void dodarkwriting();
 
     // ===== Chapter index and navigation
     // The index refresh (word count, chapter menu, tab data, links page,
     // slots), then a conversion; `tag` is spoken unless it is a quiet one.
+    // The index is made with the conversion, on its worker.
     void dotimer1action(const QString &tag);
+    // Shows a text's index: the word count, the chapter menu and list, the
+    // tab data, the links page and the slots.
+    void showIndex(const chapters::BookIndex &index, const QString &text);
+    // The text whose index is shown (shares its characters with glasts).
+    QString m_indexShownFor;
     // Switches between the whole book ("all") and one chapter ("one").
     void dooneorall(const QString &mode);
     // Goes to the chapter menu's chosen row: editor, previews, PDF page.
@@ -392,6 +434,7 @@ public:
     void lbrenumberonly(int n);
     // Opens the renumbering preview, or closes it when it is open.
     void dorenumberchapters();
+    void openRenumbering();
     // Spoken placeholders: a new chapter, automatic chapter names.
     void domakeanewchapter();
     void doautoname();
@@ -611,8 +654,21 @@ public:
     // <Desktop>/<gmyfilename>-pdf/<gdafilename>.pdf, with the editor's text
     // beside it as <gdafilename>.txt; fills the page record (columns 5, 10,
     // 11), the heading menu and the slider's range, then starts timergoload.
-    // A start while a run is under way is refused.
+    // A start while a run is under way is refused. The run is of the book
+    // the output run would make its products from (outputBook()).
     void create();
+    void create(const BookPreview::BookRef &book);
+    // The book the output run makes its products from: in whole-book mode
+    // the conversion of the editor's text (made now when none has taken it
+    // yet, waited for when under way); in one-chapter mode the whole book
+    // as a save writes it, the chapter joined in, converted for the run
+    // alone.
+    BookPreview::BookRef outputBook();
+    // The book the PDF shown was typeset from (its rows hold the PDF's page
+    // numbers in the link column), and those rows (the block table's while
+    // no PDF was made).
+    BookPreview::BookRef m_pdfBook;
+    const BlockTable::Rows &pdfRows();
     // Loads the last typeset PDF (<gdafilename>.pdf in the folder
     // <gmyfilename>-pdf on the Desktop) into the PDF panel.
     void goload();
@@ -659,6 +715,8 @@ public:
     // that could not be copied into the e-books go to *notCopied the same
     // way.
     QStringList dowriteebooks(QStringList *notCopied = nullptr);
+    // The same for a book of the run's (the window's book by default).
+    QStringList dowriteebooks(const BookPreview::BookRef &book, QStringList *notCopied);
     // Plays the finish sound and readies it for the next time.
     void dofinishsound();
     void uploadbutton_Action(BevelButton *c);
@@ -776,7 +834,6 @@ private:
     void sizeChanged();
 
     static Window1 *s_instance;
-    BlockTable *m_blockTable = nullptr;
     PanelLock *m_panelLock = nullptr;  // made when a panel first opens
     CoverReader *m_coverReader = nullptr;  // made by the first shelf fill
     QWidget *m_content = nullptr;

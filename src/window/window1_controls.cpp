@@ -711,8 +711,7 @@ void Window1::bindEvents()
         {&Window1::timertoquit, &Window1::timertoquit_Action},
         {&Window1::timerfolderpictures, &Window1::timerfolderpictures_Action},
         {&Window1::timermindmeld, &Window1::timermindmeld_Action},
-        {&Window1::timerghall, &Window1::timerghall_Action},
-        {&Window1::timerghallload, &Window1::timerghallload_Action},
+        // timerghall and timerghallload: the book preview's own steps.
     };
     for (const Binding<ModeTimer> &b : timers) {
         ModeTimer *t = this->*b.control;

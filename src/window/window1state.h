@@ -20,8 +20,9 @@ struct Window1State {
     QString gmyfilename;          // base name of the book file and outputs
     QString gbooktitle;           // text of the block table's title row
 
-    // Conversion output
-    QString ghall;                // the book page
+    // Conversion output (the book page, the block table and the render's
+    // arrays are the book preview's: Window1::ghall(), blockTable(),
+    // threadArrays())
     QString glastconvert;         // editor text at the last conversion
     QStringList gembeddedcolon;   // the book's settings words in text order
 
@@ -44,8 +45,6 @@ struct Window1State {
     QString gforthread;           // editor text handed to the background render
     QString gta2text;             // copy of the page template
     int glbclastindexminus1 = 0;  // block table's last row index less 1
-    QStringList xglbcaddrow, xglbcbumper, xglbccell2, xglbctag, xglbchtml,
-        xglbcimagewidth, xglbcimageheight, xglbcimagename, xglbcimageurl, xglbclink5;
 
     // Folders and files
     FolderItem gvaf;              // the working folder

@@ -212,6 +212,12 @@ private slots:
         QCOMPARE(timeStamp(when), QString("2026_02_03__04_05_06"));
         QCOMPARE(bookFileName("howto", "v0.40"), QString("howto-40.qxm"));
         QCOMPARE(datedFileName("howto", "v0.40", when), QString("howto-40--2026_02_03__04_05_06.qxm"));
+        // A second within the same second, and the kept versions.
+        QCOMPARE(datedFileName("howto", "v0.40", when, {}, 2), QString("howto-40--2026_02_03__04_05_06-2.qxm"));
+        QCOMPARE(datedFileName("howto", "v0.40", when, "outside"),
+                 QString("howto-40--2026_02_03__04_05_06-outside.qxm"));
+        QCOMPARE(datedFileName("howto", "v0.40", when, "recovered", 3),
+                 QString("howto-40--2026_02_03__04_05_06-recovered-3.qxm"));
     }
 
     // The load's one-pass normalisation is the step-by-step one: runs of

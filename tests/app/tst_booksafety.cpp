@@ -26,26 +26,15 @@
 #include <unistd.h>
 
 namespace {
+using bookfixture::bytesOf;
+using bookfixture::closeAsks;
+using bookfixture::writeBytes;
+
 const QString six(6, '\n');
-// In the saved form: loading and saving it again gives the same bytes.
-const QString kBook = " My Book\n\nJane Doe" + six + "Chapter 1\n\nIt began.\n\nIt went on." + six
-                      + "Chapter 2\n\nIt ended.\n";
+const QString &kBook = bookfixture::kSavedBook;
 
 QString home() { return qEnvironmentVariable("HOME"); }
 QString desktop() { return home() + "/Desktop"; }
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 int modeOf(const QString &path)
 {
@@ -56,16 +45,6 @@ int modeOf(const QString &path)
 QStringList datedCopies(const QString &folder)
 {
     return QDir(folder).entryList({"howto-40--*.qxm"});
-}
-
-// Closing after a failed save asks, because the book is not saved.
-void closeAsks(Window1 &w)
-{
-    Prompts::clear();
-    Prompts::scriptAnswer(1);  // do not save
-    w.close();
-    QCOMPARE(Prompts::shown().size(), 1);
-    QVERIFY(Prompts::shown()[0].message.contains("do you want to save changes"));
 }
 }  // namespace
 

@@ -1,8 +1,10 @@
 // The application's own start and end: one run per working folder (a
 // second run is told so and ends without writing; a lock left by a crash is
 // taken over; what else may stand at the lock's name is judged by a table
-// of states), and a run leaves no page files behind, neither at its end
-// nor after a crash of an earlier run.
+// of states; a run whose lock file is removed or replaced makes it again or,
+// when another run holds the folder by then, saves nothing more there), and
+// a run leaves no page files behind, neither at its end nor after a crash
+// of an earlier run.
 //
 // The other run is this test executable started again as a helper that
 // holds the working folder's lock until its input closes.
@@ -11,6 +13,7 @@
 #include "app/folderlock.h"
 #include "bookfixture.h"
 #include "kits/htmlview.h"
+#include "kits/notifier.h"
 #include "kits/places.h"
 #include "kits/prompts.h"
 #include "testenv.h"
@@ -27,11 +30,14 @@
 #include <cstdio>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 const QString six(6, '\n');
-const QString kBook = " My Book\n\nJane Doe" + six + "Chapter 1\n\nIt began.\n\nIt went on." + six
-                      + "Chapter 2\n\nIt ended.\n";
+const QString &kBook = bookfixture::kSavedBook;
 const char *const kHoldLock = "VAXO_TEST_HOLD_LOCK";
 
 std::atomic<bool> g_profileWarning{false};
@@ -75,6 +81,18 @@ qint64 deadPid()
     p.start("true");
     p.waitForFinished();
     return p.processId() > 0 ? p.processId() : 999999;
+}
+
+// Whether a run holds the file lock of the lock file at path (this
+// process too: the look opens a file of its own).
+bool lockHeld(const QString &path)
+{
+    const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);
+    return held;
 }
 
 QDateTime modifiedAt(const QString &path)
@@ -195,8 +213,9 @@ private slots:
     }
 
     // What stands at the lock file's name decides: a lock that is no one's
-    // any more is taken over (its process gone, or empty or unreadable and
-    // not refreshed for ten seconds); a fresh empty one (a run starting at
+    // any more is taken over (no one holds its file lock, whatever process
+    // it names; or empty or unreadable and not refreshed for ten seconds);
+    // a fresh empty one (a run starting at
     // the same moment), another computer's lock, a folder, a link or a
     // special file of that name is refused and left as it was, and the
     // message names the file and how to remove it.
@@ -209,6 +228,13 @@ private slots:
         QTest::newRow("nothing") << "nothing" << true << QStringList{};
         QTest::newRow("this computer, its process gone") << "dead pid" << true << QStringList{};
         QTest::newRow("this computer, its number now another program's") << "other program" << true << QStringList{};
+        // No one holds its file lock: whatever its number names now (here a
+        // process whose program cannot be seen, as another user's cannot,
+        // and a living vaxo that works elsewhere), the lock is no one's.
+        QTest::newRow("this computer, its number now an unseen program's, two days old")
+            << "unseen program" << true << QStringList{};
+        QTest::newRow("this computer, its number a living vaxo's that holds no lock here")
+            << "living vaxo" << true << QStringList{};
         QTest::newRow("empty, not refreshed for 20 s") << "empty old" << true << QStringList{};
         QTest::newRow("garbage, not refreshed for 20 s") << "garbage old" << true << QStringList{};
         QTest::newRow("empty, just made") << "empty new" << false << QStringList{lock, "starting"};
@@ -233,6 +259,7 @@ private slots:
         QFile::remove(elsewhere);
         const QDateTime old = QDateTime::currentDateTime().addSecs(-20);
         QProcess sleeper;
+        pid_t unseen = -1;
         auto fileAt = [](const QString &p, const QByteArray &content, const QDateTime &when) {
             QFile f(p);
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -248,6 +275,25 @@ private slots:
             sleeper.start("sleep", {"60"});
             QVERIFY(sleeper.waitForStarted());
             fileAt(path, QByteArray::number(sleeper.processId()) + "\nvaxo\n" + host + "\n", {});
+        } else if (state == "unseen program") {
+            // A process that has ended but is not reaped yet: it lives on
+            // as a number whose program no one can see.
+            unseen = fork();
+            if (unseen == 0)
+                _exit(0);
+            QVERIFY(unseen > 0);
+            siginfo_t info {};
+            QCOMPARE(waitid(P_PID, id_t(unseen), &info, WEXITED | WNOWAIT), 0);
+            QCOMPARE(kill(unseen, 0), 0);
+            fileAt(path, QByteArray::number(qint64(unseen)) + "\nvaxo\n" + host + "\n",
+                   QDateTime::currentDateTime().addDays(-2));
+        } else if (state == "living vaxo") {
+            const QString elsewhereFolder = qEnvironmentVariable("HOME") + "/Documents/another-folder";
+            QVERIFY(QDir().mkpath(elsewhereFolder));
+            QProcess *run = startTaker(elsewhereFolder);
+            QTRY_VERIFY_WITH_TIMEOUT(run->canReadLine(), testenv::kProgramBound);
+            QCOMPARE(run->readLine(), QByteArray("locked\n"));
+            fileAt(path, QByteArray::number(run->processId()) + "\nvaxo\n" + host + "\n", {});
         } else if (state == "empty old") {
             fileAt(path, "", old);
         } else if (state == "garbage old") {
@@ -278,6 +324,8 @@ private slots:
             sleeper.kill();
             sleeper.waitForFinished();
         }
+        if (unseen > 0)
+            waitpid(unseen, nullptr, 0);
         QCOMPARE(taken, takenOver);
         QCOMPARE(lock.held(), takenOver);
         if (takenOver) {
@@ -316,6 +364,82 @@ private slots:
         }
         lock.refreshTimer()->setInterval(20);
         QTRY_VERIFY2_WITH_TIMEOUT(modifiedAt(path).secsTo(QDateTime::currentDateTime()) < 60, "the refresh", 10000);
+    }
+
+    // A held lock file that is removed or replaced while the run goes on
+    // (by hand, a clean-up, a sync client): at its refresh the run makes
+    // it again and keeps every other run out; when another run holds the
+    // folder by then, the run tells the author once and saves nothing more
+    // there.
+    void heldLockRemovedOrReplaced_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("remade");
+        QTest::newRow("removed") << "removed" << true;
+        QTest::newRow("replaced by a copy that no one holds") << "copied" << true;
+        QTest::newRow("removed, then another run took the folder") << "taken" << false;
+    }
+    void heldLockRemovedOrReplaced()
+    {
+        QFETCH(QString, what);
+        QFETCH(bool, remade);
+        const QString folder = bookfixture::prepare(kBook);
+        const QString path = folder + "/" + FolderLock::fileName();
+        const QString book = folder + "/howto-40.qxm";
+        QVERIFY(app()->Event_Open());
+        Window1 *w = Window1::existing();
+        QVERIFY(w);
+        const QString own = QString::number(QCoreApplication::applicationPid()) + "\n";
+        QVERIFY(testenv::readFile(path).startsWith(own));
+        const QString content = testenv::readFile(path);
+        QVERIFY(QFile::remove(path));
+        QProcess *other = nullptr;
+        if (what == "copied") {
+            testenv::writeFile(path, content);
+            QVERIFY(!lockHeld(path));
+        } else if (what == "taken") {
+            other = startTaker(folder);
+            QTRY_VERIFY_WITH_TIMEOUT(other->canReadLine(), testenv::kProgramBound);
+            QCOMPARE(other->readLine(), QByteArray("locked\n"));
+        }
+        Prompts::clear();
+        FolderLock &lock = app()->folderLock();
+        QVERIFY(lock.refreshTimer());
+        lock.refreshTimer()->setInterval(20);
+        bookfixture::typeAtEnd(*w, "More.");
+        Notifier::instance().clearLog();
+        if (remade) {
+            QVERIFY(testenv::waitFor(
+                [&] { return lockHeld(path); },
+                testenv::kStateBound, "the lock file made again"));
+            QVERIFY(testenv::readFile(path).startsWith(own));
+            FolderLock second;
+            QVERIFY(!second.take(folder));
+            QVERIFY(!lock.lost());
+            QVERIFY(w->dosave());
+            QVERIFY(testenv::readFile(book).endsWith("More.\n"));
+            QVERIFY(Prompts::shownMessages().isEmpty());
+            return;
+        }
+        QVERIFY(testenv::waitFor([&] { return lock.lost(); }, testenv::kStateBound, "the lock to be lost"));
+        QVERIFY(testenv::readFile(path).startsWith(QString::number(other->processId()) + "\n"));
+        QStringList shown = Prompts::shownMessages();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].contains(path) && shown[0].contains("another vaxo works") && shown[0].contains("saves nothing"),
+                 qPrintable(shown[0]));
+        Prompts::clear();
+        QVERIFY(!w->dosave());
+        w->savebutton_Action(w->savebutton);
+        QCOMPARE(testenv::readFile(book), kBook);
+        QCOMPARE(QDir(folder).entryList({"howto-40--*"}, QDir::Files), QStringList());
+        QVERIFY(!Notifier::instance().spoken().contains("saved"));
+        shown = Prompts::shownMessages();
+        QCOMPARE(shown.size(), 2);
+        for (const QString &told : shown)
+            QVERIFY2(told.contains("could not be saved") && told.contains("another vaxo works in this working folder"),
+                     qPrintable(told));
+        QVERIFY(w->TextArea1->text().endsWith("More."));
+        QVERIFY(testenv::readFile(path).startsWith(QString::number(other->processId()) + "\n"));
     }
 
     // Runs started at the same moment end with exactly one holding the

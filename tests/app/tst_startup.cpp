@@ -182,7 +182,7 @@ private slots:
         QVERIFY(bookfixture::converted(*w));
         const QString html = testenv::readFile(desktop() + "/howto.html");
         QVERIFY(html.endsWith("\n\n</body></html>\n\n"));
-        QCOMPARE(html, bookfile::desktopCopy(w->ghall, "\n"));
+        QCOMPARE(html, bookfile::desktopCopy(w->ghall(), "\n"));
 
         // Loading then saving a saved book gives the same bytes.
         auto again = openWindow();

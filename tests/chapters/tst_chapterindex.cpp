@@ -81,6 +81,7 @@ private slots:
         QCOMPARE(w->chaptermenu->caption(), QString("Chapter 2"));
         w->TextArea1->setText(QString(kBook).replace("Chapter 1", "Prologue\n\nx" + six + "Chapter 1"));
         w->dotimer1action("timer convert");
+        QVERIFY(bookfixture::converted(*w));
         QCOMPARE(w->chaptermenu->rows().mid(1, 4), (QStringList{"My Book", "Prologue", "Chapter 1", "Chapter 2"}));
         QCOMPARE(w->chaptermenu->menuValue(), 3);
         QCOMPARE(w->chaptermenu->caption(), QString("Chapter 2"));
@@ -96,18 +97,21 @@ private slots:
         // Unchanged text: the tag is spoken, nothing else happens.
         Notifier::instance().clearLog();
         w->dotimer1action("timer convert");
+        QVERIFY(bookfixture::converted(*w));
         QCOMPARE(Notifier::instance().spoken(), QStringList{"timer convert"});
 
         // Blanks and line ends only: silent, nothing changes.
         Notifier::instance().clearLog();
         w->TextArea1->setText("  \n\n \n");
         w->dotimer1action("timer convert");
+        QVERIFY(bookfixture::converted(*w));
         QVERIFY(Notifier::instance().spoken().isEmpty());
         QCOMPARE(w->chaptermenu->rows(), rows);
 
         // A change of letter case is a change: the titles follow it.
         w->TextArea1->setText(QString(kBook).replace("Chapter 2", "CHAPTER 2"));
         w->dotimer1action("after save");
+        QVERIFY(bookfixture::converted(*w));
         QCOMPARE(w->chaptermenu->rowText(3), QString("CHAPTER 2"));
         QCOMPARE(w->glasts, w->editorText());
 
@@ -116,6 +120,7 @@ private slots:
         w->TextArea1->setText(kBook + "\n\nmore");
         Notifier::instance().clearLog();
         w->dotimer1action("at top of save");
+        QVERIFY(bookfixture::converted(*w));
         QCOMPARE(Notifier::instance().spoken(), QStringList{"no"});
         QCOMPARE(w->chaptermenu->rowText(3), QString("CHAPTER 2"));
         w->gallorone = "all";
@@ -130,6 +135,7 @@ private slots:
             c->setVisible(false);
         bookfixture::typeAtEnd(*w, "x");
         w->dotimer1action("timer convert");
+        QVERIFY(bookfixture::converted(*w));
         QVERIFY(!w->TextArea1->isHidden());
         QVERIFY(!w->textbutton->isHidden());
         QVERIFY(!w->rawbutton->isHidden());
@@ -148,6 +154,7 @@ private slots:
         // Fewer tab sections: bindings reset, texts not filled keep theirs.
         w->TextArea1->setText(" Book\n\nx" + six + "Cast-stab\n\nAl\n");
         w->dotimer1action("timer convert");
+        QVERIFY(bookfixture::converted(*w));
         QCOMPARE(w->gtab1chapmenuvalue, 2);
         QCOMPARE(w->gtab2chapmenuvalue, 0);
         QCOMPARE(w->gsaveit, (QStringList{"", "Cast-stab\n\nAl", "my-table of contents", "Cast-STAB\n\nJo", "", ""}));
@@ -166,6 +173,7 @@ private slots:
 
         w->TextArea1->setText(sectionsBook(9, " & Co"));
         w->dotimer1action("timer convert");
+        QVERIFY(bookfixture::converted(*w));
         QCOMPARE(slotItem(*w, 9)->text(), QString("S9 && Co"));
         QCOMPARE(slotItem(*w, 10)->text(), QString("S10"));
         QCOMPARE(slotItem(*w, 12)->text(), QString("S12"));
@@ -245,6 +253,7 @@ private slots:
         w->TextArea1->setText(" My Book\n\nx" + six + "Tom & Jerry <draft>\n\ny" + six + QString("Café Noël\n\nz")
                               + QString(10, '\n') + "w");
         w->dotimer1action("timer convert");
+        QVERIFY(bookfixture::converted(*w));
         QVERIFY(webtest::waitLoaded(w->HTMLViewer1));
         const QStringList texts = webtest::evaluate(w->HTMLViewer1, "Array.from(document.querySelectorAll('a'),"
                                                                     "a => a.innerText)")

@@ -100,6 +100,23 @@ private slots:
         QCOMPARE(ix.tabTexts, want);
     }
 
+    // Whether a conversion has its pieces is told without the labels, and
+    // agrees with the labels' count of pieces for texts of every kind of
+    // line-end run.
+    void pieces_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const QString &t : {QString("no break at all"), QString("\n"), QString("\nx"), QString("\n\n"),
+                                 QString("x\n\n"), QString("\n\nx"), QString("x\ny\nz"), QString("a\n \nb"),
+                                 QString("a\n\n\nb"), QString("T\n\nBy" + ends(6) + "C-tab\n\nx")})
+            QTest::newRow(qPrintable(QString(t).replace('\n', '|'))) << t;
+    }
+    void pieces()
+    {
+        QFETCH(QString, text);
+        QCOMPARE(hasPieces(text, E), tabLabels(text, E).pieces >= 3);
+    }
+
     // Slot k shows title k up to forty; slots past the titles keep theirs.
     void slots_()
     {

@@ -60,7 +60,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_w.get(), testenv::kProgramBound));
         // The page hand-over puts the book page into the centre preview too.
         QVERIFY(webtest::waitLoaded(m_w->HTMLViewer2));
-        m_w->HTMLViewer3->loadPage(m_w->ghall);
+        m_w->HTMLViewer3->loadPage(m_w->ghall());
         QVERIFY(webtest::waitLoaded(m_w->HTMLViewer3));
         QCOMPARE(m_w->chaptermenu->rows().mid(1, 6), kTitles);
         const int headings = webtest::evaluate(m_w->HTMLViewer2, "document.querySelectorAll('h1[id],h2[id],h3[id],"

@@ -2,7 +2,8 @@
 // write down what they are asked, real timers and a real worker thread.
 // The steps follow one another in their order for a first load, an edit
 // and a page that does not change; a newer conversion supersedes one
-// still under way.
+// still under way for the previews, while a reader that waits for the
+// older one gets that one's book.
 
 #include "convert/bookpreview.h"
 #include "kits/modetimer.h"
@@ -10,7 +11,10 @@
 #include "kits/windowthread.h"
 #include "testenv.h"
 
+#include <QSemaphore>
 #include <QTest>
+
+#include <atomic>
 
 namespace {
 const QString six(6, '\n');
@@ -20,18 +24,17 @@ const QString kBook = " A Book\n\nby Someone" + six + "Chapter 1\n\nIt began.\n\
 class Host : public BookPreview::Host {
 public:
     QStringList steps;
-    BookPreview *preview = nullptr;
 
+    void conversionIndexed(const chapters::BookIndex &b, const QString &text) override
+    {
+        steps << "index of " + firstWords(text) + " (" + QString::number(b.index.sectionCount()) + " sections)";
+    }
     void conversionSetUp() override { steps << "set-up"; }
-    void conversionDelivered(qxm::ConvertResult &r, const QString &text) override
+    void conversionDelivered(const qxm::ConvertResult &, const BookPreview::Book &book) override
     {
-        steps << "rows of " + firstWords(text) + " (" + QString::number(r.rows.size()) + ")";
+        steps << "rows of " + firstWords(book.text) + " (" + QString::number(book.rows->size()) + ")";
     }
-    void conversionFinished() override
-    {
-        steps << "finish";
-        preview->render(m_lastText);
-    }
+    void conversionFinished(const BookPreview::Book &) override { steps << "finish"; }
     render::Input renderInput(const QString &text) override
     {
         steps << "render of " + firstWords(text);
@@ -40,22 +43,20 @@ public:
         in.pageTemplate = pageTemplateText();
         return in;
     }
-    void renderDelivered(render::Result &, const QString &text) override
+    void renderDelivered(const render::Result &r) override { steps << "render's rows of " + r.booktitle.trimmed(); }
+    void crossChecked(const QString &errors) override
     {
-        steps << "render's rows of " + firstWords(text);
+        steps << QStringLiteral("cross-check (%1)").arg(errors.isEmpty() ? "alike" : "differs");
     }
-    void crossCheck() override { steps << "cross-check"; }
     void beep() override { steps << "beep"; }
 
     static QString firstWords(const QString &text) { return text.section('\n', 0, 0).trimmed(); }
-    QString m_lastText;
 };
 }  // namespace
 
 class TstBookPreview : public QObject {
     Q_OBJECT
 
-    QString m_page;
     Host m_host;
     ModeTimer m_handOver{"timerghallload", 0, 100};
     ModeTimer m_check{"timerghall", 0, 100};
@@ -68,11 +69,14 @@ class TstBookPreview : public QObject {
     // with its yellow body, or the render's), whether its shape came with
     // it, whether it equals the page asked for before. The host's steps
     // and the previews' lines go into one list, in the order they came.
-    QString asked(const QString &name, QString &shown, const QString &page, const BookPreview::Shape &shape)
+    QString asked(const QString &name, QString &shown, const QString &page, const BookPreview::Shape &shape,
+                  const QString &source)
     {
         QString s = name + ": " + (page.contains("background:yellow") ? "conversion's page" : "render's page");
         if (!shape)
             s += " without its shape";
+        if (source != m_preview->book()->text)
+            s += " of another text";
         if (page == shown)
             s += " again";
         shown = page;
@@ -83,53 +87,50 @@ class TstBookPreview : public QObject {
     {
         qxm::ConvertInput in;
         in.text = text;
-        m_host.m_lastText = text;
         m_preview->convert(in, pageTemplateText());
     }
 
-    bool crossChecked()
+    bool settled()
     {
-        return testenv::waitFor([&] { return m_host.steps.contains("cross-check"); }, testenv::kStateBound,
-                                "the cross-check");
+        return testenv::waitFor([&] { return m_preview->phase() == BookPreview::Phase::Settled; },
+                                testenv::kStateBound, "the cross-check");
     }
 
 private slots:
     void init()
     {
-        m_page.clear();
         m_right.clear();
         m_centre.clear();
         m_host.steps.clear();
         BookPreview::Parts parts;
         parts.host = &m_host;
-        parts.page = &m_page;
-        parts.right = [this](const QString &page, const BookPreview::Shape &shape) {
-            m_host.steps << asked("right", m_right, page, shape);
+        parts.right = [this](const QString &page, const BookPreview::Shape &shape, const QString &source) {
+            m_host.steps << asked("right", m_right, page, shape, source);
         };
-        parts.centre = [this](const QString &page, const BookPreview::Shape &shape) {
-            m_host.steps << asked("centre", m_centre, page, shape);
+        parts.centre = [this](const QString &page, const BookPreview::Shape &shape, const QString &source) {
+            m_host.steps << asked("centre", m_centre, page, shape, source);
         };
         parts.handOverTimer = &m_handOver;
         parts.crossCheckTimer = &m_check;
         parts.thread = &m_thread;
         m_preview = std::make_unique<BookPreview>(std::move(parts));
-        m_host.preview = m_preview.get();
-        connect(&m_handOver, &ModeTimer::action, m_preview.get(), &BookPreview::handOver);
-        connect(&m_check, &ModeTimer::action, m_preview.get(), &BookPreview::crossCheck);
     }
 
     void cleanup()
     {
+        render::setRunHook({});
         m_handOver.setMode(0);
         m_check.setMode(0);
         m_preview.reset();
     }
 
     // First load, an edit, the same text again: each runs the whole cycle
-    // in order; the page comes to the previews with its shape.
+    // in order; the page comes to the previews with its shape and the text
+    // it was made from, and the phase follows the steps.
     void theCycleInOrder()
     {
         const QStringList cycle = {
+            "index of A Book (3 sections)",
             "set-up",
             "rows of A Book (13)",
             "right: conversion's page",
@@ -142,36 +143,52 @@ private slots:
             "right: render's page again",
             "centre: render's page again",
             "beep",
-            "cross-check",
+            "cross-check (alike)",
         };
+        QCOMPARE(m_preview->phase(), BookPreview::Phase::Empty);
+        QVERIFY(m_preview->page().isEmpty());
+        QCOMPARE(m_preview->table()->listCount(), 0);
+
         // The window never waits: nothing has happened when convert returns.
+        QList<BookPreview::Phase> phases;
+        QObject watching;
+        connect(&m_handOver, &ModeTimer::action, &watching, [&] { phases << m_preview->phase(); });
+        connect(&m_check, &ModeTimer::action, &watching, [&] { phases << m_preview->phase(); });
         convert(kBook);
-        QVERIFY(m_preview->converting());
+        QCOMPARE(m_preview->phase(), BookPreview::Phase::Converting);
         QVERIFY(m_host.steps.isEmpty());
-        QVERIFY(crossChecked());
+        QVERIFY(testenv::waitFor([&] { return m_preview->phase() != BookPreview::Phase::Converting; },
+                                 testenv::kStateBound, "the conversion"));
+        QCOMPARE(m_preview->phase(), BookPreview::Phase::Rendering);
+        QVERIFY(settled());
         QCOMPARE(m_host.steps, cycle);
-        QVERIFY(!m_page.contains("background:yellow"));
+        // (The timers' own steps ran after these watchers.)
+        QCOMPARE(phases, (QList<BookPreview::Phase>{BookPreview::Phase::Checking, BookPreview::Phase::Settled}));
+        QVERIFY(!m_preview->page().contains("background:yellow"));
         QVERIFY(m_preview->pageShape());
+        QCOMPARE(m_preview->table()->listCount(), 13);
+        QCOMPARE(m_preview->twin()->listCount(), 13);
+        QCOMPARE(m_preview->renderedText(), kBook);
 
         // An edit: the same steps; the conversion's page differs from the
         // render's page shown before.
         m_host.steps.clear();
         convert(QString(kBook).replace("It ended.", "It ended well."));
-        QVERIFY(crossChecked());
+        QVERIFY(settled());
         QCOMPARE(m_host.steps, cycle);
 
         // The same text again: the pages asked for are the ones shown.
         m_host.steps.clear();
         convert(QString(kBook).replace("It ended.", "It ended well."));
-        QVERIFY(crossChecked());
+        QVERIFY(settled());
         QStringList again = cycle;
-        again[6] = "right: render's page";
-        again[7] = "centre: render's page again";
+        again[7] = "right: render's page";
+        again[8] = "centre: render's page again";
         QCOMPARE(m_host.steps, again);
     }
 
-    // Two conversions in a row: only the second arrives; the save's work
-    // waiting for the conversion runs after it.
+    // Two conversions in a row: only the second reaches the previews; the
+    // work that waits for the conversions runs after it.
     void theNewerConversionWins()
     {
         convert("Old Book\n\nold text\n");
@@ -179,11 +196,79 @@ private slots:
         m_preview->whenConverted([&] { after = true; });
         convert(kBook);
         QVERIFY(!after);
-        QVERIFY(crossChecked());
+        QVERIFY(settled());
         QVERIFY(after);
         QCOMPARE(m_host.steps.filter("rows of"), (QStringList{"rows of A Book (13)", "render's rows of A Book"}));
-        QVERIFY(m_page.contains("It went on."));
-        QVERIFY(!m_page.contains("old text"));
+        QVERIFY(m_preview->page().contains("It went on."));
+        QVERIFY(!m_preview->page().contains("old text"));
+        QCOMPARE(m_preview->book()->text, kBook);
+    }
+
+    // A newer conversion stops the render of the older text under way:
+    // that render's page and rows never come.
+    void aNewerConversionStopsTheRender()
+    {
+        QSemaphore hold;
+        std::atomic<bool> held = false;
+        render::setRunHook([&](const QString &text) {
+            if (text.startsWith("Old Book")) {
+                held = true;
+                hold.acquire();
+            }
+        });
+        convert("Old Book\n\nold text\n\nmore\n");
+        QVERIFY(testenv::waitFor([&] { return held.load(); }, testenv::kStateBound, "the old text's render"));
+        convert(kBook);
+        hold.release();
+        QVERIFY(settled());
+        QCOMPARE(m_host.steps.filter("render's rows of"), QStringList{"render's rows of A Book"});
+        QVERIFY(m_preview->page().contains("It went on."));
+    }
+
+    // A reader of a text gets the book of that text: the one kept, the one
+    // under way, or one that a newer conversion has superseded for the
+    // previews (a save's Desktop copy, then an edit's tick). Finishing the
+    // conversions (closing) delivers them all.
+    void aReaderGetsTheBookOfItsText_data()
+    {
+        QTest::addColumn<bool>("finishAtOnce");
+        QTest::newRow("as the conversions arrive") << false;
+        QTest::newRow("finished at once") << true;
+    }
+    void aReaderGetsTheBookOfItsText()
+    {
+        QFETCH(bool, finishAtOnce);
+        const QString saved = QString(kBook).replace("It ended.", "It ended, saved.");
+        const QString newer = QString(saved).replace("It began.", "It began, unsaved.");
+        convert(saved);
+        QStringList read;
+        const auto reader = [&](const QString &who) {
+            return [&, who](const BookPreview::Book &b) {
+                read << who + (b.page.contains("ended, saved.") ? " saved" : " other")
+                            + (b.page.contains("unsaved") ? " unsaved" : "") + " "
+                            + QString::number(b.rows->size());
+            };
+        };
+        QVERIFY(m_preview->whenMade(saved, reader("copy")));
+        QVERIFY(!m_preview->whenMade("a text never converted", reader("nobody")));
+        convert(newer);
+        QVERIFY(m_preview->whenMade(newer, reader("tick")));
+        if (finishAtOnce)
+            m_preview->finishConversion();
+        else
+            QVERIFY(testenv::waitFor([&] { return !m_preview->converting() && read.size() == 2; },
+                                     testenv::kStateBound, "the conversions"));
+        // (Each in its own time: the two workers may end in either order.)
+        read.sort();
+        QCOMPARE(read, (QStringList{"copy saved 13", "tick saved unsaved 13"}));
+        // The previews and the table have the newer text only.
+        QCOMPARE(m_host.steps.filter("rows of"), (QStringList{"rows of A Book (13)"}));
+        QCOMPARE(m_host.steps.filter("conversion's page").size(), 1);
+        QVERIFY(m_preview->page().contains("unsaved"));
+        // The book kept is read at once.
+        QVERIFY(m_preview->whenMade(newer, reader("again")));
+        QCOMPARE(read.last(), "again saved unsaved 13");
+        QVERIFY(settled());
     }
 
     // A road that needs the result at once (start-up) gets it delivered in
@@ -193,10 +278,10 @@ private slots:
         convert(kBook);
         m_preview->finishConversion();
         QVERIFY(!m_preview->converting());
-        QCOMPARE(m_host.steps.mid(0, 4),
-                 (QStringList{"set-up", "rows of A Book (13)", "right: conversion's page", "finish"}));
-        QVERIFY(m_page.contains("background:yellow"));
-        QVERIFY(crossChecked());
+        QCOMPARE(m_host.steps.mid(0, 5), (QStringList{"index of A Book (3 sections)", "set-up", "rows of A Book (13)",
+                                                      "right: conversion's page", "finish"}));
+        QVERIFY(m_preview->page().contains("background:yellow"));
+        QVERIFY(settled());
         QCOMPARE(m_host.steps.filter("rows of A Book (13)").size(), 1);
     }
 };

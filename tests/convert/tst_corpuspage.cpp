@@ -88,7 +88,7 @@ private slots:
         // howto5.html as the output run writes it, opened from its file.
         QTemporaryDir dir;
         const QString path = dir.filePath("howto5.html");
-        testenv::writeFile(path, html5writer::desktopPage(w->ghall, qxm::imagesFolderUrl(w->gimagesfolder)));
+        testenv::writeFile(path, html5writer::desktopPage(w->ghall(), qxm::imagesFolderUrl(w->gimagesfolder)));
         QWebEngineView page;
         page.resize(1000, 800);
         page.show();

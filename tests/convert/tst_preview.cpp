@@ -105,11 +105,50 @@ private slots:
         w->TextArea1->setText(" B\n\nA" + six + "One-tab\n\nx" + six + "Two-tab\n\ny"
                               + "\n\n\n\n\nFour blank lines make no tab-tab\n\nz");
         w->doconvert();
+        QVERIFY(bookfixture::converted(*w));
         QCOMPARE(w->fivetabs1->caption(), QString("One"));
         QCOMPARE(w->fivetabs2->caption(), QString("Two"));
         QVERIFY(w->fivetabs3->isHidden() && w->fivetabs4->isHidden() && w->fivetabs5->isHidden());
         QCOMPARE(w->fivetabs3->caption(), QString("Datale notes"));
         QCOMPARE(w->findChild<QAction *>("tabstab4")->text(), longHead.left(99));
+    }
+
+    // The centre preview, hidden, takes the book page only once the
+    // right-hand preview shows it, so the two never load at once; shown, it
+    // takes the current page at once.
+    void hiddenCentrePreviewComesSecond()
+    {
+        bookfixture::prepare(kBook);
+        auto w = bookfixture::open();
+        w->show();
+        QVERIFY(w->HTMLViewer3->isHidden());
+        QObject watching;
+        int handOvers = 0;
+        QStringList atHandOver;
+        connect(w->timerghallload, &ModeTimer::action, &watching, [&] {
+            ++handOvers;
+            atHandOver << QString("right %1, centre %2")
+                              .arg(w->HTMLViewer2->isLoaded() ? "shown" : "loading")
+                              .arg(w->HTMLViewer3->pageText() == w->ghall() ? "asked" : "waiting");
+        });
+        QVERIFY(testenv::waitFor([&] { return handOvers == 1; }, testenv::kProgramBound, "the hand-over"));
+        QCOMPARE(atHandOver, QStringList{"right loading, centre waiting"});
+        QVERIFY(testenv::waitFor([&] { return w->HTMLViewer2->isLoaded() && w->HTMLViewer3->pageText() == w->ghall(); },
+                                 testenv::kLargePageBound, "the centre preview's page"));
+
+        // An edit: shown as its render is handed over, the centre preview
+        // has the new page at once.
+        bookfixture::typeAtEnd(*w, "\n\nA new paragraph.");
+        w->timerconvert_Action(w->timerconvert);
+        QString shownWith;
+        connect(w->timerghallload, &ModeTimer::action, &watching, [&] {
+            w->HTMLViewer3->setVisible(true);
+            shownWith = w->HTMLViewer3->pageText();
+        });
+        QVERIFY(testenv::waitFor([&] { return handOvers == 2; }, testenv::kProgramBound, "the second hand-over"));
+        QVERIFY(shownWith.contains("A new paragraph."));
+        QCOMPARE(shownWith, w->ghall());
+        QVERIFY(webtest::waitLoaded(w->HTMLViewer3));
     }
 
     void pageShowsWithItsChunksAndTitle()
@@ -123,8 +162,8 @@ private slots:
         auto w = bookfixture::open();
         // The conversion's own page, shown until the background render's
         // page replaces it.
-        QCOMPARE(w->HTMLViewer2->pageText(), w->ghall);
-        QVERIFY(w->ghall.contains("<body style=background:yellow;width:98%;"));
+        QCOMPARE(w->HTMLViewer2->pageText(), w->ghall());
+        QVERIFY(w->ghall().contains("<body style=background:yellow;width:98%;"));
         w->show();
         QVERIFY(webtest::waitLoaded(w->HTMLViewer2));
         QCOMPARE(w->windowTitle(), QString(" My Book"));
@@ -182,7 +221,7 @@ private slots:
         bookfixture::prepare(book + "\n");
         auto w = bookfixture::open();
         w->show();  // a hidden view's page gets little time on a busy machine
-        QVERIFY(w->ghall.size() > 3'000'000);
+        QVERIFY(w->ghall().size() > 3'000'000);
         QVERIFY(webtest::waitLoaded(w->HTMLViewer2, testenv::kLargePageBound));
         const int chunks = webtest::evaluate(w->HTMLViewer2, "document.querySelectorAll('div[id^=chunk]').length").toInt();
         QCOMPARE(chunks, w->glbclastindexminus1);

@@ -50,7 +50,7 @@ void savePicture(const QString &path, int w, int h)
 // Waits until no render is under way and the last one has been applied.
 bool renderApplied(Window1 &w)
 {
-    return QTest::qWaitFor([&] { return w.Thread2->pending() == 0 && !w.ghall.contains(yellow); }, testenv::kProgramBound);
+    return QTest::qWaitFor([&] { return w.Thread2->pending() == 0 && !w.ghall().contains(yellow); }, testenv::kProgramBound);
 }
 
 // Clears the render hook at the end of a test, however it ends.
@@ -83,7 +83,7 @@ private slots:
         in.desktop = FolderItem(desktop);
         const render::Result r = render::run(in);
 
-        const render::ThreadArrays a = r.arrays;
+        const render::ThreadArrays a = render::arraysOf(r.rows);
         const size_t rows = conversion.rows.size();
         for (const QStringList *l : {&a.addrow, &a.bumper, &a.cell2, &a.tag, &a.imagename, &a.imageurl,
                                      &a.imagewidth, &a.imageheight, &a.html, &a.link5})
@@ -102,21 +102,20 @@ private slots:
         // Given the conversion's columns, the render's equal cells share
         // their text and nothing else changes.
         render::Input sharing = in;
-        for (const qxm::BlockRow &row : conversion.rows) {
-            sharing.tableText.append(row[S::glbccell2]);
-            sharing.tableHtml.append(row[S::glbchtml]);
-        }
-        sharing.tableHtml[3] = "<p>not the same</p>";
+        auto table = std::make_shared<std::vector<qxm::BlockRow>>(conversion.rows);
+        (*table)[3][S::glbchtml] = "<p>not the same</p>";
+        sharing.table = table;
         const render::Result shared = render::run(sharing);
+        const render::ThreadArrays sharedArrays = render::arraysOf(shared.rows);
         QCOMPARE(shared.page, r.page);
-        QCOMPARE(shared.arrays.html, a.html);
-        QCOMPARE(shared.arrays.cell2, a.cell2);
+        QCOMPARE(sharedArrays.html, a.html);
+        QCOMPARE(sharedArrays.cell2, a.cell2);
         for (int i = 1; i < int(rows) - 1; ++i) {
-            QCOMPARE(shared.arrays.cell2[i].constData(), sharing.tableText[i].constData());
+            QCOMPARE(sharedArrays.cell2[i].constData(), (*table)[size_t(i)][S::glbccell2].constData());
             if (i != 3)
-                QCOMPARE(shared.arrays.html[i].constData(), sharing.tableHtml[i].constData());
+                QCOMPARE(sharedArrays.html[i].constData(), (*table)[size_t(i)][S::glbchtml].constData());
         }
-        QVERIFY(shared.arrays.html[3].constData() != sharing.tableHtml[3].constData());
+        QVERIFY(sharedArrays.html[3].constData() != (*table)[3][S::glbchtml].constData());
 
         const QString convertersPage =
             bookpage::assemble(in.pageTemplate, conversion.rows, conversion.info, conversion.titleId, "\n", true);
@@ -130,7 +129,7 @@ private slots:
     {
         render::Input in;
         in.text = "Title";
-        const render::ThreadArrays a = render::run(in).arrays;
+        const render::ThreadArrays a = render::arraysOf(render::run(in).rows);
         QCOMPARE(a.addrow, (QStringList{"00000", "00001", "00002"}));
         QCOMPARE(a.bumper, (QStringList{"", "", "!"}));
         QCOMPARE(a.cell2, (QStringList{"", " Title", ""}));
@@ -213,50 +212,37 @@ private slots:
         QCOMPARE(render::errorList(table, a, "\n"), expected);
     }
 
-    // Short arrays: the six extended ones grow, the other four are shown
-    // and compared as empty without growing.
-    void shortArraysAreEmptyCells()
+    // The check a render makes beside itself: its rows become as many as
+    // the table's (missing cells empty, rows past the table's dropped),
+    // equal cells share the table's text, and the error list is that of
+    // the render's arrays against the table.
+    void renderRowsCheckedAgainstTheTable()
     {
-        render::ThreadArrays a;
-        a.addrow = QStringList{"00000", "00001"};
-        a.tag = QStringList{"mtb"};
-        a.html = QStringList{"", "<h1>x</h1>"};
-        render::extendArrays(a, 4);
-        for (const QStringList *l : {&a.imagename, &a.imageurl, &a.imagewidth, &a.imageheight, &a.link5, &a.html})
-            QCOMPARE(l->size(), 4);
-        QCOMPARE(a.html[1], QString("<h1>x</h1>"));
-        QCOMPARE(a.addrow.size(), 2);
-        QCOMPARE(a.tag.size(), 1);
-        QCOMPARE(a.bumper.size(), 0);
-
-        // Equal elements come to share the table's text; others keep theirs.
-        {
-            std::vector<qxm::BlockRow> table(3);
-            table[1][S::glbcn] = QString("0000") + QChar(u'1');
-            table[1][S::glbchtml] = "<h1>y</h1>";
-            render::ThreadArrays shared = a;
-            render::shareCells(shared, table);
-            QCOMPARE(shared.addrow, a.addrow);
-            QCOMPARE(shared.html, a.html);
-            QCOMPARE(shared.addrow[1].constData(), table[1][S::glbcn].constData());
-            QCOMPARE(shared.html[0].constData(), table[0][S::glbchtml].constData());
-            QVERIFY(shared.html[1].constData() != table[1][S::glbchtml].constData());
-            QCOMPARE(shared.html[3], QString());
-        }
-
-        const std::vector<qxm::BlockRow> twin = render::twinRows(a, 4);
-        QCOMPARE(twin.size(), size_t(4));
-        QCOMPARE(twin[1][S::glbcn], QString("00001"));
-        QCOMPARE(twin[1][S::glbchtml], QString("<h1>x</h1>"));
-        QCOMPARE(twin[3][S::glbcn], QString());
-        QCOMPARE(twin[1][S::glbctag], QString());
-
         std::vector<qxm::BlockRow> table(4);
+        table[1][S::glbcn] = QString("0000") + QChar(u'1');
+        table[1][S::glbchtml] = "<h1>y</h1>";
         table[3][S::glbcn] = "00003";
-        QCOMPARE(render::errorList(table, a, "\n"),
-                 QString("lbccell= and x=00000\n\ngblctag= and x=mtb\n\n"
-                         "lbccell= and x=00001\n\nglbchtml= and x=<h1>x</h1>\n\n"
-                         "lbccell=00003 and x=\n\n"));
+        std::vector<qxm::BlockRow> rows(2);
+        rows[0][S::glbcn] = "00000";
+        rows[0][S::glbctag] = "mtb";
+        rows[1][S::glbcn] = "00001";
+        rows[1][S::glbchtml] = "<h1>x</h1>";
+        const render::ThreadArrays before = render::arraysOf(rows);
+
+        const QString errors = render::check(rows, table, "\n");
+        QCOMPARE(rows.size(), size_t(4));
+        QCOMPARE(rows[1][S::glbcn].constData(), table[1][S::glbcn].constData());
+        QCOMPARE(rows[1][S::glbchtml], QString("<h1>x</h1>"));
+        QCOMPARE(rows[3][S::glbcn], QString());
+        QCOMPARE(errors, QString("lbccell= and x=00000\n\ngblctag= and x=mtb\n\n"
+                                 "glbchtml=<h1>y</h1> and x=<h1>x</h1>\n\n"
+                                 "lbccell=00003 and x=\n\n"));
+        QCOMPARE(render::errorList(table, before, "\n"), errors);
+
+        // A render longer than the table: its last rows are not the twin's.
+        std::vector<qxm::BlockRow> longer(6);
+        QCOMPARE(render::check(longer, table, "\n"), render::errorList(table, render::arraysOf(longer), "\n"));
+        QCOMPARE(longer.size(), size_t(4));
     }
 
     // A load converts the book on a worker while the editor fills; the
@@ -271,14 +257,14 @@ private slots:
         const QString page =
             bookpage::assemble(pageTemplateText(), expected.rows, expected.info, expected.titleId, w->geol, true);
         QVERIFY(w->blockTable()->rows() == expected.rows);
-        QCOMPARE(w->ghall, page);
+        QCOMPARE(w->ghall(), page);
 
         // Made of another text, or with another images folder: not taken.
         w->convertAhead("Other\n\nbook");
         w->qxmconvert(text);
         QVERIFY(bookfixture::converted(*w));
         QVERIFY(w->blockTable()->rows() == expected.rows);
-        QCOMPARE(w->ghall, page);
+        QCOMPARE(w->ghall(), page);
         w->convertAhead(text);
         const FolderItem images = w->gimagesfolder;
         w->gimagesfolder = FolderItem(working);
@@ -293,7 +279,7 @@ private slots:
         w->qxmconvert(text);
         QVERIFY(bookfixture::converted(*w));
         QVERIFY(w->blockTable()->rows() == expected.rows);
-        QCOMPARE(w->ghall, page);
+        QCOMPARE(w->ghall(), page);
     }
 
     // The render hands its page to both previews with a beep; three
@@ -307,10 +293,13 @@ private slots:
         testenv::writeFile(errorFile, "old list\n");
         auto w = bookfixture::open();
         w->show();
-        QVERIFY(w->ghall.contains(yellow));
+        QVERIFY(w->ghall().contains(yellow));
         QSignalSpy checks(w->timerghall, &ModeTimer::action);
+        QSignalSpy handOvers(w->timerghallload, &ModeTimer::action);
         QVERIFY(renderApplied(*w));
         Notifier::instance().clearLog();
+        // (On a busy machine the hand-over may have come already.)
+        const int beepsBefore = handOvers.isEmpty() ? 0 : -1;
 
         // The render's rows are the block table's, its page has no yellow.
         const render::ThreadArrays a = w->threadArrays();
@@ -321,10 +310,13 @@ private slots:
         QCOMPARE(w->timerghall->period(), 3000);
         QCOMPARE(w->timerghall->mode(), 1);
 
-        QVERIFY(QTest::qWaitFor([&] {
-            return w->HTMLViewer2->pageText() == w->ghall && w->HTMLViewer3->pageText() == w->ghall;
-        }, 5000));
-        QCOMPARE(Notifier::instance().beeps(), 1);
+        // The hand-over beeps once; the hidden centre preview takes the
+        // page once the right-hand one shows it.
+        QVERIFY(handOvers.size() == 1 || handOvers.wait(testenv::kProgramBound));
+        QCOMPARE(Notifier::instance().beeps(), beepsBefore + 1);
+        QVERIFY(testenv::waitFor([&] {
+            return w->HTMLViewer2->pageText() == w->ghall() && w->HTMLViewer3->pageText() == w->ghall();
+        }, testenv::kLargePageBound, "both previews to have the render's page"));
         QVERIFY(webtest::waitLoaded(w->HTMLViewer2));
         QVERIFY(webtest::waitLoaded(w->HTMLViewer3));
         for (HtmlView *v : {w->HTMLViewer2, w->HTMLViewer3}) {
@@ -342,7 +334,7 @@ private slots:
         }
         QCOMPARE(w->timerghall->mode(), 0);
         QCOMPARE(Notifier::instance().spoken(), QStringList());
-        QCOMPARE(Notifier::instance().beeps(), 2);
+        QCOMPARE(Notifier::instance().beeps(), beepsBefore + 2);
         QCOMPARE(testenv::readFile(errorFile), QString("old list\n"));
         // The twin list lies below the left panel: the panel keeps its clicks.
         QVERIFY(w->content()->children().indexOf(w->lbcc) < w->content()->children().indexOf(w->HTMLViewer1));
@@ -412,7 +404,7 @@ private slots:
         QVERIFY(!Notifier::instance().spoken().contains("oops"));
         QVERIFY(!QFile::exists(errorFile));
         QCOMPARE(w->twinTable()->listCount(), w->blockTable()->listCount());
-        QVERIFY(w->xglbccell2.contains("And another."));
+        QVERIFY(w->threadArrays().cell2.contains("And another."));
     }
 
     // Two conversions in a row: the first render is held back until the
@@ -435,15 +427,15 @@ private slots:
         QVERIFY(bookfixture::converted(*w));
         QCOMPARE(w->Thread2->pending(), 2);
         QVERIFY(QTest::qWaitFor([&] { return w->Thread2->pending() == 1; }, testenv::kProgramBound));
-        QVERIFY(!w->ghall.contains(yellow));
-        QVERIFY(w->ghall.contains("id=\"second_book\""));
+        QVERIFY(!w->ghall().contains(yellow));
+        QVERIFY(w->ghall().contains("id=\"second_book\""));
         QCOMPARE(w->timerghallload->mode(), 1);
 
         gate.set_value();
         QVERIFY(QTest::qWaitFor([&] { return w->Thread2->pending() == 0; }, testenv::kProgramBound));
-        QVERIFY(w->ghall.contains("id=\"second_book\""));
-        QVERIFY(!w->ghall.contains("first_book"));
-        QVERIFY(w->xglbccell2.contains("new text"));
+        QVERIFY(w->ghall().contains("id=\"second_book\""));
+        QVERIFY(!w->ghall().contains("first_book"));
+        QVERIFY(w->threadArrays().cell2.contains("new text"));
         QCOMPARE(w->gbooktitle, QString(" Second Book"));
     }
 

@@ -60,8 +60,8 @@ std::unique_ptr<Window1> openReady(const QString &book)
     if (!QTest::qWaitForWindowExposed(w.get(), testenv::kProgramBound))
         return nullptr;
     const bool handed = QTest::qWaitFor([&] {
-        return w->Thread2->pending() == 0 && !w->ghall.contains("background:yellow")
-               && w->HTMLViewer3->pageText() == w->ghall && w->HTMLViewer2->pageText() == w->ghall;
+        return w->Thread2->pending() == 0 && !w->ghall().contains("background:yellow")
+               && w->HTMLViewer3->pageText() == w->ghall() && w->HTMLViewer2->pageText() == w->ghall();
     }, testenv::kProgramBound);
     w->timerghall->setMode(0);
     if (!handed || !webtest::waitLoaded(w->HTMLViewer2) || !webtest::waitLoaded(w->HTMLViewer3))
@@ -120,8 +120,8 @@ class TstTitles : public QObject {
         Window1 &w = *m_window;
         w.HTMLViewer3->setVisible(false);
         for (HtmlView *v : {w.HTMLViewer2, w.HTMLViewer3}) {
-            if (v->pageText() != w.ghall)
-                v->loadPage(w.ghall);
+            if (v->pageText() != w.ghall())
+                v->loadPage(w.ghall());
             if (!webtest::waitLoaded(v))
                 return nullptr;
         }
@@ -306,7 +306,7 @@ private slots:
         clickAndWait(w->HTMLViewer3, "#button20", 4);
         QTRY_COMPARE(topLine(*w), 38 - 3);
         // The previews still show the book page.
-        QCOMPARE(w->HTMLViewer2->pageText(), w->ghall);
+        QCOMPARE(w->HTMLViewer2->pageText(), w->ghall());
     }
 
     // The fade buttons: the right-hand preview turns black, the centre one
@@ -332,7 +332,7 @@ private slots:
         for (QWidget *c : std::initializer_list<QWidget *>{w->TextArea1, w->outputbutton, w->savebutton,
                                                             w->uploadbutton})
             QVERIFY(c->isVisible());
-        QCOMPARE(w->HTMLViewer3->pageText(), w->ghall);
+        QCOMPARE(w->HTMLViewer3->pageText(), w->ghall());
     }
 
     // An external link in a preview is not followed; the external-link
@@ -458,14 +458,14 @@ private slots:
         w->chaptermenu->setMenuValue(0);
         w->PushButton1_Action(w->PushButton1);
         QCOMPARE(Notifier::instance().spoken(), (QStringList{"not found in g hall", "saved g hall"}));
-        QCOMPARE(testenv::readFile(saved), w->ghall + "\n");
+        QCOMPARE(testenv::readFile(saved), w->ghall() + "\n");
 
         // A quote in the row's text cannot end the script's string.
         w->chaptermenu->setMenuValue(w->chaptermenu->rowCount() - 1);
         w->PushButton1_Action(w->PushButton1);
         QTest::qWait(500);
         QCOMPARE(w->gh2black, 0);
-        QCOMPARE(w->HTMLViewer2->pageText(), w->ghall);
+        QCOMPARE(w->HTMLViewer2->pageText(), w->ghall());
 
         w->BevelButton5_Action(w->BevelButton5);
         w->BevelButton5_Action(w->BevelButton5);

@@ -62,8 +62,8 @@ private slots:
 
         QVERIFY(crossChecks.wait(testenv::kProgramBound));
         QVERIFY(webtest::waitLoaded(w->HTMLViewer2));
-        QCOMPARE(w->HTMLViewer2->pageText(), w->ghall);
-        QVERIFY(w->ghall.contains("EDITED"));
+        QCOMPARE(w->HTMLViewer2->pageText(), w->ghall());
+        QVERIFY(w->ghall().contains("EDITED"));
         QTRY_VERIFY_WITH_TIMEOUT(qAbs(elementTop(w->HTMLViewer2, QString("button%1").arg(chunk))) < 2, testenv::kProgramBound);
         QVERIFY(webtest::evaluate(w->HTMLViewer2, QString("document.getElementById('chunk%1').innerText").arg(chunk))
                     .toString()
@@ -103,7 +103,7 @@ private slots:
                                   "<style>p {color:gray} #chunk10 {color:gray}</style>",
                                   "<style>p {color:blue} #chunk10 {color:blue}</style>"};
         for (const auto &s : steps) {
-            const QString before = w->ghall;
+            const QString before = w->ghall();
             switch (s.tint) {
             case 1:
                 QVERIFY(w->_Editcss1_Action());
@@ -131,9 +131,9 @@ private slots:
                 if (at >= 0)
                     expected.remove(at, tag.size());
             }
-            QCOMPARE(w->ghall, expected + styles[s.tint]);
+            QCOMPARE(w->ghall(), expected + styles[s.tint]);
             for (HtmlView *view : {w->HTMLViewer2, w->HTMLViewer3}) {
-                QCOMPARE(view->pageText(), w->ghall);
+                QCOMPARE(view->pageText(), w->ghall());
                 QVERIFY(webtest::waitLoaded(view));
                 QTRY_COMPARE(paragraphColour(view), s.colour);
             }
@@ -142,8 +142,8 @@ private slots:
                         .toString()
                         .contains("He wrote </body> and </html> in his notes."));
         }
-        QCOMPARE(w->ghall.count("<style>p {color:"), 4);
-        QCOMPARE(w->ghall.count("</body>"), 0);
+        QCOMPARE(w->ghall().count("<style>p {color:"), 4);
+        QCOMPARE(w->ghall().count("</body>"), 0);
     }
 };
 

@@ -73,7 +73,7 @@ class TstOutputRun : public QObject {
         bookfixture::prepare(QString::fromUtf8(readBytes(bookPath)));
         bookBytes = readBytes(bookFile());
         w = bookfixture::open();
-        QVERIFY(!w->ghall.isEmpty());
+        QVERIFY(!w->ghall().isEmpty());
         Prompts::clear();
         Notifier::instance().clearLog();
     }
@@ -155,10 +155,10 @@ private slots:
         QCOMPARE(readBytes(desktop() + "/howto-epub/storm.jpg"), storm);
         QCOMPARE(readBytes(desktop() + "/howto-mobi/storm.jpg"), storm);
         const QString url = qxm::imagesFolderUrl(w->gimagesfolder);
-        QVERIFY(w->ghall.contains(url + "storm.jpg"));
-        QCOMPARE(QString::fromUtf8(readBytes(desktop() + "/howto5.html")), html5writer::desktopPage(w->ghall, url) + "\n");
+        QVERIFY(w->ghall().contains(url + "storm.jpg"));
+        QCOMPARE(QString::fromUtf8(readBytes(desktop() + "/howto5.html")), html5writer::desktopPage(w->ghall(), url) + "\n");
         QCOMPARE(QString::fromUtf8(readBytes(desktop() + "/howto-html5/howto.html")),
-                 html5writer::html5Page(w->ghall, "howto", url, "\n") + "\n");
+                 html5writer::html5Page(w->ghall(), "howto", url, "\n") + "\n");
 
         QCOMPARE(Notifier::instance().entries().front().kind, Notifier::Entry::Beep);
         QCOMPARE(w->MoviePlayer1->playCount(), plays + 1);
@@ -262,7 +262,7 @@ private slots:
         w->show();
         bookfixture::typeAtEnd(*w, "\n\nOne more paragraph.");
         QVERIFY(w->dosave());
-        QTRY_VERIFY2_WITH_TIMEOUT(w->grenderedtext == w->gtabletext && w->timerghall->mode() == 1,
+        QTRY_VERIFY2_WITH_TIMEOUT(w->preview()->renderedText() == w->preview()->book()->text && w->timerghall->mode() == 1,
                                   "the save's render to arm its cross-check", 60000);
         w->outputbutton->onAction();
         QVERIFY(!w->blockTable()->cell(1, Window1::glbclink5).isEmpty());
@@ -307,7 +307,7 @@ private slots:
         w.reset();
         bookfixture::prepare(QString());
         w = bookfixture::open();
-        QVERIFY(w->ghall.isEmpty());
+        QVERIFY(w->ghall().isEmpty());
         Prompts::clear();
         w->outputbutton->onAction();
         QCOMPARE(desktopTree().size(), 17);

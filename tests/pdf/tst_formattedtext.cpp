@@ -13,7 +13,6 @@ namespace {
 
 class Fonts : public FontSource {
 public:
-    Fonts() { m_face.widths.fill(0.5); }
     int font(const QString &name, int style, bool embed) override
     {
         Q_UNUSED(style);
@@ -67,7 +66,7 @@ QString lineText(const Line &l)
 {
     QString s;
     for (const Run &r : l.runs)
-        s += fromCp1252(r.text);
+        s += r.text;
     return s;
 }
 
@@ -84,10 +83,10 @@ QStringList texts(const Laid &laid)
 double rightEnd(const Line &l)
 {
     const Run &r = l.runs.last();
-    QByteArray t = r.text;
-    while (t.endsWith(' '))
+    QString t = r.text;
+    while (t.endsWith(u' '))
         t.chop(1);
-    const double stretch = r.stretched ? t.count(' ') * l.wordSpacing : 0;
+    const double stretch = r.stretched ? t.count(u' ') * l.wordSpacing : 0;
     return r.x + t.size() * 0.5 * r.size + stretch;
 }
 
@@ -159,7 +158,7 @@ private slots:
         QCOMPARE(laid.lines.size(), 1);
         const Line &l = laid.lines.first();
         QCOMPARE(l.runs.size(), 4);
-        QCOMPARE(l.runs[0].text, QByteArray("ab"));
+        QCOMPARE(l.runs[0].text, QStringLiteral("ab"));
         QCOMPARE(l.runs[1].colour, 255u);
         QCOMPARE(l.runs[1].x, 10.0);
         QCOMPARE(l.runs[2].size, 20.0);
@@ -388,44 +387,35 @@ private slots:
         QCOMPARE(lineText(layout.next(25, AlignLeft)), QStringLiteral("dddd"));
     }
 
-    void codePage_data()
+    void unicodeText_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("back");
-        QTest::newRow("em dash is 0x97") << QString::fromUtf8("a\u2014b") << QByteArray("a\x97" "b")
-                                         << QString::fromUtf8("a\u2014b");
-        QTest::newRow("e acute") << QString::fromUtf8("caf\u00E9") << QByteArray("caf\xE9")
-                                 << QString::fromUtf8("caf\u00E9");
-        QTest::newRow("euro") << QString::fromUtf8("\u20AC5") << QByteArray("\x80" "5")
-                              << QString::fromUtf8("\u20AC5");
-        QTest::newRow("curly quotes") << QString::fromUtf8("\u201Cq\u201D") << QByteArray("\x93q\x94")
-                                      << QString::fromUtf8("\u201Cq\u201D");
-        QTest::newRow("greek is outside") << QString::fromUtf8("\u03B1\u03B2") << QByteArray("??")
-                                          << "??";
-        // A character outside the Basic Multilingual Plane is one character
-        // in two UTF-16 units: it prints as one "?", not one per unit.
-        QTest::newRow("outside the BMP") << QString::fromUtf8("\U0001F600") << QByteArray("?")
-                                         << "?";
-        QTest::newRow("emoji inside a word") << QString::fromUtf8("a\U0001F600b\U0001F47Dc")
-                                             << QByteArray("a?b?c") << "a?b?c";
-        QTest::newRow("lone surrogates") << QString(QChar(0xD83D)) + u'x' + QChar(0xDE00)
-                                         << QByteArray("?x?") << "?x?";
-        QTest::newRow("undefined slot") << QString(QChar(0x81)) << QByteArray("?") << "?";
-        QTest::newRow("control character") << QString(QChar(0x01)) << QByteArray("?") << "?";
-        QTest::newRow("no-break space") << QString(QChar(0xA0)) << QByteArray("\xA0")
-                                        << QString(QChar(0xA0));
+        QTest::addColumn<int>("glyphs");
+        QTest::addColumn<QString>("line");
+        // Every character is kept: one glyph each, a surrogate pair one.
+        QTest::newRow("greek") << QString::fromUtf8("\u03B1\u03B2") << 2 << QString::fromUtf8("\u03B1\u03B2");
+        QTest::newRow("em dash") << QString::fromUtf8("a\u2014b") << 3 << QString::fromUtf8("a\u2014b");
+        QTest::newRow("outside the BMP") << QString::fromUtf8("a\U0001F600b") << 3 << QString::fromUtf8("a\U0001F600b");
+        // Right-to-left words read right to left: the second word stands
+        // left of the first, each word's glyphs reversed; a number between
+        // them goes with them, a left-to-right word after them does not.
+        QTest::newRow("hebrew") << QString::fromUtf8("\u05D0\u05D1 \u05D2\u05D3") << 5
+                                << QString::fromUtf8("\u05D2\u05D3 \u05D0\u05D1");
+        QTest::newRow("hebrew, number, latin") << QString::fromUtf8("\u05D0 12 \u05D1 end") << 10
+                                               << QString::fromUtf8("\u05D1 12 \u05D0 end");
     }
-    void codePage()
+    void unicodeText()
     {
         QFETCH(QString, text);
-        QFETCH(QByteArray, bytes);
-        QCOMPARE(toCp1252(text), bytes);
-        QTEST(mapToCp1252(text), "back");
-        // The layout measures and sets the mapped text.
+        QFETCH(int, glyphs);
         Fonts fonts;
         const Laid laid = lay(fonts, text, 1000);
-        QCOMPARE(laid.lines[0].runs[0].text, bytes);
+        QCOMPARE(laid.lines.size(), 1);
+        QTEST(lineText(laid.lines[0]), "line");
+        int count = 0;
+        for (const Run &r : laid.lines[0].runs)
+            count += int(r.glyphs.size());
+        QCOMPARE(count, glyphs);
     }
 
     void escapeKeepsTextAsItStands()

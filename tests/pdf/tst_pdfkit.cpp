@@ -34,7 +34,7 @@ public:
         SetPageHeight(720);
         SetPageCoords(pcTopDown);
         Append();
-        SetFont(QStringLiteral("Georgia"), fsNormal, 10, true, cp1252);
+        SetFont(QStringLiteral("Georgia"), fsNormal, 10, true, cpUnicode);
         SetLeading(30);
     }
     int Event_Error(int errCode, const QString &errMessage, int errType) override
@@ -329,7 +329,7 @@ private slots:
         const QStringList calls = kit.record().callList();
         QCOMPARE(calls.mid(0, 4), QStringList({"CreateNewPDF(book.pdf)", "SetPageWidth(504)",
                                                "SetPageHeight(720)", "SetPageCoords(1)"}));
-        QVERIFY(calls.contains("SetFont(Georgia, 1280, 10, true, 2)"));
+        QVERIFY(calls.contains("SetFont(Georgia, 1280, 10, true, 1200)"));
         QCOMPARE(calls.mid(calls.size() - 6),
                  QStringList({"SetTextRect(50, 600, 404, 30)", "WriteFText(0, one\ntwo)",
                               "Event_PageBreak(65, 630, false)", "EndPage()", "Append()",

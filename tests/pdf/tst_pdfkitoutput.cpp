@@ -131,10 +131,10 @@ private slots:
         w.SetPageCoords(PdfKitWriter::pcTopDown);
         w.Append();
         w.SetPageMode(PdfKitWriter::pmUseThumbs);
-        w.SetFont(QStringLiteral("Georgia"), PdfKitWriter::fsNormal, 10, true, PdfKitWriter::cp1252);
-        w.SetFont(QStringLiteral("Helvetica"), PdfKitWriter::fsBold, 22, false, PdfKitWriter::cp1252);
-        w.SetFont(QStringLiteral("Times"), PdfKitWriter::fsNormal, 10, false, PdfKitWriter::cp1252);
-        w.SetFont(QStringLiteral("Georgia"), PdfKitWriter::fsNormal, 10, true, PdfKitWriter::cp1252);
+        w.SetFont(QStringLiteral("Georgia"), PdfKitWriter::fsNormal, 10, true, PdfKitWriter::cpUnicode);
+        w.SetFont(QStringLiteral("Helvetica"), PdfKitWriter::fsBold, 22, false, PdfKitWriter::cpUnicode);
+        w.SetFont(QStringLiteral("Times"), PdfKitWriter::fsNormal, 10, false, PdfKitWriter::cpUnicode);
+        w.SetFont(QStringLiteral("Georgia"), PdfKitWriter::fsNormal, 10, true, PdfKitWriter::cpUnicode);
 
         // The title: outline entry, destinations, the heading.
         w.SetFont(QStringLiteral("Helvetica"), PdfKitWriter::fsBold, 48, true);
@@ -147,7 +147,7 @@ private slots:
         w.CreateNamedDest(QStringLiteral("Pride_and_Prejudice"), 1, PdfKitWriter::dtFit);
         double top = w.block(60, PdfKitWriter::taCenter, QStringLiteral("Pride and Prejudice\n"));
 
-        // Body text in Georgia: the code page, a list line, a margin tag.
+        // Body text in Georgia: characters of several scripts, a list line, a margin tag.
         w.SetFont(QStringLiteral("Georgia"), PdfKitWriter::fsNormal, 10, true);
         w.SetLeading(30);
         w.SetFillColor(0);
@@ -216,7 +216,7 @@ private slots:
         QFile f(m_book);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray data = f.readAll();
-        QVERIFY(data.startsWith("%PDF-1.4"));
+        QVERIFY(data.startsWith("%PDF-1.6"));  // fonts of CFF outlines go in as OpenType
         QVERIFY(data.trimmed().endsWith("%%EOF"));
     }
 
@@ -237,7 +237,7 @@ private slots:
     void popplerReadsTheText()
     {
         const QString one = run(QStringLiteral("pdftotext"), {"-f", "1", "-l", "1", m_book, "-"});
-        QVERIFY2(one.contains(QString::fromUtf8("Caf\u00E9 \u2014 5 \u20AC for ? and \u201Cquotes\u201D.")),
+        QVERIFY2(one.contains(QString::fromUtf8("Caf\u00E9 \u2014 5 \u20AC for \u03B1 and \u201Cquotes\u201D.")),
                  qPrintable(one));
         QVERIFY(one.contains(QStringLiteral("Pride and\nPrejudice")));  // 48 points wraps
         QVERIFY(one.contains(QStringLiteral("first item")));
@@ -249,9 +249,8 @@ private slots:
         QVERIFY(!two.contains(QStringLiteral("reopened")));
     }
 
-    void theEmDashIsByte0x97()
+    void everyDrawingSessionIsWrapped()
     {
-        // The body font is a simple font in WinAnsi: the dash is one byte.
         PdfMemDocument doc(m_book.toUtf8().constData());
         PdfPage *page = doc.GetPage(0);
         QByteArray content;
@@ -271,41 +270,31 @@ private slots:
         } else {
             append(contents);
         }
-        // The shown strings, as bytes.
-        QByteArray shown;
-        const QRegularExpression hex(QStringLiteral("<([0-9A-Fa-f]*)> Tj"));
-        for (auto it = hex.globalMatch(QString::fromLatin1(content)); it.hasNext();)
-            shown += QByteArray::fromHex(it.next().captured(1).toLatin1()) + '|';
-        QVERIFY2(shown.contains("Caf\xE9 \x97 5 \x80 for ? and \x93quotes\x94."), shown.constData());
-        QVERIFY(shown.contains("|l|"));  // the dingbat, in the font's own code
+        // Text is glyphs of the embedded fonts, shown in TJ arrays.
+        QVERIFY(content.contains("] TJ"));
+        QVERIFY(!content.contains(" Tj"));
         // Every drawing session is wrapped, page 1 twice (reopened).
         QVERIFY(content.count("q\n") >= 2);
         QCOMPARE(content.count("q\n"), content.count("Q\n"));
     }
 
-    void fontsAreEmbeddedOrStandard()
+    void everyFontIsEmbedded()
     {
+        // A print shop's check: every font embedded, as a subset, in the
+        // face that stands for its name.
         const QString fonts = run(QStringLiteral("pdffonts"), {m_book});
-        const QStringList lines = fonts.split(QLatin1Char('\n'));
-        auto row = [&](const QString &name) {
-            for (const QString &l : lines)
-                if (l.section(QLatin1Char(' '), 0, 0).endsWith(name))
-                    return l.simplified();
-            return QString();
-        };
-        // The body font is the system's match for Georgia, embedded as a subset.
-        const pdfkitfonts::FontFile georgia = pdfkitfonts::resolve(QStringLiteral("Georgia"), false, false);
-        QVERIFY(!georgia.path.isEmpty());
-        QVERIFY2(fonts.contains(QRegularExpression(QStringLiteral("[A-Z]{6}\\+\\S+ +TrueType +WinAnsi +yes yes"))),
-                 qPrintable(fonts));
-        // Standard fonts stay unembedded, though embedding was asked; Arial is Helvetica.
-        QVERIFY2(row(QStringLiteral("Helvetica-Bold")).contains(QStringLiteral("Type 1 WinAnsi no no")),
-                 qPrintable(fonts));
-        QVERIFY(row(QStringLiteral("Helvetica")).contains(QStringLiteral("Type 1 WinAnsi no no")));
-        QVERIFY(row(QStringLiteral("Helvetica-Oblique")).contains(QStringLiteral("no no")));
-        QVERIFY(row(QStringLiteral("ZapfDingbats")).contains(QStringLiteral("Type 1")));
-        QVERIFY(!fonts.contains(QStringLiteral("Arial")));
-        QVERIFY(!fonts.contains(QStringLiteral("Liberation")));
+        const QStringList lines = fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+        QVERIFY(lines.size() >= 5);
+        QStringList names;
+        for (const QString &l : lines) {
+            QVERIFY2(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+\\S+ +CID (TrueType|Type 0C \\(OT\\)) +Identity-H +yes yes yes "))
+                             .match(l).hasMatch(),
+                     qPrintable(l));
+            names << l.section(u'+', 1).section(u' ', 0, 0);
+        }
+        for (const char *face : {"DejaVuSerif", "LiberationSans-Bold", "LiberationSans-Italic", "LiberationSans",
+                                 "D050000L"})
+            QVERIFY2(names.contains(QLatin1String(face)), qPrintable(fonts));
     }
 
     void catalogAndInformation()
@@ -576,22 +565,26 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("bold");
         QTest::addColumn<bool>("italic");
-        QTest::addColumn<QString>("standard");
-        QTest::newRow("Helvetica") << "Helvetica" << false << false << "Helvetica";
-        QTest::newRow("Arial bold") << "Arial" << true << false << "Helvetica-Bold";
-        QTest::newRow("Helvetica italic") << "helvetica" << false << true << "Helvetica-Oblique";
-        QTest::newRow("Helvetica bold italic") << "Helvetica" << true << true << "Helvetica-BoldOblique";
-        QTest::newRow("Times") << "Times" << false << false << "Times-Roman";
-        QTest::newRow("Times bold italic") << "Times" << true << true << "Times-BoldItalic";
-        QTest::newRow("ZapfDingbats") << "ZapfDingbats" << true << false << "ZapfDingbats";
-        QTest::newRow("Georgia is no standard font") << "Georgia" << false << false << "";
+        QTest::addColumn<QString>("family");
+        // The standard names are set in embedded faces with their metrics.
+        QTest::newRow("Helvetica") << "Helvetica" << false << false << "Liberation Sans";
+        QTest::newRow("Arial bold") << "Arial" << true << false << "Liberation Sans";
+        QTest::newRow("Helvetica bold italic") << "Helvetica" << true << true << "Liberation Sans";
+        QTest::newRow("Times") << "Times" << false << false << "Liberation Serif";
+        QTest::newRow("ZapfDingbats") << "ZapfDingbats" << false << false << "D050000L";
+        QTest::newRow("Georgia through fontconfig") << "Georgia" << false << false << "DejaVu Serif";
     }
     void fontResolution()
     {
         QFETCH(QString, name);
         QFETCH(bool, bold);
         QFETCH(bool, italic);
-        QTEST(pdfkitfonts::standardName(name, bold, italic), "standard");
+        QFETCH(QString, family);
+        const pdfkitfonts::FontFile file = pdfkitfonts::resolve(pdfkitfonts::familyFor(name), bold, italic);
+        QCOMPARE(file.family, family);
+        QCOMPARE(file.bold, bold);
+        QCOMPARE(file.italic, italic);
+        QVERIFY(QFileInfo(file.path).isReadable());
     }
 
     void georgiaResolvesThroughFontconfig()

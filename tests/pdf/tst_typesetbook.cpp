@@ -4,6 +4,7 @@
 // menu and the end of the run on the window.
 
 #include "bookfixture.h"
+#include "pdfwords.h"
 #include "kits/notifier.h"
 #include "kits/prompts.h"
 #include "pdf/typesettext.h"
@@ -202,7 +203,9 @@ private slots:
         QVERIFY(m_text.contains(QStringLiteral("a < b")));
         QVERIFY(!m_text.contains(QStringLiteral("&lt;")));
         QVERIFY(m_text.contains(QStringLiteral("20. numbered item 20")));
-        QVERIFY(m_text.contains(QStringLiteral("first bullet")));
+        // A bullet copies as the shape it shows (the Zapf Dingbats code is
+        // "l").
+        QVERIFY2(m_text.contains(QString::fromUtf8("\u25CF first bullet")), qPrintable(m_text));
         QVERIFY(m_text.contains(QStringLiteral("quoted one quoted two")));
         QVERIFY(m_text.contains(QStringLiteral("int main() {")));
         QVERIFY(!m_text.contains(QStringLiteral(" ` ")));
@@ -210,11 +213,20 @@ private slots:
 
     void fonts()
     {
-        const QString fonts = tool(QStringLiteral("pdffonts"), {m_pdf});
-        QVERIFY2(fonts.contains(QRegularExpression(QStringLiteral("[A-Z]{6}\\+\\S+ +TrueType +WinAnsi +yes yes"))),
-                 qPrintable(fonts));
-        QVERIFY(fonts.contains(QStringLiteral("ZapfDingbats")));
-        QVERIFY(fonts.contains(QStringLiteral("Helvetica-Bold")));
+        // Every font embedded, as a subset with a ToUnicode map: the body's
+        // face, the headings' (Helvetica as Liberation Sans) and the bullets'
+        // (Zapf Dingbats as URW's D050000L).
+        QString error;
+        const QVector<pdfwords::Font> fonts = pdfwords::fonts(m_pdf, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QStringList names;
+        for (const pdfwords::Font &f : fonts) {
+            QVERIFY2(f.embedded && f.subset && f.unicode, qPrintable(f.name + u' ' + f.type));
+            names << f.name.section(u'+', 1);
+        }
+        QVERIFY2(names.contains(QStringLiteral("DejaVuSerif")), qPrintable(names.join(u' ')));
+        QVERIFY(names.contains(QStringLiteral("D050000L")));
+        QVERIFY(names.contains(QStringLiteral("LiberationSans-Bold")));
     }
 
     void pictures()
@@ -312,12 +324,17 @@ private slots:
     void badSettingsGiveAValidPdf_data()
     {
         QTest::addColumn<QString>("settings");
-        for (const char *s : {"font-size:-3", "leading:abc", "page-size:7", "page-size:1*99999", "leading:5000"})
-            QTest::newRow(s) << QString::fromLatin1(s);
+        QTest::addColumn<bool>("told");  // the author is told that the word was refused
+        QTest::newRow("font-size:-3") << "font-size:-3" << false;
+        QTest::newRow("leading:abc") << "leading:abc" << false;
+        for (const char *s : {"page-size:7", "page-size:1*99999", "leading:5000", "page-size:2*3", "page-size:1*1"})
+            QTest::newRow(s) << QString::fromLatin1(s) << true;
     }
     void badSettingsGiveAValidPdf()
     {
         QFETCH(QString, settings);
+        QFETCH(bool, told);
+        Prompts::clear();
         m_w->TextArea1->setText(fixtureBook(QStringLiteral("Settings: ") + settings));
         m_w->doconvert();
         QVERIFY(bookfixture::converted(*m_w));
@@ -329,7 +346,14 @@ private slots:
         QVERIFY2(code == 0, qPrintable(check));
         const QString info = tool(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+504 x 720 pts"))), qPrintable(info));
-        QVERIFY2(Prompts::shownMessages().isEmpty(), qPrintable(Prompts::shownMessages().join(u'\n')));
+        // One message at the end of the run, naming the word and the default.
+        const QStringList shown = Prompts::shownMessages();
+        QCOMPARE(shown.size(), told ? 1 : 0);
+        if (told) {
+            QVERIFY2(shown.first().contains(u'"' + settings + u'"'), qPrintable(shown.first()));
+            QVERIFY2(shown.first().contains(QLatin1String("default")), qPrintable(shown.first()));
+        }
+        Prompts::clear();
         m_w->timergoload->setMode(0);
     }
 

@@ -22,6 +22,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 using namespace PoDoFo;
 
 namespace {
@@ -142,6 +144,47 @@ QString chapters(int count, int paragraphs, const QString &settings)
     return book;
 }
 
+// A word as it reads whichever way it is written: right-to-left words may
+// come back reversed, line order of such words too.
+QString undirected(const QString &word)
+{
+    QString reversed;
+    const QList<uint> codes = word.toUcs4();
+    for (auto it = codes.crbegin(); it != codes.crend(); ++it)
+        reversed += QString::fromUcs4(reinterpret_cast<const char32_t *>(&*it), 1);
+    return std::min(word, reversed);
+}
+QStringList undirectedWords(const QString &line)
+{
+    // Direction marks a reader adds around right-to-left words, and the
+    // zero-width space, print nothing: they don't count; poppler gives a
+    // no-break space as a blank.
+    QString plain;
+    for (const char32_t c : line.normalized(QString::NormalizationForm_C).toUcs4())
+        if (QChar::category(c) != QChar::Other_Format)
+            plain += c == 0xA0 ? QStringLiteral(" ") : QString::fromUcs4(&c, 1);
+    QStringList words = plain.split(u' ', Qt::SkipEmptyParts);
+    for (QString &w : words)
+        w = undirected(w);
+    std::sort(words.begin(), words.end());
+    return words;
+}
+
+// The body words of page n that are no furniture, mark or tag.
+QStringList bodyWords(const Typeset &t, int n)
+{
+    QSet<QString> tags;
+    for (const qxm::BlockRow &row : t.converted.rows)
+        tags << row[qxm::glbctag];
+    const pdfwords::Page &page = t.book.pages[n - 1];
+    QStringList out;
+    for (const pdfwords::Word &w : page.words)
+        if (w.box.top() >= 30 && w.box.bottom() <= page.height - 30 && w.box.left() >= 49 && w.text != u"::"
+            && !tags.contains(w.text))
+            out << w.text;
+    return out;
+}
+
 }  // namespace
 
 class TstTypesetPages : public QObject {
@@ -169,11 +212,14 @@ private slots:
         QCOMPARE(t.book.pages.size(), contents);  // one contents page
         PdfMemDocument doc(t.pdf.toUtf8().constData());
 
-        // The entries' links: x 50, running past the page's right edge.
+        // The entries' links: x 50, in the text area's width, on the page.
         QVector<Link> entries;
+        const pdfwords::Page &page = t.book.pages[contents - 1];
         for (const Link &l : linksOf(doc, contents))
-            if (l.rect.left() == 50 && l.rect.width() > t.book.pages[contents - 1].width)
+            if (l.rect.left() == 50 && l.rect.height() == 20) {
+                QCOMPARE(l.rect.width(), page.width - 100);
                 entries << l;
+            }
         QCOMPARE(entries.size(), 6);  // the title and five chapters
 
         // Each entry's words, a line of the page below its title.
@@ -304,6 +350,223 @@ private slots:
                     captioned = captioned || (w.text.contains(QStringLiteral("gone.png")) && l.rect.contains(w.box));
                 QVERIFY2(captioned, qPrintable(QStringLiteral("page %1: the frame at y %2 without its caption").arg(n).arg(l.rect.top())));
             }
+    }
+
+    void unicodeTextCopiesBack()
+    {
+        // Every line of the book comes back from the PDF as written (after
+        // NFC; right-to-left words whichever way round); what no font on
+        // this system holds prints as a stand-in and is told once, by name
+        // and count, and still copies back as written.
+        const QStringList lines = {
+            QStringLiteral("The lines below are set in many scripts."),  // the drop capital's
+            QString::fromUtf8("Greek: \u039A\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1 \u03BA\u03CC\u03C3\u03BC\u03B5, \u1F00\u03C1\u03C7\u03AE."),
+            QString::fromUtf8("Cyrillic: \u0421\u044A\u0435\u0448\u044C \u0436\u0435 \u0435\u0449\u0451 \u044D\u0442\u0438\u0445 \u0431\u0443\u043B\u043E\u043A."),
+            QString::fromUtf8("Chinese: \u6211\u80FD\u541E\u4E0B\u73BB\u7483\u800C\u4E0D\u4F24\u8EAB\u4F53\u3002"),
+            QString::fromUtf8("Japanese and Korean: \u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8 \uD55C\uAD6D\uC5B4"),
+            QString::fromUtf8("Hebrew: \u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"),
+            QString::fromUtf8("Arabic: \u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645"),
+            QString::fromUtf8("Emoji: a smile \U0001F600 and a crab \U0001F980."),
+            QString::fromUtf8("Accents: Cafe\u0301 nai\u0308ve \u00E9t\u00E9."),
+            QString::fromUtf8("Ligatures: \uFB01ne \uFB02ow and fine flow."),
+            QString::fromUtf8("Devanagari: \u0928\u092E\u0938\u094D\u0924\u0947."),
+            QString::fromUtf8("Zero\u200Bwidth space and a no-break\u00A0space."),
+        };
+        QString book = QStringLiteral("The Test Book\n\nby Some Author") + kChapter + QStringLiteral("Chapter One");
+        for (const QString &line : lines)
+            book += QStringLiteral("\n\n") + line;
+        const Typeset t = typesetBook(book, folder());
+        if (qEnvironmentVariableIsSet("KEEP_PDF"))
+            QFile::copy(t.pdf, qEnvironmentVariable("KEEP_PDF"));
+        QVERIFY2(t.book.error.isEmpty(), qPrintable(t.book.error));
+        QVERIFY2(t.result.errors.isEmpty(), qPrintable(t.result.errors.join(u'\n')));
+        QString error;
+        const QString text = pdfwords::run(QStringLiteral("pdftotext"), {QStringLiteral("-l"), QString::number(t.bodyPages), t.pdf,
+                                                                         QStringLiteral("-")}, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QList<QStringList> read;
+        for (const QString &line : text.split(u'\n'))
+            read << undirectedWords(line);
+        for (const QString &line : lines.mid(1))
+            QVERIFY2(read.contains(undirectedWords(line)), qPrintable(line + QStringLiteral("\n---\n") + text));
+
+        // Told once: the crab and the Devanagari letters, each with its count.
+        QCOMPARE(t.result.told.size(), 1);
+        const QString &told = t.result.told.first();
+        for (const char *c : {"\U0001F980 (U+1F980) 1 time", "\u0928 (U+0928) 1 time", "\u094D (U+094D) 1 time"})
+            QVERIFY2(told.contains(QString::fromUtf8(c)), qPrintable(told));
+        QVERIFY2(told.startsWith(QLatin1String("7 characters")), qPrintable(told));
+        for (const QString &ok : {QStringLiteral("U+6211"), QStringLiteral("U+05E9"), QStringLiteral("U+1F600")})
+            QVERIFY2(!told.contains(ok), qPrintable(told));
+
+        // Every font embedded, as a subset that copies back.
+        const QVector<pdfwords::Font> fonts = pdfwords::fonts(t.pdf, &error);
+        QStringList names;
+        for (const pdfwords::Font &f : fonts) {
+            QVERIFY2(f.embedded && f.subset && f.unicode, qPrintable(f.name));
+            names << f.name.section(u'+', 1);
+        }
+        for (const char *face : {"DejaVuSerif", "DejaVuSans", "WenQuanYiMicroHei", "LiberationSans-Bold"})
+            QVERIFY2(names.contains(QLatin1String(face)), qPrintable(names.join(u' ')));
+        // The content stream gives right-to-left words in the order they
+        // stand on the line; their reading order is checked above.
+        pdfwords::Report report = pdfwords::check(t.book, t.converted.rows, t.bodyPages);
+        report.orderFault.clear();
+        QVERIFY2(report.all().isEmpty(), qPrintable(report.all().mid(0, 10).join(u'\n')));
+    }
+
+    void picturesStandBesideTheirText_data()
+    {
+        QTest::addColumn<QString>("book");
+        const QString head = QStringLiteral("The Test Book\n\nby Some Author") + kChapter + QStringLiteral("Chapter One\n\n");
+        const QString rest = QStringLiteral("\n\n") + paragraph(5000, 60) + QStringLiteral("\n\n") + paragraph(5100, 40);
+        QTest::newRow("caption line") << head + QStringLiteral("The vaxo window, sketched: images/wide.png") + rest;
+        QTest::newRow("jpeg, gif and a small one")
+                << head + QStringLiteral("photo.jpg\n\nanim.gif\n\nA small one: images/small.png") + rest;
+        QTest::newRow("taller than the room left")
+                << head + paragraph(0, 200) + QStringLiteral("\n\nA tall one: images/tall.png") + rest;
+        QTest::newRow("followed by an empty block")
+                << head + QStringLiteral("wide.png\n\n\n\n") + paragraph(0, 50) + rest;
+        QTest::newRow("in a long paragraph")
+                << head + paragraph(0, 600) + QStringLiteral(" as shown in images/tall.png") + rest;
+        for (int lines = 14; lines <= 18; lines += 2) {
+            QString book = head;
+            for (int i = 0; i < lines; ++i)
+                book += paragraph(100 * i, 5) + QStringLiteral("\n\n");
+            QTest::newRow(qPrintable(QStringLiteral("at the foot after %1 lines").arg(lines)))
+                    << book + QStringLiteral("The end of the page: images/wide.png") + rest;
+        }
+    }
+    void picturesStandBesideTheirText()
+    {
+        // No picture covers a word: its caption, its neighbours, the
+        // furniture or a margin mark (read from the real PDF: pictures by
+        // pdftohtml, words by pdftotext).
+        QFETCH(QString, book);
+        const QString f = folder();
+        QDir(f).mkpath(QStringLiteral("images"));
+        auto save = [&](const QString &name, int w, int h, const char *format) {
+            QImage image(w, h, QImage::Format_RGB32);
+            image.fill(Qt::darkGreen);
+            QVERIFY(image.save(f + QStringLiteral("/images/") + name, format));
+        };
+        save(QStringLiteral("wide.png"), 800, 300, "PNG");
+        save(QStringLiteral("tall.png"), 300, 900, "PNG");
+        save(QStringLiteral("small.png"), 20, 10, "PNG");
+        save(QStringLiteral("photo.jpg"), 400, 300, "JPEG");
+        QVERIFY(QFile::copy(testenv::sourceDir() + QStringLiteral("/tests/pdf/fixtures/twoframes.gif"), f + QStringLiteral("/images/anim.gif")));
+        const Typeset t = typesetBook(book, f);
+        QVERIFY2(t.book.error.isEmpty(), qPrintable(t.book.error));
+        QVERIFY2(t.result.errors.isEmpty(), qPrintable(t.result.errors.join(u'\n')));
+        int pictures = 0;
+        for (const pdfwords::Page &page : t.book.pages)
+            pictures += int(page.pictures.size());
+        QVERIFY(pictures >= 1);
+        const QStringList faults = pageFaults(t);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 10).join(u'\n')));
+    }
+
+    void longContentsHeadingKeepsToItsLine()
+    {
+        // A heading too long for a contents line ends with an ellipsis; the
+        // line and its link stay within the text area.
+        QString heading = QStringLiteral("A Chapter");
+        for (int i = 0; i < 30; ++i)
+            heading += u' ' + word(2000 + i);
+        const QString book = QStringLiteral("The Test Book\n\nby Some Author") + kChapter + heading + QStringLiteral("\n\n")
+                             + paragraph(0, 50);
+        const Typeset t = typesetBook(book, folder());
+        QVERIFY2(t.book.error.isEmpty(), qPrintable(t.book.error));
+        const int contents = t.result.state.mypagecount;
+        const pdfwords::Page &page = t.book.pages[contents - 1];
+        QString line;
+        for (const pdfwords::Word &w : page.words) {
+            if (w.box.top() < 110 || w.box.bottom() > page.height - 30)
+                continue;  // the title, the first entry, the furniture
+            QVERIFY2(w.box.right() <= page.width - 50 + 0.5, qPrintable(w.text));
+            if (w.box.top() < 130)
+                line += w.text + u' ';
+        }
+        QVERIFY2(line.trimmed().endsWith(QChar(0x2026)), qPrintable(line));
+        QVERIFY2(line.startsWith(QStringLiteral("2...A Chapter")), qPrintable(line));
+        PdfMemDocument doc(t.pdf.toUtf8().constData());
+        for (const Link &l : linksOf(doc, contents))
+            QVERIFY2(QRectF(0, 0, page.width, page.height).contains(l.rect), qPrintable(QStringLiteral("%1").arg(l.rect.right())));
+        QVERIFY(pageFaults(t).isEmpty());
+    }
+
+    void smallPagesAreRefused_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::newRow("2*3") << "page-size:2*3";
+        QTest::newRow("1*1") << "page-size:1*1";
+        QTest::newRow("leading taller than the page") << "leading:700";
+    }
+    void smallPagesAreRefused()
+    {
+        // The run is told, takes the default, and no word leaves the page.
+        QFETCH(QString, setting);
+        const Typeset t = typesetBook(chapters(2, 4, setting), folder());
+        QVERIFY2(t.book.error.isEmpty(), qPrintable(t.book.error));
+        QCOMPARE(t.result.told.size(), 1);
+        QVERIFY2(t.result.told.first().startsWith(u'"' + setting + u'"'), qPrintable(t.result.told.first()));
+        for (const pdfwords::Page &page : t.book.pages) {
+            QCOMPARE(page.width, 504.0);
+            QCOMPARE(page.height, 720.0);
+            for (const pdfwords::Word &w : page.words)
+                QVERIFY2(QRectF(0, 0, page.width, page.height).contains(w.box), qPrintable(w.text));
+        }
+        QVERIFY2(pageFaults(t).isEmpty(), qPrintable(pageFaults(t).mid(0, 10).join(u'\n')));
+    }
+
+    void headingBeforeABlockTallerThanAPage_data()
+    {
+        QTest::addColumn<QString>("settings");
+        QTest::newRow("leading 30") << QString();
+        QTest::newRow("leading 60") << QStringLiteral("leading:60");
+    }
+    void headingBeforeABlockTallerThanAPage()
+    {
+        // The block starts below its heading and breaks across pages: no
+        // page holds only a heading.
+        QFETCH(QString, settings);
+        QString book = QStringLiteral("The Test Book\n\nby Some Author\n\n") + settings;
+        QStringList headings;
+        for (int c = 0; c < 3; ++c) {
+            headings << QStringLiteral("Chapter %1").arg(word(3000 + c));
+            book += kChapter + headings.last() + QStringLiteral("\n\n") + paragraph(1000 * c, 20) + QStringLiteral("\n\n")
+                    + QStringLiteral("Section %1").arg(word(4000 + c)) + QStringLiteral("\n\n") + paragraph(1000 * c + 100, 900);
+        }
+        const Typeset t = typesetBook(book, folder());
+        QVERIFY2(t.book.error.isEmpty(), qPrintable(t.book.error));
+        for (int n = 1; n <= t.bodyPages; ++n) {
+            const QStringList words = bodyWords(t, n);
+            QVERIFY2(words.size() > 3, qPrintable(QStringLiteral("page %1: %2").arg(n).arg(words.join(u' '))));
+        }
+        QVERIFY2(pageFaults(t).isEmpty(), qPrintable(pageFaults(t).mid(0, 10).join(u'\n')));
+    }
+
+    void sampleBookReadsLikeABook()
+    {
+        // The sample book as an author first meets it, its picture included.
+        const QString sample = testenv::sourceDir() + QStringLiteral("/sample/vaxo-folder");
+        QFile file(sample + QStringLiteral("/howto-40.qxm"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString f = folder();
+        QDir(f).mkpath(QStringLiteral("images"));
+        QVERIFY(QFile::copy(sample + QStringLiteral("/images/vaxo-window.png"), f + QStringLiteral("/images/vaxo-window.png")));
+        const Typeset t = typesetBook(QString::fromUtf8(file.readAll()), f);
+        QVERIFY2(t.book.error.isEmpty(), qPrintable(t.book.error));
+        int pictures = 0;
+        for (const pdfwords::Page &page : t.book.pages)
+            pictures += int(page.pictures.size());
+        QVERIFY(pictures >= 1);
+        // Its lists are numbered and bulleted as they are set, which the
+        // word order of the block table does not show: the order is not
+        // checked here.
+        pdfwords::Report report = pdfwords::check(t.book, t.converted.rows, t.bodyPages);
+        report.orderFault.clear();
+        QVERIFY2(report.all().isEmpty(), qPrintable(report.all().mid(0, 10).join(u'\n')));
     }
 
     void corpusBookReadsLikeABook()

@@ -153,8 +153,10 @@ private slots:
         QTest::addColumn<double>("leading");
         QTest::addColumn<double>("wide");
         QTest::addColumn<double>("high");
-        auto row = [](const char *name, QStringList w, double s, double l, double pw, double ph) {
-            QTest::newRow(name) << w << s << l << pw << ph;
+        QTest::addColumn<QStringList>("refused");  // the words the author is told of
+        auto row = [](const char *name, QStringList w, double s, double l, double pw, double ph,
+                      QStringList refused = {}) {
+            QTest::newRow(name) << w << s << l << pw << ph << refused;
         };
         row("none", {}, 10, 30, 504, 720);
         row("page 6*9", {"page-size:6*9"}, 10, 30, 432, 648);
@@ -175,12 +177,23 @@ private slots:
         row("bad size keeps the earlier", {"font-size:12", "font-size:big"}, 12, 30, 504, 720);
         row("leading abc", {"leading:abc"}, 10, 30, 504, 720);
         row("leading 0", {"leading:0"}, 10, 30, 504, 720);
-        row("leading 5000", {"leading:5000"}, 10, 5000, 504, 720);
-        row("one number", {"page-size:7"}, 10, 30, 504, 720);
-        row("page too high", {"page-size:1*99999"}, 10, 30, 504, 720);
-        row("page too small", {"page-size:0.5*9"}, 10, 30, 504, 720);
+        // A value that leaves no text area 72 wide and one line high is
+        // refused with a word to the author; the default is taken.
+        row("leading 5000", {"leading:5000"}, 10, 30, 504, 720, {"leading:5000"});
+        row("leading 620 fits", {"leading:620"}, 10, 620, 504, 720);
+        row("leading 621", {"leading:621"}, 10, 30, 504, 720, {"leading:621"});
+        row("size 1000", {"font-size:1000"}, 10, 30, 504, 720, {"font-size:1000"});
+        row("one number", {"page-size:7"}, 10, 30, 504, 720, {"page-size:7"});
+        row("page too high", {"page-size:1*99999"}, 10, 30, 504, 720, {"page-size:1*99999"});
+        row("page too small", {"page-size:0.5*9"}, 10, 30, 504, 720, {"page-size:0.5*9"});
+        row("page 2*3", {"page-size:2*3"}, 10, 30, 504, 720, {"page-size:2*3"});
+        row("page 1*1", {"page-size:1*1"}, 10, 30, 504, 720, {"page-size:1*1"});
+        row("text area 72 wide", {"page-size:2.4*3"}, 10, 30, 172.8, 216);
+        row("text area shorter than the leading", {"page-size:3*2", "leading:50"}, 10, 30, 216, 144,
+            {"leading:50"});
+        row("text area shorter than a line", {"page-size:3*1.8"}, 10, 30, 504, 720, {"page-size:3*1.8"});
         row("empty page", {"page-size:"}, 10, 30, 504, 720);
-        row("last bad page wins", {"page-size:6*9", "page-size:7"}, 10, 30, 504, 720);
+        row("last bad page wins", {"page-size:6*9", "page-size:7"}, 10, 30, 504, 720, {"page-size:7"});
     }
     void settings()
     {
@@ -189,11 +202,17 @@ private slots:
         QFETCH(double, leading);
         QFETCH(double, wide);
         QFETCH(double, high);
+        QFETCH(QStringList, refused);
         const typeset::Settings s = typeset::readSettings(words);
         QCOMPARE(s.fontSize, size);
         QCOMPARE(s.leading, leading);
         QCOMPARE(s.pageWide, wide);
         QCOMPARE(s.pageHigh, high);
+        QCOMPARE(s.refused.size(), refused.size());
+        for (int i = 0; i < refused.size(); ++i) {
+            QVERIFY2(s.refused[i].startsWith(u'"' + refused[i] + u'"'), qPrintable(s.refused[i]));
+            QVERIFY2(s.refused[i].contains(QLatin1String("default")), qPrintable(s.refused[i]));
+        }
     }
 
     void rowText_data()
@@ -311,7 +330,7 @@ private slots:
         QCOMPARE(run.dev->info.value(K::diTitle), QStringLiteral("vaxo.pdf"));
         QCOMPARE(run.dev->info.value(K::diCreator), QStringLiteral("morlex tolvane pdfwriter vaxo"));
         QVERIFY(run.dev->displayDocTitle && run.dev->singlePage && run.dev->thumbs);
-        QCOMPARE(run.calls("SetFont").last(), QStringLiteral("SetFont(Georgia, 1280, 10, true, 2)"));
+        QCOMPARE(run.calls("SetFont").last(), QStringLiteral("SetFont(Georgia, 1280, 10, true, 1200)"));
     }
 
     void blockFitsOrBreaks_data()
@@ -342,15 +361,16 @@ private slots:
     void blockTallerThanAPage()
     {
         // 3,000 characters at 80 a line are 38 lines of 30: more than a
-        // page. The block goes on at the top of the next page; nothing is
-        // set below the bottom margin.
+        // page. It must break anyway, so it starts where it stands, below
+        // the author line, and goes on at the top of the next pages; nothing
+        // is set below the bottom margin.
         QStringList words;
         for (int i = 0; i < 375; ++i)
             words << QStringLiteral("w%1").arg(i, 6, 10, QLatin1Char('0'));
         FakeRun run(table({{"bh1", " T"}, {"pfp", "by"}, {"pnp", words.join(u' ')}, {"pnp", "next"}}));
         const typeset::RunResult r = run.run();
-        QCOMPARE(run.breaks(), 1);
-        // Moved to page 2 (it does not fit below the author line), ended on 3.
+        QCOMPARE(run.breaks(), 2);
+        // Begun on page 1, ended on 3.
         QCOMPARE(r.records[3].textPage, 3);
         QCOMPARE(r.records[3].page, 3);
         QString body;
@@ -448,7 +468,7 @@ private slots:
         QVERIFY(w.contains(QStringLiteral("\\FC[200]\\FS[45]B\\FC[0]\\FS[10]\\LD[30]y Someone\n")));
         // Headings centred in Helvetica bold, the title at 48; margin tags
         // for the first paragraphs only.
-        QVERIFY(run.calls("SetFont").contains(QStringLiteral("SetFont(Helvetica, 734003200, 48, true, 2)")));
+        QVERIFY(run.calls("SetFont").contains(QStringLiteral("SetFont(Helvetica, 734003200, 48, true, 1200)")));
         QVERIFY(run.calls("WriteFText").contains(QStringLiteral("WriteFText(1, Chapter 1\n)")));
         QCOMPARE(w.count(QStringLiteral("\\FC[200]pfp\\FC[0]\n")), 3);
         QCOMPARE(w.filter(QStringLiteral("bh")).filter(QStringLiteral("\\FC[200]b")).size(), 0);
@@ -486,8 +506,9 @@ private slots:
         QTest::addColumn<int>("h");
         QTest::addColumn<QRectF>("drawn");
         // Default page: a column of 404, room below mytop 10 for 560.
-        QTest::newRow("300 x 200") << 300 << 200 << QRectF(102, 62, 300, 200);
-        QTest::newRow("808 x 400") << 808 << 400 << QRectF(50, 62, 404, 200);
+        // It stands 2 below its row's text: the line "p.png" from y 60, 30 high.
+        QTest::newRow("300 x 200") << 300 << 200 << QRectF(102, 92, 300, 200);
+        QTest::newRow("808 x 400") << 808 << 400 << QRectF(50, 92, 404, 200);
     }
     void pictures()
     {
@@ -509,9 +530,9 @@ private slots:
         // around it, and the next row 8 below its foot.
         QCOMPARE(run.dev->links.size(), 0);
         QVERIFY(run.calls("Rectangle").contains(
-                QStringLiteral("Rectangle(%1, 62, %2, %3, 4)").arg(drawn.x()).arg(drawn.width()).arg(drawn.height())));
-        QVERIFY(run.calls("Rectangle").contains(QStringLiteral("Rectangle(48, 59, 408, %1, 4)").arg(drawn.height() + 3)));
-        QCOMPARE(run.state().mytop, 10 + drawn.height() + 10);
+                QStringLiteral("Rectangle(%1, 92, %2, %3, 4)").arg(drawn.x()).arg(drawn.width()).arg(drawn.height())));
+        QVERIFY(run.calls("Rectangle").contains(QStringLiteral("Rectangle(48, 89, 408, %1, 4)").arg(drawn.height() + 3)));
+        QCOMPARE(run.state().mytop, 92 + drawn.height() + 8 - 50);
         QCOMPARE(run.state().myhigh, drawn.height());
     }
 
@@ -523,10 +544,10 @@ private slots:
     }
     void pictureStaysInItsBox()
     {
-        // The picture stands 2 below the top of its row's box whatever
-        // follows: an empty next block pulls the position back by the
-        // leading + 2, which must not lift the picture into the row above
-        // (or under the top band at a page's head).
+        // The picture stands 2 below its row's text whatever follows: an
+        // empty next block pulls the position back by the leading + 2, which
+        // must not lift the picture into the text or the row above (or
+        // under the top band at a page's head).
         QFETCH(QString, nextTag);
         QTemporaryDir images;
         savePicture(images.path(), QStringLiteral("p.png"), 300, 200);
@@ -538,8 +559,8 @@ private slots:
         run.state().lastWritten = run.state().writtenBefore = QStringLiteral("x");
         run.setter.typesetRow(3);
         QCOMPARE(run.dev->images.size(), 1);
-        QCOMPARE(run.dev->images.first().rect, QRectF(102, 62, 300, 200));
-        QCOMPARE(run.state().mytop, 10 + 200 + 10.0);
+        QCOMPARE(run.dev->images.first().rect, QRectF(102, 92, 300, 200));
+        QCOMPARE(run.state().mytop, 92 + 200 + 8 - 50.0);
     }
 
     void missingPictureMovesWhole_data()
@@ -663,7 +684,8 @@ private slots:
                 if (l.rect.x() == 50 && l.rect.height() == 20)
                     entryLinks << l;
         QCOMPARE(entryLinks.size(), entries);
-        QCOMPARE(entryLinks.first().rect, QRectF(50, 101, 504 + 555, 20));
+        // In the text area's width, within the page.
+        QCOMPARE(entryLinks.first().rect, QRectF(50, 101, 504 - 100, 20));
         QCOMPARE(entryLinks.first().targetPage, 1);
         QCOMPARE(entryLinks.last().rect.y(), lastTop);
         QCOMPARE(entryLinks.last().page, body + contentsPages);

@@ -65,6 +65,28 @@ void typeAtEnd(Window1 &w, const QString &text)
     c.insertText(text);
 }
 
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+void closeAsks(Window1 &w)
+{
+    Prompts::clear();
+    Prompts::scriptAnswer(1);  // do not save
+    w.close();
+    QCOMPARE(Prompts::shown().size(), 1);
+    QVERIFY(Prompts::shown()[0].message.contains("do you want to save changes"));
+}
+
 void sizeByCode(Window1 &w, int W, int H)
 {
     w.gskipdoresize = 1;

@@ -8,6 +8,10 @@
 #include <memory>
 
 namespace bookfixture {
+// A small book of two chapters in the saved form: loading and saving it
+// again gives the same bytes.
+inline const QString kSavedBook = QStringLiteral(" My Book\n\nJane Doe\n\n\n\n\n\nChapter 1\n\nIt began.\n\nIt went "
+                                                 "on.\n\n\n\n\n\nChapter 2\n\nIt ended.\n");
 // Empties the temporary home, makes Desktop, Documents, the preferences and
 // temporary folders and "Desktop/vaxo-folder/images", and writes the book
 // as howto-40.qxm (no book file when book is a null string). The current
@@ -28,6 +32,14 @@ bool settled(Window1 &w);
 bool converted(Window1 &w);
 // Types text at the end of the editor, as the author would.
 void typeAtEnd(Window1 &w, const QString &text);
+// A file's bytes (empty when it cannot be read), and a file written with
+// exactly these bytes (fails the test when it cannot be).
+QByteArray bytesOf(const QString &path);
+void writeBytes(const QString &path, const QByteArray &bytes);
+// Closing after a failed save asks, because the book is not saved: closes
+// the window, answers "do not save", and fails the test unless the save
+// question was asked.
+void closeAsks(Window1 &w);
 // Sizes the window's content area W x H the way start-up and the
 // window-size toggle do: the width with the layout held back, then the
 // height (one completed resize).

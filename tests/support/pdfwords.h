@@ -2,18 +2,24 @@
 // A typeset PDF read back with poppler, the way a reader meets it: the
 // words of every page with their boxes (pdftotext -bbox), the text in
 // content-stream order (pdftotext -raw), the pages that hold pictures
-// (pdfimages -list); and the checks of a book's pages on them.
+// (pdfimages -list) and where the pictures stand (pdftohtml -xml); and the
+// checks of a book's pages on them.
 //
 //     pdfwords::Book book = pdfwords::read(pdf);
 //     pdfwords::Report r = pdfwords::check(book, rows, bodyPages);
 //     r.all()   -> every fault: words over words (margin marks included),
-//                  words off the page or outside the text area, pages with
-//                  neither text nor picture, the raw text out of order
+//                  pictures over words, words off the page or outside the
+//                  text area, marks less than 9 points inside the page's
+//                  edge, pages with neither text nor picture, the raw text
+//                  out of order
 
 #include "pdf/typesettext.h"
 #include "qxm/qxmconvert.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QRectF>
 #include <QRegularExpression>
 #include <QSet>
@@ -34,6 +40,7 @@ struct Word {
 struct Page {
     double width = 0, height = 0;
     QVector<Word> words;
+    QVector<QRectF> pictures;  // points, y down, as pdftohtml rounds them
 };
 
 struct Book {
@@ -95,7 +102,49 @@ inline Book read(const QString &pdf)
             b.picturePages << page;
     }
     b.raw = run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")}, &b.error);
+
+    // Where the pictures stand: pdftohtml's XML at a zoom of 1 (points).
+    QTemporaryDir out;
+    run(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-q"), QStringLiteral("-zoom"),
+                                      QStringLiteral("1"), pdf, out.filePath(QStringLiteral("out"))}, &b.error);
+    QFile xml(out.filePath(QStringLiteral("out.xml")));
+    if (!xml.open(QIODevice::ReadOnly)) {
+        b.error += QStringLiteral("pdftohtml wrote no XML");
+        return b;
+    }
+    static const QRegularExpression pageXml(QStringLiteral("<page number=\"(\\d+)\""));
+    static const QRegularExpression imageXml(QStringLiteral(
+            "<image top=\"(-?\\d+)\" left=\"(-?\\d+)\" width=\"(\\d+)\" height=\"(\\d+)\""));
+    int page = 0;
+    for (const QString &line : QString::fromUtf8(xml.readAll()).split(u'\n')) {
+        if (const QRegularExpressionMatch m = pageXml.match(line); m.hasMatch())
+            page = m.captured(1).toInt();
+        if (const QRegularExpressionMatch m = imageXml.match(line); m.hasMatch() && page >= 1 && page <= b.pages.size())
+            b.pages[page - 1].pictures << QRectF(m.captured(2).toDouble(), m.captured(1).toDouble(),
+                                                  m.captured(3).toDouble(), m.captured(4).toDouble());
+    }
     return b;
+}
+
+// The fonts of a PDF as pdffonts lists them.
+struct Font {
+    QString name;      // with its subset tag
+    QString type;      // "CID TrueType", ...
+    bool embedded = false;
+    bool subset = false;
+    bool unicode = false;  // has a ToUnicode map
+};
+inline QVector<Font> fonts(const QString &pdf, QString *error)
+{
+    QVector<Font> out;
+    static const QRegularExpression row(QStringLiteral("^(\\S+) +(.+?) +(\\S+) +(yes|no) +(yes|no) +(yes|no) +\\d+ +\\d+$"));
+    for (const QString &line : run(QStringLiteral("pdffonts"), {pdf}, error).split(u'\n').mid(2)) {
+        const QRegularExpressionMatch m = row.match(line.trimmed());
+        if (m.hasMatch())
+            out << Font{m.captured(1), m.captured(2), m.captured(4) == u"yes", m.captured(5) == u"yes",
+                        m.captured(6) == u"yes"};
+    }
+    return out;
 }
 
 // Two boxes that share more than a hair (poppler rounds to 1/1000 point).
@@ -185,8 +234,26 @@ inline QStringList bookWords(const std::vector<qxm::BlockRow> &rows)
     return out;
 }
 
+// "page N: picture [box] over 'word' [box]" for every word whose box
+// meets a picture's (pdftohtml rounds a picture to whole points: it counts
+// from 1 point inside).
+inline QStringList picturesOverWords(const Book &book)
+{
+    QStringList out;
+    for (int n = 0; n < book.pages.size(); ++n)
+        for (const QRectF &picture : book.pages[n].pictures)
+            for (const Word &w : book.pages[n].words)
+                if (intersect(picture.adjusted(1, 1, -1, -1), w.box))
+                    out << QStringLiteral("page %1: picture [%2 %3 %4 %5] over '%6' [%7 %8 %9 %10]")
+                                   .arg(n + 1).arg(picture.left()).arg(picture.top()).arg(picture.right())
+                                   .arg(picture.bottom()).arg(w.text).arg(w.box.left()).arg(w.box.top())
+                                   .arg(w.box.right()).arg(w.box.bottom());
+    return out;
+}
+
 struct Report {
     QStringList overlaps;     // words over words
+    QStringList pictures;     // pictures over words
     QStringList offPage;      // furniture or marks not wholly on the page
     QStringList outsideArea;  // body words outside the text area
     QList<int> blankPages;    // body pages with neither text nor picture
@@ -194,7 +261,7 @@ struct Report {
 
     QStringList all() const
     {
-        QStringList out = overlaps + offPage + outsideArea;
+        QStringList out = overlaps + pictures + offPage + outsideArea;
         for (int n : blankPages)
             out << QStringLiteral("page %1 holds neither text nor a picture").arg(n);
         if (!orderFault.isEmpty())
@@ -209,6 +276,7 @@ inline Report check(const Book &book, const std::vector<qxm::BlockRow> &rows, in
 {
     Report r;
     r.overlaps = overlaps(book);
+    r.pictures = picturesOverWords(book);
     QSet<QString> tags;
     for (const qxm::BlockRow &row : rows)
         tags << row[qxm::glbctag];
@@ -223,8 +291,12 @@ inline Report check(const Book &book, const std::vector<qxm::BlockRow> &rows, in
             const bool furniture = w.box.bottom() <= band + slack || w.box.top() >= page.height - band - slack;
             const bool mark = w.text == u"::" || (tags.contains(w.text) && w.box.right() <= margin + slack);
             if (furniture || mark) {
-                if (!paper.contains(w.box))
-                    r.offPage << QStringLiteral("page %1: '%2' off the page").arg(n).arg(w.text);
+                // A mark stays 9 points inside the edge, where a trim leaves it.
+                const QRectF inside = mark && !furniture ? paper.adjusted(9 - slack, 9 - slack, slack - 9, slack - 9) : paper;
+                if (!inside.contains(w.box))
+                    r.offPage << QStringLiteral("page %1: '%2' [%3 %4 %5 %6] off the page or less than 9 points inside it")
+                                         .arg(n).arg(w.text).arg(w.box.left()).arg(w.box.top()).arg(w.box.right())
+                                         .arg(w.box.bottom());
             } else if (!area.contains(w.box)) {
                 r.outsideArea << QStringLiteral("page %1: body word '%2' outside the text area").arg(n).arg(w.text);
             } else {

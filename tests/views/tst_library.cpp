@@ -332,6 +332,7 @@ private slots:
         QVERIFY(w->savebutton->isHidden());
         QVERIFY(w->bookonshelf[4]->isVisible());
         // The text was indexed all the same.
+        QVERIFY(bookfixture::converted(*w));
         QVERIFY(w->wordcount->text().startsWith(QStringLiteral("10 words")));
     }
 };

@@ -52,8 +52,8 @@ class TstViews : public QObject {
             if (!QTest::qWaitForWindowExposed(&w, testenv::kProgramBound))
                 return nullptr;
             const bool handed = QTest::qWaitFor([&] {
-                return w.Thread2->pending() == 0 && !w.ghall.contains("background:yellow")
-                       && w.HTMLViewer3->pageText() == w.ghall && w.HTMLViewer2->pageText() == w.ghall;
+                return w.Thread2->pending() == 0 && !w.ghall().contains("background:yellow")
+                       && w.HTMLViewer3->pageText() == w.ghall() && w.HTMLViewer2->pageText() == w.ghall();
             }, testenv::kProgramBound);
             w.timerghall->setMode(0);
             if (!handed || !webtest::waitLoaded(w.HTMLViewer2) || !webtest::waitLoaded(w.HTMLViewer3))
@@ -70,12 +70,12 @@ private slots:
         Window1 *w = ready();
         QVERIFY(w);
         const int chunks = 16000;
-        w->ghall = largePage(chunks);
-        QVERIFY(w->ghall.toUtf8().size() > 3 * 1024 * 1024);
+        w->preview()->setPage(largePage(chunks));
+        QVERIFY(w->ghall().toUtf8().size() > 3 * 1024 * 1024);
         w->showurl->setVisible(true);
 
         QVERIFY(w->_TabsHTML_Action());
-        QCOMPARE(w->HTMLViewer3->pageText(), w->ghall);
+        QCOMPARE(w->HTMLViewer3->pageText(), w->ghall());
         QVERIFY(!w->HTMLViewer3->isHidden());
         for (QWidget *c : {static_cast<QWidget *>(w->TextArea1), static_cast<QWidget *>(w->outputbutton),
                            static_cast<QWidget *>(w->savebutton), static_cast<QWidget *>(w->uploadbutton),
@@ -94,7 +94,7 @@ private slots:
         QVERIFY(webtest::waitLoaded(w->HTMLViewer3, testenv::kLargePageBound));
         // What the reader sees is the page's source, every character of it,
         // its script set apart by three line ends on each side.
-        QString source = w->ghall;
+        QString source = w->ghall();
         source.replace("&ldquo;", QString(QChar(0x201c))).replace("&rdquo;", QString(QChar(0x201d)));
         source.replace("&lt;", "<").replace("<script>", "\n\n\n<script>").replace("</script>", "</script>\n\n\n");
         QCOMPARE(webtest::evaluate(w->HTMLViewer3, "document.body.textContent").toString(), source);
@@ -121,7 +121,7 @@ private slots:
     {
         Window1 *w = ready();
         QVERIFY(w);
-        w->ghall = "<html><body><p>A small page.</p></body></html>";
+        w->preview()->setPage("<html><body><p>A small page.</p></body></html>");
         const struct {
             const char *control;
             const char *text, *html, *raw;
@@ -188,7 +188,7 @@ private slots:
         QString page = "<html><body>";
         for (int k = 1; k <= 400; ++k)
             page += QString("<button id=button%1>%1</button><div><p>Paragraph %1</p></div>").arg(k);
-        w->ghall = page + "</body></html>";
+        w->preview()->setPage(page + "</body></html>");
 
         QVERIFY(w->_TabsHTML_Action());
         QVERIFY2(QTest::qWaitFor([&] { return w->HTMLViewer3->isLoaded(); }, testenv::kProgramBound), "the html view's load");
@@ -266,7 +266,7 @@ private slots:
         w->previewbutton_Action(w->previewbutton);
         QCOMPARE(w->previewbutton->caption(), QString("X"));
         QCOMPARE(w->gh2black, 0);
-        QCOMPARE(w->HTMLViewer2->pageText(), w->ghall);
+        QCOMPARE(w->HTMLViewer2->pageText(), w->ghall());
         QCOMPARE(controls::backColor(w->content()), back);
 
         w->gh1black = 1;
@@ -274,7 +274,7 @@ private slots:
         QCOMPARE(controls::backColor(w->content()), QColor(0, 0, 0));
         QCOMPARE(controls::textColor(w->fivetabs3), QColor(0x80, 0x80, 0x80));
         w->previewbutton_Action(w->previewbutton);
-        QCOMPARE(w->HTMLViewer2->pageText(), w->ghall);
+        QCOMPARE(w->HTMLViewer2->pageText(), w->ghall());
         QCOMPARE(controls::backColor(w->content()), QColor(0, 0, 0));
     }
 };

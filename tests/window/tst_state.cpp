@@ -24,11 +24,10 @@ private slots:
         QCOMPARE(s.gh2black, 0);
         QVERIFY(!s.mygalleryisvisible);
         QVERIFY(s.gchapters.isEmpty());
-        QVERIFY(s.geol.isEmpty() && s.gwhole.isEmpty() && s.ghall.isEmpty() && s.gmyfilename.isEmpty());
+        QVERIFY(s.geol.isEmpty() && s.gwhole.isEmpty() && s.gmyfilename.isEmpty());
         QVERIFY(s.gvaf.isNone() && s.gimagesfolder.isNone() && s.gfilepath.isNone());
         QCOMPARE(s.leftmar, 0.0);
         QCOMPARE(s.gmypagenumber, 0);
-        QVERIFY(s.xglbccell2.isEmpty());
     }
 
     void columnIndexes()

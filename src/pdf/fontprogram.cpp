@@ -1,0 +1,397 @@
+#include "pdf/fontprogram.h"
+
+#include <hb-ot.h>
+#include <hb-subset.h>
+#include <hb.h>
+
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace {
+
+constexpr quint32 kUnknown = ~0u;
+
+qint16 int16At(const char *p) { return qint16((quint8(p[0]) << 8) | quint8(p[1])); }
+
+// A table of the face as bytes (empty when it has none).
+QByteArray table(hb_face_t *face, const char (&tag)[5])
+{
+    hb_blob_t *blob = hb_face_reference_table(face, HB_TAG(tag[0], tag[1], tag[2], tag[3]));
+    unsigned length = 0;
+    const char *data = hb_blob_get_data(blob, &length);
+    QByteArray out(data, qsizetype(length));
+    hb_blob_destroy(blob);
+    return out;
+}
+
+// A character that shows nothing and joins whatever stands before it: it
+// goes with its neighbour's font.
+bool joinsItsNeighbour(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Format:
+        return true;
+    default:
+        return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
+    }
+}
+
+// Characters set glyph by glyph, with no shaping: Latin, Latin-1 and the
+// Latin extensions, general punctuation and currency signs.
+bool simpleCharacter(char16_t c)
+{
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0xAD)
+        return false;
+    if (c < 0x0250)
+        return true;
+    return (c >= 0x2010 && c <= 0x2027) || (c >= 0x2030 && c <= 0x205E) || (c >= 0x20A0 && c <= 0x20CF);
+}
+
+bool latinLike(hb_script_t s)
+{
+    return s == HB_SCRIPT_LATIN || s == HB_SCRIPT_GREEK || s == HB_SCRIPT_CYRILLIC || s == HB_SCRIPT_COMMON
+           || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN;
+}
+
+}  // namespace
+
+// ---- one font file ----------------------------------------------------------------
+
+std::shared_ptr<FontProgram> FontProgram::open(const QString &path, QString *error)
+{
+    // Fonts are the system's: read once per process, shared by every run.
+    static QMutex lock;
+    static QHash<QString, std::shared_ptr<FontProgram>> open;
+    QMutexLocker locked(&lock);
+    if (const auto found = open.constFind(path); found != open.constEnd())
+        return *found;
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read the font %1: %2").arg(path, file.errorString());
+        return {};
+    }
+    std::shared_ptr<FontProgram> p(new FontProgram);
+    p->m_path = path;
+    p->m_data = file.readAll();
+    p->m_blob = hb_blob_create_or_fail(p->m_data.constData(), unsigned(p->m_data.size()),
+                                       HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    if (!p->m_blob) {
+        *error = QStringLiteral("cannot read the font %1").arg(path);
+        return {};
+    }
+    p->m_face = hb_face_create(p->m_blob, 0);
+    p->m_glyphs = int(hb_face_get_glyph_count(p->m_face));
+    p->m_cff = !table(p->m_face, "CFF ").isEmpty();
+    if (p->m_glyphs <= 0 || (!p->m_cff && table(p->m_face, "glyf").isEmpty())) {
+        *error = QStringLiteral("%1 is no TrueType or OpenType font").arg(path);
+        return {};
+    }
+    p->m_font = hb_font_create(p->m_face);
+    p->m_upem = int(hb_face_get_upem(p->m_face));
+    hb_font_set_scale(p->m_font, p->m_upem, p->m_upem);
+
+    hb_font_extents_t extents{};
+    if (hb_font_get_h_extents(p->m_font, &extents)) {
+        p->m_ascent = extents.ascender / double(p->m_upem);
+        p->m_descent = std::fabs(extents.descender / double(p->m_upem));
+    }
+    const QByteArray head = table(p->m_face, "head");
+    if (head.size() >= 54) {
+        const double k = 1000.0 / p->m_upem;
+        p->m_box = QRectF(QPointF(int16At(head.constData() + 36) * k, int16At(head.constData() + 38) * k),
+                          QPointF(int16At(head.constData() + 40) * k, int16At(head.constData() + 42) * k));
+    }
+    const QByteArray post = table(p->m_face, "post");
+    if (post.size() >= 8)
+        p->m_italicAngle = qint32((quint8(post[4]) << 24) | (quint8(post[5]) << 16) | (quint8(post[6]) << 8)
+                                  | quint8(post[7]))
+                           / 65536.0;
+    char name[128] = {};
+    unsigned size = sizeof name;
+    hb_ot_name_get_utf8(p->m_face, HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &size, name);
+    for (char c : QByteArray(name))
+        if (c > 0x20 && c < 0x7F && !QByteArrayView("[](){}<>/%").contains(c))
+            p->m_psName += QLatin1Char(c);
+    if (p->m_psName.isEmpty())
+        p->m_psName = QStringLiteral("Font");
+    p->m_latin.assign(0x500, kUnknown);
+    open.insert(path, p);
+    return p;
+}
+
+FontProgram::~FontProgram()
+{
+    hb_font_destroy(m_font);
+    hb_face_destroy(m_face);
+    hb_blob_destroy(m_blob);
+}
+
+quint32 FontProgram::glyph(char32_t c) const
+{
+    if (c < m_latin.size() && m_latin[c] != kUnknown)
+        return m_latin[c];
+    hb_codepoint_t g = 0;
+    if (!hb_font_get_nominal_glyph(m_font, c, &g))
+        g = 0;
+    if (c < m_latin.size())
+        m_latin[c] = g;
+    return g;
+}
+
+double FontProgram::advance(quint32 glyph) const
+{
+    // To 1/1000 of the size, as the PDF's widths give it to viewers.
+    return std::round(hb_font_get_glyph_h_advance(m_font, glyph) * 1000.0 / m_upem) / 1000.0;
+}
+
+bool FontProgram::isNominal(quint32 glyph) const
+{
+    if (m_nominal.empty()) {
+        m_nominal.assign(size_t(m_glyphs) + 1, false);
+        hb_set_t *unicodes = hb_set_create();
+        hb_face_collect_unicodes(m_face, unicodes);
+        hb_codepoint_t c = HB_SET_VALUE_INVALID;
+        while (hb_set_next(unicodes, &c)) {
+            hb_codepoint_t g = 0;
+            if (hb_font_get_nominal_glyph(m_font, c, &g) && g < m_nominal.size())
+                m_nominal[g] = true;
+        }
+        hb_set_destroy(unicodes);
+    }
+    return glyph < m_nominal.size() && m_nominal[glyph];
+}
+
+QByteArray FontProgram::subset(const QSet<quint32> &glyphs, QString *error) const
+{
+    hb_subset_input_t *input = hb_subset_input_create_or_fail();
+    if (!input) {
+        *error = QStringLiteral("no memory to subset %1").arg(m_path);
+        return {};
+    }
+    hb_set_t *set = hb_subset_input_glyph_set(input);
+    hb_set_add(set, 0);
+    for (quint32 g : glyphs)
+        hb_set_add(set, g);
+    // Glyph ids stay (the page text names glyphs by them); what a PDF viewer
+    // never reads goes.
+    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING);
+    hb_set_t *drop = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
+    for (const char *tag : {"GSUB", "GPOS", "GDEF", "BASE", "JSTF", "MATH", "kern", "morx", "kerx"})
+        hb_set_add(drop, HB_TAG(tag[0], tag[1], tag[2], tag[3]));
+    hb_face_t *out = hb_subset_or_fail(m_face, input);
+    hb_subset_input_destroy(input);
+    if (!out) {
+        *error = QStringLiteral("cannot subset the font %1").arg(m_path);
+        return {};
+    }
+    hb_blob_t *blob = hb_face_reference_blob(out);
+    unsigned length = 0;
+    const char *data = hb_blob_get_data(blob, &length);
+    QByteArray bytes(data, qsizetype(length));
+    hb_blob_destroy(blob);
+    hb_face_destroy(out);
+    if (bytes.isEmpty())
+        *error = QStringLiteral("cannot subset the font %1").arg(m_path);
+    return bytes;
+}
+
+// ---- a face and its fallbacks ----------------------------------------------------------
+
+FontChain::FontChain(std::vector<std::shared_ptr<FontProgram>> programs) : m_programs(std::move(programs))
+{
+    if (!m_programs.empty()) {
+        m_face.ascent = m_programs.front()->ascent();
+        m_face.descent = m_programs.front()->descent();
+    }
+    for (size_t i = 0; i < m_programs.size(); ++i) {
+        if (const quint32 g = m_programs[i]->glyph(0xFFFD)) {
+            m_replacementFont = int(i);
+            m_replacementGlyph = g;
+            break;
+        }
+    }
+}
+
+const ftext::Shaped &FontChain::shape(const QString &word)
+{
+    auto found = m_cache.find(word);
+    if (found != m_cache.end())
+        return found->second;
+    ftext::Shaped out;
+    if (!simple(word, out))
+        shapeRuns(word, out);
+    return m_cache.emplace(word, std::move(out)).first->second;
+}
+
+bool FontChain::simple(const QString &word, ftext::Shaped &out) const
+{
+    if (m_programs.empty())
+        return false;
+    const FontProgram &p = *m_programs.front();
+    out.glyphs.reserve(word.size());
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const char16_t c = word.at(i).unicode();
+        const quint32 g = simpleCharacter(c) ? p.glyph(c) : 0;
+        if (!g) {
+            out.glyphs.clear();
+            return false;
+        }
+        ftext::Glyph glyph;
+        glyph.id = g;
+        glyph.advance = float(p.advance(g));
+        glyph.cluster = int(i);
+        glyph.clusterLength = 1;
+        out.glyphs << glyph;
+        out.advance += glyph.advance;
+    }
+    out.direction = ftext::directionOf(word);
+    return true;
+}
+
+void FontChain::shapeRuns(const QString &word, ftext::Shaped &out)
+{
+    out.direction = ftext::directionOf(word);
+    if (m_programs.empty())
+        return;
+    hb_unicode_funcs_t *unicode = hb_unicode_funcs_get_default();
+
+    // The characters, each with its font (-1: none holds it) and script.
+    struct Char {
+        char32_t c;
+        int at, length;
+        int font;
+        hb_script_t script;
+    };
+    std::vector<Char> chars;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        Char ch{word.at(i).unicode(), int(i), 1, -1, HB_SCRIPT_COMMON};
+        if (word.at(i).isHighSurrogate() && i + 1 < word.size() && word.at(i + 1).isLowSurrogate()) {
+            ch.c = QChar::surrogateToUcs4(word.at(i), word.at(i + 1));
+            ch.length = 2;
+            ++i;
+        }
+        ch.script = hb_unicode_script(unicode, ch.c);
+        if (joinsItsNeighbour(ch.c) && !chars.empty() && chars.back().font >= 0
+            && (m_programs[size_t(chars.back().font)]->glyph(ch.c) || QChar::category(ch.c) == QChar::Other_Format))
+            ch.font = chars.back().font;
+        for (size_t p = 0; ch.font < 0 && p < m_programs.size(); ++p)
+            if (m_programs[p]->glyph(ch.c))
+                ch.font = int(p);
+        if (ch.font < 0 && QChar::category(ch.c) == QChar::Other_Format)
+            ch.font = 0;  // shows nothing in any font
+        chars.push_back(ch);
+    }
+    // Characters of no script of their own take their neighbours'.
+    auto common = [](hb_script_t s) { return s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN; };
+    for (size_t i = 1; i < chars.size(); ++i)
+        if (common(chars[i].script))
+            chars[i].script = chars[i - 1].script;
+    for (size_t i = chars.size(); i-- > 1;)
+        if (common(chars[i - 1].script))
+            chars[i - 1].script = chars[i].script;
+
+    // Runs of one font and one script, shaped one by one.
+    struct Segment {
+        bool rtl;
+        QVector<ftext::Glyph> glyphs;
+    };
+    std::vector<Segment> segments;
+    hb_buffer_t *buffer = hb_buffer_create();
+    const auto *utf16 = reinterpret_cast<const uint16_t *>(word.utf16());
+    for (size_t i = 0; i < chars.size();) {
+        size_t j = i + 1;
+        while (j < chars.size() && chars[j].font == chars[i].font && chars[j].script == chars[i].script
+               && chars[i].font >= 0)
+            ++j;
+        Segment seg;
+        hb_direction_t dir = hb_script_get_horizontal_direction(chars[i].script);
+        seg.rtl = dir == HB_DIRECTION_RTL;
+        if (chars[i].font < 0) {
+            // No font holds it: the stand-in glyph, told to the author.
+            const FontProgram &p = *m_programs[size_t(m_replacementFont)];
+            ftext::Glyph g;
+            g.id = m_replacementGlyph;
+            g.font = m_replacementFont;
+            g.advance = float(p.advance(m_replacementGlyph));
+            g.cluster = chars[i].at;
+            g.replaced = true;
+            seg.glyphs << g;
+        } else {
+            const FontProgram &p = *m_programs[size_t(chars[i].font)];
+            hb_buffer_clear_contents(buffer);
+            hb_buffer_add_utf16(buffer, utf16, int(word.size()), unsigned(chars[i].at),
+                                chars[j - 1].at + chars[j - 1].length - chars[i].at);
+            hb_buffer_set_direction(buffer, dir == HB_DIRECTION_INVALID ? HB_DIRECTION_LTR : dir);
+            hb_buffer_set_script(buffer, chars[i].script);
+            hb_buffer_set_language(buffer, hb_language_get_default());
+            hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
+            // As the simple words: no kerning and no ligatures in the
+            // scripts that need neither.
+            static const hb_feature_t plain[] = {
+                {HB_TAG('k', 'e', 'r', 'n'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+                {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+                {HB_TAG('c', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+            };
+            const bool latin = latinLike(chars[i].script);
+            hb_shape(p.hbFont(), buffer, latin ? plain : nullptr, latin ? 3 : 0);
+            unsigned n = 0;
+            const hb_glyph_info_t *info = hb_buffer_get_glyph_infos(buffer, &n);
+            const hb_glyph_position_t *pos = hb_buffer_get_glyph_positions(buffer, &n);
+            const double unit = 1.0 / p.unitsPerEm();
+            for (unsigned k = 0; k < n; ++k) {
+                ftext::Glyph g;
+                g.id = info[k].codepoint;
+                g.font = chars[i].font;
+                const hb_position_t own = hb_font_get_glyph_h_advance(p.hbFont(), g.id);
+                g.advance = float(pos[k].x_advance == own ? p.advance(g.id) : pos[k].x_advance * unit);
+                g.dx = float(pos[k].x_offset * unit);
+                g.dy = float(pos[k].y_offset * unit);
+                g.cluster = int(info[k].cluster);
+                seg.glyphs << g;
+            }
+        }
+        segments.push_back(std::move(seg));
+        i = j;
+    }
+    hb_buffer_destroy(buffer);
+
+    // Line order: a word that reads right to left is turned around whole
+    // (its left-to-right runs keep their own order); in any other word only
+    // its right-to-left runs are.
+    if (out.direction == ftext::Shaped::RightToLeft) {
+        std::reverse(segments.begin(), segments.end());
+    } else {
+        for (size_t i = 0; i < segments.size(); ++i) {
+            if (!segments[i].rtl)
+                continue;
+            size_t j = i;
+            while (j + 1 < segments.size() && segments[j + 1].rtl)
+                ++j;
+            std::reverse(segments.begin() + long(i), segments.begin() + long(j) + 1);
+            i = j;
+        }
+    }
+    // Each cluster reaches to the next cluster's first character.
+    std::vector<int> starts;
+    for (const Segment &seg : segments)
+        for (const ftext::Glyph &g : seg.glyphs)
+            starts.push_back(g.cluster);
+    std::sort(starts.begin(), starts.end());
+    for (Segment &seg : segments) {
+        for (ftext::Glyph &g : seg.glyphs) {
+            const auto next = std::upper_bound(starts.begin(), starts.end(), g.cluster);
+            g.clusterLength = (next == starts.end() ? int(word.size()) : *next) - g.cluster;
+            out.glyphs << g;
+            out.advance += g.advance;
+        }
+    }
+}

@@ -1,0 +1,107 @@
+#pragma once
+// The fonts of the PDF kit: font files read with HarfBuzz, the text of a
+// face shaped into glyphs through a chain of fonts, and the subset of a
+// font that a PDF embeds.
+//
+//     auto program = FontProgram::open(path, &error);    // one font file
+//     FontChain chain({program, dejaVuSans, cjk});       // the face and its fallbacks
+//     const ftext::Shaped &word = chain.shape(u"κόσμε"); // glyphs, visual order
+//     QByteArray file = program->subset(usedGlyphs);     // to embed
+//
+// A character goes to the first font of the chain that holds it (a
+// combining mark stays with its base where that font holds it too); a
+// character that no font holds gets the chain's replacement glyph, marked
+// `replaced`. Latin-script words that one font holds take each glyph's own
+// advance (no kerning, no ligatures: a word measures the same in every
+// run and copies back as it was written); every other word is shaped by
+// HarfBuzz, right-to-left scripts included.
+
+#include "pdf/formattedtext.h"
+
+#include <QByteArray>
+#include <QRectF>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+struct hb_blob_t;
+struct hb_face_t;
+struct hb_font_t;
+
+// Used by one thread at a time (the typesetting run's): lookups fill caches.
+class FontProgram {
+public:
+    // The font file at path (a TrueType or CFF-based OpenType font), shared
+    // by every run of the process; null with *error set when it cannot be
+    // read or is no font.
+    static std::shared_ptr<FontProgram> open(const QString &path, QString *error);
+    ~FontProgram();
+    FontProgram(const FontProgram &) = delete;
+    FontProgram &operator=(const FontProgram &) = delete;
+
+    QString path() const { return m_path; }
+    QString postScriptName() const { return m_psName; }
+    bool isCff() const { return m_cff; }
+    int unitsPerEm() const { return m_upem; }
+    // At a size of 1 point.
+    double ascent() const { return m_ascent; }
+    double descent() const { return m_descent; }
+    // The font's box, in units of 1/1000 of the size.
+    QRectF box() const { return m_box; }
+    double italicAngle() const { return m_italicAngle; }
+
+    // The glyph of a character, 0 when the font has none.
+    quint32 glyph(char32_t c) const;
+    // A glyph's advance at 1 point.
+    double advance(quint32 glyph) const;
+    // Whether the glyph is some character's own glyph (its text is then that
+    // character's, wherever else it is used).
+    bool isNominal(quint32 glyph) const;
+    hb_font_t *hbFont() const { return m_font; }
+    int glyphCount() const { return m_glyphs; }
+
+    // The font with only the given glyphs (and glyph 0), glyph ids kept, as
+    // a file to embed; empty with *error set when it cannot be made.
+    QByteArray subset(const QSet<quint32> &glyphs, QString *error) const;
+
+private:
+    FontProgram() = default;
+    QString m_path;
+    QString m_psName;
+    QByteArray m_data;
+    hb_blob_t *m_blob = nullptr;
+    hb_face_t *m_face = nullptr;
+    hb_font_t *m_font = nullptr;
+    bool m_cff = false;
+    int m_upem = 1000;
+    int m_glyphs = 0;
+    double m_ascent = 0.8, m_descent = 0.2;
+    QRectF m_box;
+    double m_italicAngle = 0;
+    mutable std::vector<quint32> m_latin;  // glyphs of U+0000..U+04FF, ~0u unknown
+    mutable std::vector<bool> m_nominal;   // by glyph, made when first asked
+};
+
+// A face: its own font and the fonts that hold what it lacks.
+class FontChain {
+public:
+    explicit FontChain(std::vector<std::shared_ptr<FontProgram>> programs);
+
+    const std::vector<std::shared_ptr<FontProgram>> &programs() const { return m_programs; }
+    const ftext::FontFace &face() const { return m_face; }
+    // The word's glyphs at 1 point, in visual order; kept for the chain's life.
+    const ftext::Shaped &shape(const QString &word);
+
+private:
+    void shapeRuns(const QString &word, ftext::Shaped &out);
+    bool simple(const QString &word, ftext::Shaped &out) const;
+
+    std::vector<std::shared_ptr<FontProgram>> m_programs;
+    ftext::FontFace m_face;
+    int m_replacementFont = 0;
+    quint32 m_replacementGlyph = 0;
+    std::unordered_map<QString, ftext::Shaped> m_cache;
+};

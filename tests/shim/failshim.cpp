@@ -1,0 +1,145 @@
+// A shim preloaded into a test process (LD_PRELOAD) that makes one kind of
+// file system call fail for the files of one folder, as a disk that fails
+// late, a full disk or a quota makes it fail: write, the sync to the disk
+// (fsync and fdatasync), close (the file is closed all the same, as on a
+// network share) or rename. Every other call goes through untouched.
+//
+// The test arms it through the functions below, found with dlsym:
+//
+//     arm("sync", EIO, "/home/x/Desktop/vaxo-folder/");  // files under the folder
+//     arm("sync", EIO, "/home/x/Desktop/vaxo-folder");   // the folder itself
+//     disarm();
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+namespace {
+std::atomic<bool> g_armed{false};
+char g_call[16];
+int g_error = 0;
+char g_where[4096];
+
+// A path the armed failure is for: under the folder (a name ending in
+// "/"), or that path exactly.
+bool meant(const char *path)
+{
+    if (!path)
+        return false;
+    const size_t n = std::strlen(g_where);
+    if (n > 0 && g_where[n - 1] == '/')
+        return std::strncmp(path, g_where, n) == 0;
+    return std::strcmp(path, g_where) == 0;
+}
+
+bool armedFor(const char *call)
+{
+    return g_armed.load(std::memory_order_acquire) && std::strcmp(g_call, call) == 0;
+}
+
+bool fdMeant(int fd)
+{
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char path[4096];
+    const ssize_t n = ::readlink(link, path, sizeof path - 1);
+    if (n <= 0)
+        return false;
+    path[n] = '\0';
+    return meant(path);
+}
+
+int failWith()
+{
+    errno = g_error;
+    return -1;
+}
+
+template <typename F>
+F real(const char *name)
+{
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+}  // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) void vaxo_failshim_arm(const char *call, int error, const char *where)
+{
+    g_armed.store(false, std::memory_order_release);
+    std::snprintf(g_call, sizeof g_call, "%s", call);
+    std::snprintf(g_where, sizeof g_where, "%s", where);
+    g_error = error;
+    g_armed.store(true, std::memory_order_release);
+}
+
+__attribute__((visibility("default"))) void vaxo_failshim_disarm()
+{
+    g_armed.store(false, std::memory_order_release);
+}
+
+__attribute__((visibility("default"))) ssize_t write(int fd, const void *buffer, size_t n)
+{
+    static const auto next = real<ssize_t (*)(int, const void *, size_t)>("write");
+    if (armedFor("write") && fdMeant(fd))
+        return failWith();
+    return next(fd, buffer, n);
+}
+
+__attribute__((visibility("default"))) int fsync(int fd)
+{
+    static const auto next = real<int (*)(int)>("fsync");
+    if (armedFor("sync") && fdMeant(fd))
+        return failWith();
+    return next(fd);
+}
+
+__attribute__((visibility("default"))) int fdatasync(int fd)
+{
+    static const auto next = real<int (*)(int)>("fdatasync");
+    if (armedFor("sync") && fdMeant(fd))
+        return failWith();
+    return next(fd);
+}
+
+__attribute__((visibility("default"))) int close(int fd)
+{
+    static const auto next = real<int (*)(int)>("close");
+    if (armedFor("close") && fdMeant(fd)) {
+        next(fd);
+        return failWith();
+    }
+    return next(fd);
+}
+
+__attribute__((visibility("default"))) int rename(const char *from, const char *to) noexcept
+{
+    static const auto next = real<int (*)(const char *, const char *)>("rename");
+    if (armedFor("rename") && (meant(from) || meant(to)))
+        return failWith();
+    return next(from, to);
+}
+
+__attribute__((visibility("default"))) int renameat(int fromDir, const char *from, int toDir, const char *to) noexcept
+{
+    static const auto next = real<int (*)(int, const char *, int, const char *)>("renameat");
+    if (armedFor("rename") && (meant(from) || meant(to)))
+        return failWith();
+    return next(fromDir, from, toDir, to);
+}
+
+__attribute__((visibility("default"))) int renameat2(int fromDir, const char *from, int toDir, const char *to,
+                                                     unsigned int flags) noexcept
+{
+    static const auto next = real<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2");
+    if (armedFor("rename") && (meant(from) || meant(to)))
+        return failWith();
+    return next(fromDir, from, toDir, to, flags);
+}
+
+}  // extern "C"
