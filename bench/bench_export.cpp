@@ -14,6 +14,7 @@
 
 #include "benchhome.h"
 #include "benchtime.h"
+#include "benchwindow.h"
 #include "corpusbook.h"
 #include "export/ebookset.h"
 #include "export/picturelookup.h"
@@ -42,6 +43,11 @@ int main(int argc, char **argv)
     w.TextArea1->setText(u' ' + book);
     w.gwhole = u' ' + book;
     w.dotimer1action(QStringLiteral("open line 76"));  // the index, then the conversion
+    // The conversion runs on a worker: the run reads what it delivers.
+    if (!benchwindow::waitFor([&] { return !w.ghall().isEmpty() && w.blockTable()->listCount() > 2; }, 120000)) {
+        std::fprintf(stderr, "the book was not converted\n");
+        return 1;
+    }
     const int rows = w.blockTable()->listCount();
     std::printf("book of %lld chars: %d blocks, %d chapter rows, page of %lld chars\n", (long long)book.size(), rows,
                 w.Listbox1->listCount(), (long long)w.ghall().size());
@@ -61,7 +67,8 @@ int main(int argc, char **argv)
                                  .imagesUrl = qxm::imagesFolderUrl(w.gimagesfolder),
                                  .name = w.gmyfilename,
                                  .eol = w.geol,
-                                 .pictures = picturelookup::in(w.gimagesfolder)};
+                                 .pictures = picturelookup::in(w.gimagesfolder),
+                                 .previous = {}};
         const std::vector<ebookset::Entry> entries = ebookset::entries(in);
         texts.push_back(t.nsecsElapsed() / 1e6);
         written = 0;

@@ -4,7 +4,7 @@
 #include "kits/escape.h"
 #include "kits/textops.h"
 
-#include <QHash>
+#include <QSet>
 #include <QUrl>
 
 namespace ebookbody {
@@ -20,50 +20,6 @@ bool isHeading(const Token &t)
            && t.text[1] <= u'6';
 }
 
-// A heading whose link back to the contents holds a link of its own (a
-// note reference, a web address) loses the link back: links cannot nest.
-void dropNestingBackLink(Tokens &tokens)
-{
-    for (size_t h = 0; h + 1 < tokens.size(); ++h) {
-        if (!isHeading(tokens[h]))
-            continue;
-        const Token &back = tokens[h + 1];
-        if (!back.isStart(u"a") || !back.value(u"href").startsWith(u'#'))
-            return;
-        int depth = 0;
-        bool inner = false;
-        for (size_t k = h + 1; k < tokens.size(); ++k) {
-            if (tokens[k].isStart(u"a")) {
-                inner = inner || depth > 0;
-                ++depth;
-            } else if (tokens[k].isEnd(u"a") && --depth == 0) {
-                if (inner) {
-                    tokens.erase(tokens.begin() + qsizetype(k));
-                    tokens.erase(tokens.begin() + qsizetype(h + 1));
-                }
-                return;
-            } else if (tokens[k].isEnd(tokens[h].text)) {
-                break;
-            }
-        }
-        if (inner)
-            tokens.erase(tokens.begin() + qsizetype(h + 1));  // its close tag never came
-        return;
-    }
-}
-
-// A picture's name from its web address: up to eight leading parts cut.
-QString nameOfAddress(QString address)
-{
-    for (int k = 0; k < 8; ++k) {
-        const qsizetype slash = address.indexOf(u'/');
-        if (slash < 0)
-            break;
-        address = address.mid(slash + 1);
-    }
-    return address;
-}
-
 // A link to address with text, or the text alone without an address.
 void putLink(Tokens &out, const QString &address, const QString &text)
 {
@@ -75,14 +31,10 @@ void putLink(Tokens &out, const QString &address, const QString &text)
         out.push_back({Token::End, QStringLiteral("a"), {}});
 }
 
-struct PictureState {
-    bool copied = false;
-};
-
 class Builder {
 public:
-    Builder(const std::vector<qxm::BlockRow> &rows, const QString &imagesUrl, const PictureLookup &lookup)
-        : m_rows(rows), m_imagesUrl(imagesUrl), m_lookup(lookup)
+    Builder(const std::vector<qxm::BlockRow> &rows, const QString &imagesUrl, ebookpictures::Pictures &pictures)
+        : m_rows(rows), m_imagesUrl(imagesUrl), m_pictures(pictures)
     {
     }
 
@@ -93,24 +45,27 @@ public:
         for (size_t r = 1; r < n; ++r)
             page[r] = blockTokens(r);
 
-        // Ids in page order, through one map.
+        // Ids through one map: the page's own, the notes' and the other
+        // elements' first, the headings' after them (a heading's id yields).
         ebookmarkup::IdMap ids;
         ids.reserve(QStringLiteral("top"));
         m_body.headingIds.assign(n, QString());
-        for (size_t r = 1; r < n; ++r) {
-            bool headingSeen = false;
-            for (Token &t : page[r]) {
-                const bool heading = !headingSeen && isHeading(t);
-                headingSeen = headingSeen || heading;
-                if (t.kind == Token::End || t.kind == Token::Text || !t.has(u"id"))
-                    continue;
-                const QString id = ids.claim(t.value(u"id"));
-                if (id.isEmpty())
-                    t.remove(u"id");
-                else
-                    t.set(QStringLiteral("id"), id);
-                if (heading)
-                    m_body.headingIds[r] = id;
+        for (const bool headings : {false, true}) {
+            for (size_t r = 1; r < n; ++r) {
+                bool headingSeen = false;
+                for (Token &t : page[r]) {
+                    const bool heading = !headingSeen && isHeading(t);
+                    headingSeen = headingSeen || heading;
+                    if (heading != headings || t.kind == Token::End || t.kind == Token::Text || !t.has(u"id"))
+                        continue;
+                    const QString id = ids.claim(t.value(u"id"));
+                    if (id.isEmpty())
+                        t.remove(u"id");
+                    else
+                        t.set(QStringLiteral("id"), id);
+                    if (heading)
+                        m_body.headingIds[r] = id;
+                }
             }
         }
         if (n > 1)
@@ -122,6 +77,13 @@ public:
             resolveLinks(page[r], ids);
             m_body.rows[r] = ebookmarkup::xml(page[r]);
         }
+        // The pictures this page shows.
+        for (const ebookpictures::Picture &p : m_pictures.copied())
+            if (m_shown.contains(p.name))
+                m_body.pictures.push_back(p);
+        for (const ebookpictures::NotCopied &p : m_pictures.notCopied())
+            if (m_shown.contains(p.name))
+                m_body.notCopied.push_back(p);
         return std::move(m_body);
     }
 
@@ -131,7 +93,6 @@ private:
         QString html = textops::replaceAll(m_rows[r][qxm::glbchtml], m_imagesUrl, QString());
         html = textops::replaceAll(html, QStringLiteral("\"<\""), QStringLiteral("\"&lt;\""));
         Tokens tokens = ebookmarkup::parsed(html);
-        dropNestingBackLink(tokens);
         bool pictures = false;
         for (const Token &t : tokens)
             pictures = pictures || (t.kind == Token::Empty && t.text == u"img");
@@ -150,54 +111,17 @@ private:
                 out.push_back(t);
                 continue;
             }
-            const QString src = t.value(u"src");
-            if (ebookmarkup::hasScheme(src)) {
-                // Converted without an images folder: it has no local copy.
-                const QString name = nameOfAddress(src);
-                if (!m_pictures.contains(name)) {
-                    m_pictures.insert(name, {false});
-                    m_body.notCopied.push_back({name, QStringLiteral("no images folder")});
-                }
-                putLink(out, src, name);
-                continue;
-            }
-            const QString name = QUrl::fromPercentEncoding(src.toUtf8());
-            if (copy(name)) {
+            const ebookpictures::Choice c = m_pictures.choose(t.value(u"src"), blockText);
+            m_shown.insert(c.text);
+            if (c.copied()) {
                 Token img = t;
-                img.set(QStringLiteral("src"), name);
+                img.set(QStringLiteral("src"), c.file);
                 out.push_back(std::move(img));
             } else {
-                putLink(out, webPictureAddress(blockText), name);
+                putLink(out, c.address, c.text);
             }
         }
         return out;
-    }
-
-    // Whether the picture is copied beside the page; looked up once.
-    bool copy(const QString &name)
-    {
-        const auto known = m_pictures.constFind(name);
-        if (known != m_pictures.cend())
-            return known->copied;
-        QString why;
-        if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\')) {
-            why = QStringLiteral("its name is no file name");
-        } else if (!m_lookup) {
-            why = QStringLiteral("no images folder");
-        } else {
-            Found f = m_lookup(name);
-            const QString type = f.ok ? mediaType(f.bytes) : QString();
-            if (!f.ok)
-                why = f.error.isEmpty() ? QStringLiteral("no copy in the images folder") : f.error;
-            else if (type.isEmpty())
-                why = QStringLiteral("not a JPEG, PNG or GIF picture");
-            else
-                m_body.pictures.push_back({name, std::move(f.bytes), type});
-        }
-        if (!why.isEmpty())
-            m_body.notCopied.push_back({name, why});
-        m_pictures.insert(name, {why.isEmpty()});
-        return why.isEmpty();
     }
 
     // "#" links to ids of the page, other links encoded; a link with no
@@ -209,17 +133,18 @@ private:
             if (!(t.kind == Token::Start || t.kind == Token::Empty))
                 continue;
             if (t.has(u"src"))
-                t.set(QStringLiteral("src"), ebookmarkup::uriEncoded(t.value(u"src")));
+                t.set(QStringLiteral("src"), escape::uriEncoded(t.value(u"src")));
             if (!t.isStart(u"a") || !t.has(u"href"))
                 continue;
             const QString href = t.value(u"href");
             QString target;
             if (href.startsWith(u'#')) {
-                const QString id = ids.target(href.mid(1));
+                // The page names an id percent-encoded.
+                const QString id = ids.target(QUrl::fromPercentEncoding(href.mid(1).toUtf8()));
                 if (!id.isEmpty())
                     target = u'#' + id;
-            } else if (ebookmarkup::hasScheme(href)) {
-                target = ebookmarkup::uriEncoded(href);
+            } else if (escape::hasUriScheme(href)) {
+                target = escape::uriEncoded(href);
             }
             if (!target.isEmpty()) {
                 t.set(QStringLiteral("href"), target);
@@ -241,8 +166,8 @@ private:
 
     const std::vector<qxm::BlockRow> &m_rows;
     const QString &m_imagesUrl;
-    const PictureLookup &m_lookup;
-    QHash<QString, PictureState> m_pictures;
+    ebookpictures::Pictures &m_pictures;
+    QSet<QString> m_shown;  // the names of the pictures the page shows
     Body m_body;
 };
 
@@ -257,9 +182,15 @@ QString firstLine(const QString &text, const QString &eol)
 
 }  // namespace
 
-Body make(const std::vector<qxm::BlockRow> &rows, const QString &imagesUrl, const PictureLookup &lookup)
+Body make(const std::vector<qxm::BlockRow> &rows, const QString &imagesUrl, ebookpictures::Pictures &pictures)
 {
-    return Builder(rows, imagesUrl, lookup).make();
+    return Builder(rows, imagesUrl, pictures).make();
+}
+
+Body make(const std::vector<qxm::BlockRow> &rows, const QString &imagesUrl, const ebookpictures::Lookup &lookup)
+{
+    ebookpictures::Pictures pictures(lookup);
+    return make(rows, imagesUrl, pictures);
 }
 
 QStringList sectionTargets(const Body &body, const std::vector<qxm::BlockRow> &rows, const QStringList &chapterRows,
@@ -280,29 +211,6 @@ QStringList sectionTargets(const Body &body, const std::vector<qxm::BlockRow> &r
         targets.append(target);
     }
     return targets;
-}
-
-QString mediaType(const QByteArray &bytes)
-{
-    if (bytes.startsWith("\xFF\xD8\xFF"))
-        return QStringLiteral("image/jpeg");
-    if (bytes.startsWith("\x89PNG\r\n\x1A\n"))
-        return QStringLiteral("image/png");
-    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
-        return QStringLiteral("image/gif");
-    return {};
-}
-
-QString webPictureAddress(const QString &blockText)
-{
-    const QString t = textops::trim(blockText);
-    const qsizetype http = t.indexOf(QLatin1String("http"), 0, Qt::CaseInsensitive);
-    if (http < 0)
-        return {};
-    const qsizetype dot = t.indexOf(QLatin1String(".jpg"), http, Qt::CaseInsensitive);
-    if (dot < 0)
-        return {};
-    return t.mid(http, dot + 1 - http) + QStringLiteral("jpg");
 }
 
 }  // namespace ebookbody

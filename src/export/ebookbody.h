@@ -15,18 +15,19 @@
 //     body.notCopied            those that are not, and why
 //
 // Row by row: the images folder's URL path is removed (so its pictures are
-// named by file name) and '"<"' becomes '"&lt;"'; a heading that holds a
-// link of its own loses the link back to the contents around it; a web
-// ".jpg" picture whose local copy the lookup finds in the images folder
-// keeps its image element and is copied, any other (no copy, or still its
+// named by file name) and '"<"' becomes '"&lt;"'; a web ".jpg" picture
+// whose local copy is found in the images folder keeps its image element,
+// named by its copy's ASCII file name, any other (no copy, or still its
 // remote address) becomes a link to its web address with the picture's
-// name as text; then the block is balanced. Over the whole page: ids go
-// through one ebookmarkup::IdMap in page order, "top" reserved for the
-// XHTML page's own paragraph; a "#" link leads to the first element that
-// claimed its id, and a link whose target is not in the page (a "#" id no
-// element has, a file of no package) is written as its text; every other
-// href is percent-encoded.
+// name as text (ebookpictures.h); then the block is balanced. Over the
+// whole page: ids go through one ebookmarkup::IdMap, "top" reserved for
+// the XHTML page's own paragraph, the ids of the notes and the other
+// elements first and the headings' after them, each in page order; a "#"
+// link leads to the first element that claimed its id, and a link whose
+// target is not in the page (a "#" id no element has, a file of no
+// package) is written as its text; every other href is percent-encoded.
 
+#include "export/ebookpictures.h"
 #include "qxm/qxmconvert.h"
 
 #include <QByteArray>
@@ -38,36 +39,20 @@
 
 namespace ebookbody {
 
-// What a lookup of a picture's local copy found.
-struct Found {
-    bool ok = false;
-    QByteArray bytes;
-    QString error;  // why there is none, when not ok
-};
-// Looks a picture's file name up in the images folder.
-using PictureLookup = std::function<Found(const QString &name)>;
-
-struct Picture {
-    QString name;       // its file name, the same beside the page
-    QByteArray bytes;
-    QString mediaType;  // "image/jpeg", "image/png" or "image/gif"
-};
-
-struct NotCopied {
-    QString name;
-    QString why;
-};
-
 struct Body {
     std::vector<QString> rows;
     std::vector<QString> headingIds;
     QString titleTarget;
     QString tocTarget;
-    std::vector<Picture> pictures;  // one per file name, in page order
-    std::vector<NotCopied> notCopied;  // one per file name, in page order
+    std::vector<ebookpictures::Picture> pictures;  // one per name, in page order
+    std::vector<ebookpictures::NotCopied> notCopied;  // one per name, in page order
 };
 
-Body make(const std::vector<qxm::BlockRow> &rows, const QString &imagesUrl, const PictureLookup &lookup);
+// The body, its pictures chosen by `pictures` (which the run's other
+// folders share).
+Body make(const std::vector<qxm::BlockRow> &rows, const QString &imagesUrl, ebookpictures::Pictures &pictures);
+// The same with a set of pictures of its own.
+Body make(const std::vector<qxm::BlockRow> &rows, const QString &imagesUrl, const ebookpictures::Lookup &lookup = {});
 
 // The e-book id of the header block of every section of the chapter list
 // (its rows 1 to the count less 2): the heading of the block table, after
@@ -75,14 +60,5 @@ Body make(const std::vector<qxm::BlockRow> &rows, const QString &imagesUrl, cons
 // where there is none (an empty section) or it has no id.
 QStringList sectionTargets(const Body &body, const std::vector<qxm::BlockRow> &rows, const QStringList &chapterRows,
                            const QString &eol);
-
-// The media type the picture's bytes begin with; empty for none of JPEG,
-// PNG and GIF.
-QString mediaType(const QByteArray &bytes);
-
-// The web address of a block's ".jpg" picture: from the first "http" of
-// its text to the first ".jpg" after it (with "jpg" in small letters);
-// empty when the text has no such address.
-QString webPictureAddress(const QString &blockText);
 
 }  // namespace ebookbody

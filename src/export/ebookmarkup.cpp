@@ -1,6 +1,10 @@
 #include "export/ebookmarkup.h"
 
 #include "kits/escape.h"
+#include "qxm/balance.h"
+#include "qxm/nesting.h"
+
+#include <algorithm>
 
 namespace ebookmarkup {
 
@@ -26,16 +30,6 @@ bool nameChar(QChar c)
     return asciiLetter(c) || asciiDigit(c) || c == u'-' || c == u'_' || c == u':' || c == u'.';
 }
 
-bool isVoid(QStringView name)
-{
-    static const char16_t *const voids[] = {u"area", u"base", u"br",    u"col",   u"embed",  u"hr",  u"img",
-                                            u"input", u"link", u"meta", u"param", u"source", u"wbr"};
-    for (const char16_t *v : voids)
-        if (name == QStringView(v))
-            return true;
-    return false;
-}
-
 // An attribute name XML accepts.
 bool xmlName(const QString &name)
 {
@@ -51,33 +45,25 @@ bool xmlName(const QString &name)
 // no tag; *tag receives it, *end the index past its ">".
 qsizetype readTag(const QString &html, qsizetype at, Token *tag)
 {
-    const qsizetype n = html.size();
-    qsizetype i = at + 1;
-    const bool closing = i < n && html[i] == u'/';
-    if (closing)
-        ++i;
-    if (i >= n || !asciiLetter(html[i]))
+    const qxm::TagHead head = qxm::tagHead(html, at);
+    if (head.kind == qxm::TagHead::None)
         return -1;
-    const qsizetype nameStart = i;
-    while (i < n && nameChar(html[i]))
-        ++i;
     Token t;
-    t.text = html.mid(nameStart, i - nameStart).toLower();
-    if (closing) {
-        const qsizetype close = html.indexOf(u'>', i);
-        if (close < 0)
-            return -1;
+    t.text = head.name;
+    if (head.kind == qxm::TagHead::End) {
         t.kind = Token::End;
         *tag = std::move(t);
-        return close + 1;
+        return head.end;
     }
+    const qsizetype n = html.size();
+    qsizetype i = head.nameEnd;
     t.kind = Token::Start;
     while (i < n) {
         const QChar c = html[i];
         if (space(c)) {
             ++i;
         } else if (c == u'>') {
-            if (isVoid(t.text))
+            if (nesting::isVoid(t.text))
                 t.kind = Token::Empty;
             *tag = std::move(t);
             return i + 1;
@@ -177,50 +163,68 @@ Tokens parsed(const QString &html)
     return tokens;
 }
 
+namespace {
+
+struct OpenTag {
+    Token start;
+    nesting::Kind kind;
+};
+
+struct TokenSink {
+    Tokens &out;
+    void close(const OpenTag &e) { out.push_back({Token::End, e.start.text, {}}); }
+    void closeTarget(const OpenTag &e) { close(e); }
+    void dropTarget(const OpenTag &) {}
+    void reopen(const OpenTag &e)
+    {
+        Token again = e.start;
+        again.remove(u"id");  // only the first may carry it
+        out.push_back(std::move(again));
+    }
+};
+
+bool blank(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return space(c); });
+}
+
+}  // namespace
+
 Tokens balancedTokens(Tokens tokens)
 {
     Tokens out;
     out.reserve(tokens.size() + 4);
-    std::vector<QString> open;
-    auto closeDownTo = [&](size_t depth) {
-        while (open.size() > depth) {
-            out.push_back({Token::End, open.back(), {}});
-            open.pop_back();
-        }
-    };
-    auto openAt = [&](QStringView name) -> qsizetype {
-        for (qsizetype k = qsizetype(open.size()) - 1; k >= 0; --k)
-            if (open[size_t(k)] == name)
-                return k;
-        return -1;
-    };
+    TokenSink sink{out};
+    nesting::Open<OpenTag> open;
     for (Token &t : tokens) {
         switch (t.kind) {
         case Token::Text:
-        case Token::Empty: out.push_back(std::move(t)); break;
+            if (!blank(t.text))
+                open.flush(sink);
+            out.push_back(std::move(t));
+            break;
+        case Token::Empty:
+            open.before(nesting::kindOf(t.text), sink);
+            open.flush(sink);
+            out.push_back(std::move(t));
+            break;
         case Token::Start:
-            if (isVoid(t.text)) {
+            if (nesting::isVoid(t.text)) {
                 t.kind = Token::Empty;
+                open.before(nesting::kindOf(t.text), sink);
+                open.flush(sink);
                 out.push_back(std::move(t));
                 break;
             }
-            if (t.text == u"a") {
-                const qsizetype outer = openAt(u"a");
-                if (outer >= 0)
-                    closeDownTo(size_t(outer));
-            }
-            open.push_back(t.text);
+            open.start(OpenTag{t, nesting::kindOf(t.text)}, sink);
             out.push_back(std::move(t));
             break;
-        case Token::End: {
-            const qsizetype at = openAt(t.text);
-            if (at >= 0)
-                closeDownTo(size_t(at));
+        case Token::End:
+            open.end([&](const OpenTag &e) { return e.start.text == t.text; }, sink);
             break;
         }
-        }
     }
-    closeDownTo(0);
+    open.finish(sink);
     return out;
 }
 
@@ -270,19 +274,13 @@ QString ebookId(const QString &converterId)
 
 void IdMap::reserve(const QString &ebookId)
 {
-    m_taken.insert(ebookId);
+    m_ids.reserve(ebookId);
 }
 
 QString IdMap::claim(const QString &converterId)
 {
-    const QString base = ebookId(converterId);
-    if (base.isEmpty())
-        return {};
-    QString id = base;
-    for (int k = 2; m_taken.contains(id); ++k)
-        id = base + u'-' + QString::number(k);
-    m_taken.insert(id);
-    if (!m_first.contains(converterId))
+    const QString id = m_ids.claim(ebookId(converterId));
+    if (!id.isEmpty() && !m_first.contains(converterId))
         m_first.insert(converterId, id);
     return id;
 }
@@ -290,53 +288,6 @@ QString IdMap::claim(const QString &converterId)
 QString IdMap::target(const QString &converterId) const
 {
     return m_first.value(converterId);
-}
-
-bool hasScheme(const QString &reference)
-{
-    if (reference.isEmpty() || !asciiLetter(reference[0]))
-        return false;
-    for (qsizetype i = 1; i < reference.size(); ++i) {
-        const QChar c = reference[i];
-        if (c == u':')
-            return true;
-        if (!(asciiLetter(c) || asciiDigit(c) || c == u'+' || c == u'-' || c == u'.'))
-            return false;
-    }
-    return false;
-}
-
-QString uriEncoded(const QString &reference)
-{
-    static const QByteArray allowed = QByteArrayLiteral(
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~:/?@!$&'()*+,;=");
-    auto hex = [](QChar c) {
-        return asciiDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-    };
-    QString out;
-    out.reserve(reference.size() + 16);
-    bool fragment = false;
-    const QString &r = reference;
-    for (qsizetype i = 0; i < r.size(); ++i) {
-        const QChar c = r[i];
-        if (c == u'#' && !fragment) {
-            fragment = true;
-            out += c;
-        } else if (c == u'%' && i + 2 < r.size() && hex(r[i + 1]) && hex(r[i + 2])) {
-            out += c;
-        } else if (c.unicode() < 128 && allowed.contains(char(c.unicode()))) {
-            out += c;
-        } else {
-            qsizetype len = c.isHighSurrogate() && i + 1 < r.size() && r[i + 1].isLowSurrogate() ? 2 : 1;
-            QString one = r.mid(i, len);
-            if (len == 1 && c.isSurrogate())
-                one = QString(QChar(0xFFFD));
-            for (const char byte : one.toUtf8())
-                out += u'%' + QString::number(uchar(byte), 16).toUpper().rightJustified(2, u'0');
-            i += len - 1;
-        }
-    }
-    return out;
 }
 
 }  // namespace ebookmarkup

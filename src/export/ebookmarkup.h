@@ -6,8 +6,8 @@
 //
 //     ebookmarkup::balanced("<span>_You</span></i> want")
 //         -> "<span>_You</span> want"
-//     ebookmarkup::balanced("<b>x <i>y</b> &mdash;\x0b")
-//         -> "<b>x <i>y</i></b> &#8212;"
+//     ebookmarkup::balanced("<b>x <i>y</b> z &mdash;\x0b")
+//         -> "<b>x <i>y</i></b><i> z &#8212;</i>"
 //
 //     ebookmarkup::IdMap ids;
 //     ids.reserve("top");                 // the page's own fixed id
@@ -16,21 +16,24 @@
 //     ids.target("storms") -> "storms"    // where "#storms" leads
 //     ids.target("nowhere") -> ""         // a link to it goes
 //
-// Balancing a block, left to right: a close tag with no open element is
-// dropped; a close tag that matches an outer open element first closes the
-// inner ones, innermost first; a link opened inside a link closes the
-// outer one first (links cannot nest); the elements still open at the
-// block's end are closed there, innermost first. Void elements (br, hr,
-// img, ...) are written empty ("<br />") and never count. Text keeps its
-// entities as numeric references (XML's own five stay), gets a stray "&"
-// and a "<" that starts no tag escaped, "]]>" written "]]&gt;", and loses
+// Balancing a block is the one nesting rule of the pages (qxm/nesting.h):
+// a close tag with no open element is dropped; a close tag that matches an
+// outer open element first closes the inner ones, innermost first, and
+// opens the inner inline ones again after it when it is inline itself; a
+// link opened inside a link closes the outer one first (links cannot
+// nest); the elements still open at the block's end are closed there,
+// innermost first. Void elements (br, hr, img, ...) are written empty
+// ("<br />") and never count. Text keeps its
+// entities as numeric references (XML's own five stay), gets a stray "&",
+// a "<" that starts no tag and every ">" escaped, and loses
 // the characters XML cannot hold. Attribute values are read as the
 // characters they stand for and written escaped again; a repeated
 // attribute keeps its first value.
 
+#include "qxm/pageids.h"
+
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 
 #include <vector>
@@ -88,17 +91,8 @@ public:
     QString target(const QString &converterId) const;
 
 private:
-    QSet<QString> m_taken;
+    pageids::UniqueIds m_ids;
     QHash<QString, QString> m_first;  // converter id -> e-book id of its first element
 };
-
-// A URI reference with every character a URI cannot hold percent-encoded
-// (as UTF-8): blanks, controls, non-ASCII, '"', "<", ">", "\", "^", "`",
-// "{", "|", "}", "[", "]", a "#" after the first and a "%" that starts no
-// "%XX"; a reference already encoded stays as it is.
-//     "http://h.org/a b?q=1#x#y" -> "http://h.org/a%20b?q=1#x%23y"
-QString uriEncoded(const QString &reference);
-// True when the reference starts with a scheme ("http:", "mailto:").
-bool hasScheme(const QString &reference);
 
 }  // namespace ebookmarkup

@@ -89,9 +89,9 @@ QString packageText(const std::vector<qxm::BlockRow> &rows, const ebookbody::Bod
     ebookmarkup::IdMap ids;
     for (const QString &own : {QStringLiteral("bookid"), QStringLiteral("ncx"), html})
         ids.reserve(own);
-    for (const ebookbody::Picture &picture : body.pictures) {
-        l << QStringLiteral("<item id=\"") + ids.claim(picture.name) + QStringLiteral("\" href=\"")
-                 + escape::xmlAttributeValue(ebookmarkup::uriEncoded(picture.name))
+    for (const ebookpictures::Picture &picture : body.pictures) {
+        l << QStringLiteral("<item id=\"") + ids.claim(picture.file) + QStringLiteral("\" href=\"")
+                 + escape::xmlAttributeValue(escape::uriEncoded(picture.file))
                  + QStringLiteral("\" media-type=\"") + picture.mediaType + QStringLiteral("\" />");
     }
     l << QStringLiteral("</manifest>") << QString() << QStringLiteral("<spine toc=\"ncx\">")

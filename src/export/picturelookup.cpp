@@ -2,13 +2,17 @@
 
 #include "kits/safefile.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 namespace picturelookup {
 
-ebookbody::PictureLookup in(const FolderItem &imagesFolder)
+ebookpictures::Lookup in(const FolderItem &imagesFolder)
 {
     if (imagesFolder.isNone())
         return {};
-    return [imagesFolder](const QString &name) -> ebookbody::Found {
+    return [imagesFolder](const QString &name) -> ebookpictures::Found {
         const FolderItem picture = safefile::pictureIn(imagesFolder, name);
         if (picture.isNone())
             return {false, {}, QStringLiteral("its name leads out of the images folder")};
@@ -19,6 +23,35 @@ ebookbody::PictureLookup in(const FolderItem &imagesFolder)
             return {false, {}, r.error};
         return {true, std::move(r.bytes), {}};
     };
+}
+
+std::function<QString(const QString &path)> previousRun(const FolderItem &desktop)
+{
+    if (desktop.isNone())
+        return {};
+    return [desktop](const QString &path) -> QString {
+        // A folder that holds no picture has none to remove: its manifest
+        // (a page of megabytes, it may be) is not read.
+        const QString file = desktop.child(path).nativePath();
+        const QStringList pictures = QFileInfo(file).dir().entryList(
+            {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.png"), QStringLiteral("*.gif")},
+            QDir::Files | QDir::Hidden);  // any letter case
+        if (pictures.isEmpty())
+            return {};
+        const safefile::Read r = safefile::readRegular(file, safefile::kPictureCap);
+        return r.ok ? QString::fromUtf8(r.bytes) : QString();
+    };
+}
+
+QString removeCopy(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return {};
+    if (info.isSymLink() || !safefile::isRegularFile(path))
+        return QStringLiteral("it is no plain file");
+    QFile file(path);
+    return file.remove() ? QString() : file.errorString();
 }
 
 }  // namespace picturelookup

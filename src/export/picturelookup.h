@@ -1,17 +1,31 @@
 #pragma once
 // Where the e-books find the local copies of the book's web pictures: in
-// the images folder and nowhere else. A name that leads out of the folder
+// the images folder and nowhere else; and what an earlier run left in the
+// output folders. A name that leads out of the folder
 // (with "..", through a link) finds nothing; only a regular file of at
 // most safefile::kPictureCap bytes is read.
 //
 //     ebookset::Input in{..., .pictures = picturelookup::in(gimagesfolder)};
 
-#include "export/ebookbody.h"
+#include "export/ebookpictures.h"
 #include "kits/folderitem.h"
+
+#include <functional>
 
 namespace picturelookup {
 
 // The lookup in imagesFolder; none (no picture is copied) without a folder.
-ebookbody::PictureLookup in(const FolderItem &imagesFolder);
+ebookpictures::Lookup in(const FolderItem &imagesFolder);
+
+// Reads what the previous output run left under the Desktop, by a path
+// relative to it (its manifests): the text of a regular file of at most
+// safefile::kPictureCap bytes, else empty.
+//     ebookset::Input in{..., .previous = picturelookup::previousRun(desktop)};
+std::function<QString(const QString &path)> previousRun(const FolderItem &desktop);
+
+// Removes the copy of a picture that an earlier run wrote: only a regular
+// file (a link, a folder or anything else stays). Empty when it is gone,
+// else why it is not.
+QString removeCopy(const QString &path);
 
 }  // namespace picturelookup

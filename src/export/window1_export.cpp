@@ -64,7 +64,8 @@ QStringList Window1::dowriteebooks(const BookPreview::BookRef &book, QStringList
                              .imagesUrl = qxm::imagesFolderUrl(book->imagesFolder),
                              .name = gmyfilename,
                              .eol = geol,
-                             .pictures = picturelookup::in(book->imagesFolder)};
+                             .pictures = picturelookup::in(book->imagesFolder),
+                             .previous = picturelookup::previousRun(Places::desktop())};
     const std::vector<ebookset::Entry> entries = ebookset::entries(in);
 
     // A fresh account may have no Desktop yet.
@@ -82,6 +83,16 @@ QStringList Window1::dowriteebooks(const BookPreview::BookRef &book, QStringList
         if (!e.skipped.isEmpty()) {
             if (notCopied)
                 notCopied->append(e.path + QStringLiteral(" (") + e.skipped + u')');
+            continue;
+        }
+        if (e.remove) {
+            // The previous run's picture, once this run's files are there.
+            const QString folder = e.path.left(e.path.lastIndexOf(u'/') + 1);
+            const bool failed = std::any_of(notWritten.cbegin(), notWritten.cend(),
+                                            [&](const QString &n) { return n.startsWith(folder); });
+            if (const QString why = failed ? QString() : picturelookup::removeCopy(desktop.child(e.path).nativePath());
+                !why.isEmpty())
+                notWritten.append(e.path + QStringLiteral(" (an earlier run's copy not removed: ") + why + u')');
             continue;
         }
         QString why;

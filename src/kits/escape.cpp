@@ -1,5 +1,7 @@
 #include "kits/escape.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <iterator>
 
@@ -70,10 +72,14 @@ constexpr Entity kEntities[] = {
 // The code point of a named entity, 0 when the name is none.
 char32_t entityCode(QStringView name)
 {
-    const auto *end = std::end(kEntities);
-    const auto *at = std::lower_bound(std::begin(kEntities), end, name,
-                                      [](const Entity &e, QStringView n) { return QStringView(e.name) < n; });
-    return at != end && QStringView(at->name) == name ? at->code : 0;
+    static const QHash<QStringView, char32_t> codes = [] {
+        QHash<QStringView, char32_t> h;
+        h.reserve(int(std::size(kEntities)));
+        for (const Entity &e : kEntities)
+            h.insert(QStringView(e.name), e.code);
+        return h;
+    }();
+    return codes.value(name, 0);
 }
 
 bool xmlChar(char32_t c)
@@ -81,17 +87,38 @@ bool xmlChar(char32_t c)
     return isXmlChar(c);
 }
 
-// Appends text[*i] (a surrogate pair whole) when XML may hold it; *i ends
-// on the last unit taken.
-void appendXmlChar(QString &out, const QString &text, qsizetype *i)
+// A character an HTML page may hold as it stands: no control but tab, line
+// ends and form feed, no noncharacter, no lone surrogate half.
+bool htmlChar(char32_t c)
+{
+    if (c < 0x20)
+        return c == 0x9 || c == 0xA || c == 0xC || c == 0xD;
+    if (c >= 0x7F && c <= 0x9F)
+        return false;
+    if ((c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE)
+        return false;
+    return isXmlChar(c);
+}
+
+// Appends text[*i] (a surrogate pair whole) when `allowed` takes it; *i
+// ends on the last unit read.
+void appendAllowed(QString &out, const QString &text, qsizetype *i, bool (*allowed)(char32_t))
 {
     const QChar c = text[*i];
     if (c.isHighSurrogate() && *i + 1 < text.size() && text[*i + 1].isLowSurrogate()) {
-        out += c;
-        out += text[++*i];
-    } else if (!c.isSurrogate() && xmlChar(c.unicode())) {
+        if (allowed(QChar::surrogateToUcs4(c, text[*i + 1]))) {
+            out += c;
+            out += text[*i + 1];
+        }
+        ++*i;
+    } else if (!c.isSurrogate() && allowed(c.unicode())) {
         out += c;
     }
+}
+
+void appendXmlChar(QString &out, const QString &text, qsizetype *i)
+{
+    appendAllowed(out, text, i, xmlChar);
 }
 
 bool asciiLetter(QChar c)
@@ -193,12 +220,77 @@ QString htmlTextStrict(const QString &text)
     return markupEscaped(text, true);
 }
 
+namespace {
+// True when the "&" at text[at] starts a character reference HTML knows,
+// ";" included.
+bool htmlReferenceAt(const QString &text, qsizetype at)
+{
+    const Reference r = referenceAt(text, at);
+    if (r.kind == Reference::Named)
+        return r.name == u"apos" || entityCode(r.name) != 0;
+    if (r.kind != Reference::Numeric)
+        return false;
+    const QStringView digits = QStringView(text).mid(at + 2, r.length - 3);
+    bool ok = false;
+    const uint code = digits.startsWith(u'x') ? digits.mid(1).toUInt(&ok, 16) : digits.toUInt(&ok, 10);
+    return ok && htmlChar(code);
+}
+}  // namespace
+
+bool plainAscii(QStringView text)
+{
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    while (p < end && *p >= 0x20 && *p < 0x7F && *p != u'&')
+        ++p;
+    return p == end;
+}
+
+QString htmlCleaned(const QString &html)
+{
+    // Most text needs no change (its references are sound): it is only
+    // copied from the first change on.
+    QString out;
+    qsizetype done = 0;
+    auto change = [&](qsizetype at, qsizetype resume, QStringView with) {
+        if (out.isNull())
+            out.reserve(html.size() + 16);
+        out.append(QStringView(html).mid(done, at - done)).append(with);
+        done = resume;
+    };
+    const qsizetype n = html.size();
+    const char16_t *const text = reinterpret_cast<const char16_t *>(html.utf16());
+    for (qsizetype i = 0; i < n; ++i) {
+        // Plain ASCII passes in a tight loop.
+        while (i < n && text[i] >= 0x20 && text[i] < 0x7F && text[i] != u'&')
+            ++i;
+        if (i == n)
+            break;
+        const char16_t c = text[i];
+        if (c == u'&') {
+            if (!htmlReferenceAt(html, i))
+                change(i, i + 1, u"&amp;");
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && html[i + 1].isLowSurrogate()) {
+            if (!htmlChar(QChar::surrogateToUcs4(c, html[i + 1].unicode())))
+                change(i, i + 2, {});
+            ++i;
+        } else if (QChar::isSurrogate(c) || !htmlChar(c)) {
+            change(i, i + 1, {});
+        }
+    }
+    if (out.isNull())
+        return html;
+    out.append(QStringView(html).mid(done));
+    return out;
+}
+
 QString htmlAttribute(const QString &text)
 {
-    if (!text.contains(u'"'))
-        return text;
-    QString out = text;
-    out.replace(u'"', QStringLiteral("&quot;"));
+    QString out = htmlCleaned(text);
+    if (out.contains(u'"'))
+        out.replace(u'"', QStringLiteral("&quot;"));
+    if (out.contains(u'>'))
+        out.replace(u'>', QStringLiteral("&gt;"));
     return out;
 }
 
@@ -295,7 +387,7 @@ QString xmlFromHtmlText(const QString &htmlText)
             appendXmlReference(out, text, &i);
         } else if (c == u'<') {
             out += QStringLiteral("&lt;");
-        } else if (c == u'>' && out.endsWith(QStringLiteral("]]"))) {
+        } else if (c == u'>') {
             out += QStringLiteral("&gt;");
         } else {
             appendXmlChar(out, text, &i);
@@ -356,5 +448,51 @@ QString xmlAttributeValue(const QString &plain)
     return out;
 }
 
+bool hasUriScheme(const QString &reference)
+{
+    if (reference.isEmpty() || !asciiLetter(reference[0]))
+        return false;
+    for (qsizetype i = 1; i < reference.size(); ++i) {
+        const QChar c = reference[i];
+        if (c == u':')
+            return true;
+        if (!(asciiLetter(c) || asciiDigit(c) || c == u'+' || c == u'-' || c == u'.'))
+            return false;
+    }
+    return false;
+}
+
+QString uriEncoded(const QString &reference)
+{
+    static const QByteArray allowed = QByteArrayLiteral(
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~:/?@!$&'()*+,;=");
+    auto hex = [](QChar c) {
+        return asciiDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    };
+    QString out;
+    out.reserve(reference.size() + 16);
+    bool fragment = false;
+    const QString &r = reference;
+    for (qsizetype i = 0; i < r.size(); ++i) {
+        const QChar c = r[i];
+        if (c == u'#' && !fragment) {
+            fragment = true;
+            out += c;
+        } else if (c == u'%' && i + 2 < r.size() && hex(r[i + 1]) && hex(r[i + 2])) {
+            out += c;
+        } else if (c.unicode() < 128 && allowed.contains(char(c.unicode()))) {
+            out += c;
+        } else {
+            qsizetype len = c.isHighSurrogate() && i + 1 < r.size() && r[i + 1].isLowSurrogate() ? 2 : 1;
+            QString one = r.mid(i, len);
+            if (len == 1 && c.isSurrogate())
+                one = QString(QChar(0xFFFD));
+            for (const char byte : one.toUtf8())
+                out += u'%' + QString::number(uchar(byte), 16).toUpper().rightJustified(2, u'0');
+            i += len - 1;
+        }
+    }
+    return out;
+}
 
 }  // namespace escape

@@ -22,9 +22,21 @@ QString htmlText(const QString &text);
 // inside a text area: "&", "<" and ">" escaped.
 QString htmlTextStrict(const QString &text);
 
-// Text inside a double-quoted HTML attribute value: '"' written "&quot;"
-// (an entity already in the text, such as "&lt;", stays as it is).
+// HTML text inside a double-quoted HTML attribute value: '"' written
+// "&quot;" and ">" "&gt;", cleaned as htmlCleaned does (an entity already
+// in the text, such as "&lt;", stays as it is).
 QString htmlAttribute(const QString &text);
+
+// HTML (its text and attribute values) as a strict parser reads it without
+// error: an "&" that starts no character reference HTML knows (a named one
+// with its ";", a numeric one to a character a page may hold) written
+// "&amp;"; characters a page cannot hold (controls but tab, line ends and
+// form feed, noncharacters, lone surrogate halves) left out.
+//     "AT&T &mdash; R&D; &#0;\x0b." -> "AT&amp;T &mdash; R&amp;D; &amp;#0;."
+QString htmlCleaned(const QString &html);
+// True when htmlCleaned would change nothing because the text holds no
+// "&" and no character but printable ASCII (a quick test).
+bool plainAscii(QStringView text);
 
 // s as a double-quoted JavaScript string literal: backslash, quotes,
 // control characters, the two Unicode line separators and "<" escaped, so
@@ -41,8 +53,9 @@ QString xmlText(const QString &text);
 
 // The text between the tags of HTML made fit for an XML file that no DTD
 // explains: every named entity of HTML a numeric reference (XML's own five
-// stay), an "&" that starts no reference "&amp;", "<" "&lt;", "]]>"
-// "]]&gt;", characters XML cannot hold left out.
+// stay), an "&" that starts no reference "&amp;", "<" "&lt;", ">" "&gt;"
+// (so no "]]>" can form, also where two pieces of text meet), characters
+// XML cannot hold left out.
 //     "A &mdash; B &amp; C" -> "A &#8212; B &amp; C"
 //     "AT&T ]]> x\x0b"     -> "AT&amp;T ]]&gt; x"
 QString xmlFromHtmlText(const QString &htmlText);
@@ -59,5 +72,14 @@ QString xmlAttributeValue(const QString &plain);
 
 // True for a character an XML 1.0 document may hold.
 bool isXmlChar(char32_t c);
+
+// A URI reference with every character a URI cannot hold percent-encoded
+// (as UTF-8): blanks, controls, non-ASCII, '"', "<", ">", "\", "^", "`",
+// "{", "|", "}", "[", "]", a "#" after the first and a "%" that starts no
+// "%XX"; a reference already encoded stays as it is.
+//     "http://h.org/a b?q=1#x#y" -> "http://h.org/a%20b?q=1#x%23y"
+QString uriEncoded(const QString &reference);
+// True when the reference starts with a scheme ("http:", "mailto:").
+bool hasUriScheme(const QString &reference);
 
 }  // namespace escape

@@ -1,6 +1,8 @@
 #include "qxm/bookpage.h"
 
+#include "kits/escape.h"
 #include "kits/textops.h"
+#include "qxm/balance.h"
 #include "qxm/bookpageparts.h"
 
 #include <array>
@@ -19,8 +21,8 @@ const QString kEntryStyle = QStringLiteral(
 
 QString entry(const QString &style, const QString &id, const QString &text, const QString &eol)
 {
-    return style + eol + QStringLiteral("<a style=\"color:black\" href=\"#") + qxm::attributeText(id)
-           + QStringLiteral("\">") + text + QStringLiteral("</a></p>");
+    return style + eol + QStringLiteral("<a style=\"color:black\" href=\"") + qxm::idLink(id)
+           + QStringLiteral("\">") + escape::htmlCleaned(text) + QStringLiteral("</a></p>");
 }
 }  // namespace
 
@@ -165,7 +167,10 @@ QString assemble(const QString &pageTemplate, const std::vector<qxm::BlockRow> &
         if (marks.autotoc) {
             if (box.isNull())
                 box = contentsBox(rows, info, titleId, eol);
-            appendChunk(page, j, marks, textops::replaceAll(html, kAutotoc, box), &gourd, eol);
+            // In the block's text only (an id or an address keeps the
+            // word), and the paragraph that held the word closes before
+            // the box, as the document reads it.
+            appendChunk(page, j, marks, qxm::balancedHtml(qxm::replacedInText(html, kAutotoc, box)), &gourd, eol);
         } else {
             appendChunk(page, j, marks, html, &gourd, eol);
         }

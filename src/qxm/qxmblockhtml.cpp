@@ -2,6 +2,8 @@
 // every block tag, headings with their ids, tables, footnotes, the class
 // attribute and note references.
 
+#include "qxm/balance.h"
+#include "qxm/pageids.h"
 #include "qxm/qxmsteps.h"
 #include "qxm/qxmtext.h"
 
@@ -59,6 +61,10 @@ QString prepared(const QString &tag, const QString &workingText, const QString &
             for (const auto &[marker, item] : items)
                 t = replaceAll(t, eol + marker, item);
         }
+        // A line that starts no item is an item of its own without a
+        // marker (a list holds nothing but items).
+        t = replaceAll(t, QStringLiteral("</li>") + eol,
+                       QStringLiteral("</li>") + eol + QStringLiteral("<li style=\"list-style-type:none\">"));
     }
     return t;
 }
@@ -87,9 +93,11 @@ const Wrap wraps[] = {
      "</p></blockquote>"},
     {"bbr", "<blockquote style=\"font-family:default\"><p style=\"text-indent:0;text-align:left\">",
      "</p></blockquote>"},
+    // (A definition list holds a term and a definition: the other one of
+    // each block stands empty.)
     {"bdt", "<dl><dt style=\"color:red;margin-left:2.4em;padding-bottom:1px;margin-bottom:1px\">",
-     "</dt></dl>"},
-    {"bdd", "<dl><dd style=\"color:green;margin-left:3em;\">", "</dd></dl>"},
+     "</dt><dd></dd></dl>"},
+    {"bdd", "<dl><dt></dt><dd style=\"color:green;margin-left:3em;\">", "</dd></dl>"},
     {"bol", "<ol style=\"font-family:default\"><li>", "</li></ol>"},
     {"bla", "<ul style=\"list-style-type:disc\"><li>", "</li></ul>"},
     {"blo", "<ul style=\"list-style-type:circle\"><li>", "</li></ul>"},
@@ -172,19 +180,21 @@ QString firstParagraph(const QString &t)
     return html;
 }
 
-QString heading(int level, const QString &t, const QString &id, const HeadingState &headings)
+// A heading; the title and the chapter headers link back to the contents
+// (the contents heading to the title) unless `backLink` is false.
+QString heading(int level, const QString &t, const QString &id, const HeadingState &headings, bool backLink)
 {
     QString shown = textops::trim(replaceAll(t, QStringLiteral("#"), QString()));
     if (level > 1)
         shown = replaceAll(shown, QStringLiteral("--"), QStringLiteral("&mdash;"));
     const QString h = QStringLiteral("h") + QString::number(level);
-    QString html = u'<' + h + QStringLiteral(" id=\"") + attributeText(id) + QStringLiteral("\">");
-    if (level <= 2) {
+    // Without an id the class still has its blank to stand in.
+    QString html = u'<' + h + (id.isEmpty() ? QStringLiteral(" >") : QStringLiteral(" id=\"") + attributeText(id) + QStringLiteral("\">"));
+    if (level <= 2 && backLink) {
         const QString target = (level == 2 && id == QLatin1String("table_of_contents"))
                                    ? headings.titleId
                                    : QStringLiteral("table_of_contents");
-        html += QStringLiteral("<a href=\"#") + attributeText(target) + QStringLiteral("\">") + shown
-                + QStringLiteral("</a>");
+        html += QStringLiteral("<a href=\"") + idLink(target) + QStringLiteral("\">") + shown + QStringLiteral("</a>");
     } else {
         html += shown;
     }
@@ -226,12 +236,13 @@ QString footnote(const QString &t, QString &label)
     label.remove(u'[').remove(u']');
     const QString trimmedHead = textops::trim(head);
     const QString shown = trimmedHead.size() >= 2 ? trimmedHead.mid(1, trimmedHead.size() - 2) : QString();
-    const QString id = attributeText(label);
-    const QString target = QStringLiteral("\" href=\"#note-body-") + id + QStringLiteral("\"><span style=\"");
-    const QString opening = QStringLiteral("<a id=\"note-end-") + id + target
+    const QString key = pageids::noteKey(label);
+    const QString target = QStringLiteral("\" href=\"") + idLink(QStringLiteral("note-body-") + key)
+                           + QStringLiteral("\"><span style=\"");
+    const QString opening = QStringLiteral("<a id=\"") + attributeText(QStringLiteral("note-end-") + key) + target
                             + QStringLiteral("color:red;text-decoration:underline;\">[") + shown
                             + QStringLiteral("]</span></a>");
-    const QString back = QStringLiteral("<a id=\"back-end-") + id + target
+    const QString back = QStringLiteral("<a id=\"") + attributeText(QStringLiteral("back-end-") + key) + target
                          + QStringLiteral("color:blue;text-decoration:underline;\">^^^^</span></a>");
     return QStringLiteral("<p class=\"pfn\" style=\"margin-left:3.0em;text-indent:-1.6em;\">") + opening
            + u' ' + rest + u' ' + back + QStringLiteral("</p>");
@@ -267,16 +278,16 @@ QString noteReference(const QString &html, QString &label)
         return html;  // nothing to link to
     const QString reference = html.mid(open, close - open + 1);
     label = reference.mid(1, reference.size() - 2);
-    const QString id = attributeText(label);
+    const QString key = pageids::noteKey(label);
     QString out;
     out.reserve(html.size() + 200);
     out.append(QLatin1String("<p style=\"font-size:1px;line-height:1px;margin:0;padding:0;margin-top:-20px;\" "
-                             "id=\"note-body-"))
-        .append(id)
+                             "id=\""))
+        .append(attributeText(QStringLiteral("note-body-") + key))
         .append(QLatin1String("\">&nbsp;</p>"))
         .append(QStringView(html).left(open))
-        .append(QLatin1String("<a href=\"#note-end-"))
-        .append(id)
+        .append(QLatin1String("<a href=\""))
+        .append(idLink(QStringLiteral("note-end-") + key))
         .append(QLatin1String("\">"))
         .append(reference)
         .append(QLatin1String("</a>"))
@@ -292,39 +303,54 @@ BlockHtml blockHtml(const QString &tag, const QString &blockText, const QString 
     BlockHtml b;
     QString t = prepared(tag, workingText, eol);
 
+    // Only the author's text can hold what HTML cannot (a stray "&", a
+    // control character): the rest of the block's HTML is the converter's.
+    const bool clean = escape::plainAscii(blockText);
+    auto cleaned = [clean](const QString &html) { return clean ? html : escape::htmlCleaned(html); };
+
     if (tag == QLatin1String("pfn")) {
-        b.html = footnote(t, b.info.noteLabel);
+        b.html = balancedHtml(cleaned(footnote(t, b.info.noteLabel)));
         return b;
     }
+
+    // The block tag becomes the class of the first element; the first
+    // bracket of the text refers to a note.
+    auto finished = [&](QString html) {
+        if (tag != QLatin1String("btb")) {
+            const qsizetype blank = html.indexOf(u' ');
+            if (blank >= 0)
+                html.replace(blank, 1, QStringLiteral(" class=\"") + tag + QStringLiteral("\" "));
+        }
+        b.info.noteReference.clear();
+        return noteReference(html, b.info.noteReference);
+    };
 
     if (const int level = headingLevel(tag)) {
         b.info.headingId = headingId(blockText, eol);
         if (level == 1)
             headings.titleId = b.info.headingId;
-        b.html = heading(level, t, b.info.headingId, headings);
+        b.html = finished(heading(level, t, b.info.headingId, headings, true));
+        // Links do not nest: a heading that holds a link of its own (a web
+        // address, a note reference) does not link back to the contents.
+        if (level <= 2 && b.html.count(QLatin1String("<a ")) > 1)
+            b.html = finished(heading(level, t, b.info.headingId, headings, false));
     } else if (tag == QLatin1String("btb")) {
-        b.html = table(t, eol);
+        b.html = finished(table(t, eol));
     } else if (tag == QLatin1String("pfp")) {
-        b.html = firstParagraph(t);
+        b.html = finished(firstParagraph(t));
     } else if (const Wrap *w = wrapOf(tag)) {
         if (tag == QLatin1String("bbq") || tag == QLatin1String("bbr")) {
             for (const QString &gone : {br, QStringLiteral(" > "), QStringLiteral(" : ")})
                 t = replaceAll(t, gone, QString());
         }
-        b.html = QLatin1String(w->opening);
+        QString html = QLatin1String(w->opening);
         if (w->closing)
-            b.html.append(t).append(QLatin1String(w->closing));
+            html.append(t).append(QLatin1String(w->closing));
+        b.html = finished(std::move(html));
     } else {
-        b.html = QStringLiteral("???");
+        b.html = finished(QStringLiteral("???"));
     }
-
-    // The block tag becomes the class of the first element.
-    if (tag != QLatin1String("btb")) {
-        const qsizetype blank = b.html.indexOf(u' ');
-        if (blank >= 0)
-            b.html.replace(blank, 1, QStringLiteral(" class=\"") + tag + QStringLiteral("\" "));
-    }
-    b.html = noteReference(b.html, b.info.noteReference);
+    b.html = balancedHtml(cleaned(b.html));
     return b;
 }
 

@@ -1,6 +1,7 @@
 // The converter core: the steps of qxmsteps.h run over the whole book.
 
 #include "qxm/qxmconvert.h"
+#include "qxm/pageids.h"
 #include "qxm/qxmsteps.h"
 #include "kits/textops.h"
 
@@ -55,17 +56,22 @@ ConvertResult convert(const ConvertInput &in)
             row[S::glbcimageurl] = std::move(image.url);
         }
 
-        // Code blocks keep their marks as written.
-        if (tag != QLatin1String("bct") && tag != QLatin1String("bcd"))
-            working = markPass(working, eol, bookPlaceholders);
+        // Code blocks keep their marks as written. The web pass reads the
+        // addresses before the marks are written as HTML.
+        const bool marks = tag != QLatin1String("bct") && tag != QLatin1String("bcd");
+        if (marks)
+            working = markTokens(working, eol, bookPlaceholders);
         if (bookWeb)
-            working = webPass(working, eol, web, r.notices);
+            working = webPass(working, eol, web, r.notices, tag == QLatin1String("btb"));
+        if (marks)
+            working = resolveMarks(working);
 
         BlockHtml html = blockHtml(tag, blockText, working, eol, headings);
         row[S::glbchtml] = std::move(html.html);
         r.info[j] = std::move(html.info);
     }
     r.titleId = headings.titleId;
+    pageids::makeUnique(r);
     r.imagesFolder = web.imagesFolder;
     r.imagesFolderChanged = web.imagesFolderChanged;
     return r;

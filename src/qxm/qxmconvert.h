@@ -39,8 +39,11 @@
 //
 // headingId() is the one rule that turns a heading's text into its id;
 // the contents box, the chapter navigator and the e-book files use it too,
-// so every link finds its heading. attributeText() is how book text enters
-// an HTML attribute value ('"' written "&quot;").
+// so every link finds its heading. Every id the page holds is unique:
+// the page's own ids (chunks, buttons, gourds, the magic mark) and the
+// notes' come first, and a heading whose id is taken gets "-2", "-3"...
+// (its RowInfo and every link to it say so). attributeText() is how an id
+// enters an HTML attribute value, idLink() how a link names it.
 
 #include "kits/escape.h"
 #include "kits/folderitem.h"
@@ -123,10 +126,20 @@ QString imagesFolderUrl(const FolderItem &imagesFolder);
 // with imagesFolderUrl(imagesFolder).
 QString pictureUrl(const FolderItem &imagesFolder, const QString &name);
 
-// Book text made safe inside a double-quoted HTML attribute value.
+// An id (or other plain text) inside a double-quoted HTML attribute value:
+// every "&", "<", ">" and '"' escaped, so the document's id is the id
+// exactly.
 inline QString attributeText(const QString &text)
 {
-    return escape::htmlAttribute(text);
+    return escape::htmlAttribute(escape::htmlText(text));
 }
+
+// The value of an href attribute that leads to the element with this id
+// in the same page: "#" and the id percent-encoded ("%" too), "&" escaped.
+QString idLink(const QString &id);
+// The value of an href or src attribute for an address as the book's text
+// writes it ("&lt;" for "<"): its characters percent-encoded where a URL
+// cannot hold them, "&" escaped.
+QString addressAttribute(const QString &address);
 
 }  // namespace qxm

@@ -9,9 +9,21 @@
 // them (the quotes of the double quote's opening) stands between "=" and
 // "c" or before ">", every mark character's fate depends on its original
 // neighbours alone, and one left-to-right pass gives the same text.
+//
+// The pass first marks every mark that opens or closes with a token of
+// its own (a noncharacter the author's text cannot use as such: one the
+// text holds is kept behind an escape); the web pass reads that text, and
+// then the tokens are written as HTML by the nesting rule (nesting.h): a
+// closing mark with nothing open stays as its character, crossing marks
+// nest, and a mark still open is closed with its block's HTML at the
+// block's end. A block whose marks open and close in order gets exactly
+// the HTML of the eight steps.
 
+#include "qxm/nesting.h"
 #include "qxm/qxmsteps.h"
 #include "qxm/qxmtext.h"
+
+#include <algorithm>
 
 namespace qxm {
 
@@ -67,16 +79,49 @@ bool closesBefore(QChar c)
     return c == u' ' || c == u';' || c == u',' || c == u':' || c == u'.';
 }
 
-// The eight steps of one mark, in one pass.
-QString applyMark(const QString &t, const Mark &m, const QString &eol)
+// The tokens: mark k opens as kTokens + 2k and closes as kTokens + 2k + 1;
+// kEscape keeps the character after it as it is.
+constexpr char16_t kTokens = 0xFDD0;
+constexpr char16_t kEscape = 0xFDDF;
+
+bool reserved(QChar c)
 {
+    return c.unicode() >= kTokens && c.unicode() <= kEscape;
+}
+
+// The first token (or escape) at or after from; size() when none.
+qsizetype nextReserved(QStringView t, qsizetype from)
+{
+    const char16_t *const p = t.utf16();
+    while (from < t.size() && (p[from] < kTokens || p[from] > kEscape))
+        ++from;
+    return from;
+}
+
+int tokenMark(QChar c)
+{
+    return c.unicode() >= kTokens && c.unicode() < kTokens + 10 ? (c.unicode() - kTokens) / 2 : -1;
+}
+
+bool tokenOpens(QChar c)
+{
+    return (c.unicode() - kTokens) % 2 == 0;
+}
+
+// The eight steps of one mark, in one pass: each mark that opens or
+// closes becomes its token.
+QString applyMark(const QString &t, int k, const QString &eol)
+{
+    const QChar mark = marks()[size_t(k)].mark;
+    const QChar opens(char16_t(kTokens + 2 * k));
+    const QChar closes(char16_t(kTokens + 2 * k + 1));
     QString out;
-    out.reserve(t.size() + 8 * (m.opening.size() + m.closing.size()));
+    out.reserve(t.size());
     const qsizetype n = t.size();
     const qsizetype el = eol.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = t[i];
-        if (c != m.mark) {
+        if (c != mark) {
             out.append(c);
             continue;
         }
@@ -86,20 +131,139 @@ QString applyMark(const QString &t, const Mark &m, const QString &eol)
         const bool blankAfter = i + 1 < n && t[i + 1] == u' ';
         const bool stopAfter = i + 1 < n && closesBefore(t[i + 1]);
         if (blankBefore)
-            out.append(m.opening);
+            out.append(opens);
         else if (blankAfter)
-            out.append(m.closing);
+            out.append(closes);
         else if (eolBefore)
-            out.append(m.opening);
+            out.append(opens);
         else if (eolAfter || stopAfter)
-            out.append(m.closing);
+            out.append(closes);
         else
             out.append(c);
     }
     return out;
 }
 
+// A text that holds a token character already keeps it behind an escape.
+QString escaped(const QString &t)
+{
+    QString out;
+    out.reserve(t.size() + 8);
+    for (const QChar c : t) {
+        if (reserved(c))
+            out.append(QChar(kEscape));
+        out.append(c);
+    }
+    return out;
+}
+
+struct OpenMark {
+    int mark;
+    nesting::Kind kind = nesting::Kind::Inline;
+};
+
+struct MarkSink {
+    QString &out;
+    void close(const OpenMark &m) { out.append(marks()[size_t(m.mark)].closing); }
+    void closeTarget(const OpenMark &m) { close(m); }
+    void dropTarget(const OpenMark &) {}
+    void reopen(const OpenMark &m) { out.append(marks()[size_t(m.mark)].opening); }
+};
+
 }  // namespace
+
+QString markTokens(const QString &workingText, const QString &eol, bool placeholdersPossible)
+{
+    QString t = workingText;
+    if (nextReserved(t, 0) < t.size())
+        t = escaped(t);
+    // A placeholder typed by the author comes out as its sequence, so the
+    // putting back runs whenever one may stand in the text.
+    const bool placeholders = placeholdersPossible && text::has(t, QStringLiteral("space"));
+    for (int k = 0; k < int(marks().size()); ++k) {
+        const Mark &m = marks()[size_t(k)];
+        const bool present = t.contains(m.mark);
+        if (present) {
+            for (const Protected &p : m.hide)
+                t = textops::replaceAll(t, p.sequence, p.placeholder);
+            t = applyMark(t, k, eol);
+        }
+        if (present || placeholders)
+            for (const Protected &p : m.back)
+                t = textops::replaceAll(t, p.placeholder, p.sequence);
+    }
+    return t;
+}
+
+QString resolveMarks(const QString &marked)
+{
+    const qsizetype first = nextReserved(marked, 0);
+    if (first == marked.size())
+        return marked;
+    QString out;
+    out.reserve(marked.size() + 256);
+    MarkSink sink{out};
+    nesting::Open<OpenMark> open;
+    // The text between tokens goes in as a whole; marks opened again are
+    // written where its first character that is not a blank stands.
+    auto text = [&](qsizetype from, qsizetype to) {
+        qsizetype blanks = from;
+        while (blanks < to && marked[blanks] == u' ')
+            ++blanks;
+        out.append(QStringView(marked).mid(from, blanks - from));
+        if (blanks < to) {
+            open.flush(sink);
+            out.append(QStringView(marked).mid(blanks, to - blanks));
+        }
+    };
+    qsizetype from = 0;
+    for (qsizetype i = first; i < marked.size(); i = nextReserved(marked, i + 1)) {
+        const QChar c = marked[i];
+        text(from, i);
+        from = i + 1;
+        if (c.unicode() == kEscape) {
+            if (i + 1 < marked.size()) {
+                open.flush(sink);
+                out.append(marked[++i]);
+                from = i + 1;
+            }
+            continue;
+        }
+        const int k = tokenMark(c);
+        if (tokenOpens(c)) {
+            open.start(OpenMark{k}, sink);
+            out.append(marks()[size_t(k)].opening);
+        } else if (!open.end([k](const OpenMark &m) { return m.mark == k; }, sink)) {
+            open.flush(sink);
+            out.append(marks()[size_t(k)].mark);
+        }
+    }
+    text(from, marked.size());
+    // A mark still open stays open here: the block's HTML closes it at the
+    // block's end (or where its cell or item ends), by the same rule.
+    return out;
+}
+
+QString markedPlain(QStringView marked)
+{
+    QString out;
+    out.reserve(marked.size());
+    for (qsizetype i = 0; i < marked.size(); ++i) {
+        const QChar c = marked[i];
+        if (c.unicode() == kEscape && i + 1 < marked.size())
+            out.append(marked[++i]);
+        else if (const int k = tokenMark(c); k >= 0)
+            out.append(marks()[size_t(k)].mark);
+        else
+            out.append(c);
+    }
+    return out;
+}
+
+bool closesMark(QChar c)
+{
+    return tokenMark(c) >= 0 && !tokenOpens(c);
+}
 
 QString markPass(const QString &workingText, const QString &eol)
 {
@@ -108,22 +272,7 @@ QString markPass(const QString &workingText, const QString &eol)
 
 QString markPass(const QString &workingText, const QString &eol, bool placeholdersPossible)
 {
-    QString t = workingText;
-    // A placeholder typed by the author comes out as its sequence, so the
-    // putting back runs whenever one may stand in the text.
-    const bool placeholders = placeholdersPossible && text::has(t, QStringLiteral("space"));
-    for (const Mark &m : marks()) {
-        const bool present = t.contains(m.mark);
-        if (present) {
-            for (const Protected &p : m.hide)
-                t = textops::replaceAll(t, p.sequence, p.placeholder);
-            t = applyMark(t, m, eol);
-        }
-        if (present || placeholders)
-            for (const Protected &p : m.back)
-                t = textops::replaceAll(t, p.placeholder, p.sequence);
-    }
-    return t;
+    return resolveMarks(markTokens(workingText, eol, placeholdersPossible));
 }
 
 namespace {

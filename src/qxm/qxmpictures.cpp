@@ -3,6 +3,7 @@
 
 #include "qxm/qxmsteps.h"
 #include "qxm/qxmtext.h"
+#include "kits/escape.h"
 #include "kits/safefile.h"
 
 #include <QImageReader>
@@ -30,18 +31,36 @@ QString afterSlashes(QString s, int times)
 
 }  // namespace
 
+// A URL as it stands in an attribute value: "&" written "&amp;".
+QString inAttribute(QString url)
+{
+    return url.contains(u'&') ? url.replace(u'&', QStringLiteral("&amp;")) : url;
+}
+
 QString imagesFolderUrl(const FolderItem &imagesFolder)
 {
     if (imagesFolder.isNone())
         return {};
-    return QUrl::fromLocalFile(imagesFolder.nativePath() + u'/').toString(QUrl::FullyEncoded);
+    return inAttribute(QUrl::fromLocalFile(imagesFolder.nativePath() + u'/').toString(QUrl::FullyEncoded));
 }
 
 QString pictureUrl(const FolderItem &imagesFolder, const QString &name)
 {
     if (imagesFolder.isNone())
         return {};
-    return QUrl::fromLocalFile(imagesFolder.nativePath() + u'/' + name).toString(QUrl::FullyEncoded);
+    return inAttribute(QUrl::fromLocalFile(imagesFolder.nativePath() + u'/' + name).toString(QUrl::FullyEncoded));
+}
+
+QString idLink(const QString &id)
+{
+    // The document reads the fragment percent-decoded.
+    return inAttribute(escape::uriEncoded(u'#' + QString(id).replace(u'%', QStringLiteral("%25"))));
+}
+
+QString addressAttribute(const QString &address)
+{
+    // '"' is percent-encoded with the rest.
+    return inAttribute(escape::uriEncoded(escape::decodedReferences(address)));
 }
 
 bool namesPicture(const QString &s)
@@ -104,16 +123,51 @@ void imagesFolderFallback(WebContext &web)
     }
 }
 
+namespace {
+
+bool space(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+}
+
+// Where the text of a link that starts at `start` ends: its line's end
+// or, in a table, its cell's (a "|" or three blanks).
+qsizetype linkTextEnd(const QString &t, qsizetype start, const QString &eol, bool table)
+{
+    qsizetype end = t.indexOf(eol, start);
+    if (end < 0)
+        end = t.size();
+    if (table) {
+        for (const QString &border : {QStringLiteral("|"), QStringLiteral("   ")}) {
+            const qsizetype at = t.indexOf(border, start);
+            if (at >= 0 && at < end)
+                end = at;
+        }
+    }
+    return end;
+}
+
+// The marks that close at the end of a stretch belong around it.
+qsizetype withoutClosingMarks(const QString &t, qsizetype start, qsizetype end)
+{
+    while (end > start && closesMark(t[end - 1]))
+        --end;
+    return end;
+}
+
+}  // namespace
+
 QString webPass(const QString &workingText, const QString &eol, WebContext &web,
-                QStringList &notices)
+                QStringList &notices, bool table)
 {
     const QString http = QStringLiteral("http");
     if (!text::has(workingText, http))
         return workingText;
 
     if (text::has(workingText, jpg)) {
-        // The address runs from the first "http" to the first ".jpg" after it.
-        QString from = textops::trim(workingText);
+        // The address runs from the first "http" to the first ".jpg" after
+        // it, as the author wrote it.
+        QString from = markedPlain(textops::trim(workingText));
         from = from.mid(text::find(from, http));
         const qsizetype dot = text::find(from, jpg);
         const QString address = (dot >= 0 ? from.left(dot + 1) : QString()) + QStringLiteral("jpg");
@@ -128,29 +182,45 @@ QString webPass(const QString &workingText, const QString &eol, WebContext &web,
             source = pictureUrl(web.imagesFolder, name);
         } else {
             notices.append(QStringLiteral("non"));
-            source = address;
+            source = addressAttribute(address);
         }
         QString out = workingText;
         out.append(QLatin1String(" <img style=\"width:100%;max-width:100%;padding:0;margin:0;"
                                  "margin-left:auto;margin-right:0;margin-bottom:-1em;\"  src=\""))
-            .append(attributeText(source))
+            .append(source)
             .append(QLatin1String("\" alt=\""))
-            .append(attributeText(alt))
+            .append(escape::htmlAttribute(alt))
             .append(QLatin1String("\" /> "))
             .append(eol)
             .append(u' ');
         return out;
     }
 
-    // The first address becomes a link that runs to the end of its line.
+    // The first address becomes a link. Its text runs to the end of its
+    // line (of its cell in a table); its target is the address alone, up
+    // to the first blank. Marks that close where either ends stay around
+    // the link.
     const qsizetype start = text::find(workingText, http);
-    qsizetype end = workingText.indexOf(eol, start);
-    if (end < 0)
-        end = workingText.size();
-    const QString link = textops::trim(workingText.mid(start, end - start));
-    return textops::replaceFirst(workingText, link,
-                                 QStringLiteral("<a href=\"") + attributeText(link)
-                                     + QStringLiteral("\">") + link + QStringLiteral("</a>"));
+    qsizetype end = linkTextEnd(workingText, start, eol, table);
+    while (end > start && space(workingText[end - 1]))
+        --end;
+    end = withoutClosingMarks(workingText, start, end);
+    qsizetype addressEnd = start;
+    while (addressEnd < end && !space(workingText[addressEnd]))
+        ++addressEnd;
+    addressEnd = withoutClosingMarks(workingText, start, addressEnd);
+    const QString address = markedPlain(QStringView(workingText).mid(start, addressEnd - start));
+
+    QString out;
+    out.reserve(workingText.size() + address.size() + 32);
+    out.append(QStringView(workingText).left(start))
+        .append(QLatin1String("<a href=\""))
+        .append(addressAttribute(address))
+        .append(QLatin1String("\">"))
+        .append(QStringView(workingText).mid(start, end - start))
+        .append(QLatin1String("</a>"))
+        .append(QStringView(workingText).mid(end));
+    return out;
 }
 
 }  // namespace qxm

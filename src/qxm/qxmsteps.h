@@ -52,11 +52,27 @@ ImageColumns imageColumns(const QString &blockText, const QString &workingText,
                           const QString &eol, const FolderItem &workingFolder,
                           QStringList &notices);
 
-// The inline marks: quotes, underscores, asterisks, backquotes, tildes.
+// The inline marks: quotes, underscores, asterisks, backquotes, tildes,
+// written as HTML: resolveMarks(markTokens(...)).
 QString markPass(const QString &workingText, const QString &eol);
 // The same, told whether a placeholder word ("space...") may stand in the
 // text at all (false only when the whole book holds no "space").
 QString markPass(const QString &workingText, const QString &eol, bool placeholdersPossible);
+
+// The marks found but not yet written: every mark that opens or closes
+// stands in the text as a token of its own, so the web pass can tell the
+// author's text from the marks around it.
+QString markTokens(const QString &workingText, const QString &eol, bool placeholdersPossible = true);
+// The tokens written as HTML by the nesting rule (nesting.h): a closing
+// mark with nothing open stays as its character, crossing marks are
+// nested; a mark still open is left open, for the block's HTML closes it
+// at the block's end (blockHtml, balancedHtml).
+QString resolveMarks(const QString &marked);
+// A stretch of marked text as the author wrote it: each token its mark's
+// character.
+QString markedPlain(QStringView marked);
+// True for the token of a mark that closes.
+bool closesMark(QChar c);
 
 struct WebContext {
     FolderItem imagesFolder;
@@ -67,9 +83,11 @@ struct WebContext {
 // current one is missing and that one exists.
 void imagesFolderFallback(WebContext &web);
 // A web picture (".jpg") gets an image element; else the first web
-// address becomes a link. Appends its notices.
+// address becomes a link. Appends its notices. The working text may hold
+// the tokens of markTokens: the addresses are read from the text alone.
+// In a table (`table`), a link's text ends where its cell does.
 QString webPass(const QString &workingText, const QString &eol, WebContext &web,
-                QStringList &notices);
+                QStringList &notices, bool table = false);
 
 struct HeadingState {
     QString titleId;  // set by the title row, read by "Table of Contents"

@@ -213,7 +213,7 @@ private slots:
         QTest::newRow("inline marks left out") << "The *bold* way" << "location.href=\"#the_bold_way\"";
         QTest::newRow("quote and backslash") << "a\\b c\"d" << "location.href=\"#a\\\\b_c\\\"d\"";
         QTest::newRow("references read by the page")
-            << "x <y" << "location.href=\"#\"+new DOMParser().parseFromString(\"\\u003Ca id=\\\"x_&lt_y\\\">\","
+            << "x <y" << "location.href=\"#\"+new DOMParser().parseFromString(\"\\u003Ca id=\\\"x_&amp;lt_y\\\">\","
                          "\"text/html\").body.firstChild.id";
     }
     void jumpScripts()

@@ -11,11 +11,14 @@
 #include "testenv.h"
 
 #include <QDir>
-
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 namespace ebooksupport {
@@ -48,7 +51,8 @@ struct Book {
                 .imagesUrl = qxm::imagesFolderUrl(images),
                 .name = QStringLiteral("howto"),
                 .eol = QStringLiteral("\n"),
-                .pictures = picturelookup::in(images)};
+                .pictures = picturelookup::in(images),
+                .previous = {}};
     }
 };
 
@@ -136,6 +140,83 @@ inline QStringList xmlValues(const QString &xml, const QString &name, const QStr
     if (r.hasError())
         out.append(QStringLiteral("<xml error: ") + r.errorString() + u'>');
     return out;
+}
+
+// Lines an author may well write that trip pages up: stray and crossing
+// marks, marks around links, "]]>" in a paragraph, a heading, a table and
+// a note, links in tables, ids that collide. Each is a chapter (its
+// heading first) of a book of its own (hostileLineBook), or all of them of
+// one book (hostileLinesBook). The hrefs are those its links must have.
+struct HostileLine {
+    const char *name;
+    QString chapter;
+    QStringList hrefs;
+};
+inline std::vector<HostileLine> hostileLines()
+{
+    const QString six(6, u'\n');
+    return {
+        {"stray closing marks", "Strays\n\nStray a_ b* c\" d` e~ and ab_. closings.", {}},
+        {"crossing marks", "Crossings\n\nCrossing _a *b_ c* and \"q _r\" s_ end.", {}},
+        {"marks left open", "Open Marks\n\nOpen _italic and *bold and \"quote and `code and ~tilde", {}},
+        {"marks left open in a list", "Lists\n\n * _one\n * two\n * *three", {}},
+        {"marks around a link", "Links\n\n_see http://example.com/x_ more words.", {"http://example.com/x"}},
+        {"quotes around a link", "Quoted Links\n\n\"http://example.com/q\"", {"http://example.com/q"}},
+        {"a link with markup in it", "Odd Links\n\ngo http://example.com/a<b\"c?x=1&y=2 now",
+         {"http://example.com/a%3Cb%22c?x=1&amp;y=2"}},
+        {"]]> in a paragraph", "Data\n\nXML uses <![CDATA[ x ]]> sections.", {}},
+        {"]]> in a heading", "Head2 [z]]> y\n\nA heading with brackets.", {}},
+        {"]]> in a table", "Tables\n\n | a ]]> | b |\n | c | d ]]> |", {}},
+        {"]]> in a note", "Notes\n\nA note [1] here.\n\n[1] The note ]]> of it.", {}},
+        {"a link in a table", "Cells\n\n | cell _open http://example.com/t | *b* |\n | two | http://example.com/u v |",
+         {"http://example.com/t"}},
+        {"a heading that is a note's id", "note-end-1\n\nText [1].\n\n[1] Its note.", {}},
+        {"equal headings", "Storms\n\nOne." + six + "Storms\n\nTwo.", {}},
+        {"headings named as the page's own ids", "Button1\n\nOne." + six + "Chunk2\n\nTwo." + six + "Magicmark\n\nThree.", {}},
+        {"notes that start again", "First\n\nA [1].\n\n[1] First one." + six + "Second\n\nB [1] and [a b].\n\n[1] Second one.\n\n[a b] Spaced.", {}},
+        {"a heading with a web link", "See http://example.com/h here\n\nBody.", {"http://example.com/h"}},
+        {"ampersands and controls", "Odd Text\n\nAT&T and R&D; with\x0b controls\x07 and &bogus; here.", {}},
+        {"the contents box", "Contents\n\nautotoc", {}},
+        {"every kind of block",
+         "Blocks\n\n1 numbered\n\n one blank\n\n  two\n\n   three\n\n    four\n\n     five\n\n      six\n\n"
+         " > quote\n > more\n\n : colon quote\n\n ; term:\n\n ; definition\n\n # one\n # two\n\n"
+         " * a\n * b\n more\n o c\n = d\n + e\n - f\n x g\n\n ` code\n ` line\n\n ~ tilde code\n\n"
+         " | a | b |\n | c | d |\n\n***\n\n******\n\n*********\n\n### Three\n\n#### Four\n\n##### Five\n\n###### Six",
+         {}},
+    };
+}
+inline QString hostileLineBook(const HostileLine &line)
+{
+    return QStringLiteral("Hostile Lines\n\nby Ann Other") + QString(6, u'\n') + line.chapter + u'\n';
+}
+inline QString hostileLinesBook()
+{
+    QString book = QStringLiteral("Hostile Lines\n\nby Ann Other");
+    for (const HostileLine &line : hostileLines())
+        book += QString(6, u'\n') + line.chapter;
+    return book + u'\n';
+}
+
+// What tests/support/pagecheck.py finds in a page (see there): kind "html"
+// or "xml"; blocks, the HTML of every chunk (empty: not compared); the
+// book's text, whose words the page must hold in order.
+inline QJsonObject pageCheck(const QString &kind, const QString &page, const QStringList &blocks, const QString &book)
+{
+    QTemporaryDir dir;
+    testenv::writeFile(dir.filePath("page"), page);
+    QJsonArray list;
+    for (const QString &b : blocks)
+        list.append(b.isNull() ? QJsonValue() : QJsonValue(b));
+    testenv::writeFile(dir.filePath("blocks.json"), QString::fromUtf8(QJsonDocument(list).toJson()));
+    testenv::writeFile(dir.filePath("book"), book);
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {testenv::sourceDir() + QStringLiteral("/tests/support/pagecheck.py"), kind, dir.filePath("page"),
+             blocks.isEmpty() ? QString() : dir.filePath("blocks.json"), dir.filePath("book")});
+    if (!p.waitForFinished(300000) || p.exitCode() != 0)
+        return {{"failed", QStringLiteral("pagecheck.py (packages python3, python3-html5lib): ")
+                               + QString::fromUtf8(p.readAllStandardError())}};
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }
 
 // Every "&" of the text that starts no entity or character reference.

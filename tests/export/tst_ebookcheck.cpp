@@ -5,7 +5,9 @@
 
 #include "corpusbook.h"
 #include "ebooksupport.h"
+#include "export/ebookpictures.h"
 #include "export/ebookset.h"
+#include "export/picturelookup.h"
 #include "testenv.h"
 
 #include <QDir>
@@ -42,12 +44,15 @@ QString corpusNovel()
     return corpusbook::defaultNovelPath();
 }
 
-// Writes the run's folders and files under root, as the run does.
+// Writes the run's folders and files under root, as the run does (and
+// removes the earlier run's pictures it names).
 void writeEntries(const std::vector<ebookset::Entry> &entries, const QString &root)
 {
     for (const ebookset::Entry &e : entries) {
         const QString path = root + u'/' + e.path;
-        if (e.folder) {
+        if (e.remove) {
+            QCOMPARE(picturelookup::removeCopy(path), QString());
+        } else if (e.folder) {
             QVERIFY(QDir().mkpath(path));
         } else if (e.isBytes()) {
             QFile f(path);
@@ -111,6 +116,39 @@ class TstEbookCheck : public QObject {
 
     QTemporaryDir m_out;
 
+    // epubcheck on the folder zipped as an EPUB beside it: fails the test
+    // on any ERROR or FATAL; the warnings come back.
+    QStringList epubcheck(const QString &folder, const QString &root)
+    {
+        const QString epub = folder + ".epub";
+        const QString zipped = zipEpub(folder, epub);
+        if (!zipped.isEmpty()) {
+            QTest::qFail(qPrintable(zipped), __FILE__, __LINE__);
+            return {};
+        }
+        QString said;
+        run(QStringLiteral("java"), {QStringLiteral("-jar"), QStringLiteral("/usr/share/java/epubcheck.jar"), epub},
+            root, &said);
+        if (!said.contains("Check finished") && !said.contains("No errors or warnings")) {
+            QTest::qFail(qPrintable("epubcheck did not run (packages epubcheck, default-jre-headless): " + said),
+                         __FILE__, __LINE__);
+            return {};
+        }
+        QStringList errors, warnings;
+        for (const QString &line : said.split(u'\n')) {
+            if (line.startsWith("ERROR") || line.startsWith("FATAL"))
+                errors.append(line);
+            else if (line.startsWith("WARNING"))
+                warnings.append(line);
+            else if (line.startsWith("Messages:"))
+                qInfo().noquote() << "epubcheck" << line;
+        }
+        if (!errors.isEmpty())
+            QTest::qFail(qPrintable(QString::number(errors.size()) + " errors:\n" + errors.join(u'\n')), __FILE__,
+                         __LINE__);
+        return warnings;
+    }
+
     // The book's EPUB and mobi folders under a folder of its own.
     QString writeBook(const Book &book, const QString &tag)
     {
@@ -131,6 +169,7 @@ private slots:
         QTest::newRow("hostile book") << hostileBook() << true << QStringList{};
         QTest::newRow("marks, headings, links, pictures") << marksBook() << true << QStringList{"cat.jpg"};
         QTest::newRow("pictures by their web addresses") << marksBook() << false << QStringList{};
+        QTest::newRow("hostile lines") << hostileLinesBook() << true << QStringList{};
         QTest::newRow("corpus book") << corpusbook::readBook(corpusNovel()) << true << QStringList{};
     }
     void epubcheckAndXmllint()
@@ -162,27 +201,68 @@ private slots:
         const QString lint = xmllintErrors(xml);
         QVERIFY2(lint.isEmpty(), qPrintable(lint));
 
-        const QString epub = root + "/howto.epub";
-        const QString zipped = zipEpub(epubFolder, epub);
-        QVERIFY2(zipped.isEmpty(), qPrintable(zipped));
-        QString said;
-        run(QStringLiteral("java"), {QStringLiteral("-jar"), QStringLiteral("/usr/share/java/epubcheck.jar"), epub},
-            root, &said);
-        QVERIFY2(said.contains("Check finished") || said.contains("No errors or warnings"),
-                 qPrintable("epubcheck did not run (packages epubcheck, default-jre-headless): " + said));
-        QStringList errors, warnings;
-        for (const QString &line : said.split(u'\n')) {
-            if (line.startsWith("ERROR") || line.startsWith("FATAL"))
-                errors.append(line);
-            else if (line.startsWith("WARNING"))
-                warnings.append(line);
-        }
-        for (const QString &line : said.split(u'\n'))
-            if (line.startsWith("Messages:"))
-                qInfo().noquote() << "epubcheck" << line;
+        const QStringList warnings = epubcheck(epubFolder, root);
+        QVERIFY(!QTest::currentTestFailed());
         if (!warnings.isEmpty())
             qInfo().noquote() << "epubcheck warnings:\n" + warnings.join(u'\n');
-        QVERIFY2(errors.isEmpty(), qPrintable(QString::number(errors.size()) + " errors:\n" + errors.join(u'\n')));
+    }
+
+    // A second run after a picture's local copy has gone: the pictures the
+    // first run copied and the second does not are gone from all three
+    // folders (their manifests said so), nothing else is touched, and
+    // epubcheck finds nothing, no unlisted file either. Every picture name
+    // in the folders is ASCII.
+    void secondRunWithAPictureRemoved()
+    {
+        const QString images = imagesFolder();
+        const QStringList names = {"cat.jpg", "dog.jpg", QString::fromUtf8("\u00fc ber.jpg")};
+        for (const QString &name : names) {
+            QFile::remove(images + u'/' + name);
+            QVERIFY(QFile::copy(fixture("clean/images/storm.jpg"), images + u'/' + name));
+        }
+        QString text = hostileLinesBook();
+        text.chop(1);
+        for (const QString &name : names)
+            text += "\n\nhttp://example.com/pictures/" + name;
+        text += u'\n';
+        const QString root = m_out.filePath("second-run");
+        QDir().mkpath(root);
+        auto outputRun = [&] {
+            Book book = convertBook(text, QString(), FolderItem(images));
+            ebookset::Input in = book.input();
+            in.previous = picturelookup::previousRun(FolderItem(root));
+            writeEntries(ebookset::entries(in), root);
+        };
+        outputRun();
+        const QStringList folders = {"howto-epub", "howto-html5", "howto-mobi"};
+        auto pictures = [&](const QString &folder) {
+            return QDir(root + u'/' + folder).entryList({"*.jpg"}, QDir::Files, QDir::Name);
+        };
+        const QString mapped = ebookpictures::packageName(names[2]);
+        QVERIFY(mapped.startsWith("__ber-") && mapped.endsWith(".jpg"));
+        for (const QString &folder : folders) {
+            QCOMPARE(pictures(folder), (QStringList{mapped, "cat.jpg", "dog.jpg"}));
+            for (const QString &file : QDir(root + u'/' + folder).entryList(QDir::Files))
+                QVERIFY2(std::all_of(file.cbegin(), file.cend(), [](QChar c) { return c.unicode() < 128; }),
+                         qPrintable(file));
+        }
+        // Files of the author's in the folders are not the run's.
+        testenv::writeFile(root + "/howto-html5/mine.jpg", "the author's");
+        testenv::writeFile(root + "/howto-mobi/notes.txt", "the author's");
+
+        QVERIFY(QFile::remove(images + "/dog.jpg"));
+        outputRun();
+        for (const QString &folder : folders)
+            QCOMPARE(pictures(folder), (QStringList{mapped, "cat.jpg"}) + (folder == "howto-html5" ? QStringList{"mine.jpg"} : QStringList{}));
+        QCOMPARE(testenv::readFile(root + "/howto-mobi/notes.txt"), QString("the author's"));
+        QVERIFY(testenv::readFile(root + "/howto-epub/howto.html").contains("<a href=\"http://example.com/pictures/dog.jpg\">dog.jpg</a>"));
+        QVERIFY(testenv::readFile(root + "/howto-html5/howto.html").contains("<a href=\"http://example.com/pictures/dog.jpg\">dog.jpg</a>"));
+        for (const QString &name : names)
+            QFile::remove(images + u'/' + name);
+
+        const QStringList warnings = epubcheck(root + "/howto-epub", root);
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
     }
 
     // calibre reads the corpus book's EPUB and its mobi package.

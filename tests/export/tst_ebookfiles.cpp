@@ -6,6 +6,7 @@
 #include "ebooksupport.h"
 #include "export/ebookbody.h"
 #include "export/ebookmarkup.h"
+#include "export/ebookpictures.h"
 #include "export/ebookset.h"
 #include "export/epubwriter.h"
 #include "export/html5writer.h"
@@ -13,13 +14,15 @@
 #include "export/picturelookup.h"
 #include "export/xhtmlwriter.h"
 #include "kits/escape.h"
+#include "qxm/balance.h"
 #include "qxm/bookpage.h"
 #include "qxm/qxmconvert.h"
 #include "testenv.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QDirIterator>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace ebooksupport;
@@ -75,6 +78,7 @@ private slots:
             "file howto5.html",
             "folder howto-html5",
             "file howto-html5/howto.html",
+            "file howto-html5/storm.jpg",
             "file howto-mobi/howto-mobi.html",
             "file howto-mobi/storm.jpg",
             "file howto-mobi/howto-mobi.opf",
@@ -159,9 +163,9 @@ private slots:
         }
 
         QCOMPARE(strayAmpersands(xhtml), 0);
-        QCOMPARE(xhtml.split(u'\n')[5], QStringLiteral(" Tom &amp; Jerry &lt;2>"));
+        QCOMPARE(xhtml.split(u'\n')[5], QStringLiteral(" Tom &amp; Jerry &lt;2&gt;"));
         QVERIFY(xhtml.contains(">A &amp; B &#8212; C</h2>"));
-        QVERIFY(xhtml.contains("ats &amp; dogs &lt;play>"));
+        QVERIFY(xhtml.contains("ats &amp; dogs &lt;play&gt;"));
         QVERIFY(xhtml.contains(" here, AT&amp;T; &#8212; &#169; &amp;.</p>"));
         // The web picture without a local copy links to its address.
         QVERIFY(xhtml.contains("<a href=\"http://example.com/a/a.jpg\">a.jpg</a>"));
@@ -183,7 +187,15 @@ private slots:
             << "<p class=\"pop\" style=\"font-family:default\">&#8220;<span style=\"color:purple\">_You</span> want to "
                "tell me, and I have no objection to hearing it.&#8221;</p>";
         QTest::newRow("stray close") << "a</i> b</b>" << "a b";
-        QTest::newRow("outer close") << "<b>x <i>y</b> z</i>" << "<b>x <i>y</i></b> z";
+        QTest::newRow("outer close opens the inner one again")
+            << "<b>x <i>y</b> z</i>" << "<b>x <i>y</i></b><i> z</i>";
+        QTest::newRow("opened again, closed at once: not written") << "<i>a <b>b</i></b> c" << "<i>a <b>b</b></i> c";
+        QTest::newRow("opened again without its id")
+            << "<b>x <a id=\"n\" href=\"#a\">y</b> z</a>" << "<b>x <a id=\"n\" href=\"#a\">y</a></b><a href=\"#a\"> z</a>";
+        QTest::newRow("a cell's close ends what it holds")
+            << "<tr><td><i>a</td><td>b</i></td></tr>" << "<tr><td><i>a</i></td><td>b</td></tr>";
+        QTest::newRow("a block element closes a paragraph") << "<p>a <i>b<div>c</div></p>"
+                                                            << "<p>a <i>b</i></p><div>c</div>";
         QTest::newRow("open at the end") << "<p><i><span style=\"c\">x" << "<p><i><span style=\"c\">x</span></i></p>";
         QTest::newRow("void elements") << "a<br>b<BR/><img src=\"x.jpg\" alt=\"x\"></img><hr style=\"w\" />"
                                        << "a<br />b<br /><img src=\"x.jpg\" alt=\"x\" /><hr style=\"w\" />";
@@ -191,7 +203,9 @@ private slots:
                                         << "<a href=\"#a\">x</a><a href=\"#b\">y</a>z";
         QTest::newRow("control characters") << QString("<p id=\"a\x0b" "b\">a\x0b" "b\x0c" "c\x1b" "d\x07" "e\tf</p>")
                                             << "<p id=\"ab\">abcde\tf</p>";
-        QTest::newRow("cdata end") << "<p>x ]]> y ]>]]</p>" << "<p>x ]]&gt; y ]>]]</p>";
+        QTest::newRow("cdata end") << "<p>x ]]> y ]>]]</p>" << "<p>x ]]&gt; y ]&gt;]]</p>";
+        // Two pieces of text whose "]]" and ">" meet.
+        QTest::newRow("cdata end across pieces") << "[<a href=\"#n\">x ]</a>]> y" << "[<a href=\"#n\">x ]</a>]&gt; y";
         QTest::newRow("named entities") << "&mdash;&nbsp;&ldquo;&eacute; &amp;&lt;&gt;&quot;&apos; &#169;&#x2014;"
                                         << "&#8212;&#160;&#8220;&#233; &amp;&lt;&gt;&quot;&apos; &#169;&#x2014;";
         QTest::newRow("stray ampersands") << "AT&T &bogus; &#0; &" << "AT&amp;T &amp;bogus; &amp;#0; &amp;";
@@ -218,6 +232,64 @@ private slots:
 
     // Converter ids in page order and the e-book ids they claim: XML names,
     // unique, "top" kept for the page's own paragraph.
+    // The converter's pages and the e-book pages nest their elements by one
+    // rule: the e-book page of a block is the same whether the converter's
+    // balancing ran first or not, and balancing twice changes nothing.
+    // Over many short soups of the converter's tags.
+    void oneNestingRule()
+    {
+        const QStringList pieces = {"<i>", "</i>", "<b>", "</b>", "<span style=\"c\">", "</span>", "<p>", "</p>",
+                                    "<a href=\"#x\">", "<a id=\"n\" href=\"#y\">", "</a>", "<li>", "</li>",
+                                    "<ul>", "</ul>", "<td>", "</td>", "<div>", "</div>", "<br />", "<hr />",
+                                    "<img src=\"a.jpg\" />", "x", " ", "y z", "<code>", "</code>"};
+        QRandomGenerator rng(20240712);
+        for (int n = 0; n < 3000; ++n) {
+            QString html;
+            for (int k = 1 + int(rng.bounded(12)); k > 0; --k)
+                html += pieces[int(rng.bounded(pieces.size()))];
+            const QString once = qxm::balancedHtml(html);
+            if (qxm::balancedHtml(once) != once)
+                QFAIL(qPrintable("not stable for " + html + ": " + once));
+            if (ebookmarkup::balanced(once) != ebookmarkup::balanced(html))
+                QFAIL(qPrintable("two rules for " + html + ": " + ebookmarkup::balanced(once) + " vs "
+                                 + ebookmarkup::balanced(html)));
+        }
+    }
+
+    // The pictures an earlier run's manifest names: plain picture file
+    // names of its folder, nothing else.
+    void manifestPictures_data()
+    {
+        QTest::addColumn<QString>("manifest");
+        QTest::addColumn<QStringList>("pictures");
+        QTest::newRow("package") << "<?xml version='1.0'?><package><manifest>"
+                                    "<item id=\"ncx\" media-type=\"application/x-dtbncx+xml\" href=\"howto.ncx\"/>"
+                                    "<item id=\"a\" href=\"cat.jpg\" media-type=\"image/jpeg\" />"
+                                    "<item id=\"b\" href=\"my%20dog.PNG\" media-type=\"image/png\" />"
+                                    "<item id=\"c\" href=\"../book.jpg\" media-type=\"image/jpeg\" />"
+                                    "<item id=\"d\" href=\"sub/x.jpg\" media-type=\"image/jpeg\" />"
+                                    "<item id=\"e\" href=\"notes.txt\" media-type=\"image/jpeg\" />"
+                                    "<item id=\"f\" href=\"http://h/y.jpg\" media-type=\"image/jpeg\" />"
+                                    "<item id=\"g\" href=\"..\" media-type=\"image/gif\" />"
+                                    "<item id=\"h\" href=\"cat.jpg\" media-type=\"image/jpeg\" />"
+                                    "</manifest></package>"
+                                 << QStringList{"cat.jpg", "my dog.PNG"};
+        QTest::newRow("broken package: what came before") << "<?xml version='1.0'?><package><item href=\"a.jpg\" "
+                                                            "media-type=\"image/jpeg\"/><item <<"
+                                                         << QStringList{"a.jpg"};
+        QTest::newRow("HTML5 page") << "<!doctype html><p><img style=\"w\"  src=\"cat.jpg\" alt=\"c\" /> "
+                                       "<img src=\"http://h/d.jpg\"> <img src=\"a&amp;b.gif\"><IMG SRC=\"..%2Fx.jpg\">"
+                                       "<img src=\"sub/e.jpg\"><a href=\"f.jpg\">f</a>"
+                                    << QStringList{"cat.jpg", "a&b.gif"};
+        QTest::newRow("none") << "" << QStringList{};
+    }
+    void manifestPictures()
+    {
+        QFETCH(QString, manifest);
+        QFETCH(QStringList, pictures);
+        QCOMPARE(ebookset::manifestPictures(manifest), pictures);
+    }
+
     void idMapping_data()
     {
         QTest::addColumn<QStringList>("converterIds");
@@ -288,9 +360,9 @@ private slots:
         QVERIFY(xhtml.contains("id=\"storms\"><a href=\"#table_of_contents\">Storms</a></h2>"));
         QVERIFY(xhtml.contains("id=\"table_of_contents\"><a href=\"#id-1984___after\">"));
         QVERIFY2(xhtml.contains("id=\"storms__1_\">Storms <a href=\"#note-end-1\">[1]</a></h2>"), qPrintable(xhtml));
-        // Links with blanks are encoded; a picture address that is no ".jpg" stays a link.
-        QVERIFY(xhtml.contains("<a href=\"http://example.com/a%20page%20here\">http://example.com/a page here</a>"));
-        QVERIFY(xhtml.contains("<a href=\"http://example.com/x.png%20too\">"));
+        // A link's target ends at the first blank; a picture address that is no ".jpg" stays a link.
+        QVERIFY(xhtml.contains("<a href=\"http://example.com/a\">http://example.com/a page here</a>"));
+        QVERIFY(xhtml.contains("<a href=\"http://example.com/x.png\">http://example.com/x.png too</a>"));
         // The mobi files use the same ids.
         const QString &mobi = texts["howto-mobi/howto-mobi.html"];
         QCOMPARE(xmlValues(mobi, "h1", "id") + xmlValues(mobi, "h2", "id"), headings);
@@ -337,8 +409,14 @@ private slots:
             else
                 texts[e.path] = e.text;
         }
-        QCOMPARE(copies.keys(), (QStringList{"howto-epub/cat.jpg", "howto-epub/my cat.jpg", "howto-epub/png.jpg",
-                                            "howto-mobi/cat.jpg", "howto-mobi/my cat.jpg", "howto-mobi/png.jpg"}));
+        // A name a reader may not take gets a plain one of its own.
+        const QString myCat = ebookpictures::packageName("my cat.jpg");
+        QVERIFY(myCat.startsWith("my_cat-") && myCat.endsWith(".jpg") && myCat.size() == 19);
+        QCOMPARE(ebookpictures::packageName("my cat.jpg"), myCat);
+        QVERIFY(ebookpictures::packageName("my_cat.jpg") != myCat);
+        QCOMPARE(copies.keys(), (QStringList{"howto-epub/cat.jpg", "howto-epub/" + myCat, "howto-epub/png.jpg",
+                                            "howto-html5/cat.jpg", "howto-html5/" + myCat, "howto-html5/png.jpg",
+                                            "howto-mobi/cat.jpg", "howto-mobi/" + myCat, "howto-mobi/png.jpg"}));
         QCOMPARE(copies["howto-mobi/cat.jpg"], jpeg);
         QCOMPARE(copies["howto-epub/png.jpg"], png);
         QCOMPARE(skipped, (QStringList{"howto-epub/dog.jpg (no copy in the images folder)",
@@ -346,14 +424,14 @@ private slots:
                                        "howto-epub/out.jpg (its name leads out of the images folder)"}));
         for (const QString opf : {"howto-epub/howto.opf", "howto-mobi/howto-mobi.opf"}) {
             const QString &package = texts[opf];
-            QCOMPARE(xmlValues(package, "item", "id").mid(2), (QStringList{"cat.jpg", "my_cat.jpg", "png.jpg"}));
-            QCOMPARE(xmlValues(package, "item", "href").mid(2), (QStringList{"cat.jpg", "my%20cat.jpg", "png.jpg"}));
+            QCOMPARE(xmlValues(package, "item", "id").mid(2), (QStringList{"cat.jpg", myCat, "png.jpg"}));
+            QCOMPARE(xmlValues(package, "item", "href").mid(2), (QStringList{"cat.jpg", myCat, "png.jpg"}));
             QCOMPARE(xmlValues(package, "item", "media-type").mid(2),
                      (QStringList{"image/jpeg", "image/jpeg", "image/png"}));
         }
         for (const QString page : {"howto-epub/howto.html", "howto-mobi/howto-mobi.html"}) {
             const QString &xhtml = texts[page];
-            QCOMPARE(xmlValues(xhtml, "img", "src"), (QStringList{"cat.jpg", "cat.jpg", "my%20cat.jpg", "png.jpg"}));
+            QCOMPARE(xmlValues(xhtml, "img", "src"), (QStringList{"cat.jpg", "cat.jpg", myCat, "png.jpg"}));
             for (const QString name : {"dog.jpg", "fake.jpg", "out.jpg"})
                 QVERIFY2(xhtml.contains("<a href=\"http://a.org/" + name + "\">" + name + "</a>"), qPrintable(name));
         }
@@ -405,6 +483,30 @@ private slots:
         while (!r.atEnd())
             r.readNext();
         QVERIFY2(!r.hasError(), qPrintable(r.errorString()));
+    }
+
+    // Book text that a strict HTML parser reads without error.
+    void escapeHtmlCleaned_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("html");
+        QTest::newRow("plain") << "a <b>c</b> d" << "a <b>c</b> d";
+        QTest::newRow("references kept") << "&mdash;&lt;&amp;&apos;&#169;&#x2014;" << "&mdash;&lt;&amp;&apos;&#169;&#x2014;";
+        QTest::newRow("stray ampersands") << "AT&T R&D; &bogus; &copy &#0; &#x7f; &"
+                                          << "AT&amp;T R&amp;D; &amp;bogus; &amp;copy &amp;#0; &amp;#x7f; &amp;";
+        QTest::newRow("characters a page cannot hold")
+            << (QString("a\x0b" "b\x07" "c\x7f" "d") + QChar(0x85) + "e" + QChar(0xFDD0) + "f" + QChar(0xFFFE) + "g"
+                + QChar(0xD800) + "h")
+            << "abcdefgh";
+        QTest::newRow("white space and far characters stay") << QString::fromUtf8("a\tb\nc\fd\re \U0001F600")
+                                                             << QString::fromUtf8("a\tb\nc\fd\re \U0001F600");
+    }
+    void escapeHtmlCleaned()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, html);
+        QCOMPARE(escape::htmlCleaned(text), html);
+        QCOMPARE(escape::htmlCleaned(html), html);
     }
 
     void authorAndFileAs_data()
@@ -516,12 +618,22 @@ private slots:
         QCOMPARE(html5writer::html5Page(ghall, "howto", "file:///i/", "\n"), page);
     }
 
-    void desktopPageOnlyLosesTheFolderUrl()
+    // The Desktop page: the book page without the images folder's URL path,
+    // one end of document, the gourds closed before what followed the first.
+    void desktopPageIsOneDocument()
     {
-        const QString ghall = "<script>x</script><img src=\"file:///i/a.jpg\"></body></html><div id=magicmark>";
+        const QString ghall = "<html><body style=a;><div class=\"gourdborder\"><img src=\"file:///i/a.jpg\"><div "
+                              "class=\"gourdborder\" id=\"roomtospare2\">x</div></div><div>\n</body>\n</html>\n"
+                              "<p>fade</p><script>x</script><div id=magicmark>*</div></body></html>";
         QCOMPARE(html5writer::desktopPage(ghall, "file:///i/"),
+                 QStringLiteral("<html><body style=a;><div class=\"gourdborder\"><img src=\"a.jpg\"><div "
+                                "class=\"gourdborder\" id=\"roomtospare2\">x</div></div><div>\n</div>\n\n"
+                                "<p>fade</p><script>x</script><div id=magicmark>*</div></body></html>"));
+        // Not a book page (a single end of document): only the URL goes.
+        const QString other = "<script>x</script><img src=\"file:///i/a.jpg\"></body></html><div id=magicmark>";
+        QCOMPARE(html5writer::desktopPage(other, "file:///i/"),
                  QStringLiteral("<script>x</script><img src=\"a.jpg\"></body></html><div id=magicmark>"));
-        QCOMPARE(html5writer::desktopPage(ghall, QString()), ghall);
+        QCOMPARE(html5writer::desktopPage(QString(), "file:///i/"), QString());
     }
 
     // The converter names a picture of the images folder by the folder's

@@ -138,6 +138,7 @@ private slots:
                                     "howto-epub/storm.jpg",
                                     "howto-html5/",
                                     "howto-html5/howto.html",
+                                    "howto-html5/storm.jpg",
                                     "howto-mobi/",
                                     "howto-mobi/howto-mobi.html",
                                     "howto-mobi/howto-mobi.ncx",
@@ -232,7 +233,7 @@ private slots:
         w->outputbutton->onAction();
 
         const QStringList tree = desktopTree();
-        QCOMPARE(tree.size(), 19);  // the web picture's copies in the EPUB and mobi folders among them
+        QCOMPARE(tree.size(), 20);  // the web picture's copies in the EPUB, HTML5 and mobi folders among them
         for (const QString &entry : tree) {
             const bool folder = entry.endsWith(u'/');
             QString path = desktop() + u'/' + entry;
@@ -294,7 +295,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(fresh));
         const int plays = w->MoviePlayer1->playCount();
         w->outputbutton->onAction();
-        QCOMPARE(desktopTree(fresh).size(), 19);
+        QCOMPARE(desktopTree(fresh).size(), 20);
         QCOMPARE(Prompts::shownMessages(), QStringList{});
         QCOMPARE(w->MoviePlayer1->playCount(), plays + 1);
     }
@@ -314,6 +315,33 @@ private slots:
         const QString lint = xmllintErrors({desktop() + "/howto-epub/howto.opf", desktop() + "/howto-epub/howto.ncx"});
         QVERIFY2(lint.isEmpty(), qPrintable(lint));
         QCOMPARE(Prompts::shownMessages(), QStringList{});
+    }
+
+    // A second run after the picture's local copy has gone: the copies the
+    // first run wrote into its three folders go; the author's own files in
+    // them stay; nothing is said.
+    void secondRunRemovesTheFirstRunsCopies()
+    {
+        w->outputbutton->onAction();
+        const QStringList folders = {"howto-epub", "howto-html5", "howto-mobi"};
+        for (const QString &folder : folders)
+            QVERIFY(QFileInfo(desktop() + u'/' + folder + "/storm.jpg").isFile());
+        testenv::writeFile(desktop() + "/howto-html5/mine.jpg", "the author's");
+        testenv::writeFile(desktop() + "/howto-mobi/notes.txt", "the author's");
+        QVERIFY(QFile::remove(desktop() + "/vaxo-folder/images/storm.jpg"));
+        Prompts::clear();
+
+        w->outputbutton->onAction();
+        for (const QString &folder : folders)
+            QVERIFY2(!QFileInfo::exists(desktop() + u'/' + folder + "/storm.jpg"), qPrintable(folder));
+        QCOMPARE(testenv::readFile(desktop() + "/howto-html5/mine.jpg"), QString("the author's"));
+        QCOMPARE(testenv::readFile(desktop() + "/howto-mobi/notes.txt"), QString("the author's"));
+        // The pages link to the picture's web address instead.
+        QVERIFY(testenv::readFile(desktop() + "/howto-html5/howto.html")
+                    .contains("<a href=\"http://example.com/pictures/storm.jpg\">storm.jpg</a>"));
+        const QStringList messages = Prompts::shownMessages();
+        QCOMPARE(messages.size(), 1);  // only the web picture that could not be copied
+        QVERIFY2(messages[0].contains("storm.jpg (no copy in the images folder)"), qPrintable(messages[0]));
     }
 
     // A read-only Desktop: nothing can be written; one message names every
@@ -336,9 +364,10 @@ private slots:
         QVERIFY2(messages.takeFirst().contains("howto-pdf"), qPrintable(Prompts::shownMessages().join(u'\n')));
         for (const QString &named : QStringList{"howto-mobi (", "howto-epub (", "howto-epub/META-INF (", "howto-epub/howto.opf (",
                                      "howto5.html (", "howto-html5 (", "howto-html5/howto.html (",
-                                     "howto-mobi/howto-mobi.ncx (", "howto-epub/storm.jpg (", "howto-mobi/storm.jpg ("})
+                                     "howto-mobi/howto-mobi.ncx (", "howto-epub/storm.jpg (", "howto-html5/storm.jpg (",
+                                     "howto-mobi/storm.jpg ("})
             QVERIFY2(messages[0].contains(named), qPrintable(messages[0]));
-        QCOMPARE(messages[0].count(" ("), 16);
+        QCOMPARE(messages[0].count(" ("), 17);
         QCOMPARE(w->MoviePlayer1->playCount(), plays);
         verifyBookUnchanged();
     }

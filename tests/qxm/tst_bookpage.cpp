@@ -1,3 +1,4 @@
+#include "qxm/balance.h"
 #include "qxm/bookpage.h"
 #include "kits/pagetemplate.h"
 #include "kits/textops.h"
@@ -27,8 +28,9 @@ QString chunkText(int j, const QString &html)
            + ")\" style=\"border-width:0px;border-color:lightgray;border-style:solid\">" + html + "</div>\n\n";
 }
 // The page as its definition reads, step by step over whole strings: each
-// chunk made alone, the chunks joined, "autotoc" replaced over the whole
-// body, the page put together and its body tag made yellow.
+// chunk made alone ("autotoc" replaced in its block's text, the block
+// balanced), the chunks joined, the page put together and its body tag
+// made yellow.
 QString simplePage(const QString &pageTemplate, const std::vector<BlockRow> &rows,
                    const std::vector<qxm::RowInfo> &info, const QString &titleId, const QString &eol, bool yellow)
 {
@@ -38,15 +40,18 @@ QString simplePage(const QString &pageTemplate, const std::vector<BlockRow> &row
     int gourd = 1;
     for (int j = 1; j <= bookpage::lastChunk(rows); ++j) {
         const QString jn = QString::number(j);
+        QString html = rows[size_t(j)][4];
+        if (inStr(html, "autotoc"))
+            html = qxm::balancedHtml(qxm::replacedInText(html, "autotoc", bookpage::contentsBox(rows, info, titleId, eol)));
         QString c = eol.repeated(4) + "<button id=\"button" + jn + "\" onclick=\"dochunk(" + jn
                     + ")\" style=\"clear:both;float:right;font-size:18px;font-size:7px;line-height:1px;"
                       "margin-top:0;padding-top:0;margin-bottom:0;padding-bottom:0\">"
                     + jn + "</button>" + e2 + "<div id=chunk" + jn + " onclick=\"dodbl(" + jn
-                    + ")\" style=\"border-width:0px;border-color:lightgray;border-style:solid\">" + rows[size_t(j)][4]
+                    + ")\" style=\"border-width:0px;border-color:lightgray;border-style:solid\">" + html
                     + "</div>" + e2;
-        if (inStr(c, "class=\"mte\""))
+        if (inStr(rows[size_t(j)][4], "class=\"mte\""))
             c += "</div>" + e2;
-        if (inStr(c, "class=\"mtb\""))
+        if (inStr(rows[size_t(j)][4], "class=\"mtb\""))
             c.prepend(e2 + "<div class=\"gourdborder\" id=\"roomtospare" + QString::number(++gourd) + "\">" + eol);
         chunks << c;
     }
@@ -58,8 +63,6 @@ QString simplePage(const QString &pageTemplate, const std::vector<BlockRow> &row
     const QString tail = page0.mid(page0.indexOf("<div class=\"gourdborder\">") + 25);
     QString body = e2 + fadeTop + chunks.join(e2) + tail;
     body.chop(tail.size() - tail.indexOf("<div  id=\"magicmark\""));
-    if (inStr(body, "autotoc"))
-        body = replaceAll(body, "autotoc", bookpage::contentsBox(rows, info, titleId, eol));
     QString page = pageTemplate + body + tail.mid(tail.indexOf("<div  id=\"magicmark\""));
     if (yellow)
         page = replaceFirst(page, "<body style=width:98%;", "<body style=background:yellow;width:98%;");
@@ -92,8 +95,8 @@ private slots:
             "<p style=\"margin-bottom:0;padding-bottom:0;margin-top:20px;padding-top:0;text-indent:-40px;"
             "margin-left:60px;width:90%;text-align:left;\">\n<a style=\"color:black\" href=\"#title\"> Title</a></p>"
             "<p style=\"margin-bottom:0;padding-bottom:0;margin-top:0;padding-top:0;text-indent:-40px;"
-            "margin-left:60px;width:90%;text-align:left;\">\n<a style=\"color:black\" href=\"#two_&_&quot;three&quot;\">"
-            "## Two & \"three\"</a></p></div></div>";
+            "margin-left:60px;width:90%;text-align:left;\">\n<a style=\"color:black\" href=\"#two_&amp;_%22three%22\">"
+            "## Two &amp; \"three\"</a></p></div></div>";
         QString templ = pageTemplateText();
         templ.replace("<body style=width:98%;", "<body style=background:yellow;width:98%;");
         const QString expected =
@@ -101,7 +104,8 @@ private slots:
             + "<p style=\"text-align:center;text-indent:0em;\"><button style=\"text-indent:0;\" "
               "onclick=\"dochunk(9999)\">fade to black</button></p>"
             + "<div class=\"gourdborder\">" + "\n\n" + chunkText(1, rows[1][4]) + "\n\n"
-            + chunkText(2, "<p class=\"bat\">" + box + "</p>") + "\n\n" + chunkText(3, rows[3][4]) + "</div>\n\n"
+            // The paragraph that held "autotoc" closes before the box.
+            + chunkText(2, "<p class=\"bat\"></p>" + box) + "\n\n" + chunkText(3, rows[3][4]) + "</div>\n\n"
             + "\n\n" + "\n\n<div class=\"gourdborder\" id=\"roomtospare2\">\n" + chunkText(4, rows[4][4]) + "\n\n"
             + chunkText(5, rows[5][4]) + "\n\n" + chunkText(6, rows[6][4])
             + "\n</body>\n</html>\n\n\n\n"

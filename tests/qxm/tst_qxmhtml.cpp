@@ -2,6 +2,7 @@
 // rules, headings and their ids, tables, footnotes and note references,
 // links, and the escaping of book text in attributes.
 
+#include "qxm/balance.h"
 #include "qxm/qxmconvert.h"
 #include "convertsupport.h"
 #include "testenv.h"
@@ -60,9 +61,9 @@ private slots:
                                 "text-align:left\">Said\ntwice</p></blockquote>";
         QTest::newRow("bdt") << " ; Term:"
                              << "<dl><dt class=\"bdt\" style=\"color:red;margin-left:2.4em;padding-bottom:1px;"
-                                "margin-bottom:1px\">Term:</dt></dl>";
+                                "margin-bottom:1px\">Term:</dt><dd></dd></dl>";
         QTest::newRow("bdd") << " ; meaning"
-                             << "<dl><dd class=\"bdd\" style=\"color:green;margin-left:3em;\">meaning</dd></dl>";
+                             << "<dl><dt></dt><dd class=\"bdd\" style=\"color:green;margin-left:3em;\">meaning</dd></dl>";
         QTest::newRow("bol") << " # first\n # second"
                              << "<ol class=\"bol\" style=\"font-family:default\"><li>first</li><li>second</li></ol>";
         QTest::newRow("bla mixing markers")
@@ -79,10 +80,14 @@ private slots:
         QTest::newRow("blp") << " + a" << "<ul class=\"blp\" style=\"list-style-type:circle\"><li>a</li></ul>";
         QTest::newRow("blm") << " - a" << "<ul class=\"blm\" style=\"list-style-type:disc\"><li>a</li></ul>";
         QTest::newRow("blx") << " x a" << "<ul class=\"blx\" style=\"list-style-type:none\"><li>a</li></ul>";
+        // A line that starts no item is an item without a marker.
         QTest::newRow("bol: only # starts an item")
-            << " # a\n * b" << "<ol class=\"bol\" style=\"font-family:default\"><li>a</li>\n * b</li></ol>";
-        QTest::newRow("line without marker stands after the item")
-            << " * one\n more" << "<ul class=\"bla\" style=\"list-style-type:disc\"><li>one</li>\n more</li></ul>";
+            << " # a\n * b"
+            << "<ol class=\"bol\" style=\"font-family:default\"><li>a</li>\n<li style=\"list-style-type:none\"> * b</li></ol>";
+        QTest::newRow("line without marker: an item without a marker")
+            << " * one\n more\n * two"
+            << "<ul class=\"bla\" style=\"list-style-type:disc\"><li>one</li>\n<li style=\"list-style-type:none\"> more</li>"
+               "<li style=\"list-style-type:disc\">two</li></ul>";
         QTest::newRow("line at the margin runs on")
             << " * one\nmore" << "<ul class=\"bla\" style=\"list-style-type:disc\"><li>one\nmore</li></ul>";
         QTest::newRow("bct keeps hard break and marks")
@@ -141,7 +146,7 @@ private slots:
         QTest::newRow("less-than") << "<b> first" << open + big + "&lt;</span>b> first</p>";
         QTest::newRow("link with > in its address")
             << "http://x.com/a>b rest"
-            << open + "<a href=\"http://x.com/a>b rest\">" + big + "h</span>ttp://x.com/a>b rest</a></p>";
+            << open + "<a href=\"http://x.com/a%3Eb\">" + big + "h</span>ttp://x.com/a>b rest</a></p>";
     }
     void firstParagraphAfterHeading()
     {
@@ -239,9 +244,9 @@ private slots:
                       "href=\"#note-body-\"><span style=\"color:blue;text-decoration:underline;\">^^^^</span></a></p>";
         QTest::newRow("quote in a label is escaped")
             << "[a\"b] x"
-            << open + "<a id=\"note-end-a&quot;b\" href=\"#note-body-a&quot;b\"><span style=\"color:red;"
+            << open + "<a id=\"note-end-a&quot;b\" href=\"#note-body-a%22b\"><span style=\"color:red;"
                       "text-decoration:underline;\">[a\"b]</span></a>  x <a id=\"back-end-a&quot;b\" "
-                      "href=\"#note-body-a&quot;b\"><span style=\"color:blue;text-decoration:underline;\">^^^^"
+                      "href=\"#note-body-a%22b\"><span style=\"color:blue;text-decoration:underline;\">^^^^"
                       "</span></a></p>";
     }
     void footnotes()
@@ -275,7 +280,7 @@ private slots:
         QTest::newRow("quote in a reference is escaped")
             << "x [a\"b] y"
             << anchor1 + "a&quot;b\">&nbsp;</p><p class=\"pop\" style=\"font-family:default\">x "
-                         "<a href=\"#note-end-a&quot;b\">[a\"b]</a> y</p>";
+                         "<a href=\"#note-end-a%22b\">[a\"b]</a> y</p>";
     }
     void noteReferences()
     {
@@ -294,24 +299,81 @@ private slots:
         QCOMPARE(r.info[4].noteReference, QString("2"));
     }
 
+    // The pages' nesting rule on HTML as it stands: what nests already is
+    // kept byte for byte.
+    void nesting_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("nested");
+        const QString kept = "<P  class=x>a <I>b</I> &lt;c> <img src=\"a>b.jpg\"><br>d</P>\n<hr /><a href='x'>e</a>";
+        QTest::newRow("nested already: as it was") << kept << kept;
+        QTest::newRow("a close with nothing open goes") << "a</i> <b>b</b></span>" << "a <b>b</b>";
+        QTest::newRow("open at the end: closed there") << "<p>a <i>b <b>c" << "<p>a <i>b <b>c</b></i></p>";
+        QTest::newRow("crossing inline: opened again")
+            << "<i>a <b>b</i> c</b>" << "<i>a <b>b</b></i><b> c</b>";
+        QTest::newRow("opened again without its id")
+            << "<i><a id=\"n\" href=\"#x\">a</i> b</a>" << "<i><a id=\"n\" href=\"#x\">a</a></i><a href=\"#x\"> b</a>";
+        QTest::newRow("an item's end ends its marks")
+            << "<ul><li><i>a</li><li>b</i></li></ul>" << "<ul><li><i>a</i></li><li>b</li></ul>";
+        QTest::newRow("a cell's end ends its marks")
+            << "<tr><td><i>a <a href=\"u\">b</td><td>c</a></i></td></tr>"
+            << "<tr><td><i>a <a href=\"u\">b</a></i></td><td>c</td></tr>";
+        QTest::newRow("links do not nest")
+            << "<h2><a href=\"#t\">A <a href=\"#n\">[1]</a> b</a></h2>"
+            << "<h2><a href=\"#t\">A </a><a href=\"#n\">[1]</a> b</h2>";
+        QTest::newRow("a block closes a paragraph") << "<p class=\"bat\"><div>box</div></p>"
+                                                  << "<p class=\"bat\"></p><div>box</div>";
+        QTest::newRow("so does a paragraph") << "<p>a<p>b</p>" << "<p>a</p><p>b</p>";
+        QTest::newRow("a script's text is no markup")
+            << "<i>a<script>if (a</b) x='<i>'</script>" << "<i>a<script>if (a</b) x='<i>'</script></i>";
+        QTest::newRow("no tag, no change") << "a < b </ c <3" << "a < b </ c <3";
+    }
+    void nesting()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, nested);
+        const QString out = qxm::balancedHtml(html);
+        QCOMPARE(out, nested);
+        if (html == nested)
+            QVERIFY(out.constData() == html.constData());  // not even copied
+    }
+
     void links_data()
     {
         QTest::addColumn<QString>("block");
         QTest::addColumn<QString>("html");
         const QString p = "<p class=\"pop\" style=\"font-family:default\">";
-        QTest::newRow("link runs to the end of its line")
+        QTest::newRow("text to the end of its line, target to the first blank")
             << "See http://example.com/page now\nnext"
-            << p + "See <a href=\"http://example.com/page now\">http://example.com/page now</a>\nnext</p>";
+            << p + "See <a href=\"http://example.com/page\">http://example.com/page now</a>\nnext</p>";
         QTest::newRow("only the first address")
             << "HTTP://a.com\nhttp://b.com" << p + "<a href=\"HTTP://a.com\">HTTP://a.com</a>\nhttp://b.com</p>";
-        QTest::newRow("closing quote belongs to the link")
+        QTest::newRow("quotes around the link stay around it")
             << "\"http://x.com\""
-            << p + "&ldquo;<span style=\"color:purple\"><a href=\"http://x.com</span>&rdquo;\">"
-                   "http://x.com</span>&rdquo;</a></p>";
+            << p + "&ldquo;<span style=\"color:purple\"><a href=\"http://x.com\">http://x.com</a></span>&rdquo;</p>";
+        QTest::newRow("marks around the link stay around its address")
+            << "_see http://example.com/x_ more words."
+            << p + "<i><span style=\"color:green\">see <a href=\"http://example.com/x\">http://example.com/x</a>"
+                   "</span></i><a href=\"http://example.com/x\"> more words.</a></p>";
+        QTest::newRow("a mark inside the address is its character")
+            << "see http://x.com/a_.b_c now" << p + "see <a href=\"http://x.com/a_.b_c\">http://x.com/a_.b_c now</a></p>";
         QTest::newRow("quotes cannot add attributes")
             << "go http://x.com/a\"onmouseover=\"alert(1)"
-            << p + "go <a href=\"http://x.com/a&quot;onmouseover=&quot;alert(1)\">"
+            << p + "go <a href=\"http://x.com/a%22onmouseover=%22alert(1)\">"
                    "http://x.com/a\"onmouseover=\"alert(1)</a></p>";
+        QTest::newRow("the address as the text writes it, encoded")
+            << "at http://x.com/a&lt;b?q=1&amp;r=%41 \u00fc"
+            << p + "at <a href=\"http://x.com/a%3Cb?q=1&amp;r=%41\">http://x.com/a&lt;b?q=1&amp;r=%41 \u00fc</a></p>";
+        QTest::newRow("in a table the link ends with its cell")
+            << " | cell _open http://example.com/t | *b* |"
+            << "<table class=\"btb\" style=\"color:black\">\n<tr><td>  cell <i><span style=\"color:green\">open "
+               "<a href=\"http://example.com/t\">http://example.com/t</a>  </span></i></td><td>  <b><span "
+               "style=\"color:red\">b</span></b>  </td></tr>\n</table>";
+        QTest::newRow("a web picture's address is the author's text")
+            << "_Look at http://x.com/my_cat_.jpg"
+            << p + "<i><span style=\"color:green\">Look at http://x.com/my_cat</span></i>.jpg  <img style=\"width:100%;"
+                   "max-width:100%;padding:0;margin:0;margin-left:auto;margin-right:0;margin-bottom:-1em;\"  "
+                   "src=\"http://x.com/my_cat_.jpg\" alt=\"my_cat_\" /> \n</p>";
         QTest::newRow("png address is a link")
             << "http://x.com/p/cat.png" << p + "<a href=\"http://x.com/p/cat.png\">http://x.com/p/cat.png</a></p>";
     }

@@ -26,7 +26,8 @@ QString marked(const QString &block)
 
 // The marks as eight replace-all steps per mark, word for word: what the
 // one-pass implementation must equal.
-QString marksByReplacing(QString t, const QString &eol)
+// (The tilde's closing can be told from the backquote's by `tildeClose`.)
+QString marksByReplacing(QString t, const QString &eol, const QString &tildeClose = codeClose)
 {
     struct Seq {
         QString seq, word;
@@ -45,7 +46,7 @@ QString marksByReplacing(QString t, const QString &eol)
         {"_", italicOpen, italicClose, {}, {}},
         {"*", boldOpen, boldClose, {a9, a6, a3, a1}, {a1, a3, a6, a9}},
         {"`", codeOpen, codeClose, {k}, {k}},
-        {"~", tildeOpen, codeClose, {t2, t1}, {t1, t2back}},
+        {"~", tildeOpen, tildeClose, {t2, t1}, {t1, t2back}},
     };
     for (const Mark &m : marks) {
         for (const Seq &s : m.hide)
@@ -60,6 +61,42 @@ QString marksByReplacing(QString t, const QString &eol)
             t = textops::replaceAll(t, s.word, s.seq);
     }
     return t;
+}
+
+// True when the marks' elements in html nest: every closing closes the
+// innermost open mark of its kind (some may stay open).
+const QString tildeCloseSeen = codeClose + "<!--~-->";
+
+bool marksNest(const QString &html, QString *why, const QString &tildeClose = codeClose)
+{
+    struct Kind {
+        QString open, close;
+    };
+    const QList<Kind> kinds = {{quoteOpen, quoteClose}, {italicOpen, italicClose}, {boldOpen, boldClose},
+                               {tildeOpen, tildeClose}, {codeOpen, codeClose}};
+    QList<int> open;
+    for (qsizetype i = 0; i < html.size(); ++i) {
+        bool matched = false;
+        for (int k = 0; k < kinds.size() && !matched; ++k) {
+            if (QStringView(html).mid(i).startsWith(kinds[k].open)) {
+                open.append(k);
+                i += kinds[k].open.size() - 1;
+                matched = true;
+            }
+        }
+        for (int k = 0; k < kinds.size() && !matched; ++k) {
+            if (!QStringView(html).mid(i).startsWith(kinds[k].close))
+                continue;
+            if (open.isEmpty() || kinds[open.last()].close != kinds[k].close) {
+                *why = "a close at " + QString::number(i) + " with " + QString::number(open.size()) + " open";
+                return false;
+            }
+            open.removeLast();
+            i += kinds[k].close.size() - 1;
+            matched = true;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -79,7 +116,7 @@ private slots:
         QTest::newRow("italic word") << "_word_" << " " + italicOpen + "word" + italicClose + " ";
         QTest::newRow("underscore inside a word stays") << "snake_case" << " snake_case ";
         QTest::newRow("underscore before a stop closes inside a word")
-            << "ab_." << " ab" + italicClose + ". ";
+            << "_x ab_." << " " + italicOpen + "x ab" + italicClose + ". ";
         QTest::newRow("after a bracket nothing opens") << "(_a_)" << " (_a_) ";
         QTest::newRow("bold") << "*bold*, then" << " " + boldOpen + "bold" + boldClose + ", then ";
         QTest::newRow("lone asterisk stays") << "a * b" << " a * b ";
@@ -94,9 +131,21 @@ private slots:
         QTest::newRow("doubled tilde: trouble here") << "a ~ ~ b" << " a ~ ~ " + trouble + "b ";
         QTest::newRow("open after a line end") << "a\n_b_" << " a\n" + italicOpen + "b" + italicClose + " ";
         QTest::newRow("after a line end, before a blank: closes")
-            << "a\n_ b" << " a\n" + italicClose + " b ";
+            << "_x a\n_ b" << " " + italicOpen + "x a\n" + italicClose + " b ";
         QTest::newRow("close before a line end") << "_a_\nb" << " " + italicOpen + "a" + italicClose + "\nb ";
+        // A mark left open is closed by its block's HTML at the block's end.
         QTest::newRow("unclosed mark stays open") << "_open" << " " + italicOpen + "open ";
+        QTest::newRow("a closing mark with nothing open is its character")
+            << "a_ b* c\" d`, e~. ab_." << " a_ b* c\" d`, e~. ab_. ";
+        QTest::newRow("a second closing mark is its character") << "_a_ b_ c" << " " + italicOpen + "a" + italicClose + " b_ c ";
+        QTest::newRow("crossing marks nest") << "_a *b_ c*"
+            << " " + italicOpen + "a " + boldOpen + "b" + boldClose + italicClose + " " + boldOpen + "c" + boldClose + " ";
+        QTest::newRow("crossing quote and italic") << "\"a _b\" c_"
+            << " " + quoteOpen + "a " + italicOpen + "b" + italicClose + quoteClose + " " + italicOpen + "c" + italicClose + " ";
+        QTest::newRow("the same mark opened twice nests") << "_a _b_ c_"
+            << " " + italicOpen + "a " + italicOpen + "b" + italicClose + " c" + italicClose + " ";
+        QTest::newRow("a token character of the text stays")
+            << QString("_a\uFDD1 b\uFDDF_") << " " + italicOpen + QString("a\uFDD1 b\uFDDF") + italicClose + " ";
         QTest::newRow("typed placeholder") << "x spaceasteriskspace y" << " x * y ";
         QTest::newRow("typed placeholder, any case") << "x SpaceKumquaterSpace y" << " x ` y ";
         QTest::newRow("nothing opens after an entity") << "a &lt;_b" << " a &lt;_b ";
@@ -110,24 +159,37 @@ private slots:
         QCOMPARE(marked(block), working);
     }
 
-    // The one-pass marks give what the eight replace-all steps per mark
-    // give, over many short texts of marks, stops, blanks and line ends.
+    // Where the eight replace-all steps per mark give marks that nest (some
+    // may stay open, for the block closes them), the pass gives the same
+    // text; where they do not (a lone close, crossing marks), the pass's
+    // marks nest all the same. Over many short texts of marks, stops,
+    // blanks and line ends.
     void marksEqualReplacingStepByStep()
     {
         const QStringList pieces = {" ", " ", "\n", "a", "b", "\"", "_", "*", "`", "~", ";", ",", ":",
                                     ".", "?", "(", "=", ">", " * ", " *** ", " ~ ~ ", " ` ",
                                     " spaceasteriskspace ", " spacetilldancerspace "};
         QRandomGenerator rng(20240611);
+        int equal = 0;
         for (int n = 0; n < 4000; ++n) {
             QString t = " ";
             const int len = 1 + int(rng.bounded(14));
             for (int k = 0; k < len; ++k)
                 t += pieces[int(rng.bounded(pieces.size()))];
             t += " ";
-            const QString expected = marksByReplacing(t, "\n");
-            if (qxm::markPass(t, "\n") != expected)
-                QFAIL(qPrintable("differs for [" + t + "]: " + qxm::markPass(t, "\n") + " vs " + expected));
+            const QString seen = marksByReplacing(t, "\n", tildeCloseSeen);
+            const QString expected = QString(seen).replace(tildeCloseSeen, codeClose);
+            const QString got = qxm::markPass(t, "\n");
+            QString why;
+            if (!marksNest(got, &why))
+                QFAIL(qPrintable("marks do not nest for [" + t + "]: " + got + " (" + why + ")"));
+            if (marksNest(seen, &why, tildeCloseSeen)) {
+                ++equal;
+                if (got != expected)
+                    QFAIL(qPrintable("differs for [" + t + "]: " + got + " vs " + expected));
+            }
         }
+        QVERIFY2(equal > 2000, qPrintable(QString::number(equal)));
     }
 
     void marksWithTwoCharacterLineEnd()
@@ -165,10 +227,13 @@ private slots:
         QCOMPARE(qxm::headingId(text), id);
     }
 
-    void attributeText()
+    // An id in an attribute: its characters escaped, so the document
+    // holds the id exactly; a link to it percent-encodes it.
+    void attributeTextAndIdLink()
     {
-        QCOMPARE(qxm::attributeText("plain &lt; text"), QString("plain &lt; text"));
-        QCOMPARE(qxm::attributeText("a\"b\"c"), QString("a&quot;b&quot;c"));
+        QCOMPARE(qxm::attributeText("a&lt_b <c> \"d\""), QString("a&amp;lt_b &lt;c&gt; &quot;d&quot;"));
+        QCOMPARE(qxm::idLink("a&lt_b \"d\" 50% \u00fc#"), QString("#a&amp;lt_b%20%22d%22%2050%25%20%C3%BC%23"));
+        QCOMPARE(qxm::idLink(""), QString("#"));
     }
 };
 

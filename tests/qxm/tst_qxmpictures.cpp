@@ -229,9 +229,10 @@ private slots:
         QTest::newRow("ends at the first .jpg") << " http://a.com/x.jpg/y.jpg " << "http://a.com/x.jpg" << "x";
         QTest::newRow(".jpg only before http") << " old.jpg then http://x.com " << "jpg" << "jpg";
         QTest::newRow("words before .jpg")
-            << " http://a.com/p and q.jpg " << "http://a.com/p and q.jpg" << "p and q";
-        QTest::newRow("quotes escaped") << " http://x.com/a\"b.jpg " << "http://x.com/a&quot;b.jpg"
+            << " http://a.com/p and q.jpg " << "http://a.com/p%20and%20q.jpg" << "p and q";
+        QTest::newRow("quotes escaped") << " http://x.com/a\"b.jpg " << "http://x.com/a%22b.jpg"
                                         << "a&quot;b";
+
     }
     void webPictureAddress()
     {

@@ -70,7 +70,8 @@ inline std::vector<Edit> edits()
 {
     const QString book = sampleBook();
     const QString para = QStringLiteral("vaxo shows your book beside the editor");
-    // An italic opened and never closed runs on into every chunk after it.
+    // An italic opened and never closed ends with its block: the chunks
+    // after it are as they were, so the page changes in place.
     const QString open = edited(book, para, QStringLiteral("vaxo shows _your book beside the editor"));
     return {
         {"typing in a paragraph", book, edited(book, para, QStringLiteral("vaxo shows your whole book beside the editor"))},
@@ -93,10 +94,9 @@ inline std::vector<Edit> edits()
         {"a new title", book, edited(book, QStringLiteral("how to write a book"), QStringLiteral("how to write books"))},
         {"typing before an italic left open", open,
          edited(open, QStringLiteral("Welcome to vaxo"), QStringLiteral("Welcome, author, to vaxo"))},
-        {"an italic left open", book, open, false},
+        {"an italic left open", book, open},
         {"typing after an italic left open", open,
-         edited(open, QStringLiteral("3 seconds after you stop"), QStringLiteral("Three seconds after you stop")),
-         false},
+         edited(open, QStringLiteral("3 seconds after you stop"), QStringLiteral("Three seconds after you stop"))},
         {"typing chapters after an italic left open", open,
          edited(open, QStringLiteral("Keep your pictures"), QStringLiteral("Keep all your pictures"))},
     };

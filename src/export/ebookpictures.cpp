@@ -1,0 +1,143 @@
+#include "export/ebookpictures.h"
+
+#include "kits/escape.h"
+#include "kits/textops.h"
+
+#include <QCryptographicHash>
+#include <QUrl>
+
+namespace ebookpictures {
+
+Choice Pictures::choose(const QString &src, const QString &blockText)
+{
+    if (escape::hasUriScheme(src)) {
+        // Converted without an images folder: it has no local copy.
+        const QString name = nameOfAddress(src);
+        if (!m_files.contains(name)) {
+            m_files.insert(name, QString());
+            m_notCopied.push_back({name, QStringLiteral("no images folder")});
+        }
+        return {{}, src, name};
+    }
+    const QString name = QUrl::fromPercentEncoding(src.toUtf8());
+    const QString file = copy(name);
+    if (!file.isEmpty())
+        return {file, {}, name};
+    return {{}, webPictureAddress(blockText), name};
+}
+
+QString Pictures::copy(const QString &name)
+{
+    const auto known = m_files.constFind(name);
+    if (known != m_files.cend())
+        return *known;
+    QString why;
+    QString file;
+    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\')) {
+        why = QStringLiteral("its name is no file name");
+    } else if (!m_lookup) {
+        why = QStringLiteral("no images folder");
+    } else {
+        Found f = m_lookup(name);
+        const QString type = f.ok ? mediaType(f.bytes) : QString();
+        if (!f.ok) {
+            why = f.error.isEmpty() ? QStringLiteral("no copy in the images folder") : f.error;
+        } else if (type.isEmpty()) {
+            why = QStringLiteral("not a JPEG, PNG or GIF picture");
+        } else {
+            // Two names that map alike (a hash met twice) still get two files.
+            const QString base = packageName(name);
+            file = base;
+            const qsizetype dot = base.lastIndexOf(u'.');
+            for (int k = 2; m_taken.contains(file); ++k)
+                file = dot < 0 ? base + u'-' + QString::number(k)
+                               : base.left(dot) + u'-' + QString::number(k) + base.mid(dot);
+            m_taken.insert(file);
+            m_copied.push_back({name, file, std::move(f.bytes), type});
+        }
+    }
+    if (!why.isEmpty())
+        m_notCopied.push_back({name, why});
+    m_files.insert(name, file);
+    return file;
+}
+
+namespace {
+// A character a file name in a package keeps: an ASCII letter or digit,
+// "-", "_" or ".".
+bool plainChar(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-'
+           || c == u'_' || c == u'.';
+}
+}  // namespace
+
+QString packageName(const QString &name)
+{
+    if (std::all_of(name.cbegin(), name.cend(), plainChar))
+        return name;
+    QString plain;
+    plain.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (plainChar(name[i])) {
+            plain += name[i];
+            continue;
+        }
+        if (name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate())
+            ++i;  // one character, one "_"
+        plain += u'_';
+    }
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
+    const qsizetype dot = plain.lastIndexOf(u'.');
+    if (dot <= 0)
+        return plain + u'-' + hash;
+    return plain.left(dot) + u'-' + hash + plain.mid(dot);
+}
+
+QString mediaType(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xFF\xD8\xFF"))
+        return QStringLiteral("image/jpeg");
+    if (bytes.startsWith("\x89PNG\r\n\x1A\n"))
+        return QStringLiteral("image/png");
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
+        return QStringLiteral("image/gif");
+    return {};
+}
+
+QString webPictureAddress(const QString &blockText)
+{
+    const QString t = textops::trim(blockText);
+    const qsizetype http = t.indexOf(QLatin1String("http"), 0, Qt::CaseInsensitive);
+    if (http < 0)
+        return {};
+    const qsizetype dot = t.indexOf(QLatin1String(".jpg"), http, Qt::CaseInsensitive);
+    if (dot < 0)
+        return {};
+    return t.mid(http, dot + 1 - http) + QStringLiteral("jpg");
+}
+
+QString nameOfAddress(QString address)
+{
+    for (int k = 0; k < 8; ++k) {
+        const qsizetype slash = address.indexOf(u'/');
+        if (slash < 0)
+            break;
+        address = address.mid(slash + 1);
+    }
+    return address;
+}
+
+bool pictureFileName(const QString &name)
+{
+    if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/') || name.contains(u'\\'))
+        return false;
+    for (const QLatin1String ext : {QLatin1String(".jpg"), QLatin1String(".jpeg"), QLatin1String(".png"),
+                                    QLatin1String(".gif")})
+        if (name.endsWith(ext, Qt::CaseInsensitive) && name.size() > ext.size())
+            return true;
+    return false;
+}
+
+}  // namespace ebookpictures

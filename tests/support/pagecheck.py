@@ -1,0 +1,170 @@
+#!/usr/bin/python3
+"""Judges one page of vaxo's output as a reader's program reads it.
+
+    pagecheck.py KIND PAGE [BLOCKS] [BOOK]
+
+KIND is "html" (parsed by html5lib, as a browser parses) or "xml" (parsed
+by the XML parser). BLOCKS, a JSON list, holds the HTML of every block by
+its chunk number (element 0 unused, null: not compared; "" when there are
+none); BOOK is the
+book's text, whose words (its character references read, but the word
+"autotoc", which the contents box replaces, and the list markers "o" and
+"x") the page must hold in order.
+Prints one JSON object:
+
+- errors: the parse errors, each "line:column code"; for HTML also
+  "errorsBeforeBody", those before the page's first "</body>" (the book
+  page has a second end of document by design, after the first);
+- duplicateIds: ids that more than one element holds;
+- emptyIds: elements whose id is empty or holds white space;
+- badAddresses: href and src values a URL cannot hold as they stand;
+- chunksUnlike: chunks whose elements are not those of their block's HTML
+  parsed alone (something of another block reached into them);
+- paragraphsInMarks: paragraphs inside a mark element (b, i, code, em,
+  strong, span) that is not of their own chunk;
+- wordsMissing: the first book word that the page does not hold in
+  order (with the words before it), or null.
+"""
+
+import html
+import json
+import re
+import sys
+import xml.etree.ElementTree as ET
+
+import html5lib
+
+MARKS = {"b", "i", "code", "em", "strong", "span"}
+
+
+def local(tag):
+    return tag.rsplit("}", 1)[-1] if isinstance(tag, str) else ""
+
+
+def canonical(node):
+    """An element's shape: tag, attributes, text, children."""
+    out = [local(node.tag), sorted(node.attrib.items()), (node.text or "")]
+    for child in node:
+        out.append(canonical(child))
+        out.append(child.tail or "")
+    return out
+
+
+def children_shape(node):
+    out = [(node.text or "")]
+    for child in node:
+        out.append(canonical(child))
+        out.append(child.tail or "")
+    return out
+
+
+BLOCKS = {"p", "div", "h1", "h2", "h3", "h4", "h5", "h6", "li", "td", "th", "tr", "table", "blockquote", "pre",
+          "dl", "dt", "dd", "ul", "ol", "br", "hr", "body", "button", "img"}
+
+
+def text_of(el):
+    """The text a reader sees: inline elements run on, blocks stand apart."""
+    tag = local(el.tag)
+    if tag in ("script", "style", "title", "head"):
+        return ""
+    gap = " " if tag in BLOCKS else ""
+    parts = [gap, el.text or ""]
+    for child in el:
+        parts.append(text_of(child))
+        parts.append(child.tail or "")
+    parts.append(gap)
+    return "".join(parts)
+
+
+def words_in(text):
+    return re.findall(r"[^\W_]+", text.lower())
+
+
+def main():
+    kind, path = sys.argv[1], sys.argv[2]
+    blocks = json.load(open(sys.argv[3], encoding="utf-8")) if len(sys.argv) > 3 and sys.argv[3] else None
+    words = None
+    if len(sys.argv) > 4:
+        book = html.unescape(open(sys.argv[4], encoding="utf-8").read())
+        # The list markers that are letters are markup, not words.
+        book = re.sub(r"(?im)^ [ox] ", " ", book)
+        words = [w for w in words_in(book) if w != "autotoc"]
+    data = open(path, encoding="utf-8").read()
+    result = {}
+
+    if kind == "xml":
+        try:
+            root = ET.fromstring(data.encode("utf-8"))
+            result["errors"] = []
+        except ET.ParseError as e:
+            print(json.dumps({"errors": [str(e)]}))
+            return
+        body = root
+    else:
+        parser = html5lib.HTMLParser(strict=False, namespaceHTMLElements=False)
+        root = parser.parse(data)
+        lines = data.replace("\r\n", "\n").replace("\r", "\n").split("\n")
+        body_line = next((i + 1 for i, l in enumerate(lines) if "</body>" in l.lower()), len(lines) + 1)
+        errors = ["%d:%d %s %s" % (line, col, code, vars_.get("name", "")) for (line, col), code, vars_ in parser.errors]
+        result["errors"] = errors
+        result["errorsBeforeBody"] = [
+            e for ((line, col), code, v), e in zip(parser.errors, errors) if line < body_line]
+        body = root.find("body") if root.find("body") is not None else root
+
+    ids = {}
+    empty = []
+    for el in root.iter():
+        i = el.get("id")
+        if i is None:
+            continue
+        if i == "" or re.search(r"[ \t\n\f\r]", i):
+            empty.append(i)
+        ids[i] = ids.get(i, 0) + 1
+    result["duplicateIds"] = sorted(i for i, n in ids.items() if n > 1)
+    # Every address a URL may hold as it stands: no blank, no character that
+    # wants percent-encoding, every "%" a "%XX", one "#" at the most.
+    sound = re.compile(r"^(?:[A-Za-z0-9\-._~:/?@!$&'()*+,;=]|%[0-9A-Fa-f]{2})*(?:#(?:[A-Za-z0-9\-._~:/?@!$&'()*+,;=]|%[0-9A-Fa-f]{2})*)?$")
+    result["badAddresses"] = sorted({el.get(a) for el in root.iter() for a in ("href", "src")
+                                     if el.get(a) is not None and not sound.match(el.get(a))})
+    result["emptyIds"] = empty
+
+    parents = {child: parent for parent in root.iter() for child in parent}
+    unlike = []
+    in_marks = 0
+    if kind == "html":
+        for el in root.iter():
+            m = re.fullmatch(r"chunk(\d+)", el.get("id") or "")
+            if not m or local(el.tag) != "div":
+                continue
+            n = int(m.group(1))
+            # A chunk inside a mark: every paragraph of it is.
+            up = parents.get(el)
+            while up is not None:
+                if local(up.tag) in MARKS:
+                    in_marks += sum(1 for p in el.iter() if local(p.tag) == "p")
+                    break
+                up = parents.get(up)
+            if blocks is not None and 0 < n < len(blocks) and blocks[n] is not None:
+                alone = html5lib.parseFragment(blocks[n], container="div", namespaceHTMLElements=False)
+                if children_shape(alone) != children_shape(el):
+                    unlike.append(n)
+    result["chunksUnlike"] = unlike
+    result["paragraphsInMarks"] = in_marks
+
+    missing = None
+    if words is not None:
+        have = words_in(text_of(body))
+        at = 0
+        for k, w in enumerate(words):
+            while at < len(have) and have[at] != w:
+                at += 1
+            if at == len(have):
+                missing = " ".join(words[max(0, k - 8):k + 1])
+                break
+            at += 1
+    result["wordsMissing"] = missing
+    print(json.dumps(result))
+
+
+if __name__ == "__main__":
+    main()
