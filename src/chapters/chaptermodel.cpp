@@ -81,8 +81,6 @@ ChapterIndex buildIndex(const QString &text, const QString &eol)
             index.tabTexts.append(parts[j]);
         index.linkList += linkEntry(int(j), title);
     }
-    // The window keeps the list: without the room it grew into.
-    index.linkList.squeeze();
     return index;
 }
 
@@ -148,6 +146,8 @@ BookIndex indexBook(const QString &text, const QString &eol)
     b.index = buildIndex(text, eol);
     b.menuRows = menuRows(b.index.titles);
     b.linksPage = linksPage(b.index.linkList, eol);
+    // The page holds the list: a huge book's list is not carried twice.
+    b.index.linkList = QString();
     b.tabs = tabLabels(text, eol);
     return b;
 }

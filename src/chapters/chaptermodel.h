@@ -57,6 +57,7 @@ struct ChapterIndex {
     // "-tab" or "-stab", in text order (at most five).
     QStringList tabTexts;
     QString linkList;       // the links page's entries, one per section
+                            // (indexBook hands them over in its page)
 
     int sectionCount() const { return int(titles.size()); }
     QString count() const { return countText(words, sectionCount()); }

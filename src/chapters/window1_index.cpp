@@ -96,7 +96,6 @@ void Window1::showIndex(const chapters::BookIndex &b, const QString &text)
     gsaveit.resize(chapters::kTabCount + 1);
     for (int i = 0; i < index.tabTexts.size(); ++i)
         gsaveit[i + 1] = index.tabTexts[i];
-    glist = index.linkList;
 
     // The first index after start-up chooses the first row.
     if (chosen == -2) {

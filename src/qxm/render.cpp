@@ -4,6 +4,7 @@
 
 
 #include <algorithm>
+#include <malloc.h>
 #include <mutex>
 
 namespace render {
@@ -70,6 +71,10 @@ Result run(const Input &in)
         shareEqual(r.rows[i][qxm::glbchtml], row[qxm::glbchtml]);
     }
 
+    // What the shared cells held goes back to the system before the page
+    // is made: a huge book's render never holds its rows twice.
+    if (shared)
+        malloc_trim(0);
     Result out;
     if (in.stop && in.stop->load()) {
         out.stopped = true;

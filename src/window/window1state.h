@@ -81,7 +81,6 @@ struct Window1State {
     int gsortboxshutup = 0;
     double glast2taclick = 0.0, glast1taclick = 0.0, gthistaclick = 0.0;
     QString gsavemeforleftpanel;
-    QString glist;
     double gmagicmarkposition = 0.0;
     int gbackdroppicturenumber = 1;
     bool mygalleryisvisible = false;

@@ -96,13 +96,18 @@ class TstReaders : public QObject {
         return w;
     }
 
-    // The road that starts a conversion of the edited text.
-    static void road(Window1 &w, const QString &name)
+    // A window whose book has a new chapter, right after the road (the
+    // save or the tick) that starts its conversion: the conversion is
+    // still under way.
+    std::unique_ptr<Window1> rightAfter(const QString &road)
     {
-        if (name == "save")
-            QVERIFY(w.dosave());
-        else
-            w.timerconvert_Action(w.timerconvert);
+        auto w = open();
+        if (!w)
+            return nullptr;
+        bookfixture::typeAtEnd(*w, kAdded);
+        if (road == "save" ? !w->dosave() : (w->timerconvert_Action(w->timerconvert), false))
+            return nullptr;
+        return w->preview()->converting() ? std::move(w) : nullptr;
     }
 
 private slots:
@@ -120,11 +125,8 @@ private slots:
     void outputRightAfter()
     {
         QFETCH(QString, road);
-        auto w = open();
+        auto w = rightAfter(road);
         QVERIFY(w);
-        bookfixture::typeAtEnd(*w, kAdded);
-        TstReaders::road(*w, road);
-        QVERIFY(w->preview()->converting());
         w->outputbutton->onAction();
         QCOMPARE(Prompts::shownMessages(), QStringList());
         QVERIFY2(pdfText().contains("zebrafinch sang."), qPrintable(pdfText()));
@@ -161,11 +163,8 @@ private slots:
     void renumberRightAfter()
     {
         QFETCH(QString, road);
-        auto w = open();
+        auto w = rightAfter(road);
         QVERIFY(w);
-        bookfixture::typeAtEnd(*w, kAdded);
-        TstReaders::road(*w, road);
-        QVERIFY(w->preview()->converting());
         w->dorenumberchapters();
         QVERIFY(testenv::waitFor([&] { return !w->lbrenumber->isHidden(); }, testenv::kStateBound,
                                  "the renumbering panel"));
