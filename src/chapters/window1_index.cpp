@@ -11,6 +11,40 @@
 #include <QAction>
 #include <QStandardItemModel>
 
+namespace {
+// Fills the hidden chapter list with the menu's rows. A list that holds
+// exactly these rows stays as it is: an edit that leaves every title alone
+// costs a huge book nothing here.
+void fillList(ListBox *list, const QStringList &rows)
+{
+    QStandardItemModel *m = list->ownModel();
+    if (m && list->model() == m && m->rowCount() == rows.size()) {
+        bool same = true;
+        for (int r = 0; same && r < rows.size(); ++r) {
+            const QStandardItem *item = m->item(r);
+            same = item && item->text() == rows[r];
+        }
+        if (same)
+            return;
+    }
+    list->deleteAllRows();
+    if (m && list->model() == m) {
+        // All rows go in at once: a book of 100,000 chapters is one
+        // insertion for the list's view, not 100,000.
+        QList<QStandardItem *> items;
+        items.reserve(rows.size());
+        for (const QString &r : rows) {
+            auto *item = new QStandardItem(r);
+            item->setEditable(false);
+            item->setDropEnabled(false);
+            item->setTextAlignment(Qt::AlignCenter);
+            items.append(item);
+        }
+        m->invisibleRootItem()->appendRows(items);
+    }
+}
+}  // namespace
+
 void Window1::dotimer1action(const QString &tag)
 {
     if (gallorone == u"one") {
@@ -71,21 +105,7 @@ void Window1::showIndex(const chapters::BookIndex &b, const QString &text)
     chaptermenu->deleteAllRows();
     for (const QString &r : rows)
         chaptermenu->addRow(r);
-    Listbox1->deleteAllRows();
-    if (QStandardItemModel *m = Listbox1->ownModel(); m && Listbox1->model() == m) {
-        // All rows go in at once: a book of 100,000 chapters is one
-        // insertion for the list's view, not 100,000.
-        QList<QStandardItem *> items;
-        items.reserve(rows.size());
-        for (const QString &r : rows) {
-            auto *item = new QStandardItem(r);
-            item->setEditable(false);
-            item->setDropEnabled(false);
-            item->setTextAlignment(Qt::AlignCenter);
-            items.append(item);
-        }
-        m->invisibleRootItem()->appendRows(items);
-    }
+    fillList(Listbox1, rows);
 
     gtab1chapmenuvalue = index.tabRows[0];
     gtab2chapmenuvalue = index.tabRows[1];
@@ -105,8 +125,11 @@ void Window1::showIndex(const chapters::BookIndex &b, const QString &text)
             f->clearFocus();
     }
 
+    // The links page shown already as it comes is not loaded again (a
+    // huge book's page would be written out and read in whole).
     gsavemeforleftpanel = b.linksPage;
-    HTMLViewer1->loadPage(gsavemeforleftpanel);
+    if (HTMLViewer1->state() != HtmlView::State::Showing || HTMLViewer1->pageText() != gsavemeforleftpanel)
+        HTMLViewer1->loadPage(gsavemeforleftpanel);
     gh1black = 0;
 
     // The chapter slots; slots past the last section keep their text.

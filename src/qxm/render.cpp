@@ -67,6 +67,7 @@ Result run(const Input &in)
     const size_t shared = in.table ? std::min(r.rows.size(), in.table->size()) : 0;
     for (size_t i = 0; i < shared; ++i) {
         const qxm::BlockRow &row = (*in.table)[i];
+        shareEqual(r.rows[i][qxm::glbcn], row[qxm::glbcn]);
         shareEqual(r.rows[i][qxm::glbccell2], row[qxm::glbccell2]);
         shareEqual(r.rows[i][qxm::glbchtml], row[qxm::glbchtml]);
     }

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QSignalSpy>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTextBlock>
 
 namespace {
@@ -86,6 +87,35 @@ private slots:
         QCOMPARE(w->chaptermenu->menuValue(), 3);
         QCOMPARE(w->chaptermenu->caption(), QString("Chapter 2"));
         QCOMPARE(w->wordcount->text(), QString("14 words, in 4 sections"));
+    }
+
+    // An edit that leaves every title alone leaves the chapter list's rows
+    // and the links page as they stand (a huge book's would be made again);
+    // a changed title refills both.
+    void unchangedTitlesKeepListAndLinksPage()
+    {
+        bookfixture::prepare(kBook);
+        auto w = bookfixture::open();
+        QVERIFY(webtest::waitLoaded(w->HTMLViewer1));
+        w->Listbox1->ownModel()->item(2, 0)->setData(true, Qt::UserRole);
+        const int loads = w->HTMLViewer1->wholeLoads();
+
+        w->TextArea1->setText(QString(kBook).replace("It began.", "It began at once."));
+        w->dotimer1action("timer convert");
+        QVERIFY(bookfixture::converted(*w));
+        QCOMPARE(w->wordcount->text(), QString("14 words, in 3 sections"));
+        QVERIFY(w->Listbox1->ownModel()->item(2, 0)->data(Qt::UserRole).toBool());
+        QCOMPARE(w->HTMLViewer1->wholeLoads(), loads);
+
+        w->TextArea1->setText(QString(kBook).replace("Chapter 2", "Chapter Two"));
+        w->dotimer1action("timer convert");
+        QVERIFY(bookfixture::converted(*w));
+        QCOMPARE(listRows(w->Listbox1), w->chaptermenu->rows());
+        QCOMPARE(w->Listbox1->cell(3, 0), QString("Chapter Two"));
+        QCOMPARE(w->Listbox1->ownModel()->item(3, 0)->textAlignment(), Qt::AlignCenter);
+        QVERIFY(webtest::waitLoaded(w->HTMLViewer1));
+        QCOMPARE(w->HTMLViewer1->wholeLoads(), loads + 1);
+        QVERIFY(w->HTMLViewer1->pageText().contains("2>Chapter Two"));
     }
 
     void refreshGuards()
