@@ -1,5 +1,6 @@
 #include "convert/bookpreview.h"
 
+#include "kits/heap.h"
 #include "kits/modetimer.h"
 #include "kits/windowthread.h"
 #include "qxm/bookpage.h"
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 
-#include <malloc.h>
 
 namespace {
 // Stops a single-shot timer and starts it again with a new period, so a
@@ -30,14 +30,15 @@ std::function<void(const QString &)> &madeHook()
 
 // Lets a value go on a worker: a huge book's rows and pages are millions
 // of strings, whose release would hold the window. The heap then gives
-// what they held back to the system (the heap walk takes a while for a
-// huge book; on the worker, it holds nothing up).
+// what a huge book's held back to the system (the heap walk takes a while;
+// on the worker, it holds nothing up). textChars: the size of the text
+// the value was made from.
 template <typename T>
-void letGo(T &&value)
+void letGo(T &&value, qsizetype textChars)
 {
-    (void)QtConcurrent::run([v = std::forward<T>(value)]() mutable {
+    (void)QtConcurrent::run([v = std::forward<T>(value), textChars]() mutable {
         v = {};
-        malloc_trim(0);
+        heap::giveBackAfter(textChars);
     });
 }
 
@@ -77,8 +78,9 @@ BookPreview::Made BookPreview::make(const qxm::ConvertInput &in, const QString &
         bookpage::assemble(pageTemplate, made.result.rows, made.result.info, made.result.titleId, in.eol, true);
     made.result.info = {};
     made.shape = shapeOf(made.page);
-    // What the conversion used on the way goes back to the system.
-    malloc_trim(0);
+    // What the conversion of a huge book used on the way goes back to the
+    // system.
+    heap::giveBackAfter(in.text.size());
     if (madeHook())
         madeHook()(in.text);
     return made;
@@ -209,8 +211,9 @@ void BookPreview::deliver(const JobRef &job)
     made = {};
     // The old table goes as the new one comes, in one model reset; what
     // the old book held is let go on a worker.
-    letGo(std::exchange(m_book, book));
-    letGo(m_table->share(book->rows));
+    const qsizetype replaced = m_book->text.size();
+    letGo(std::exchange(m_book, book), replaced);
+    letGo(m_table->share(book->rows), replaced);
     show(m.right);
     m.host->conversionFinished(*book);
     if (!m_job)
@@ -293,14 +296,14 @@ void BookPreview::render(const QString &text)
         // The table is not held past the run.
         in.table.reset();
         auto shape = std::make_shared<Shape>(shapeOf(result->page));
-        malloc_trim(0);
+        heap::giveBackAfter(in.text.size());
         return [this, result, rows, errors, shape, text = in.text] {
             m.host->renderDelivered(*result);
             // Only the render of the book kept has its page and rows.
             if (text != m_book->text)
                 return;
             m_renderedText = text;
-            letGo(std::exchange(m_renderRows, rows));
+            letGo(std::exchange(m_renderRows, rows), text.size());
             m_errors = std::move(*errors);
             m_book->page = std::move(result->page);
             m_book->shape = std::move(*shape);
@@ -336,7 +339,7 @@ void BookPreview::crossCheck()
     if (m_renderedText != m_book->text || !m_errors)
         return;
     // The twin list shows the render's rows themselves.
-    letGo(m_twin->share(m_renderRows));
+    letGo(m_twin->share(m_renderRows), m_renderedText.size());
     m.host->crossChecked(*std::exchange(m_errors, std::nullopt));
 }
 

@@ -1,10 +1,10 @@
 #include "qxm/render.h"
 
+#include "kits/heap.h"
 #include "qxm/bookpage.h"
 
 
 #include <algorithm>
-#include <malloc.h>
 #include <mutex>
 
 namespace render {
@@ -75,7 +75,7 @@ Result run(const Input &in)
     // What the shared cells held goes back to the system before the page
     // is made: a huge book's render never holds its rows twice.
     if (shared)
-        malloc_trim(0);
+        heap::giveBackAfter(in.text.size());
     Result out;
     if (in.stop && in.stop->load()) {
         out.stopped = true;
