@@ -145,6 +145,14 @@ void BookPreview::convert(const qxm::ConvertInput &in, const QString &pageTempla
         if (m_job->readers.empty()) {
             m_job->watcher->deleteLater();
             m_job->watcher = nullptr;
+            // Its book, when it is made, goes on a worker: a huge book's
+            // release would hold the window.
+            const qsizetype chars = m_job->input.text.size();
+            m_job->made.then(QtFuture::Launch::Async, [chars](QFuture<Made> done) {
+                if (done.resultCount() > 0)
+                    (void)done.takeResult();
+                heap::giveBackAfter(chars);
+            });
         } else {
             m_superseded.push_back(m_job);
         }
@@ -180,9 +188,11 @@ void BookPreview::readersOf(const JobRef &job)
         return;
     m_superseded.erase(at);
     Made made = job->made.takeResult();
-    const BookRef book = bookOf(job->input.text, made);
+    BookRef book = bookOf(job->input.text, made);
     for (const auto &reader : std::exchange(job->readers, {}))
         reader(*book);
+    const qsizetype chars = book->text.size();
+    letGo(std::move(book), chars);
 }
 
 void BookPreview::finishConversion()

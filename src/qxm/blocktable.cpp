@@ -17,19 +17,10 @@ std::shared_ptr<BlockTable::Rows> BlockTable::setRows(Rows rows)
 
 std::shared_ptr<BlockTable::Rows> BlockTable::share(std::shared_ptr<Rows> rows)
 {
-    if (!std::exchange(m_replacing, false))
-        beginResetModel();
+    beginResetModel();
     std::shared_ptr<Rows> before = std::exchange(m_rows, rows ? std::move(rows) : std::make_shared<Rows>());
     endResetModel();
     return before;
-}
-
-void BlockTable::beginReplace()
-{
-    if (std::exchange(m_replacing, true))
-        return;
-    beginResetModel();
-    m_rows = std::make_shared<Rows>();
 }
 
 const QString &BlockTable::cell(int row, int column) const

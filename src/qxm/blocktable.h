@@ -27,9 +27,6 @@ public:
     std::shared_ptr<Rows> share(std::shared_ptr<Rows> rows);
     // Whether the table shows exactly these rows.
     bool shows(const std::shared_ptr<Rows> &rows) const { return rows && rows == m_rows; }
-    // Lets the rows go before their replacement is made (a huge book
-    // never holds two tables); the next setRows ends the one reset.
-    void beginReplace();
     const Rows &rows() const { return *m_rows; }
 
     // The cell's text; empty for a row or column that does not exist.
@@ -53,5 +50,4 @@ public:
 
 private:
     std::shared_ptr<Rows> m_rows;
-    bool m_replacing = false;
 };

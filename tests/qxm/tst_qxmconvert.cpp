@@ -152,13 +152,8 @@ private slots:
         QCOMPARE(table.cell(99, 0), QString());
         QCOMPARE(table.cell(1, 12), QString());
 
-        // Rows let go before their replacement is made: still one reset,
-        // announced when they go.
+        // A replacement is one reset, announced before the rows go.
         QSignalSpy resetting(&table, &QAbstractItemModel::modelAboutToBeReset);
-        table.beginReplace();
-        QCOMPARE(resetting.count(), 1);
-        QCOMPARE(table.rowCount(), 0);
-        table.beginReplace();
         table.setRows(qxm::convert(inputFor("T\n\nx", qxm::Mode::Gui)).rows);
         QCOMPARE(resetting.count(), 1);
         QCOMPARE(resets.count(), 2);
