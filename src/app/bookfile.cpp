@@ -321,8 +321,8 @@ QString unreadBookSaveReason(const QString &error)
 QString outsideChangeMessage(const QString &bookPath, const QString &copyPath)
 {
     return QStringLiteral("The book file \"%1\" was changed outside vaxo since vaxo last loaded or saved it. "
-                          "That version is kept unchanged in \"%2\"; the book file now holds the text of this "
-                          "save. Take from the copy what you want to keep.")
+                          "That version is kept unchanged in \"%2\" before this save wrote the book. Take from "
+                          "the copy what you want to keep.")
         .arg(bookPath, copyPath);
 }
 

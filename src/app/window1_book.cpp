@@ -226,7 +226,24 @@ bool Window1::saveBarred()
     return false;
 }
 
-bool Window1::keepOutsideVersion(const QString &book, const QDateTime &now)
+bool Window1::mayReplaceBook(const QString &book, const QString &text, const QDateTime &now, QString *outsideCopy)
+{
+    if (!confirmEmptySave(text, book))
+        return false;
+    if (!m_unkeptOriginal.isNull()) {
+        const bookfile::NewCopy kept = keepOriginal(book, m_bookEncoding, m_unkeptOriginal);
+        if (!kept.ok) {
+            failed(book, QStringLiteral("its original bytes could not be kept in \"%1\" first: %2")
+                             .arg(kept.path, kept.error));
+            return false;
+        }
+        m_unkeptOriginal = QByteArray();
+    }
+    // What was written there from outside is kept before it is replaced.
+    return keepOutsideVersion(book, now, outsideCopy);
+}
+
+bool Window1::keepOutsideVersion(const QString &book, const QDateTime &now, QString *keptCopy)
 {
     // What stands there now against what this run last read or wrote: a
     // file only touched is the same; a file that is gone has nothing to keep.
@@ -259,9 +276,11 @@ bool Window1::keepOutsideVersion(const QString &book, const QDateTime &now)
         failed(book, bookfile::outsideChangeUnkeptReason(kept.path, kept.error));
         return false;
     }
-    // Kept: a save that fails from here on does not keep it again.
+    // Kept: a save that fails from here on does not keep it again. The
+    // author is told once the book has been written: no question waits
+    // between this look at the book and the write.
     m_bookDigest = QCryptographicHash::hash(bytes, kDigest);
-    Prompts::message(bookfile::outsideChangeMessage(book, kept.path));
+    *keptCopy = kept.path;
     return true;
 }
 
@@ -311,19 +330,8 @@ bool Window1::dosave()
     }
 
     const QString text = bookText();
-    if (!confirmEmptySave(text, current.nativePath()))
-        return false;
-    if (!m_unkeptOriginal.isNull()) {
-        const bookfile::NewCopy kept = keepOriginal(current.nativePath(), m_bookEncoding, m_unkeptOriginal);
-        if (!kept.ok) {
-            failed(current.nativePath(), QStringLiteral("its original bytes could not be kept in \"%1\" first: %2")
-                                             .arg(kept.path, kept.error));
-            return false;
-        }
-        m_unkeptOriginal = QByteArray();
-    }
-    // What was written there from outside is kept before it is replaced.
-    if (!keepOutsideVersion(current.nativePath(), now))
+    QString outsideCopy;
+    if (!mayReplaceBook(current.nativePath(), text, now, &outsideCopy))
         return false;
     const QString content = bookfile::bookFileContent(text, geol);
 
@@ -334,10 +342,12 @@ bool Window1::dosave()
         [&](int n) { return gvaf.child(bookfile::datedFileName(gmyfilename, version, now, {}, n)).nativePath(); },
         [&](const QString &path) { return textfile::write(path, content, asTheBook); });
     const auto currentWrite = writeBookFile(current.nativePath(), content);
-    if (!currentWrite.ok) {
+    if (!currentWrite.ok)
         failed(current.nativePath(), currentWrite.error);
+    if (!outsideCopy.isEmpty())
+        Prompts::message(bookfile::outsideChangeMessage(current.nativePath(), outsideCopy));
+    if (!currentWrite.ok)
         return false;
-    }
     if (!dated.ok)
         Prompts::message(QStringLiteral("The dated copy \"%1\" could not be written: %2").arg(dated.path, dated.error));
     speak(QStringLiteral("saved"));
@@ -403,13 +413,17 @@ bool Window1::_stuffsnowball_Action()
 
 void Window1::BevelButton4_Action(BevelButton *)
 {
+    QString outsideCopy;
+    const QString text = bookText();
     if (!saveBarred() && !gfilepath.isNone()
-        && keepOutsideVersion(gfilepath.nativePath(), QDateTime::currentDateTime())) {
-        const auto r = writeBookFile(gfilepath.nativePath(), bookfile::bookFileContent(bookText(), geol));
+        && mayReplaceBook(gfilepath.nativePath(), text, QDateTime::currentDateTime(), &outsideCopy)) {
+        const auto r = writeBookFile(gfilepath.nativePath(), bookfile::bookFileContent(text, geol));
         if (r.ok)
             speak(QStringLiteral("drop box save"));
         else
             failed(gfilepath.nativePath(), r.error);
+        if (!outsideCopy.isEmpty())
+            Prompts::message(bookfile::outsideChangeMessage(gfilepath.nativePath(), outsideCopy));
     }
     speak(QStringLiteral("ok"));
 }

@@ -14,6 +14,7 @@
 #include "kits/places.h"
 #include "kits/prompts.h"
 #include "kits/textfile.h"
+#include "kits/textops.h"
 #include "qxm/blocktable.h"
 #include "window/window1.h"
 
@@ -23,13 +24,18 @@ BookPreview::BookRef Window1::outputBook()
     // chapter joined in, converted for the run alone; the previews, the
     // block table and the chapter index stay as they are.
     if (gallorone == u"one")
-        return BookPreview::makeNow(conversionInput(bookfile::chapterJoin(gchapters, geol)), pageTemplateText());
+        return BookPreview::makeNow(conversionInput(bookText()), pageTemplateText());
     // The whole book: the editor's text, converted now when no conversion
     // has taken it yet, its conversion waited for when it is under way.
-    if (editorText() != glastconvert)
+    const QString text = editorText();
+    if (text != glastconvert)
         doconvert();
     preview()->finishConversion();
-    return preview()->book();
+    if (preview()->book()->text == text || textops::isBlank(text))
+        return preview()->book();
+    // A text the conversion declined (too few chapters) is converted for
+    // the run alone: the products are never of an older text.
+    return BookPreview::makeNow(conversionInput(text), pageTemplateText());
 }
 
 const BlockTable::Rows &Window1::pdfRows()

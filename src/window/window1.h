@@ -253,9 +253,16 @@ public:
     QByteArray m_bookDigest;
     // Before the book is written: when the book file differs from what this
     // run last read or wrote (it was changed outside vaxo), that version is
-    // kept in a dated "-outside" copy and the author told which. False when
-    // it could not be kept (told): nothing may be written then.
-    bool keepOutsideVersion(const QString &book, const QDateTime &now);
+    // kept in a dated "-outside" copy, whose path goes to keptCopy for the
+    // author to be told once the book is written. False when it could not
+    // be kept (told): nothing may be written then.
+    bool keepOutsideVersion(const QString &book, const QDateTime &now, QString *keptCopy);
+    // Everything that comes before a save replaces the book file with
+    // text: the question before an empty text goes over a book, the
+    // original bytes of a book read in another encoding kept first, and
+    // the version written from outside kept (keepOutsideVersion). False
+    // when the book may not be replaced (the author was told or said no).
+    bool mayReplaceBook(const QString &book, const QString &text, const QDateTime &now, QString *outsideCopy);
     // Writes the book file's content, and records its digest.
     textfile::Result writeBookFile(const QString &book, const QString &content);
     // A run ended from outside (a signal, the session manager's request):

@@ -141,6 +141,21 @@ private slots:
 
     // The Desktop copy is the page of the text saved, also when the next
     // tick's conversion (of a word typed after the save) comes before the
+    // A text the conversion declines (too few chapters) is still the one
+    // the output run makes its products from, never the last one converted.
+    void outputOfATextTheConversionDeclines()
+    {
+        auto w = open();
+        QVERIFY(w);
+        w->TextArea1->setText(" Zebra Book\nThe zebrafinch sang.");
+        Notifier::instance().clearLog();
+        w->outputbutton->onAction();
+        QVERIFY(Notifier::instance().spoken().contains("not enough chapters"));
+        QVERIFY2(pdfText().contains("zebrafinch sang."), qPrintable(pdfText()));
+        QVERIFY(readFile(desktop() + "/howto-epub/howto.html").contains("zebrafinch sang."));
+        QVERIFY(!pdfText().contains("Chapter 2"));
+    }
+
     // save's has arrived.
     void desktopCopyIsOfTheSavedText()
     {
