@@ -83,10 +83,8 @@ Result run(const Input &in)
     }
     // The page's chunks run over this run's own rows, 1 to the last but one.
     out.page = bookpage::assemble(in.pageTemplate, r.rows, r.info, r.titleId, c.eol, false);
-    // The render never writes the link column; the PDF typesetter writes
-    // only the block table's.
-    for (qxm::BlockRow &row : r.rows)
-        row[qxm::glbclink5] = QString();
+    // The link column stays empty (the converter never writes it; the PDF
+    // typesetter writes only the block table's).
     out.rows = std::move(r.rows);
     out.booktitle = r.booktitle;
     out.imagesFolder = r.imagesFolder;
