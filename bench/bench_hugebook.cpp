@@ -203,13 +203,13 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     // and a save. Each step runs from the event loop, as a timer or a
     // click would run it, and the benchmark waits for the state it leads
     // to (the conversion may finish after the step has returned).
-    StallWatch conversionStalls, sequenceStalls, afterTickStalls;
+    StallWatch conversionStalls, sequenceStalls, afterTickStalls, saveStalls;
     auto checked = [&](const std::function<bool()> &state) {
         return [&, state] {
             QElapsedTimer own;
             own.start();
             const bool done = state();
-            for (StallWatch *s : {&conversionStalls, &sequenceStalls, &afterTickStalls})
+            for (StallWatch *s : {&conversionStalls, &sequenceStalls, &afterTickStalls, &saveStalls})
                 s->excuse(own.nsecsElapsed() / 1e6);
             return done;
         };
@@ -263,16 +263,33 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     afterTickStalls.stop();
 
     // A save of the text as converted: the book file, its dated copy and
-    // the Desktop copy.
-    bool saved = false;
-    const double saveMs = step([&] { saved = w.dosave(); });
-    await("the render after the save", [&] { return benchwindow::rendered(w, edited); });
+    // the Desktop copy, written on the book file's worker. The window's
+    // hold is the step itself and the longest stall from then until the
+    // save is told, its Desktop copy written and the render delivered.
+    auto saveAndWait = [&](const QString &text, double *doneMs, double *longestMs) {
+        bool saved = false, told = false;
+        saveStalls.start();
+        QElapsedTimer whole;
+        whole.start();
+        const double held = step([&] {
+            w.dosave([&](bool ok) {
+                saved = ok;
+                told = true;
+            });
+        });
+        await("the save", [&] { return told && !w.bookFile().busy(); });
+        *doneMs = whole.nsecsElapsed() / 1e6;
+        await("the render after the save", [&] { return benchwindow::rendered(w, text) && !w.bookFile().busy(); });
+        saveStalls.stop();
+        *longestMs = std::max(held, saveStalls.longest());
+        return saved;
+    };
+    double saveDoneMs = 0, saveHoldMs = 0, editSaveDoneMs = 0, editSaveHoldMs = 0;
+    const bool saved = saveAndWait(edited, &saveDoneMs, &saveHoldMs);
 
     // A save right after an edit, which converts the text too.
     const QString editedAgain = typeAtEnd(QStringLiteral("y"));
-    bool savedAgain = false;
-    const double editSaveMs = step([&] { savedAgain = w.dosave(); });
-    await("the render after the save of an edit", [&] { return benchwindow::rendered(w, editedAgain); });
+    const bool savedAgain = saveAndWait(editedAgain, &editSaveDoneMs, &editSaveHoldMs);
     sequenceStalls.stop();
 
     // The memory once the previews have had the render's page (and the
@@ -280,10 +297,12 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     BenchHome::settle(4000);
     const benchmemory::Memory memory = benchmemory::now();
 
-    std::printf("%-8s %6d  %5.1f MB  %6d chapters | start %5.0f ms | save %5.0f ms | save after an edit %5.0f ms "
-                "| convert after an edit %5.0f ms | render done %5.0f ms | editor laid out %5.0f ms | peak %5.0f MB%s\n",
-                qPrintable(kind), n, megabytes, w.gnumberofchapters, startMs, saveMs, editSaveMs, convertMs,
-                renderedMs, laidOutMs, peakMegabytes(), saved && savedAgain ? "" : "  (save FAILED)");
+    std::printf("%-8s %6d  %5.1f MB  %6d chapters | start %5.0f ms | save held %4.0f ms (done %5.0f ms) | save after "
+                "an edit held %4.0f ms (done %5.0f ms) | convert after an edit %5.0f ms | render done %5.0f ms | editor "
+                "laid out %5.0f ms | peak %5.0f MB%s\n",
+                qPrintable(kind), n, megabytes, w.gnumberofchapters, startMs, saveHoldMs, saveDoneMs, editSaveHoldMs,
+                editSaveDoneMs, convertMs, renderedMs, laidOutMs, peakMegabytes(),
+                saved && savedAgain ? "" : "  (save FAILED)");
     std::printf("  conversion after an edit: the tick held the window %.0f ms; its page in ghall after %.0f ms, the "
                 "render delivered after %.0f ms; longest GUI-thread stall %.0f ms (%d over 100 ms)\n",
                 tickMs, convertMs, renderMs, conversionStalls.longest(), conversionStalls.over100());

@@ -25,8 +25,10 @@ App::App(int &argc, char **argv)
     // the edits not saved yet; so does the session manager's request.
     endsignals::watch([this](int) { commitData(); });
     connect(this, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { commitData(); });
-    // A run that lost its working folder to another run says so once.
+    // A run that lost its working folder to another run says so once, and
+    // again when it has won it back.
     m_folderLock.setOnLost([](const QString &message) { Prompts::message(message); });
+    m_folderLock.setOnRegained([](const QString &message) { Prompts::message(message); });
 }
 
 App::~App()
@@ -70,8 +72,12 @@ void App::closeDown()
 
 void App::commitData()
 {
-    if (Window1 *w = Window1::existing())
+    // The edits not saved are kept at once; a save under way is then let
+    // end (nothing ends the run in the middle of one).
+    if (Window1 *w = Window1::existing()) {
         w->writeRecoveryCopy();
+        w->bookFile().waitForWrites();
+    }
 }
 
 bool App::event(QEvent *e)

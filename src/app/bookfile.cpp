@@ -339,14 +339,15 @@ QString recoveryNoteName()
     return QStringLiteral(".vaxo.recovered");
 }
 
-QString recoveredMessage(const QStringList &copyPaths)
+QString recoveredMessage(const QStringList &copyPaths, bool beside)
 {
     const bool one = copyPaths.size() == 1;
     return QStringLiteral("vaxo was ended from outside (a logout, a shutdown or a signal) with edits that were not "
-                          "saved. They are kept in %1 %2, beside the book; the book file itself was not changed "
-                          "by them. Take from %3 what you want to keep.")
+                          "saved. They are kept in %1 %2%3; the book file itself was not changed by them. Take from "
+                          "%4 what you want to keep.")
         .arg(one ? QStringLiteral("the file") : QStringLiteral("the files"),
              u'"' + copyPaths.join(QStringLiteral("\", \"")) + u'"',
+             beside ? QStringLiteral(", beside the book") : QString(),
              one ? QStringLiteral("it") : QStringLiteral("them"));
 }
 

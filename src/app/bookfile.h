@@ -112,8 +112,9 @@ QString outsideChangeUnkeptReason(const QString &copyPath, const QString &error)
 // when a run was ended from outside (one name a line), for the next start
 // to tell; that start removes it.
 QString recoveryNoteName();
-// What the next start tells about those copies (the paths that still stand).
-QString recoveredMessage(const QStringList &copyPaths);
+// What the next start tells about those copies (the paths that still
+// stand; `beside`: all of them beside the book).
+QString recoveredMessage(const QStringList &copyPaths, bool beside = true);
 
 // What a save says when the working folder's lock was lost to another run
 // (follows "could not be saved to <book>: ").

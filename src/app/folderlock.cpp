@@ -106,8 +106,10 @@ bool FolderLock::take(const QString &folder)
 {
     release();
     m_lost.clear();
+    m_folder.clear();
     if (!lockFolder(folder))
         return false;
+    m_folder = folder;
     if (m_fd >= 0) {
         m_refresh = std::make_unique<QTimer>();
         m_refresh->setInterval(kRefreshSeconds * 1000);
@@ -218,11 +220,12 @@ bool FolderLock::lockFolder(const QString &folder)
                                     + QCoreApplication::applicationName().toUtf8() + '\n' + thisHost().toUtf8()
                                     + '\n';
             if (::write(fd, info.constData(), size_t(info.size())) != ssize_t(info.size())) {
-                // A full disk: no lock, and nothing can be saved there either.
-                qWarning().noquote() << "working folder not locked:" << shownFolder << std::strerror(errno);
-                ::unlink(name.constData());
-                ::close(fd);
-                return true;
+                // A full disk: the file says nothing, but its file lock is
+                // held all the same, so another run still finds the folder
+                // taken (a lock no one holds that says nothing is taken over
+                // only once it is old).
+                qWarning().noquote() << "working folder: the lock file names no process:" << shownFolder
+                                     << std::strerror(errno);
             }
             m_fd = fd;
             m_path = path;
@@ -246,7 +249,7 @@ bool FolderLock::lockFolder(const QString &folder)
 bool FolderLock::refresh()
 {
     if (m_fd < 0)
-        return false;
+        return !m_lost.isEmpty() && winBack();
     struct stat mine {}, there {};
     const QByteArray name = QFile::encodeName(m_path);
     if (::fstat(m_fd, &mine) == 0 && ::lstat(name.constData(), &there) == 0 && sameFile(mine, there)) {
@@ -268,17 +271,32 @@ bool FolderLock::refresh()
                           << QDir::toNativeSeparators(path);
         return m_fd >= 0;
     }
-    if (m_refresh)
-        m_refresh->stop();
+    // Lost for now: every refresh (the timer's, a save's) tries again, and
+    // the folder is this run's again once the other run has ended.
     m_lost = QStringLiteral("vaxo's lock file \"%1\" of the working folder \"%2\" was removed or replaced while "
                             "this vaxo ran, and another vaxo works in that folder now. So that the two do not write "
-                            "over each other's saves, this vaxo saves nothing more there: your text stays in this "
-                            "editor (copy what you need from it), and the other vaxo goes on.")
+                            "over each other's saves, this vaxo saves nothing there while the other one works there: "
+                            "your text stays in this editor (copy what you need from it). Once the other vaxo has "
+                            "ended, saving works here again.")
                  .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(folder));
     qWarning().noquote() << "working folder: the lock is lost:" << m_refusal;
     if (m_onLost)
         m_onLost(m_lost);
     return false;
+}
+
+bool FolderLock::winBack()
+{
+    if (m_folder.isEmpty() || !lockFolder(m_folder) || m_fd < 0)
+        return false;
+    m_lost.clear();
+    const QString message = QStringLiteral("The other vaxo in the working folder \"%1\" has ended, and this vaxo "
+                                           "holds the folder again: saving works again.")
+                                .arg(QDir::toNativeSeparators(m_folder));
+    qInfo().noquote() << "working folder: the lock is won back:" << QDir::toNativeSeparators(m_path);
+    if (m_onRegained)
+        m_onRegained(message);
+    return true;
 }
 
 void FolderLock::release()

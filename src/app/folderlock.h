@@ -23,7 +23,9 @@
 // A running vaxo refreshes its lock's time stamp every kRefreshSeconds.
 // A refresh that finds the lock file gone or replaced makes it again by
 // the rules above; when another vaxo holds the folder by then, the lock is
-// lost: the run is told (onLost) and saves nothing more there.
+// lost: the run is told (onLost) and saves nothing there while it is. Every
+// later refresh tries to take it again, and once the other vaxo has ended
+// the lock is won back (onRegained).
 //
 //     FolderLock lock;
 //     if (!lock.take(folder))
@@ -62,13 +64,16 @@ public:
     // Sets the held lock file's time stamp to now; the refresh timer does
     // this every kRefreshSeconds while the event loop runs. When the lock
     // file was removed or replaced, takes the lock again; when that is
-    // refused, the lock is lost. Answers whether the lock is held.
+    // refused, the lock is lost. A lost lock is taken again as soon as no
+    // other run holds the folder. Answers whether the lock is held.
     bool refresh();
     // Whether a refresh lost the lock to another run, and what the author
     // is told then (onLost gets it once).
     bool lost() const { return !m_lost.isEmpty(); }
     QString lostMessage() const { return m_lost; }
     void setOnLost(std::function<void(const QString &message)> onLost) { m_onLost = std::move(onLost); }
+    // Told (once each time) when a lost lock is won back.
+    void setOnRegained(std::function<void(const QString &message)> onRegained) { m_onRegained = std::move(onRegained); }
     // The refresh timer of the held lock (none when no lock is held); tests
     // may shorten its period.
     QTimer *refreshTimer() const { return m_refresh.get(); }
@@ -77,6 +82,8 @@ private:
     // Makes and holds the lock file of folder (no timer); false with the
     // refusal set when refused.
     bool lockFolder(const QString &folder);
+    // A lost lock taken again; true once it is held.
+    bool winBack();
 
     int m_fd = -1;
     QString m_path;
@@ -84,4 +91,6 @@ private:
     QString m_refusal;
     QString m_lost;
     std::function<void(const QString &)> m_onLost;
+    std::function<void(const QString &)> m_onRegained;
+    QString m_folder;  // the folder taken (kept while the lock is lost)
 };

@@ -34,13 +34,17 @@ bool Window1::Event_Close()
     }
 
     dooneorall(QStringLiteral("all"));
+    // A save under way (the one leaving one-chapter mode started, or one
+    // asked for before) is done before the question: its result decides it.
+    finishSaves();
 
     if (glasts.isEmpty())
         speak(QStringLiteral("g last is empty"));
     // Edits count from the text last saved or loaded, exactly: a change of
     // letter case is a change.
     const QString s = textops::trim(editorText());
-    const QString saved = textops::trim(textops::normalizeLineEnds(gsavedtext, geol.isEmpty() ? "\n" : geol));
+    const QString saved =
+        textops::trim(textops::normalizeLineEnds(m_bookFile->savedText(), geol.isEmpty() ? "\n" : geol));
     if (s != saved && !s.isEmpty()) {
         enum { Save, DontSave, Cancel };
         const int answer = Prompts::ask(
@@ -51,7 +55,11 @@ bool Window1::Event_Close()
             {QStringLiteral("save"), QStringLiteral("do not save"), QStringLiteral("Cancel")}, Save, Cancel);
         bool keepOpen = false;
         if (answer == Save) {
-            keepOpen = !dosave();
+            // The window goes only once the book is written.
+            bool written = false;
+            dosave([&written](bool saved) { written = saved; });
+            finishSaves();
+            keepOpen = !written;
         } else if (answer == DontSave) {
             speak(QStringLiteral("don't save"));
         } else {
@@ -66,8 +74,8 @@ bool Window1::Event_Close()
         }
     }
     // The window goes: a conversion still under way (a save's, with its
-    // Desktop copy waiting for it) is finished first.
-    preview()->finishConversion();
+    // Desktop copy waiting for it) is finished first, and every write.
+    finishSaves();
     doquitter();
     return true;
 }

@@ -378,9 +378,11 @@ void Window1::sortbutton2_Action(BevelButton *)
     }
     dooneorall(QStringLiteral("all"));
     TextArea1->setText(t);
-    dosave();
-    speak(QStringLiteral("reordered"));
-    dochaptermenugoto(1);
+    // The save's words come first, once it is written.
+    dosave([this](bool) {
+        speak(QStringLiteral("reordered"));
+        dochaptermenugoto(1);
+    });
 }
 
 // Done: as cancel.

@@ -1,7 +1,10 @@
 #include "kits/textfile.h"
 
 #include <QCryptographicHash>
+#include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStringDecoder>
@@ -11,7 +14,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +42,29 @@ Kind kindOf(const QString &path)
     if (S_ISLNK(st.st_mode))
         return Kind::Link;
     return S_ISREG(st.st_mode) ? Kind::Regular : Kind::Other;
+}
+
+namespace {
+Stamp stampFrom(const struct stat &st)
+{
+    Stamp s;
+    s.exists = true;
+    s.device = quint64(st.st_dev);
+    s.inode = quint64(st.st_ino);
+    s.size = qint64(st.st_size);
+    s.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.changed = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    s.permissions = int(st.st_mode & 07777);
+    return s;
+}
+}  // namespace
+
+Stamp stampOf(const QString &path)
+{
+    struct stat st {};
+    if (!lookAt(path, &st))
+        return {};
+    return stampFrom(st);
 }
 
 int permissionsOf(const QString &path)
@@ -321,13 +349,25 @@ bool writeAll(int fd, QByteArrayView part)
     return true;
 }
 
-// A new file beside path, under a name of its own ("<name>.XXXXXX"), made
-// here and nowhere else (never through a link); -1 with errno set when
-// none can be made. The usual bits of a new file (the umask applies).
+// The temporary files of writes: ".<name>.vaxo-<process>-XXXXXX" beside
+// the target. Hidden, never taken for the file itself or for a copy of it,
+// and marked with the writing process, so that what a write cut short
+// leaves behind can be told from a write under way.
+const QRegularExpression &temporaryPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.vaxo-(\\d+)-[A-Za-z0-9]{6}$"));
+    return pattern;
+}
+
+// A new file beside path, under a name of its own, made here and nowhere
+// else (never through a link); -1 with errno set when none can be made.
+// The usual bits of a new file (the umask applies).
 int makeTemporary(const QString &path, QByteArray *name)
 {
     static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    const QByteArray base = QFile::encodeName(path) + '.';
+    const QFileInfo target(path);
+    const QByteArray base = QFile::encodeName(target.path() + QStringLiteral("/.") + target.fileName())
+                            + ".vaxo-" + QByteArray::number(qint64(::getpid())) + '-';
     for (int attempt = 0; attempt < 100; ++attempt) {
         QByteArray candidate = base;
         for (int i = 0; i < 6; ++i)
@@ -355,6 +395,76 @@ int syncFolderOf(const QString &path)
     if (::close(fd) != 0 && error == 0 && errno != EINTR)
         error = errno;
     return error;
+}
+
+// Puts the whole temporary file in the target's place: by a plain
+// rename, or, for a file that others may write too, by an exchange that
+// hands the replaced file to options.displaced.
+struct Placed {
+    bool ok = false;
+    int errorNumber = 0;  // the system's, when error is empty
+    QString error;
+    bool keepTemporary = false;  // the temporary name holds the replaced file
+};
+
+bool cannotExchange(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+Placed renamed(const QByteArray &from, const QByteArray &to, const Options &options)
+{
+    if (options.lastLook) {
+        const Result look = options.lastLook();
+        if (!look.ok)
+            return {false, 0, look.error};
+    }
+    if (::rename(from.constData(), to.constData()) != 0)
+        return {false, errno, {}};
+    return {true, 0, {}};
+}
+
+Placed place(const QByteArray &temporary, const QString &path, const Options &options)
+{
+    const QByteArray target = QFile::encodeName(path);
+    if (!options.displaced)
+        return renamed(temporary, target, options);
+    for (int round = 0; round < 4; ++round) {
+        if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0) {
+            const QString displaced = QFile::decodeName(temporary);
+            const Result looked = options.displaced(displaced);
+            if (looked.ok) {
+                // What the look left there (the replaced file, unless it
+                // was moved away to be kept) goes.
+                if (::unlink(temporary.constData()) != 0 && errno != ENOENT)
+                    qWarning().noquote() << "the replaced file could not be removed:" << displaced;
+                return {true, 0, {}};
+            }
+            // Back as it was: the target holds what it held.
+            if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0)
+                return {false, 0, looked.error};
+            // It cannot go back: the new file stays in place, and the one it
+            // replaced stays where it is now, named.
+            return {false, 0,
+                    looked.error
+                        + QStringLiteral("; the file that stood there before is kept as \"%1\"").arg(displaced),
+                    true};
+        }
+        const int error = errno;
+        if (cannotExchange(error))
+            return renamed(temporary, target, options);
+        if (error != ENOENT || kindOf(path) != Kind::Missing)
+            return {false, error, {}};
+        // Nothing stands there: put in place only while nothing does.
+        if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+            return {true, 0, {}};
+        if (cannotExchange(errno))
+            return renamed(temporary, target, options);
+        if (errno != EEXIST)
+            return {false, errno, {}};
+        // Something came meanwhile: exchanged with it.
+    }
+    return {false, EBUSY, {}};
 }
 
 // The whole write: a temporary file beside the target, every part written,
@@ -412,17 +522,34 @@ Result writeParts(const QString &path, const Options &options, const Produce &pr
     fd = -1;
     if (closed != 0 && errno != EINTR)
         return fail(errno);
-    if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0)
+    // The written file, held open to read what it is once in place (its
+    // stamp, whatever takes its name from then on).
+    const int mine = ::open(temporary.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (mine < 0)
         return fail(errno);
+    struct Holder {
+        int fd;
+        ~Holder() { (void)::close(fd); }
+    } held{mine};
+    const Placed placed = place(temporary, path, options);
+    if (!placed.ok) {
+        if (!placed.keepTemporary)
+            ::unlink(temporary.constData());
+        return {false, placed.error.isEmpty() ? systemReason(placed.errorNumber) : placed.error};
+    }
 
     struct stat now {};
-    if (!lookAt(path, &now))
-        return {false, systemReason(errno)};
+    if (::fstat(mine, &now) != 0)
+        return {false, systemReason(errno), true};
     if (!S_ISREG(now.st_mode) || qint64(now.st_size) != written)
-        return {false, QStringLiteral("the file holds %1 bytes of the %2 written").arg(qint64(now.st_size)).arg(written)};
+        return {false,
+                QStringLiteral("the file holds %1 bytes of the %2 written").arg(qint64(now.st_size)).arg(written),
+                true};
+    if (options.written)
+        *options.written = stampFrom(now);
     if (options.syncFolder) {
         if (const int error = syncFolderOf(path))
-            return {false, systemReason(error)};
+            return {false, systemReason(error), true};
     }
     return {true, {}};
 }
@@ -455,6 +582,33 @@ Result write(const QString &path, const QString &text, const Options &options)
 {
     // A whole book page is never held twice, as text and as UTF-8.
     return writeText(path, [&text](const PutText &put) { return put(text); }, options);
+}
+
+bool isTemporaryName(const QString &name)
+{
+    return temporaryPattern().match(name).hasMatch();
+}
+
+QStringList removeLeftovers(const QString &folder)
+{
+    QStringList removed;
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        const QRegularExpressionMatch m = temporaryPattern().match(name);
+        if (!m.hasMatch())
+            continue;
+        // A write under way (this process's, or another's that still runs)
+        // keeps its file.
+        const qint64 pid = m.captured(1).toLongLong();
+        const bool running = pid <= 0 || pid == qint64(::getpid()) || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+        if (running)
+            continue;
+        const QString path = dir.filePath(name);
+        if (kindOf(path) == Kind::Regular && QFile::remove(path))
+            removed << name;
+    }
+    return removed;
 }
 
 Result appendLine(const QString &path, const QString &line, const QString &eol)

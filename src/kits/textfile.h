@@ -23,6 +23,7 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <functional>
@@ -32,6 +33,9 @@ namespace textfile {
 struct Result {
     bool ok = false;
     QString error;  // empty when ok
+    // A write that failed after its file was put in place (the folder's
+    // sync, the check of what it holds): the target holds the new file.
+    bool placed = false;
 };
 
 // How a file's bytes were read as text.
@@ -73,6 +77,19 @@ bool isUtf8(const QByteArray &bytes);
 // the same number.
 QString fromWindows1252(const QByteArray &bytes);
 
+// What the system keeps of a file (looked at without following a link):
+// equal stamps mean that nothing wrote, replaced or touched the file in
+// between. Times are to the nanosecond.
+struct Stamp {
+    bool exists = false;
+    quint64 device = 0, inode = 0;
+    qint64 size = 0;
+    qint64 modified = 0, changed = 0;
+    int permissions = -1;
+    bool operator==(const Stamp &) const = default;
+};
+Stamp stampOf(const QString &path);
+
 struct Options {
     // The permission bits the file gets (e.g. 0600); -1 keeps those of the
     // file replaced, or gives a new file the usual ones.
@@ -83,6 +100,21 @@ struct Options {
     // Whether the folder is synced after the rename, and its error checked:
     // for the files whose loss is the author's (a few milliseconds each).
     bool syncFolder = false;
+    // For a file that other programs may write too (the book): the new
+    // file is put in place by exchanging it with the file that stands there
+    // (renameat2's RENAME_EXCHANGE), so that a change made to that file up
+    // to the last moment is not lost. `displaced` is then called with the
+    // path where the replaced file now stands: it may look at it and move
+    // it away (to keep it); what is left there is removed. When it fails,
+    // the two are exchanged back (the target holds what it held) and the
+    // write fails with its reason. Where nothing stands at the target, the
+    // file is put there only while nothing does. Where the file system
+    // cannot exchange, `lastLook` (when given) is called right before the
+    // plain rename, and the write fails when it does.
+    std::function<Result(const QString &displaced)> displaced = nullptr;
+    std::function<Result()> lastLook = nullptr;
+    // Gets the written file's stamp as it stands in place after the rename.
+    Stamp *written = nullptr;
 };
 
 // Writes text whole as UTF-8 without byte-order mark.
@@ -94,6 +126,13 @@ Result writeBytes(const QString &path, const QByteArray &bytes, const Options &o
 using PutText = std::function<bool(QStringView part)>;
 Result writeText(const QString &path, const std::function<bool(const PutText &put)> &produce,
                  const Options &options = {});
+
+// Removes what writes cut short left behind in folder (not in its
+// subfolders): the temporary files of processes that no longer run, never
+// anything else. Answers the names removed.
+QStringList removeLeftovers(const QString &folder);
+// Whether a file name is one that a write gives its temporary file.
+bool isTemporaryName(const QString &name);
 
 // Appends one line (text + eol), creating the file when missing; the file
 // is rewritten whole with the old content kept.

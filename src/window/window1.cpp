@@ -1,5 +1,6 @@
 #include "window/window1.h"
 
+#include "app/app.h"
 #include "kits/prompts.h"
 
 #include <QApplication>
@@ -23,9 +24,13 @@ Window1 *Window1::existing()
 
 Window1::Window1(QWidget *parent)
     : QMainWindow(parent)
+    , m_bookFile(std::make_unique<BookFile>())
 {
     if (!s_instance)
         s_instance = this;
+    // Saves see the working folder's lock of this run.
+    if (auto *app = qobject_cast<App *>(QCoreApplication::instance()))
+        m_bookFile->useLock(&app->folderLock());
     Prompts::setParentWidget(this);
     Layout();
     AddMenuHandlers();

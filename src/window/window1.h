@@ -9,6 +9,7 @@
 // Handlers of subsystems that are not built yet are empty stubs gathered in
 // src/window/window1_stubs.cpp.
 
+#include "app/bookfileowner.h"
 #include "chapters/chaptermodel.h"
 #include "convert/bookpreview.h"
 #include "kits/modetimer.h"
@@ -240,61 +241,40 @@ public:
     bool Event_Close();
     bool Event_CancelClose(bool appQuitting);
     bool Event_MouseDown(int x, int y);
-    // Saves the book; answers whether the book file was written.
-    bool dosave();
+    // Saves the book: the text goes to the book file's worker, and the
+    // window goes on. `then` gets whether the book file was written and
+    // confirmed by the disk, once the save's words are said.
+    void dosave(std::function<void(bool saved)> then = {});
+    // Waits for the saves under way and tells their results now, with the
+    // conversion and the Desktop copy they ask for (closing, quitting).
+    void finishSaves();
     // The whole book's text as a save writes it (in one-chapter mode the
     // chapters joined, never the one chapter shown).
     QString bookText() const;
-    // Whether no save may write the book now (the author is told why): the
-    // load could not read it, or another run holds the working folder now.
-    bool saveBarred();
-    // The digest of the book file's bytes as the load read them or the last
-    // save wrote them (empty when there was no book file).
-    QByteArray m_bookDigest;
-    // Before the book is written: when the book file differs from what this
-    // run last read or wrote (it was changed outside vaxo), that version is
-    // kept in a dated "-outside" copy, whose path goes to keptCopy for the
-    // author to be told once the book is written. False when it could not
-    // be kept (told): nothing may be written then.
-    bool keepOutsideVersion(const QString &book, const QDateTime &now, QString *keptCopy);
-    // Everything that comes before a save replaces the book file with
-    // text: the question before an empty text goes over a book, the
-    // original bytes of a book read in another encoding kept first, and
-    // the version written from outside kept (keepOutsideVersion). False
-    // when the book may not be replaced (the author was told or said no).
-    bool mayReplaceBook(const QString &book, const QString &text, const QDateTime &now, QString *outsideCopy);
-    // Writes the book file's content, and records its digest.
-    textfile::Result writeBookFile(const QString &book, const QString &content);
+    // The book file's owner: its load, saves, lock and recovery copy.
+    BookFile &bookFile() { return *m_bookFile; }
+    std::unique_ptr<BookFile> m_bookFile;
+    // Where the book file is and how it is named now (gvaf may move).
+    BookFile::Names bookNames() const;
     // A run ended from outside (a signal, the session manager's request):
-    // edits not saved yet go into a dated "-recovered" copy beside the book,
-    // never over it, named in the recovery note for the next start. Answers
-    // the copy's path; empty when nothing was unsaved (or kept already) or
-    // it could not be written.
+    // edits not saved yet go into a dated "-recovered" copy beside the book
+    // (or, when that cannot be written, on the Desktop, in the home folder
+    // or the temporary folder), named for the next start. Answers the
+    // copy's path; empty when nothing was unsaved (or kept already) or it
+    // could not be written.
     QString writeRecoveryCopy();
-    // The text the last recovery copy holds (not written twice).
-    QString m_recoveredText;
     // At start-up: tells the author where the recovery copies of a run that
-    // was ended from outside are, once (the note is removed).
+    // was ended from outside are, once (the notes are removed).
     void tellRecoveredCopies();
     // Before a save writes an empty editor over a book with text: asks the
     // author; answers whether to go on.
     bool confirmEmptySave(const QString &text, const QString &bookPath);
-    // A book not read as plain UTF-8 (m_bookEncoding; strayBytes of a
-    // UTF-8 book read as Windows-1252): its original bytes kept beside it,
-    // and the author told once.
-    void keepForeignOriginal(const QByteArray &original, qsizetype strayBytes);
-    // How the load read the book's bytes.
-    textfile::Encoding m_bookEncoding = textfile::Encoding::Utf8;
     // The loaded book's paragraphs into the empty editor, styled.
     void fillEditor(const bookfile::LoadedBook &book);
-    // The Desktop copy of a book page (the page of the text a save wrote).
-    void writeDesktopCopy(const QString &page, const textfile::Options &asTheBook);
-    // Those bytes while no copy holds them yet (null once kept).
-    QByteArray m_unkeptOriginal;
-    // A book file that stands but could not be read at the load (the
-    // system's reason with it): no save of this run writes over it or
-    // beside it. Empty when the load read the book, or found none.
-    QString m_unreadBook, m_unreadBookReason;
+    // The Desktop copy of a book page, written after the save before it.
+    void writeDesktopCopy(std::function<QString()> page);
+    // The Desktop copy of the page of exactly this text.
+    void writeDesktopCopyOf(const QString &text);
     // Whether a save has told the author that there is no Desktop folder
     // for the Desktop copy (once a run).
     bool m_toldNoDesktop = false;
@@ -313,9 +293,6 @@ public:
     // The window's mark of unsaved changes: the editor's text-change
     // handler sets it, every conversion clears it.
     bool ContentsChanged = false;
-    // The editor's text as it stood right after the load or as the last
-    // successful save took it; closing asks to save when the editor differs.
-    QString gsavedtext;
     // The editor's text, every character kept, line ends made geol.
     QString editorText() const;
     // The editor's text as last read, and made geol's (editorText()).

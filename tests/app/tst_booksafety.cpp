@@ -91,6 +91,7 @@ private slots:
         QCOMPARE(w->TextArea1->text(), loaded);
 
         w->findChild<QAction *>("stuffsnowball")->trigger();
+        QVERIFY(bookfixture::savesDone(*w));
         QCOMPARE(QString::fromUtf8(bytesOf(folder + "/howto-40.qxm")), kBook);
         const QStringList dated = datedCopies(folder);
         QCOMPARE(dated.size(), 1);
@@ -157,6 +158,7 @@ private slots:
             w->findChild<QAction *>("stuffsnowball")->trigger();
         else
             w->savebutton_Action(w->savebutton);
+        QVERIFY(bookfixture::savesDone(*w));
         QCOMPARE(Prompts::shown().size(), 1);
         QCOMPARE(Prompts::shown()[0].buttons, (QStringList{"save empty", "Cancel"}));
         QVERIFY(Prompts::shown()[0].message.contains(folder + "/howto-40.qxm"));
@@ -169,7 +171,7 @@ private slots:
         // A book that is empty already is saved without a question.
         Prompts::clear();
         if (answer == 0) {
-            QVERIFY(w->dosave());
+            QVERIFY(bookfixture::save(*w));
             QVERIFY(Prompts::shown().isEmpty());
         }
     }
@@ -188,7 +190,7 @@ private slots:
         bool saved = true;
         {
             FileSizeLimit full(0);
-            saved = w->dosave();
+            saved = bookfixture::save(*w);
         }
         QVERIFY(!saved);
         QCOMPARE(QString::fromUtf8(bytesOf(folder + "/howto-40.qxm")), kBook);
@@ -226,7 +228,7 @@ private slots:
             }
         }
         Prompts::clear();
-        QVERIFY(!w->dosave());
+        QVERIFY(!bookfixture::save(*w));
         QCOMPARE(QString::fromUtf8(bytesOf(folder + "/howto-40.qxm")), kBook);
         QVERIFY(datedCopies(folder).isEmpty());
         const QStringList shown = Prompts::shownMessages();
@@ -236,7 +238,7 @@ private slots:
 
         // With room again, the same save goes through.
         QFile::remove(folder + "/filler");
-        QVERIFY(w->dosave());
+        QVERIFY(bookfixture::save(*w));
         QVERIFY(bytesOf(folder + "/howto-40.qxm").contains("New words that must not be lost."));
     }
 
@@ -272,7 +274,7 @@ private slots:
 
         w->TextArea1->setText("Typed after all.\n\nMore.");
         Prompts::clear();
-        QVERIFY(!w->dosave());
+        QVERIFY(!bookfixture::save(*w));
         QCOMPARE(bytesOf(secret), QByteArray("root:x:0:0:root:/root:/bin/bash\n"));
         QVERIFY(datedCopies(folder).isEmpty());
         QVERIFY(!QFile::exists(desktop() + "/howto.html"));
@@ -351,6 +353,7 @@ private slots:
         Notifier::instance().clearLog();
         Prompts::clear();
         w->findChild<QAction *>("stuffsnowball")->trigger();
+        QVERIFY(bookfixture::savesDone(*w));
         verifyNothingWritten("Ctrl+S");
         if (QTest::currentTestFailed())
             return;
@@ -362,6 +365,7 @@ private slots:
         w->TextArea1->setText("Typed after all.\n\nMore.");
         Prompts::clear();
         w->savebutton_Action(w->savebutton);
+        QVERIFY(bookfixture::savesDone(*w));
         verifyNothingWritten("the save button");
         if (QTest::currentTestFailed())
             return;
@@ -370,6 +374,7 @@ private slots:
             return;
         Prompts::clear();
         w->BevelButton4_Action(w->BevelButton4);
+        QVERIFY(bookfixture::savesDone(*w));
         verifyNothingWritten("the quick save");
         if (QTest::currentTestFailed())
             return;
@@ -400,11 +405,12 @@ private slots:
         bookfixture::typeAtEnd(*w, "More.");
         Notifier::instance().clearLog();
         Prompts::clear();
-        QVERIFY(w->dosave());
+        QVERIFY(bookfixture::save(*w));
         QVERIFY(bytesOf(folder + "/howto-40.qxm").contains("More."));
         QVERIFY(Notifier::instance().spoken().contains("saved"));
         // The copy is written once the save's conversion has arrived.
         QVERIFY(bookfixture::converted(*w));
+        QVERIFY(bookfixture::savesDone(*w));
         const QStringList shown = Prompts::shownMessages();
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].contains("Desktop copy") && shown[0].contains(desktop() + "/howto.html")
@@ -430,9 +436,10 @@ private slots:
         Prompts::clear();
         for (const char *more : {"More.", "And more."}) {
             bookfixture::typeAtEnd(*w, more);
-            QVERIFY(w->dosave());
+            QVERIFY(bookfixture::save(*w));
             QVERIFY(bytesOf(folder + "/howto-40.qxm").contains(more));
             QVERIFY(bookfixture::converted(*w));
+            QVERIFY(bookfixture::savesDone(*w));
         }
         const QStringList shown = Prompts::shownMessages();
         QCOMPARE(shown.size(), 1);
@@ -462,7 +469,7 @@ private slots:
         QVERIFY(Prompts::shownMessages()[0].contains(copy));
         QCOMPARE(bytesOf(copy), original);
 
-        QVERIFY(w->dosave());
+        QVERIFY(bookfixture::save(*w));
         QCOMPARE(QString::fromUtf8(bytesOf(book)), expected);
         QCOMPARE(bytesOf(copy), original);
 
@@ -523,7 +530,7 @@ private slots:
         QVERIFY2(shown[0].contains(book + copy), qPrintable(shown[0]));
         QCOMPARE(bytesOf(book + copy), original);
 
-        QVERIFY(w->dosave());
+        QVERIFY(bookfixture::save(*w));
         QCOMPARE(bytesOf(book), expected.toUtf8());
         QCOMPARE(bytesOf(book + copy), original);
         Prompts::clear();
@@ -555,13 +562,13 @@ private slots:
         Prompts::clear();
         {
             FileSizeLimit full(0);
-            QVERIFY(!w->dosave());
+            QVERIFY(!bookfixture::save(*w));
         }
         QCOMPARE(bytesOf(book), original);
         QCOMPARE(Prompts::shownMessages().size(), 1);
 
         // With room again: first the copy, then the book.
-        QVERIFY(w->dosave());
+        QVERIFY(bookfixture::save(*w));
         QCOMPARE(bytesOf(copy), original);
         QVERIFY(QString::fromUtf8(bytesOf(book)).startsWith(QString(" Caf") + QChar(0xE9)));
     }
@@ -585,8 +592,9 @@ private slots:
         QCOMPARE(chmod(QFile::encodeName(book).constData(), mode_t(mode)), 0);
         auto w = bookfixture::open();
         bookfixture::typeAtEnd(*w, "More.");
-        QVERIFY(w->dosave());
+        QVERIFY(bookfixture::save(*w));
         QVERIFY(bookfixture::converted(*w));
+        QVERIFY(bookfixture::savesDone(*w));
         QVERIFY(bytesOf(book).contains("More."));
         QCOMPARE(modeOf(book), mode);
         const QStringList dated = datedCopies(folder);

@@ -369,8 +369,8 @@ private slots:
     // A held lock file that is removed or replaced while the run goes on
     // (by hand, a clean-up, a sync client): at its refresh the run makes
     // it again and keeps every other run out; when another run holds the
-    // folder by then, the run tells the author once and saves nothing more
-    // there.
+    // folder by then, the run tells the author once and saves nothing
+    // there until the other run has ended; then it wins the folder back.
     void heldLockRemovedOrReplaced_data()
     {
         QTest::addColumn<QString>("what");
@@ -416,7 +416,7 @@ private slots:
             FolderLock second;
             QVERIFY(!second.take(folder));
             QVERIFY(!lock.lost());
-            QVERIFY(w->dosave());
+            QVERIFY(bookfixture::save(*w));
             QVERIFY(testenv::readFile(book).endsWith("More.\n"));
             QVERIFY(Prompts::shownMessages().isEmpty());
             return;
@@ -428,8 +428,9 @@ private slots:
         QVERIFY2(shown[0].contains(path) && shown[0].contains("another vaxo works") && shown[0].contains("saves nothing"),
                  qPrintable(shown[0]));
         Prompts::clear();
-        QVERIFY(!w->dosave());
+        QVERIFY(!bookfixture::save(*w));
         w->savebutton_Action(w->savebutton);
+        QVERIFY(bookfixture::savesDone(*w));
         QCOMPARE(testenv::readFile(book), kBook);
         QCOMPARE(QDir(folder).entryList({"howto-40--*"}, QDir::Files), QStringList());
         QVERIFY(!Notifier::instance().spoken().contains("saved"));
@@ -440,6 +441,22 @@ private slots:
                      qPrintable(told));
         QVERIFY(w->TextArea1->text().endsWith("More."));
         QVERIFY(testenv::readFile(path).startsWith(QString::number(other->processId()) + "\n"));
+
+        // Once the other run has ended, the next save wins the folder back
+        // (the author is told) and writes the book.
+        other->closeWriteChannel();
+        QVERIFY(other->waitForFinished(testenv::kProgramBound));
+        Prompts::clear();
+        QVERIFY(bookfixture::save(*w));
+        QVERIFY(!lock.lost());
+        QVERIFY(lockHeld(path));
+        QVERIFY(testenv::readFile(path).startsWith(own));
+        QVERIFY(testenv::readFile(book).endsWith("More.\n"));
+        shown = Prompts::shownMessages();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].contains("holds the folder again") && shown[0].contains(folder), qPrintable(shown[0]));
+        FolderLock second;
+        QVERIFY(!second.take(folder));
     }
 
     // Runs started at the same moment end with exactly one holding the

@@ -159,7 +159,7 @@ private slots:
         const QString book = QString(" T\n\nA") + QChar(0xA0) + "B\n";
         const QString folder = prepare(book);
         auto w = openWindow();
-        QVERIFY(w->dosave());
+        QVERIFY(bookfixture::save(*w));
         QCOMPARE(testenv::readFile(folder + "/howto-40.qxm"), book);
     }
 
@@ -170,7 +170,7 @@ private slots:
         bookfixture::typeAtEnd(*w, "\tMore.\n\n");
         Notifier::instance().clearLog();
         const QDateTime before = QDateTime::currentDateTime();
-        QVERIFY(w->dosave());
+        QVERIFY(bookfixture::save(*w));
         const QString expected = " My Book\n\nJane Doe" + six + "Chapter 1\n\nIt began.\n\nIt went on." + six
                                  + "Chapter 2\n\nIt ended.\nMore.\n";
         QCOMPARE(testenv::readFile(folder + "/howto-40.qxm"), expected);
@@ -180,13 +180,16 @@ private slots:
         QCOMPARE(testenv::readFile(folder + "/" + dated[0]), expected);
         QVERIFY(Notifier::instance().spoken().contains("saved"));
         QVERIFY(bookfixture::converted(*w));
+        // The copy is of the page the conversion of the saved text made.
+        const QString page = w->ghall();
+        QVERIFY(bookfixture::savesDone(*w));
         const QString html = testenv::readFile(desktop() + "/howto.html");
         QVERIFY(html.endsWith("\n\n</body></html>\n\n"));
-        QCOMPARE(html, bookfile::desktopCopy(w->ghall(), "\n"));
+        QCOMPARE(html, bookfile::desktopCopy(page, "\n"));
 
         // Loading then saving a saved book gives the same bytes.
         auto again = openWindow();
-        QVERIFY(again->dosave());
+        QVERIFY(bookfixture::save(*again));
         QCOMPARE(testenv::readFile(folder + "/howto-40.qxm"), expected);
     }
 
@@ -201,7 +204,7 @@ private slots:
             QSKIP("no way to make a folder unwritable here");
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
         Notifier::instance().clearLog();
-        const bool saved = w->dosave();
+        const bool saved = bookfixture::save(*w);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (root)
             QProcess::execute("chattr", {"-i", folder});
@@ -218,7 +221,7 @@ private slots:
         auto w = openWindow();
         QDir(folder).removeRecursively();
         Notifier::instance().clearLog();
-        QVERIFY(!w->dosave());
+        QVERIFY(!bookfixture::save(*w));
         QCOMPARE(Notifier::instance().spoken(), QStringList{"gvaffis not exists"});
         QCOMPARE(Prompts::shownMessages().size(), 1);
     }
@@ -315,6 +318,7 @@ private slots:
         auto w = openWindow();
         bookfixture::typeAtEnd(*w, "Saved by the menu.");
         w->findChild<QAction *>("stuffsnowball")->trigger();
+        QVERIFY(bookfixture::savesDone(*w));
         QVERIFY(testenv::readFile(folder + "/howto-40.qxm").contains("Saved by the menu."));
         Notifier::instance().clearLog();
         w->findChild<QAction *>("FileNewFile")->trigger();

@@ -118,9 +118,9 @@ private slots:
         QVERIFY(Notifier::instance().spoken().contains("chapters were changed"));
         const QString book = edited(anchor, " EDIT");
         QCOMPARE(w->editorText(), " " + book.trimmed());
-        QCOMPARE(testenv::readFile(bookFile()), book);
-        QVERIFY(w->dosave());
-        QCOMPARE(testenv::readFile(bookFile()), book);
+        QCOMPARE(bookfixture::readWhenSaved(*w, bookFile()), book);
+        QVERIFY(bookfixture::save(*w));
+        QCOMPARE(bookfixture::readWhenSaved(*w, bookFile()), book);
         QCOMPARE(w->chaptermenu->rowText(0), chapters::kShowOneRow);
         QCOMPARE(w->chaptermenu->menuValue(), rowAfter);
         QCOMPARE(w->gloading, 0);
@@ -150,8 +150,8 @@ private slots:
         QCOMPARE(w->gallorone, QString("all"));
         QCOMPARE(w->editorText(), " " + book.trimmed());
 
-        QVERIFY(w->dosave());
-        QCOMPARE(testenv::readFile(bookFile()), book);
+        QVERIFY(bookfixture::save(*w));
+        QCOMPARE(bookfixture::readWhenSaved(*w, bookFile()), book);
     }
 
     // Text typed into the empty element 0 becomes the book's first part.
@@ -163,7 +163,7 @@ private slots:
         bookfixture::typeAtEnd(*w, "Prologue\n\nBefore all.");
         QCOMPARE(w->gchapters[0], QString("Prologue\n\nBefore all."));
         w->chaptermenu->chooseRow(0);
-        QCOMPARE(testenv::readFile(bookFile()), " Prologue\n\nBefore all." + six + kBook);
+        QCOMPARE(bookfixture::readWhenSaved(*w, bookFile()), " Prologue\n\nBefore all." + six + kBook);
         QCOMPARE(w->chaptermenu->menuValue(), 1);
     }
 
@@ -190,7 +190,7 @@ private slots:
         w->_StuffShowAllChapters_Action();
         QString book = edited("Third", " EDIT");
         book.replace(six + "Chapter Three", six + " Chapter Three");  // loaded trimmed, one blank in front
-        QCOMPARE(testenv::readFile(bookFile()), book);
+        QCOMPARE(bookfixture::readWhenSaved(*w, bookFile()), book);
     }
 
     void emptyBook()
@@ -205,7 +205,7 @@ private slots:
         QCOMPARE(w->gchapters, QStringList({"", " Hello", ""}));
         w->_StuffShowAllChapters_Action();
         QCOMPARE(w->editorText(), QString(" Hello"));
-        QCOMPARE(testenv::readFile(bookFile()), QString(" Hello\n"));
+        QCOMPARE(bookfixture::readWhenSaved(*w, bookFile()), QString(" Hello\n"));
     }
 
     // Leaving compares exactly: nothing changed saves nothing, a change of
@@ -216,13 +216,14 @@ private slots:
         w->chaptermenu->setMenuValue(2);
         w->_StuffShowOneChapter_Action();
         w->_StuffShowAllChapters_Action();  // the loaded form ends with a line end: saved once
-        QCOMPARE(testenv::readFile(bookFile()), kBook);
+        QCOMPARE(bookfixture::readWhenSaved(*w, bookFile()), kBook);
 
         w->_StuffShowOneChapter_Action();
         QVERIFY(QFile::remove(bookFile()));
         Notifier::instance().clearLog();
         w->_StuffShowAllChapters_Action();
         QVERIFY(Notifier::instance().spoken().contains("same"));
+        QVERIFY(bookfixture::savesDone(*w));
         QVERIFY(!QFile::exists(bookFile()));
 
         w->_StuffShowOneChapter_Action();
@@ -231,7 +232,7 @@ private slots:
         w->_StuffShowAllChapters_Action();
         QVERIFY(Notifier::instance().spoken().contains("chapters were changed"));
         QString book = kBook;
-        QCOMPARE(testenv::readFile(bookFile()), book.replace("First", "FIRST"));
+        QCOMPARE(bookfixture::readWhenSaved(*w, bookFile()), book.replace("First", "FIRST"));
     }
 
     // Asking for the mode already on does nothing.
@@ -250,20 +251,27 @@ private slots:
         QCOMPARE(w->gchapters, chapters);
         QCOMPARE(w->TextArea1->text(), chapters[2]);
         QCOMPARE(Notifier::instance().spoken(), QStringList());
+        QVERIFY(bookfixture::savesDone(*w));
         QVERIFY(!QFile::exists(bookFile()));
     }
 
-    // A save while one chapter is shown writes the whole book.
+    // A save while one chapter is shown writes the whole book, and its
+    // Desktop copy is the page of that whole book, the edit in it (not the
+    // page of the text before the edit).
     void saveInOneChapterMode()
     {
         auto w = openBook();
         w->chaptermenu->setMenuValue(5);
         w->_StuffShowOneChapter_Action();
         typeAfter(*w, "Third", " EDIT");
-        QVERIFY(w->dosave());
-        QCOMPARE(testenv::readFile(bookFile()), edited("Third", " EDIT"));
+        QVERIFY(bookfixture::save(*w));
+        QCOMPARE(bookfixture::readWhenSaved(*w, bookFile()), edited("Third", " EDIT"));
         QCOMPARE(w->gallorone, QString("one"));
         QCOMPARE(w->TextArea1->text(), "Chapter Three\n\nThird EDIT text.");
+        QVERIFY(bookfixture::savesDone(*w));
+        const QString copy = testenv::readFile(qEnvironmentVariable("HOME") + "/Desktop/howto.html");
+        for (const char *words : {"hird EDIT text.", "Chapter One", "Chapter Two", "A Section", "Chapter Three"})
+            QVERIFY2(copy.contains(words), words);
     }
 
     // Closing returns to the whole book first; the return saves the edit,
@@ -277,7 +285,7 @@ private slots:
         QVERIFY(w->Event_Close());
         QCOMPARE(w->gallorone, QString("all"));
         QCOMPARE(w->editorText(), " " + edited("First", " EDIT").trimmed());
-        QCOMPARE(testenv::readFile(bookFile()), edited("First", " EDIT"));
+        QCOMPARE(bookfixture::readWhenSaved(*w, bookFile()), edited("First", " EDIT"));
         QCOMPARE(Prompts::shown().size(), 0);
         w->timertoquit->setMode(0);
     }

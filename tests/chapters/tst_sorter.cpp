@@ -146,7 +146,7 @@ private slots:
         const QString t = " B\n\nb text" + six + " C\n\nc text" + six + " A\n\na text\n";
         QCOMPARE(w->gallorone, QString("all"));
         QCOMPARE(w->editorText(), t);
-        QCOMPARE(testenv::readFile(bookFile()), t);
+        QCOMPARE(bookfixture::readWhenSaved(*w, bookFile()), t);
         QVERIFY(Notifier::instance().spoken().contains("reordered"));
         QCOMPARE(w->chaptermenu->menuValue(), 1);
         QVERIFY(w->lbsort->isHidden());
@@ -235,7 +235,7 @@ private slots:
         dragSelectedTo(w->lbsort, inRow(w->lbsort, 0, 1, -3));
         w->sortbutton2->click();
         const QString t = " B\n\nb text" + six + " Prologue\n\nBefore." + six + " C\n\nc text" + six + " A\n\na text\n";
-        QCOMPARE(testenv::readFile(bookFile()), t);
+        QCOMPARE(bookfixture::readWhenSaved(*w, bookFile()), t);
         QCOMPARE(w->editorText(), t);
     }
 
@@ -331,8 +331,9 @@ private slots:
         QVERIFY(QFile::remove(bookFile()));
         Notifier::instance().clearLog();
         QTest::keySequence(w.get(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        QVERIFY(bookfixture::savesDone(*w));
         QCOMPARE(Notifier::instance().spoken().count("saved"), 1);
-        QCOMPARE(testenv::readFile(bookFile()), kBook);
+        QCOMPARE(bookfixture::readWhenSaved(*w, bookFile()), kBook);
         QVERIFY(!w->lbsort->isHidden());
 
         w->sortbutton1->click();
@@ -346,6 +347,7 @@ private slots:
         // Save's key has one owner again: the menu's entry.
         Notifier::instance().clearLog();
         QTest::keySequence(w.get(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        QVERIFY(bookfixture::savesDone(*w));
         QCOMPARE(Notifier::instance().spoken().count("saved"), 1);
     }
 

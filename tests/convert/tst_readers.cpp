@@ -105,7 +105,7 @@ class TstReaders : public QObject {
         if (!w)
             return nullptr;
         bookfixture::typeAtEnd(*w, kAdded);
-        if (road == "save" ? !w->dosave() : (w->timerconvert_Action(w->timerconvert), false))
+        if (road == "save" ? !bookfixture::save(*w) : (w->timerconvert_Action(w->timerconvert), false))
             return nullptr;
         return w->preview()->converting() ? std::move(w) : nullptr;
     }
@@ -162,7 +162,7 @@ private slots:
         auto w = open();
         QVERIFY(w);
         bookfixture::typeAtEnd(*w, kAdded);
-        QVERIFY(w->dosave());
+        QVERIFY(bookfixture::save(*w));
         bookfixture::typeAtEnd(*w, " Unsavedword.");
         w->timerconvert_Action(w->timerconvert);
         QVERIFY(bookfixture::converted(*w));
@@ -270,7 +270,7 @@ private slots:
         QCOMPARE(w->gallorone, QString("one"));
         bookfixture::typeAtEnd(*w, " Oneword.");
         const QString chapter = w->editorText();
-        QVERIFY(w->dosave());
+        QVERIFY(bookfixture::save(*w));
         w->outputbutton->onAction();
         QCOMPARE(Prompts::shownMessages(), QStringList());
         const QString pdf = pdfText();

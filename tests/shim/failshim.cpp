@@ -2,12 +2,17 @@
 // file system call fail for the files of one folder, as a disk that fails
 // late, a full disk or a quota makes it fail: write, the sync to the disk
 // (fsync and fdatasync), close (the file is closed all the same, as on a
-// network share) or rename. Every other call goes through untouched.
+// network share) or rename. It can also stand for a file system that
+// cannot exchange two files ("exchange": renameat2 with RENAME_EXCHANGE
+// fails with the error given, EINVAL) and for a slow disk ("slow": every
+// write and sync of those files takes the given number of milliseconds
+// longer). Every other call goes through untouched.
 //
 // The test arms it through the functions below, found with dlsym:
 //
 //     arm("sync", EIO, "/home/x/Desktop/vaxo-folder/");  // files under the folder
 //     arm("sync", EIO, "/home/x/Desktop/vaxo-folder");   // the folder itself
+//     arm("slow", 200, "/home/x/Desktop/vaxo-folder/");  // 200 ms a write
 //     disarm();
 
 #include <atomic>
@@ -17,6 +22,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -60,6 +66,16 @@ int failWith()
     return -1;
 }
 
+// A slow disk: the armed milliseconds before the call goes through.
+void slowFor(int fd)
+{
+    if (armedFor("slow") && fdMeant(fd)) {
+        struct timespec pause {g_error / 1000, (g_error % 1000) * 1000000L};
+        while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+        }
+    }
+}
+
 template <typename F>
 F real(const char *name)
 {
@@ -88,6 +104,7 @@ __attribute__((visibility("default"))) ssize_t write(int fd, const void *buffer,
     static const auto next = real<ssize_t (*)(int, const void *, size_t)>("write");
     if (armedFor("write") && fdMeant(fd))
         return failWith();
+    slowFor(fd);
     return next(fd, buffer, n);
 }
 
@@ -96,6 +113,7 @@ __attribute__((visibility("default"))) int fsync(int fd)
     static const auto next = real<int (*)(int)>("fsync");
     if (armedFor("sync") && fdMeant(fd))
         return failWith();
+    slowFor(fd);
     return next(fd);
 }
 
@@ -138,6 +156,8 @@ __attribute__((visibility("default"))) int renameat2(int fromDir, const char *fr
 {
     static const auto next = real<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2");
     if (armedFor("rename") && (meant(from) || meant(to)))
+        return failWith();
+    if (armedFor("exchange") && (flags & RENAME_EXCHANGE) && (meant(from) || meant(to)))
         return failWith();
     return next(fromDir, from, toDir, to, flags);
 }

@@ -1,5 +1,7 @@
 #include "bookfixture.h"
 
+#include <optional>
+
 #include "kits/notifier.h"
 #include "kits/prompts.h"
 #include "testenv.h"
@@ -56,6 +58,25 @@ bool settled(Window1 &w)
     return QTest::qWaitForWindowExposed(&w, testenv::kProgramBound)
            && testenv::waitFor([&] { return w.timerenabledtrue->mode() == 0 && w.timerenabledfalse->mode() == 0; },
                                testenv::kStateBound, "the start-up enabling pass");
+}
+
+bool save(Window1 &w)
+{
+    std::optional<bool> saved;
+    w.dosave([&saved](bool ok) { saved = ok; });
+    return testenv::waitFor([&] { return saved.has_value(); }, testenv::kStateBound, "the save's result") && *saved;
+}
+
+bool savesDone(Window1 &w)
+{
+    return testenv::waitFor([&] { return !w.bookFile().busy(); }, testenv::kStateBound, "the saves under way");
+}
+
+QString readWhenSaved(Window1 &w, const QString &path)
+{
+    if (!savesDone(w))
+        return QStringLiteral("(a save did not end)");
+    return testenv::readFile(path);
 }
 
 void typeAtEnd(Window1 &w, const QString &text)

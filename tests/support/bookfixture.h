@@ -30,6 +30,15 @@ bool settled(Window1 &w);
 // Waits until the conversion asked for last has arrived (the block table,
 // the book page and the right-hand preview's page are of its text).
 bool converted(Window1 &w);
+// Saves as the author's Save does and waits for the save's result (its
+// words said): whether the book file was written and confirmed.
+bool save(Window1 &w);
+// Waits until no save or Desktop copy is under way and their words are
+// said (after a save started by a command, a button or a key).
+bool savesDone(Window1 &w);
+// A file's text once the saves under way are done (a note instead when
+// they never end).
+QString readWhenSaved(Window1 &w, const QString &path);
 // Types text at the end of the editor, as the author would.
 void typeAtEnd(Window1 &w, const QString &text);
 // A file's bytes (empty when it cannot be read), and a file written with

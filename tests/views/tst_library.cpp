@@ -324,7 +324,7 @@ private slots:
         w->dotabslibrary();
         bookfixture::typeAtEnd(*w, QStringLiteral("More words.\n"));
         QVERIFY(w->dispatchMenuCommand(QStringLiteral("stuffsnowball")));
-        QVERIFY(testenv::readFile(qEnvironmentVariable("HOME") + QStringLiteral("/Desktop/vaxo-folder/howto-40.qxm"))
+        QVERIFY(bookfixture::readWhenSaved(*w, qEnvironmentVariable("HOME") + QStringLiteral("/Desktop/vaxo-folder/howto-40.qxm"))
                     .contains(QStringLiteral("More words.")));
         QVERIFY(w->bookshelf->isVisible());
         QVERIFY(w->TextArea1->isHidden());

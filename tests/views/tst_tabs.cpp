@@ -111,7 +111,7 @@ private slots:
         MainMenuBar::instance()->actionNamed("TabsDroptoTab3")->trigger();
 
         QVERIFY(titles.contains(QVariantList{QString(">Notes<")}));
-        QCOMPARE(testenv::readFile(bookFile()), kMoved);
+        QCOMPARE(bookfixture::readWhenSaved(*w, bookFile()), kMoved);
         QFile f(bookFile());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.readAll().contains("Notes-tab\n\nMove me\xC2\xA0please.\n\nold note\n"));
@@ -190,7 +190,7 @@ private slots:
         QVERIFY2(text.contains("Chapter 1 -- Writing\n\nThis short book is its manual"), qPrintable(text.left(800)));
         QVERIFY(text.contains("Notes-tab\n\n" + sentence + "\n\n"));
         QCOMPARE(text.count(sentence), 1);
-        QVERIFY(testenv::readFile(bookFile()).contains("Chapter 1 -- Writing\n\nThis short book is its manual"));
+        QVERIFY(bookfixture::readWhenSaved(*w, bookFile()).contains("Chapter 1 -- Writing\n\nThis short book is its manual"));
         QVERIFY(tabPageShown(*w, 1));
     }
 
@@ -207,7 +207,7 @@ private slots:
             QFile::remove(bookFile());
         QVERIFY(w->_TabsDroptoTab5_Action());
         QCOMPARE(w->TextArea1->text(), kBook);
-        QCOMPARE(testenv::readFile(bookFile()), kBook);
+        QCOMPARE(bookfixture::readWhenSaved(*w, bookFile()), kBook);
         QCOMPARE(w->fivetabs5->geometry(), five.adjusted(0, -20, 0, 0));
         QVERIFY(tabPageShown(*w, 5));
 
@@ -250,7 +250,7 @@ private slots:
         select(*w, "Other text.");
         QFile::remove(bookFile());
         QVERIFY(w->_TabsDroptoTab3_Action());
-        QCOMPARE(testenv::readFile(bookFile()), kBook);
+        QCOMPARE(bookfixture::readWhenSaved(*w, bookFile()), kBook);
     }
 
     // A text drag over a tab button raises it by 20; leaving puts it back

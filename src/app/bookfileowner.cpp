@@ -1,0 +1,565 @@
+#include "app/bookfileowner.h"
+
+#include "app/bookfile.h"
+#include "app/folderlock.h"
+
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QMutexLocker>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+
+namespace {
+// The digest that tells whether the book file was changed outside vaxo.
+constexpr auto kDigest = QCryptographicHash::Blake2b_256;
+
+// The note beside the book that names the recovery copies written there,
+// and the one in the note folder that names those written elsewhere (one
+// whole path a line).
+const QString kElsewhereNote = QStringLiteral("vaxo-recovered.txt");
+
+std::function<void(const QString &)> &beforePlaceHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
+QString failedMessage(const QString &book, const QString &why)
+{
+    return QStringLiteral("The book could not be saved to \"%1\": %2").arg(book, why);
+}
+
+// Keeps bytes in a copy beside the book: in the first copy name that is
+// free or already holds exactly these bytes; never over other content.
+bookfile::NewCopy keepOriginal(const QString &book, textfile::Encoding encoding, const QByteArray &bytes)
+{
+    return bookfile::writeNewCopy(
+        [&](int n) { return bookfile::originalCopyName(book, encoding, n); },
+        [&](const QString &path) { return textfile::writeBytes(path, bytes, {textfile::permissionsOf(book)}); },
+        &bytes);
+}
+
+// The same file, not written since (its change time aside, which a rename
+// sets).
+bool sameContentStamp(const textfile::Stamp &a, const textfile::Stamp &b)
+{
+    return a.exists && b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size
+           && a.modified == b.modified;
+}
+
+// Appends a line to a note, making its folder when missing.
+void note(const QString &folder, const QString &name, const QString &line)
+{
+    if (!QDir().mkpath(folder)) {
+        qWarning().noquote() << "the recovery note's folder could not be made:" << folder;
+        return;
+    }
+    const textfile::Result r = textfile::appendLine(QDir(folder).filePath(name), line, QStringLiteral("\n"));
+    if (!r.ok)
+        qWarning().noquote() << "the recovery note could not be written:" << r.error;
+}
+
+// The paths a note names (whole paths, or names in `folder` when it is
+// given), of those that stand as regular files; the note goes.
+QStringList namedIn(const QString &notePath, const QString &folder)
+{
+    QStringList copies;
+    if (textfile::kindOf(notePath) != textfile::Kind::Regular)
+        return copies;
+    QString names;
+    const textfile::Result read = textfile::read(notePath, &names);
+    if (!read.ok) {
+        qWarning().noquote() << "the recovery note could not be read:" << read.error;
+        return copies;
+    }
+    for (const QString &line : names.split(u'\n')) {
+        const QString name = line.trimmed();
+        if (name.isEmpty())
+            continue;
+        QString path;
+        if (folder.isEmpty()) {
+            if (!QDir::isAbsolutePath(name))
+                continue;
+            path = name;
+        } else {
+            // A name in the working folder: one that leads elsewhere is
+            // not told of.
+            if (name.contains(u'/') || name == u".." || name == u".")
+                continue;
+            path = QDir(folder).filePath(name);
+        }
+        if (textfile::kindOf(path) == textfile::Kind::Regular && !copies.contains(path))
+            copies << path;
+    }
+    QFile::remove(notePath);
+    return copies;
+}
+}  // namespace
+
+QString BookFile::Names::book() const
+{
+    return QDir(folder).filePath(bookfile::bookFileName(base, version));
+}
+
+QString BookFile::Names::dated(const QDateTime &when, const QString &kind, int n) const
+{
+    return QDir(folder).filePath(bookfile::datedFileName(base, version, when, kind, n));
+}
+
+BookFile::BookFile(QObject *parent)
+    : QObject(parent)
+{
+    m_worker.setMaxThreadCount(1);
+    m_worker.setExpiryTimeout(-1);
+}
+
+BookFile::~BookFile()
+{
+    m_worker.waitForDone();
+}
+
+void BookFile::setBeforePlaceHook(std::function<void(const QString &book)> hook)
+{
+    beforePlaceHook() = std::move(hook);
+}
+
+// ----- The load
+
+BookFile::Loaded BookFile::load(const QString &path)
+{
+    QMutexLocker state(&m_state);
+    Loaded out;
+    m_digest.clear();
+    m_stamp = {};
+    m_unkeptOriginal = QByteArray();
+    m_unread.clear();
+    m_unreadReason.clear();
+    m_encoding = textfile::Encoding::Utf8;
+
+    // Only a real file is the book: never a link (whose target may be any
+    // file of the system) or a device, folder or pipe.
+    const textfile::Kind kind = textfile::kindOf(path);
+    if (const QString refused = bookfile::refusedBookFile(path, kind); !refused.isEmpty()) {
+        out.outcome = Loaded::Outcome::Refused;
+        out.messages << refused;
+        return out;
+    }
+    if (kind == textfile::Kind::Missing)
+        return out;
+
+    // The bytes are read once: a book that is not UTF-8 keeps exactly the
+    // bytes that were read. A file that changes while it is read gets no
+    // stamp, so the first save reads it again.
+    const textfile::Stamp before = textfile::stampOf(path);
+    QByteArray bytes;
+    const textfile::Result r = textfile::readBytes(path, &bytes);
+    if (!r.ok) {
+        // The book stands but its text could not be had: no save of this
+        // run may write over it.
+        qDebug() << "load:" << path << r.error;
+        m_unread = path;
+        m_unreadReason = r.error;
+        out.outcome = Loaded::Outcome::Unread;
+        out.messages << bookfile::unreadBookMessage(path, r.error);
+        return out;
+    }
+    const textfile::Stamp after = textfile::stampOf(path);
+    if (before == after)
+        m_stamp = after;
+    m_permissions = after.permissions;
+    m_digest = QCryptographicHash::hash(bytes, kDigest);
+    qsizetype stray = 0;
+    out.text = textfile::decode(bytes, &m_encoding, &stray);
+    out.outcome = Loaded::Outcome::Loaded;
+    if (m_encoding != textfile::Encoding::Utf8) {
+        // The original bytes are kept beside the book before anything
+        // writes the book as UTF-8; until they are, no save writes over it.
+        const bookfile::NewCopy kept = keepOriginal(path, m_encoding, bytes);
+        if (!kept.ok)
+            m_unkeptOriginal = bytes;
+        out.messages << bookfile::foreignEncodingMessage(path, m_encoding, stray, kept.path,
+                                                         kept.ok ? QString() : kept.error);
+    }
+    return out;
+}
+
+// ----- Saves
+
+QString BookFile::barred(const QString &book)
+{
+    // After a load that could not read the book, the editor never held its
+    // text: whatever a save wrote would replace the book's text.
+    if (!m_unread.isEmpty())
+        return failedMessage(m_unread, bookfile::unreadBookSaveReason(m_unreadReason));
+    // A working folder that another run holds now gets no saves; the lock
+    // is looked at first (a lock file removed since the last refresh is
+    // made again, a lost lock taken again when it is free).
+    if (m_lock) {
+        m_lock->refresh();
+        if (m_lock->lost())
+            return failedMessage(book, bookfile::folderLostReason());
+    }
+    return {};
+}
+
+void BookFile::enqueue(std::function<std::function<void()>()> work)
+{
+    ++m_jobs;
+    m_worker.start([this, work = std::move(work)] {
+        std::function<void()> told = work();
+        {
+            QMutexLocker lock(&m_tellLock);
+            m_toTell.push_back(std::move(told));
+        }
+        QMetaObject::invokeMethod(this, [this] { tell(); }, Qt::QueuedConnection);
+    });
+}
+
+void BookFile::tell()
+{
+    std::vector<std::function<void()>> told;
+    {
+        QMutexLocker lock(&m_tellLock);
+        told.swap(m_toTell);
+    }
+    for (auto &t : told) {
+        --m_jobs;
+        t();
+    }
+}
+
+void BookFile::finish()
+{
+    // What is told may ask for more (a save's Desktop copy): until none is
+    // under way.
+    for (int round = 0; round < 8 && m_jobs > 0; ++round) {
+        m_worker.waitForDone();
+        tell();
+    }
+}
+
+void BookFile::waitForWrites()
+{
+    m_worker.waitForDone();
+}
+
+void BookFile::save(Save request, std::function<void(const Saved &)> done)
+{
+    {
+        QMutexLocker lock(&m_waitLock);
+        if (m_waiting) {
+            // The save that waits writes this newer text in its place.
+            ++m_jobs;
+            m_waiting->request = std::move(request);
+            m_waiting->done.push_back(std::move(done));
+            return;
+        }
+        m_waiting = Waiting{std::move(request), {}};
+        m_waiting->done.push_back(std::move(done));
+    }
+    // One job for the first waiting save; the others join it (each counted
+    // when its result is told).
+    enqueue([this]() -> std::function<void()> {
+        Waiting waiting;
+        {
+            QMutexLocker lock(&m_waitLock);
+            waiting = std::move(*m_waiting);
+            m_waiting.reset();
+        }
+        const Saved saved = saveNow(waiting.request);
+        return [this, saved, done = std::move(waiting.done)] {
+            m_jobs -= int(done.size()) - 1;
+            if (saved.ok)
+                m_savedText = saved.text;
+            for (const auto &d : done) {
+                if (d)
+                    d(saved);
+            }
+        };
+    });
+}
+
+bool BookFile::keepOutsideVersion(const Names &names, const QDateTime &when, QStringList *copies, QString *error)
+{
+    // What stands there now against what this run last read or wrote: a
+    // file whose stamp is unchanged is not read again, one only touched is
+    // the same, and a file that is gone has nothing to keep.
+    const QString book = names.book();
+    const textfile::Stamp stamp = textfile::stampOf(book);
+    if (!stamp.exists || textfile::kindOf(book) != textfile::Kind::Regular || stamp == m_stamp)
+        return true;
+    QByteArray found;
+    const textfile::Result digested = textfile::digestOf(book, kDigest, &found);
+    if (!digested.ok) {
+        *error = QStringLiteral("it could not be read to see whether it was changed outside vaxo (%1). Nothing was "
+                                "written; your text is still in the editor.")
+                     .arg(digested.error);
+        return false;
+    }
+    if (found == m_digest) {
+        m_stamp = stamp;
+        return true;
+    }
+    QByteArray bytes;
+    const textfile::Result read = textfile::readBytes(book, &bytes);
+    const bookfile::NewCopy kept =
+        read.ok ? bookfile::writeNewCopy([&](int n) { return names.dated(when, QStringLiteral("outside"), n); },
+                                         [&](const QString &path) {
+                                             // Synced with its folder: it is someone's work.
+                                             return textfile::writeBytes(path, bytes, {stamp.permissions, nullptr, true});
+                                         })
+                : bookfile::NewCopy{false, names.dated(when, QStringLiteral("outside")), read.error};
+    if (!kept.ok) {
+        *error = bookfile::outsideChangeUnkeptReason(kept.path, kept.error);
+        return false;
+    }
+    // Kept: a save that fails from here on does not keep it again.
+    m_digest = QCryptographicHash::hash(bytes, kDigest);
+    m_stamp = stamp;
+    *copies << kept.path;
+    return true;
+}
+
+textfile::Result BookFile::lookAtDisplaced(const QString &displaced, const Names &names, const QDateTime &when,
+                                           QStringList *copies)
+{
+    const textfile::Stamp stamp = textfile::stampOf(displaced);
+    if (!stamp.exists)
+        return {true, {}};
+    if (textfile::kindOf(displaced) != textfile::Kind::Regular)
+        return {false, QStringLiteral("something that is not a file was put in the book file's place while vaxo "
+                                      "saved; it stays as it is. Nothing was written; your text is still in the "
+                                      "editor.")};
+    // Unchanged since the look before the write (the exchange itself sets
+    // only its change time): the file this run last read or wrote.
+    if (sameContentStamp(stamp, m_stamp))
+        return {true, {}};
+    QByteArray found;
+    const textfile::Result digested = textfile::digestOf(displaced, kDigest, &found);
+    if (digested.ok && found == m_digest)
+        return {true, {}};
+    // Written from outside while this save ran (or unreadable now): kept
+    // as it is, moved to a name of its own, never copied.
+    const QByteArray from = QFile::encodeName(displaced);
+    for (int n = 1; n <= 999; ++n) {
+        const QString copy = names.dated(when, QStringLiteral("outside"), n);
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, QFile::encodeName(copy).constData(), RENAME_NOREPLACE)
+            == 0) {
+            *copies << copy;
+            return {true, {}};
+        }
+        if (errno == EEXIST)
+            continue;
+        if ((errno == EINVAL || errno == ENOSYS) && textfile::kindOf(copy) == textfile::Kind::Missing
+            && ::rename(from.constData(), QFile::encodeName(copy).constData()) == 0) {
+            *copies << copy;
+            return {true, {}};
+        }
+        return {false, bookfile::outsideChangeUnkeptReason(copy, QString::fromLocal8Bit(std::strerror(errno)))};
+    }
+    return {false, bookfile::outsideChangeUnkeptReason(names.dated(when, QStringLiteral("outside")),
+                                                       QStringLiteral("every name for the copy is taken"))};
+}
+
+BookFile::Saved BookFile::saveNow(const Save &request)
+{
+    QMutexLocker state(&m_state);
+    const Names &names = request.names;
+    const QString book = names.book();
+    Saved out;
+    out.text = request.text;
+    auto failed = [&](const QString &why) {
+        out.messages << failedMessage(book, why);
+        return out;
+    };
+    if (!QFileInfo(names.folder).isDir())
+        return failed(QStringLiteral("the folder does not exist. Nothing was written; your text is still in the "
+                                     "editor."));
+    // Nothing is written beside or through a book file that is not a real file.
+    if (const QString refused = bookfile::refusedBookFile(book, textfile::kindOf(book)); !refused.isEmpty())
+        return failed(refused + QStringLiteral(" Nothing was written; your text is still in the editor."));
+    if (!m_unkeptOriginal.isNull()) {
+        const bookfile::NewCopy kept = keepOriginal(book, m_encoding, m_unkeptOriginal);
+        if (!kept.ok)
+            return failed(QStringLiteral("its original bytes could not be kept in \"%1\" first: %2")
+                              .arg(kept.path, kept.error));
+        m_unkeptOriginal = QByteArray();
+    }
+    // What was written there from outside is kept before it is replaced.
+    QStringList outside;
+    QString why;
+    if (!keepOutsideVersion(names, request.when, &outside, &why))
+        return failed(why);
+    if (textfile::stampOf(book).exists)
+        m_permissions = textfile::permissionsOf(book);
+    const QString content = bookfile::bookFileContent(request.text, request.eol);
+
+    // The copies are as private as the book; a dated copy never replaces
+    // another (a second save within the second gets "-2", and on).
+    const textfile::Options asTheBook{textfile::permissionsOf(book)};
+    bookfile::NewCopy dated{true, {}, {}};
+    if (request.datedCopy)
+        dated = bookfile::writeNewCopy([&](int n) { return names.dated(request.when, {}, n); },
+                                       [&](const QString &path) { return textfile::write(path, content, asTheBook); });
+
+    if (const auto &hook = beforePlaceHook())
+        hook(book);
+    // The book is put in place by an exchange: what stood there until that
+    // moment is looked at, and kept when it was written from outside
+    // meanwhile. Where the file system cannot exchange, the book is looked
+    // at once more right before the rename.
+    QCryptographicHash digest(kDigest);
+    textfile::Stamp written;
+    textfile::Options options;
+    options.digest = &digest;
+    options.syncFolder = true;
+    options.written = &written;
+    options.displaced = [&](const QString &displaced) {
+        return lookAtDisplaced(displaced, names, request.when, &outside);
+    };
+    options.lastLook = [&]() -> textfile::Result {
+        QString error;
+        if (!keepOutsideVersion(names, request.when, &outside, &error))
+            return {false, error};
+        return {true, {}};
+    };
+    const textfile::Result r = textfile::write(book, content, options);
+    if (r.ok) {
+        m_digest = digest.result();
+        m_stamp = written;
+    } else if (r.placed) {
+        // In place, but not confirmed: the book holds the new text (no
+        // change from outside at the next save), as far as it can be read.
+        QByteArray now;
+        if (textfile::digestOf(book, kDigest, &now).ok && now == digest.result()) {
+            m_digest = now;
+            m_stamp = textfile::stampOf(book);
+        }
+    }
+    out.ok = r.ok;
+    out.written = r.ok || r.placed;
+    if (!r.ok) {
+        out.messages << (r.placed ? QStringLiteral("The book file \"%1\" holds the text of this save, but the disk "
+                                                   "did not confirm that it keeps it: %2. Your text is still in the "
+                                                   "editor; save again once the disk works.")
+                                        .arg(book, r.error)
+                                  : failedMessage(book, r.error));
+    }
+    for (const QString &copy : outside)
+        out.messages << bookfile::outsideChangeMessage(book, copy);
+    if (r.ok && !dated.ok)
+        out.messages << QStringLiteral("The dated copy \"%1\" could not be written: %2").arg(dated.path, dated.error);
+    return out;
+}
+
+void BookFile::writeDesktopCopy(const QString &path, std::function<QString()> page, const QString &eol,
+                                int permissions, std::function<void(const QString &error)> done)
+{
+    enqueue([path, page = std::move(page), eol, permissions, done = std::move(done)]() -> std::function<void()> {
+        const QString made = page();
+        const textfile::Result r = textfile::writeText(
+            path, [&](const textfile::PutText &put) { return bookfile::desktopCopy(made, eol, put); },
+            {permissions});
+        return [done, error = r.ok ? QString() : r.error] {
+            if (done)
+                done(error);
+        };
+    });
+}
+
+// ----- Edits never saved
+
+QString BookFile::keepUnsaved(const QString &text, const QString &eol, const Names &names, const QStringList &elsewhere,
+                              const QString &noteFolder)
+{
+    // Unsaved: what a save would write differs from what the last load or
+    // save left in the book file.
+    const QString content = bookfile::bookFileContent(text, eol);
+    if (text == m_recoveredText || content == bookfile::bookFileContent(m_savedText, eol))
+        return {};
+    const QDateTime now = QDateTime::currentDateTime();
+    // As private as the book (a book no longer there: private).
+    const int bits = m_permissions >= 0 ? int(m_permissions) : 0600;
+    QStringList places{names.folder};
+    places << elsewhere;
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        if (places[i].isEmpty() || !QFileInfo(places[i]).isDir())
+            continue;
+        Names there = names;
+        there.folder = places[i];
+        const bookfile::NewCopy copy = bookfile::writeNewCopy(
+            [&](int n) { return there.dated(now, QStringLiteral("recovered"), n); },
+            [&](const QString &path) { return textfile::write(path, content, {bits, nullptr, true}); });
+        if (!copy.ok) {
+            qWarning().noquote() << "the edits not saved could not be kept in" << copy.path << ":" << copy.error;
+            continue;
+        }
+        m_recoveredText = text;
+        qInfo().noquote() << "the edits not saved are kept in" << copy.path;
+        if (i == 0)
+            note(places[i], bookfile::recoveryNoteName(), QFileInfo(copy.path).fileName());
+        else
+            note(noteFolder, kElsewhereNote, copy.path);
+        return copy.path;
+    }
+    qWarning().noquote() << "the edits not saved could not be kept anywhere";
+    return {};
+}
+
+QString BookFile::recovered(const QString &workingFolder, const QString &noteFolder)
+{
+    QStringList beside, elsewhere;
+    if (!workingFolder.isEmpty())
+        beside = namedIn(QDir(workingFolder).filePath(bookfile::recoveryNoteName()), workingFolder);
+    if (!noteFolder.isEmpty())
+        elsewhere = namedIn(QDir(noteFolder).filePath(kElsewhereNote), {});
+    for (const QString &path : std::as_const(elsewhere)) {
+        if (!beside.contains(path))
+            beside << path;
+    }
+    if (beside.isEmpty())
+        return {};
+    return bookfile::recoveredMessage(beside, elsewhere.isEmpty());
+}
+
+// ----- Leftovers
+
+QStringList BookFile::removeLeftovers(const Names &names, const QString &desktop)
+{
+    QStringList removed = textfile::removeLeftovers(names.folder);
+    if (!desktop.isEmpty())
+        removed << textfile::removeLeftovers(desktop);
+    // The names that temporary files had before they were hidden: the
+    // book's, a dated copy's and the Desktop copy's own name with six
+    // letters after a dot.
+    const QString name = bookfile::bookFileName(names.base, names.version);
+    const QString book = QRegularExpression::escape(name);
+    const QString stem = QRegularExpression::escape(name.chopped(4));  // without ".qxm"
+    const QRegularExpression inFolder(QStringLiteral("^(%1|%2--\\d{4}_\\d\\d_\\d\\d__\\d\\d_\\d\\d_\\d\\d(-[a-z]+)?(-\\d+)?"
+                                                     "\\.qxm)\\.[A-Za-z0-9]{6}$")
+                                          .arg(book, stem));
+    const QRegularExpression onDesktop(
+        QStringLiteral("^%1\\.html\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(names.base)));
+    for (const auto &[folder, pattern] : {std::pair{names.folder, &inFolder}, std::pair{desktop, &onDesktop}}) {
+        if (folder.isEmpty())
+            continue;
+        const QDir dir(folder);
+        for (const QString &name : dir.entryList(QDir::Files | QDir::System)) {
+            const QString path = dir.filePath(name);
+            if (pattern->match(name).hasMatch() && textfile::kindOf(path) == textfile::Kind::Regular
+                && QFile::remove(path))
+                removed << name;
+        }
+    }
+    if (!removed.isEmpty())
+        qInfo().noquote() << "removed what interrupted writes left:" << removed.join(QStringLiteral(", "));
+    return removed;
+}

@@ -1,0 +1,191 @@
+#pragma once
+// The book file's one owner. Everything that reads or writes the author's
+// book file goes through a BookFile: the load, every save (the book, its
+// dated copy, the Desktop copy of its page), the working folder's lock as
+// saves see it, and the recovery copy of edits never saved. It keeps what
+// it knows of the file (how it was read, what it held when this run last
+// read or wrote it) and holds every rule that keeps the author's text:
+//
+// - a save writes the dated copy and the book whole (each synced, every
+//   step checked), and a failure leaves the book byte for byte;
+// - a version written from outside since the last load or save is kept in
+//   a dated "-outside" copy before the book is replaced, also one written
+//   while the save runs (the book is put in place by an exchange, and the
+//   file it displaced is looked at);
+// - dated copies never replace each other;
+// - nothing is written over a book the load could not read, over original
+//   bytes not kept yet, or into a folder another run holds.
+//
+// Saves and the Desktop copy run on the book file's own worker, one at a
+// time, so the window never waits for the disk; each save answers with one
+// result (its messages in order) on the owner's thread once its writes are
+// done and synced.
+//
+//     BookFile file;
+//     const BookFile::Loaded loaded = file.load(names.book());
+//     file.save({text, "\n", names, QDateTime::currentDateTime()},
+//               [](const BookFile::Saved &s) { for (const QString &m : s.messages) show(m); });
+
+#include "kits/textfile.h"
+
+#include <QDateTime>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class FolderLock;
+
+class BookFile : public QObject {
+    Q_OBJECT
+public:
+    // Where the book stands and how its files are named.
+    struct Names {
+        QString folder;   // the working folder
+        QString base;     // "howto"
+        QString version;  // the version caption, "v0.40"
+        // folder/howto-40.qxm
+        QString book() const;
+        // folder/howto-40--<time>[-kind][-n].qxm
+        QString dated(const QDateTime &when, const QString &kind = {}, int n = 1) const;
+    };
+
+    explicit BookFile(QObject *parent = nullptr);
+    // Waits for a write under way (nothing is told any more).
+    ~BookFile() override;
+
+    // ----- The load
+
+    struct Loaded {
+        enum class Outcome {
+            Loaded,   // text holds the book
+            Missing,  // no book file
+            Refused,  // a link or no regular file: never read (messages say so)
+            Unread,   // it stands but could not be read (messages say so)
+        };
+        Outcome outcome = Outcome::Missing;
+        QString text;          // the file's text, as decoded
+        QStringList messages;  // what the author is told, in order
+    };
+    // Reads the book file whole. Its bytes are what later saves compare
+    // with; a book not read as plain UTF-8 gets its original bytes kept
+    // beside it, and a book that could not be read bars every save.
+    Loaded load(const QString &path);
+
+    // ----- Saves
+
+    struct Save {
+        QString text;        // the whole book's text, as the editor holds it
+        QString eol;         // the line end
+        Names names;
+        QDateTime when;      // the time of the dated copy's name
+        bool datedCopy = true;  // false: the book file alone (the quick save)
+    };
+    struct Saved {
+        bool ok = false;       // the book holds the text, and the disk confirmed it
+        bool written = false;  // the book holds the text (ok, or the disk did not confirm it)
+        QStringList messages;  // what the author is told, in this order
+        QString text;          // the text this save wrote (or meant to)
+    };
+    // Why no save may write the book now, for the author (empty when one
+    // may): the load could not read it, or another run holds the working
+    // folder (a lost lock is first tried again).
+    QString barred(const QString &book);
+    // Saves on the worker; `done` runs on this object's thread once the
+    // writes are done and synced. A save asked for while another runs
+    // waits for it; of several that wait, only the newest text is written,
+    // and each is answered with that save's result.
+    void save(Save request, std::function<void(const Saved &)> done);
+    // The Desktop copy of a book page (everything before its first
+    // "</body>", then the page's end), written on the worker after the
+    // saves asked for before it. `page` is called there (it may make the
+    // page); `done` gets the error, empty when written.
+    void writeDesktopCopy(const QString &path, std::function<QString()> page, const QString &eol, int permissions,
+                          std::function<void(const QString &error)> done);
+    // Whether a write is under way or its result not told yet.
+    bool busy() const { return m_jobs > 0; }
+    // Waits for every write under way and tells their results now.
+    void finish();
+    // Waits for the write under way without telling anything (a run that
+    // ends from outside).
+    void waitForWrites();
+
+    // The working folder's lock, as saves see it.
+    void useLock(FolderLock *lock) { m_lock = lock; }
+
+    // The text as the last load or save left it in the book file (the
+    // editor's form); closing asks to save when the editor differs.
+    const QString &savedText() const { return m_savedText; }
+    void setSavedText(const QString &text) { m_savedText = text; }
+
+    // ----- Edits never saved (a logout, a signal)
+
+    // Keeps text that differs from what the book file holds in a dated
+    // "-recovered" copy beside the book; where that cannot be written, in
+    // the first of `elsewhere` that takes it (the Desktop, the home folder,
+    // the system's temporary folder), with the book file's permissions,
+    // each synced and named in a note for the next start (`noteFolder`
+    // keeps the note of copies not beside the book). Answers the copy's
+    // path: empty when nothing was unsaved or kept already, or when no
+    // place could take it (logged).
+    QString keepUnsaved(const QString &text, const QString &eol, const Names &names, const QStringList &elsewhere,
+                        const QString &noteFolder);
+    // What the next start tells of the copies its notes name (empty when
+    // none stands); the notes go.
+    static QString recovered(const QString &workingFolder, const QString &noteFolder);
+
+    // ----- Leftovers
+
+    // Removes the temporary files that writes cut short (a kill -9, a power
+    // cut) left in the working folder and on the Desktop, by this program's
+    // own patterns only; never a dated copy or anything else.
+    static QStringList removeLeftovers(const Names &names, const QString &desktop);
+
+    // For tests: called on the worker with the book's path right before a
+    // save puts the new book in its place.
+    static void setBeforePlaceHook(std::function<void(const QString &book)> hook);
+
+private:
+    struct Waiting {
+        Save request;
+        std::vector<std::function<void(const Saved &)>> done;
+    };
+    Saved saveNow(const Save &request);
+    // Keeps what was written at book from outside, when it is not what this
+    // run last read or wrote; false with *error when it could not be kept.
+    bool keepOutsideVersion(const Names &names, const QDateTime &when, QStringList *messages, QString *error);
+    // What the exchange displaced from the book's place: kept when it was
+    // changed from outside, by moving it to an "-outside" name.
+    textfile::Result lookAtDisplaced(const QString &displaced, const Names &names, const QDateTime &when,
+                                     QStringList *keptCopies);
+    void enqueue(std::function<std::function<void()>()> work);
+    void tell();
+
+    // The book as this run last read or wrote it: the digest of its bytes
+    // and its stamp (a file whose stamp is unchanged is not read again).
+    QByteArray m_digest;
+    textfile::Stamp m_stamp;
+    textfile::Encoding m_encoding = textfile::Encoding::Utf8;
+    QByteArray m_unkeptOriginal;  // original bytes no copy holds yet (null once kept)
+    QString m_unread, m_unreadReason;  // a book the load could not read
+    std::atomic<int> m_permissions{-1};  // the book's bits as last seen
+
+    QString m_savedText;
+    QString m_recoveredText;
+    FolderLock *m_lock = nullptr;
+
+    QThreadPool m_worker;
+    QMutex m_state;      // the book's state above, while a write uses it
+    int m_jobs = 0;      // asked for and not told yet (this thread)
+    QMutex m_waitLock;
+    std::optional<Waiting> m_waiting;  // the save that waits for its turn
+    QMutex m_tellLock;
+    std::vector<std::function<void()>> m_toTell;  // results to tell, in order
+};

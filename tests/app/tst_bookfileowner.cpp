@@ -1,0 +1,532 @@
+// The rules that keep the author's book file, on the book file's owner
+// alone (no window):
+// - a save whose write, sync, close or rename fails (EIO, a full disk, a
+//   quota) is never a save: the book byte for byte, no stray file, the
+//   system's reason told; a folder sync that fails after the book is in
+//   place says so, and the book's bytes agree with it;
+// - a version written from outside is kept in a dated "-outside" copy:
+//   one written before the save, and one written while it runs (an append
+//   in place, a file renamed over the book), with and without a file
+//   system that exchanges; a file only touched is no change;
+// - dated copies never replace each other;
+// - saves asked for while one runs wait for it, and only the newest text
+//   is written after it; nothing is told before the writes are synced;
+// - edits never saved are kept beside the book, or on the Desktop when
+//   the working folder is gone or fails, and the next start names them;
+// - a lock whose process cannot be written stays held;
+// - what writes cut short left behind goes at the next start, and nothing
+//   else does.
+//
+// The failures come from the shim preloaded into this test (tests/shim).
+
+#include "app/bookfile.h"
+#include "app/bookfileowner.h"
+#include "app/folderlock.h"
+#include "failshimcontrol.h"
+#include "testenv.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+namespace {
+using failshim::Armed;
+
+const QString six(6, '\n');
+const QString kBook = QStringLiteral(" My Book\n\nJane Doe\n\n\n\n\n\nChapter 1\n\nIt began.\n\nIt went "
+                                     "on.\n\n\n\n\n\nChapter 2\n\nIt ended.\n");
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// The dated copies of a kind ("" for the plain ones) in the folder.
+QStringList datedCopies(const QString &folder, const QString &kind = {})
+{
+    const QRegularExpression name("^howto-40--\\d{4}_\\d\\d_\\d\\d__\\d\\d_\\d\\d_\\d\\d"
+                                  + (kind.isEmpty() ? QString() : "-" + kind) + "(-\\d+)?\\.qxm$");
+    return QDir(folder).entryList(QDir::Files).filter(name);
+}
+
+// A working folder holding the book, and an owner that loaded it.
+struct Opened {
+    QString folder;
+    BookFile::Names names;
+    std::unique_ptr<BookFile> file;
+    QString book() const { return names.book(); }
+};
+Opened open(const QString &book = kBook)
+{
+    const QString home = qEnvironmentVariable("HOME");
+    const QString folder = home + "/Desktop/vaxo-folder";
+    for (const char *gone : {"/Desktop", "/elsewhere", "/.config"})
+        QDir(home + gone).removeRecursively();
+    QDir().mkpath(folder);
+    QDir().mkpath(home + "/.config");
+    if (!book.isNull())
+        writeBytes(folder + "/howto-40.qxm", book.toUtf8());
+    Opened o{folder, {folder, "howto", "v0.40"}, std::make_unique<BookFile>()};
+    o.file->load(o.book());
+    return o;
+}
+
+// One save, waited for.
+BookFile::Saved save(BookFile &file, const BookFile::Names &names, const QString &text)
+{
+    BookFile::Saved result;
+    bool told = false;
+    file.save({text, "\n", names, QDateTime::currentDateTime()}, [&](const BookFile::Saved &s) {
+        result = s;
+        told = true;
+    });
+    testenv::waitFor([&] { return told; }, testenv::kStateBound, "the save's result");
+    return result;
+}
+
+QString edited(const QString &more)
+{
+    return kBook + more;
+}
+}  // namespace
+
+class TstBookFileOwner : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY2(failshim::loaded(), "the failure shim is not loaded"); }
+
+    void cleanup()
+    {
+        failshim::shim().disarm();
+        BookFile::setBeforePlaceHook({});
+    }
+
+    // A save whose write, sync, close or rename fails for the working
+    // folder's files (or whose file system cannot exchange and then fails
+    // to rename): never saved, the book byte for byte, no stray file, the
+    // system's reason told. Once the disk works the same save goes
+    // through, and finds no change from outside.
+    void failedWritesLeaveTheBook_data()
+    {
+        QTest::addColumn<QByteArray>("call");
+        QTest::addColumn<int>("error");
+        for (const char *call : {"write", "sync", "close", "rename"}) {
+            for (const auto &[error, name] : {std::pair{EIO, "EIO"}, {ENOSPC, "ENOSPC"}, {EDQUOT, "EDQUOT"}})
+                QTest::addRow("%s fails with %s", call, name) << QByteArray(call) << error;
+        }
+    }
+    void failedWritesLeaveTheBook()
+    {
+        QFETCH(QByteArray, call);
+        QFETCH(int, error);
+        Opened o = open();
+        const QString text = edited("New words that must not be lost.");
+        BookFile::Saved saved;
+        {
+            Armed failing(call.constData(), error, o.folder + "/");
+            saved = save(*o.file, o.names, text);
+        }
+        QVERIFY(!saved.ok);
+        QVERIFY(!saved.written);
+        QCOMPARE(bytesOf(o.book()), kBook.toUtf8());
+        QCOMPARE(QDir(o.folder).entryList(QDir::Files | QDir::Hidden), QStringList{"howto-40.qxm"});
+        QCOMPARE(saved.messages.size(), 1);
+        QVERIFY2(saved.messages[0].contains("could not be saved to \"" + o.book() + "\"")
+                     && saved.messages[0].contains(QString::fromLocal8Bit(strerror(error))),
+                 qPrintable(saved.messages[0]));
+        QVERIFY(o.file->savedText().isEmpty());
+
+        saved = save(*o.file, o.names, text);
+        QVERIFY(saved.ok);
+        QVERIFY2(saved.messages.isEmpty(), qPrintable(saved.messages.join('|')));
+        QCOMPARE(bytesOf(o.book()), (text + "\n").toUtf8());
+        QCOMPARE(datedCopies(o.folder).size(), 1);
+        QVERIFY(datedCopies(o.folder, "outside").isEmpty());
+        QCOMPARE(o.file->savedText(), text);
+    }
+
+    // The sync of the folder fails after the book was put in place: the
+    // book holds the new text, and the message says exactly that (the
+    // disk did not confirm it), never "could not be saved"; the next save
+    // knows the book for its own.
+    void failedFolderSyncAfterThePlace()
+    {
+        Opened o = open();
+        const QString text = edited("More.");
+        BookFile::Saved saved;
+        {
+            Armed failing("sync", EIO, o.folder);
+            saved = save(*o.file, o.names, text);
+        }
+        QVERIFY(!saved.ok);
+        QVERIFY(saved.written);
+        QCOMPARE(bytesOf(o.book()), (text + "\n").toUtf8());
+        QCOMPARE(saved.messages.size(), 1);
+        QVERIFY2(saved.messages[0].contains("holds the text of this save")
+                     && saved.messages[0].contains("did not confirm")
+                     && saved.messages[0].contains(QString::fromLocal8Bit(strerror(EIO)))
+                     && !saved.messages[0].contains("could not be saved"),
+                 qPrintable(saved.messages[0]));
+        saved = save(*o.file, o.names, text + " Again.");
+        QVERIFY(saved.ok);
+        QVERIFY(saved.messages.isEmpty());
+        QVERIFY(datedCopies(o.folder, "outside").isEmpty());
+    }
+
+    // A book file changed outside vaxo between the load and a save: the
+    // version found is kept in a dated "-outside" copy, the author is told
+    // once which file holds it, and the book gets the new text; both texts
+    // survive. A file only touched, or removed, keeps nothing.
+    void outsideChangesAreKept_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("a chapter appended") << "appended";
+        QTest::newRow("truncated") << "truncated";
+        QTest::newRow("rewritten, same size") << "rewritten";
+        QTest::newRow("removed") << "removed";
+        QTest::newRow("touched, unchanged") << "touched";
+    }
+    void outsideChangesAreKept()
+    {
+        QFETCH(QString, change);
+        Opened o = open();
+        QByteArray outside = kBook.toUtf8();
+        if (change == "appended")
+            outside += (six + "Chapter 3\n\nWritten in a shell.\n").toUtf8();
+        else if (change == "truncated")
+            outside.truncate(outside.size() / 2);
+        else if (change == "rewritten")
+            outside = QByteArray(outside.size(), 'x');
+        if (change == "removed") {
+            QVERIFY(QFile::remove(o.book()));
+        } else if (change == "touched") {
+            QFile f(o.book());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(30), QFileDevice::FileModificationTime));
+        } else {
+            writeBytes(o.book(), outside);
+        }
+        const QString text = edited("Typed in vaxo.");
+        BookFile::Saved saved = save(*o.file, o.names, text);
+        QVERIFY(saved.ok);
+        QCOMPARE(bytesOf(o.book()), (text + "\n").toUtf8());
+        const QStringList kept = datedCopies(o.folder, "outside");
+        if (change == "touched" || change == "removed") {
+            QVERIFY(kept.isEmpty());
+            QVERIFY2(saved.messages.isEmpty(), qPrintable(saved.messages.join('|')));
+        } else {
+            QCOMPARE(kept.size(), 1);
+            QCOMPARE(bytesOf(o.folder + "/" + kept[0]), outside);
+            QCOMPARE(saved.messages.size(), 1);
+            QVERIFY2(saved.messages[0].contains(o.book()) && saved.messages[0].contains(o.folder + "/" + kept[0])
+                         && saved.messages[0].contains("changed outside vaxo"),
+                     qPrintable(saved.messages[0]));
+        }
+        // Told once: the next save finds the book as this run wrote it.
+        saved = save(*o.file, o.names, text + " Again.");
+        QVERIFY(saved.ok);
+        QCOMPARE(datedCopies(o.folder, "outside"), kept);
+        QVERIFY(saved.messages.isEmpty());
+    }
+
+    // Another program changes the book while a save runs, after the save's
+    // own look and its writes, right before the new book is put in place:
+    // an append in place and a file renamed over the book are both kept as
+    // "-outside" copies and told, on a file system that exchanges and on
+    // one that cannot (the book is then looked at right before the rename).
+    void outsideChangeDuringTheSave_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("exchanges");
+        for (const bool exchanges : {true, false}) {
+            for (const char *change : {"appended", "renamed over"})
+                QTest::addRow("%s, %s", change, exchanges ? "exchanged" : "renamed") << change << exchanges;
+        }
+    }
+    void outsideChangeDuringTheSave()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, exchanges);
+        Opened o = open();
+        const QByteArray more = "\n\n\n\n\n\nChapter 3\n\nAppended by a sync client.\n";
+        QByteArray outside = kBook.toUtf8() + more;
+        BookFile::setBeforePlaceHook([&](const QString &book) {
+            if (change == "appended") {
+                QFile f(book);
+                if (f.open(QIODevice::Append))
+                    f.write(more);
+            } else {
+                const QString beside = o.folder + "/other-program.tmp";
+                writeBytes(beside, outside);
+                QFile::remove(book);
+                QFile::rename(beside, book);
+            }
+        });
+        const QString text = edited("Typed in vaxo.");
+        BookFile::Saved saved;
+        {
+            std::unique_ptr<Armed> noExchange;
+            if (!exchanges)
+                noExchange = std::make_unique<Armed>("exchange", EINVAL, o.folder + "/");
+            saved = save(*o.file, o.names, text);
+        }
+        BookFile::setBeforePlaceHook({});
+        QVERIFY(saved.ok);
+        QCOMPARE(bytesOf(o.book()), (text + "\n").toUtf8());
+        const QStringList kept = datedCopies(o.folder, "outside");
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(bytesOf(o.folder + "/" + kept[0]), outside);
+        QCOMPARE(saved.messages.size(), 1);
+        QVERIFY2(saved.messages[0].contains(o.folder + "/" + kept[0]) && saved.messages[0].contains("changed outside"),
+                 qPrintable(saved.messages[0]));
+        QCOMPARE(QDir(o.folder).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression("^\\.")),
+                 QStringList());
+        // Kept once: the next save changes nothing more.
+        saved = save(*o.file, o.names, text + " Again.");
+        QVERIFY(saved.ok && saved.messages.isEmpty());
+        QCOMPARE(datedCopies(o.folder, "outside"), kept);
+    }
+
+    // When the version found cannot be kept, nothing is written: the book
+    // keeps what was written outside, the author is told why, and a later
+    // save with room keeps it first.
+    void unkeptOutsideChangeStopsTheSave()
+    {
+        Opened o = open();
+        const QByteArray outside = (kBook + six + "Chapter 3\n\nFrom a sync client.\n").toUtf8();
+        writeBytes(o.book(), outside);
+        BookFile::Saved saved;
+        {
+            Armed full("write", ENOSPC, o.folder + "/");
+            saved = save(*o.file, o.names, edited("Typed in vaxo."));
+        }
+        QVERIFY(!saved.ok);
+        QCOMPARE(bytesOf(o.book()), outside);
+        QCOMPARE(saved.messages.size(), 1);
+        QVERIFY2(saved.messages[0].contains("changed outside vaxo")
+                     && saved.messages[0].contains(QString::fromLocal8Bit(strerror(ENOSPC))),
+                 qPrintable(saved.messages[0]));
+
+        saved = save(*o.file, o.names, edited("Typed in vaxo."));
+        QVERIFY(saved.ok);
+        const QStringList kept = datedCopies(o.folder, "outside");
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(bytesOf(o.folder + "/" + kept[0]), outside);
+        QVERIFY(bytesOf(o.book()).endsWith("Typed in vaxo.\n"));
+    }
+
+    // Dated copies never replace each other: where the second's name is
+    // taken, a save writes "-2" (then "-3", ...), and what stood there
+    // stays as it was.
+    void datedCopiesNeverReplaceEachOther()
+    {
+        Opened o = open();
+        const QDateTime now = QDateTime::currentDateTime();
+        QStringList taken;
+        for (int s = 0; s < 60; ++s) {
+            const QString name = "howto-40--" + now.addSecs(s).toString("yyyy_MM_dd__HH_mm_ss") + ".qxm";
+            writeBytes(o.folder + "/" + name, "an earlier save\n");
+            taken << name;
+        }
+        QStringList texts;
+        for (const char *more : {"First.", "Second.", "Third."}) {
+            QVERIFY(save(*o.file, o.names, edited(more)).ok);
+            texts << QString::fromUtf8(bytesOf(o.book()));
+        }
+        for (const QString &name : taken)
+            QCOMPARE(bytesOf(o.folder + "/" + name), QByteArray("an earlier save\n"));
+        QStringList made = datedCopies(o.folder);
+        for (const QString &name : taken)
+            made.removeAll(name);
+        QCOMPARE(made.size(), 3);
+        QStringList held;
+        for (const QString &name : made) {
+            QVERIFY2(name.contains(QRegularExpression("_\\d\\d-([2-9]|\\d\\d+)\\.qxm$")), qPrintable(name));
+            held << QString::fromUtf8(bytesOf(o.folder + "/" + name));
+        }
+        held.sort();
+        texts.sort();
+        QCOMPARE(held, texts);
+    }
+
+    // On a slow disk: the save is handed over at once (nothing written yet,
+    // nothing told); saves asked for meanwhile wait, and only the newest
+    // text is written after the first; each is told only once its writes
+    // are synced, and every dated copy is whole.
+    void savesAskedForMeanwhileWait()
+    {
+        Opened o = open();
+        Armed slow("slow", 150, o.folder + "/");
+        QStringList told;
+        auto ask = [&](const QString &text) {
+            o.file->save({text, "\n", o.names, QDateTime::currentDateTime()}, [&, text](const BookFile::Saved &s) {
+                QVERIFY(s.ok);
+                // Told only once its text is written whole: its dated copy
+                // stands, and the book holds it (or the save after it).
+                bool dated = false;
+                for (const QString &name : datedCopies(o.folder))
+                    dated = dated || bytesOf(o.folder + "/" + name) == (s.text + "\n").toUtf8();
+                QVERIFY(dated);
+                const QByteArray book = bytesOf(o.book());
+                QVERIFY(book == (edited("One.") + "\n").toUtf8() || book == (edited("Three.") + "\n").toUtf8());
+                told << text + " -> " + s.text;
+            });
+        };
+        ask(edited("One."));
+        QVERIFY(o.file->busy());
+        QCOMPARE(bytesOf(o.book()), kBook.toUtf8());
+        // The first save is being written (its request taken) before the
+        // next ones are asked for.
+        QVERIFY(testenv::waitFor(
+            [&] { return !QDir(o.folder).entryList({".howto-40*"}, QDir::Files | QDir::Hidden).isEmpty(); },
+            testenv::kStateBound, "the first save's writes"));
+        ask(edited("Two."));
+        ask(edited("Three."));
+        o.file->finish();
+        QVERIFY(!o.file->busy());
+        QCOMPARE(told, QStringList({edited("One.") + " -> " + edited("One."), edited("Two.") + " -> " + edited("Three."),
+                                    edited("Three.") + " -> " + edited("Three.")}));
+        QCOMPARE(bytesOf(o.book()), (edited("Three.") + "\n").toUtf8());
+        QStringList held;
+        for (const QString &name : datedCopies(o.folder))
+            held << QString::fromUtf8(bytesOf(o.folder + "/" + name));
+        held.sort();
+        QCOMPARE(held, QStringList({edited("One.") + "\n", edited("Three.") + "\n"}));
+    }
+
+    // Edits never saved are kept beside the book; when the working folder
+    // was moved away, or its sync fails, on the Desktop (the book's bits,
+    // synced), and the next start names the copy once. Nothing unsaved
+    // writes nothing.
+    void unsavedEditsAreKeptSomewhere_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("the working folder") << "there";
+        QTest::newRow("the working folder moved away") << "moved";
+        QTest::newRow("the working folder's sync failing") << "failing";
+    }
+    void unsavedEditsAreKeptSomewhere()
+    {
+        QFETCH(QString, folder);
+        Opened o = open();
+        QVERIFY(QFile::setPermissions(o.book(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        o.file->load(o.book());
+        o.file->setSavedText(kBook);
+        const QString home = qEnvironmentVariable("HOME");
+        const QString desktop = home + "/Desktop";
+        const QString notes = home + "/.config";
+        const QStringList elsewhere{desktop, home, QDir::tempPath()};
+        QVERIFY(o.file->keepUnsaved(kBook, "\n", o.names, elsewhere, notes).isEmpty());
+
+        const QString text = edited("Typed before the logout.");
+        QString copy;
+        if (folder == "moved") {
+            QVERIFY(QDir().rename(o.folder, home + "/elsewhere"));
+            copy = o.file->keepUnsaved(text, "\n", o.names, elsewhere, notes);
+            QVERIFY(QDir().rename(home + "/elsewhere", o.folder));
+        } else if (folder == "failing") {
+            Armed failing("sync", EIO, o.folder);
+            copy = o.file->keepUnsaved(text, "\n", o.names, elsewhere, notes);
+        } else {
+            copy = o.file->keepUnsaved(text, "\n", o.names, elsewhere, notes);
+        }
+        QVERIFY(!copy.isEmpty());
+        const QString where = folder == "there" ? o.folder : desktop;
+        QCOMPARE(QFileInfo(copy).absolutePath(), where);
+        QVERIFY2(QFileInfo(copy).fileName().contains(QRegularExpression("^howto-40--.*-recovered\\.qxm$")),
+                 qPrintable(copy));
+        QCOMPARE(bytesOf(copy), (text + "\n").toUtf8());
+        QCOMPARE(textfile::permissionsOf(copy), 0600);
+        QCOMPARE(bytesOf(o.book()), kBook.toUtf8());
+        // Kept once.
+        QVERIFY(o.file->keepUnsaved(text, "\n", o.names, elsewhere, notes).isEmpty());
+
+        const QString told = BookFile::recovered(o.folder, notes);
+        QVERIFY2(told.contains(copy) && told.contains("not saved"), qPrintable(told));
+        QCOMPARE(told.contains("beside the book"), folder == "there");
+        QVERIFY(BookFile::recovered(o.folder, notes).isEmpty());
+    }
+
+    // The lock of a start that cannot write its process (a full disk) is
+    // held all the same: another run still finds the folder taken.
+    void lockWithAFullDiskIsHeld()
+    {
+        Opened o = open();
+        FolderLock first;
+        {
+            Armed full("write", ENOSPC, o.folder + "/" + FolderLock::fileName());
+            QVERIFY(first.take(o.folder));
+        }
+        QVERIFY(first.held());
+        FolderLock second;
+        QVERIFY(!second.take(o.folder));
+        QVERIFY2(second.refusal().contains("vaxo"), qPrintable(second.refusal()));
+        first.release();
+        QVERIFY(second.take(o.folder));
+    }
+
+    // What writes cut short left behind (hidden temporary files of runs
+    // that are gone, and the names they had before) goes; a write under
+    // way of this run, dated and recovered copies, and files of other
+    // names stay.
+    void leftoversOfCutWritesGo()
+    {
+        Opened o = open();
+        const QString desktop = qEnvironmentVariable("HOME") + "/Desktop";
+        // A process number that no process has now.
+        qint64 gone = 4000000;
+        while (::kill(pid_t(gone), 0) == 0 || errno != ESRCH)
+            --gone;
+        const QString own = QString::number(QCoreApplication::applicationPid());
+        const QString dead = QString::number(gone);
+        const QStringList goes{".howto-40.qxm.vaxo-" + dead + "-aB3dE9",
+                               ".howto-40--2026_12_15__10_00_00.qxm.vaxo-" + dead + "-x1y2z3",
+                               "howto-40.qxm.Qw3rTy", "howto-40--2026_12_15__10_00_00.qxm.AbCdEf",
+                               "howto-40--2026_12_15__10_00_00-outside-2.qxm.zzzzzz"};
+        const QStringList stays{"howto-40.qxm", "howto-40--2026_12_15__10_00_00.qxm",
+                                "howto-40--2026_12_15__10_00_00-recovered.qxm", ".howto-40.qxm.vaxo-" + own + "-aB3dE9",
+                                "notes.txt.AbCdEf", "howto-40.qxm.windows-1252"};
+        for (const QString &name : goes + stays) {
+            if (name != "howto-40.qxm")
+                writeBytes(o.folder + "/" + name, "x");
+        }
+        writeBytes(desktop + "/howto.html.AbCdEf", "partial");
+        writeBytes(desktop + "/.howto.html.vaxo-" + dead + "-AbCdEf", "partial");
+        writeBytes(desktop + "/howto.html", "whole");
+        QStringList removed = BookFile::removeLeftovers(o.names, desktop);
+        removed.sort();
+        QStringList expected = goes + QStringList{"howto.html.AbCdEf", ".howto.html.vaxo-" + dead + "-AbCdEf"};
+        expected.sort();
+        QCOMPARE(removed, expected);
+        QStringList left = QDir(o.folder).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        QStringList kept = stays;
+        kept.sort();
+        QCOMPARE(left, kept);
+        QCOMPARE(QDir(desktop).entryList(QDir::Files | QDir::Hidden), QStringList{"howto.html"});
+    }
+};
+
+int main(int argc, char **argv)
+{
+    failshim::preload(argv, VAXO_FAILSHIM);
+    TestHome home;
+    TstBookFileOwner tc;
+    return vaxoTestMain(argc, argv, &tc);
+}
+
+#include "tst_bookfileowner.moc"
