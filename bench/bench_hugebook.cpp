@@ -18,9 +18,14 @@
 // render's page in ghall), so a conversion that finishes after the tick
 // has returned is measured to its end.
 //
+//     bench_hugebook [novel.txt] line <N>        a book whose one line is N MB long, without a blank
+//     bench_hugebook [novel.txt] paragraph <N>   a book whose one paragraph is N MB long
+//
 // The cases: books of 5, 10 and 20 MB (the times grow in step with the
-// size when the work is linear) and books of 25,000, 50,000 and 100,000
-// chapters. Targets (two cores): a 20 MB book starts in under 5 s and
+// size when the work is linear), books of 25,000, 50,000 and 100,000
+// chapters, and books with a line of 1 MB and a paragraph of 6 MB. Each
+// also switches to one chapter and back after an edit (the join and its
+// save). Targets (two cores): a 20 MB book starts in under 5 s and
 // saves in under 1 s, 100,000 chapters start in under 5 s, the peak memory
 // stays under 1 GB.
 
@@ -38,6 +43,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QTextCursor>
 #include <QTimer>
@@ -98,6 +104,26 @@ QString bookOfChapters(const QString &novel, int count)
     return book + u'\n';
 }
 
+// A small book around one long paragraph of about `megabytes` MB: words of
+// the novel, or one word without a blank (`blanks` false).
+QString bookWithALongParagraph(const QString &novel, int megabytes, bool blanks)
+{
+    QString words = corpusbook::readBook(novel);
+    if (words.isEmpty())
+        return {};
+    words.replace(u'\n', u' ');
+    if (!blanks)
+        words.remove(u' ');
+    const qsizetype wanted = qsizetype(megabytes) * 1000 * 1000;
+    QString paragraph;
+    paragraph.reserve(wanted + words.size());
+    while (paragraph.size() < wanted)
+        paragraph += words;
+    paragraph.truncate(wanted);
+    return QStringLiteral("One Long Paragraph\n\nby the corpus\n\n\n\n\n\nChapter 1\n\n") + paragraph
+           + QStringLiteral("\n\n\n\n\n\nChapter 2\n\nA short one.\n");
+}
+
 int runCase(int argc, char **argv, const QString &novel, const QString &kind, int n)
 {
     BenchHome home;
@@ -106,7 +132,10 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     // here after: the peak is the program's own.
     double megabytes = 0;
     {
-        const QString book = kind == u"mb" ? bookOfSize(novel, n) : bookOfChapters(novel, n);
+        const QString book = kind == u"mb"          ? bookOfSize(novel, n)
+                             : kind == u"line"      ? bookWithALongParagraph(novel, n, false)
+                             : kind == u"paragraph" ? bookWithALongParagraph(novel, n, true)
+                                                    : bookOfChapters(novel, n);
         if (book.isEmpty()) {
             std::fprintf(stderr, "cannot read %s\n", qPrintable(novel));
             return 1;
@@ -127,12 +156,14 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
 
     QElapsedTimer t;
     t.start();
+    StallWatch layoutStalls;
     Window1 w;
     w.open();
     std::fprintf(stderr, "  page %lld chars\n", (long long)w.ghall().size());
     w.show();
     const double startMs = t.nsecsElapsed() / 1e6;
     std::fprintf(stderr, "  started in %.0f ms (peak so far %.0f MB)\n", startMs, peakMegabytes());
+    layoutStalls.start();
 
     // The render of the start-up conversion, off the GUI thread. The text
     // it is waited for is read once (its time is left out).
@@ -165,6 +196,19 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
                      t.nsecsElapsed() / 1e6 - 1000, peakMegabytes());
     }
     const double laidOutMs = t.nsecsElapsed() / 1e6 - 1000;
+    layoutStalls.stop();
+    // Scrolling through the book: to the end, the middle and the start.
+    double scrollMs = 0;
+    {
+        QScrollBar *bar = w.TextArea1->verticalScrollBar();
+        for (const double at : {1.0, 0.5, 0.0}) {
+            QElapsedTimer s;
+            s.start();
+            bar->setValue(int(bar->maximum() * at));
+            QCoreApplication::processEvents();
+            scrollMs = std::max(scrollMs, s.nsecsElapsed() / 1e6);
+        }
+    }
 
     // Keystrokes deep in the book (at nine tenths of the text), typed into
     // the unlocked editor: how long each holds the window, from the key
@@ -292,6 +336,20 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     const bool savedAgain = saveAndWait(editedAgain, &editSaveDoneMs, &editSaveHoldMs);
     sequenceStalls.stop();
 
+    // One chapter and back after an edit in it: the split, then the join
+    // and its save. The hold is the longest of the steps and the stalls
+    // until the save is told and written.
+    saveStalls.start();
+    w.chaptermenu->setMenuValue(std::min(3, w.chaptermenu->rowCount() - 1));
+    const double oneMs = step([&] { w.dooneorall(QStringLiteral("one")); });
+    QTextCursor inChapter(w.TextArea1->document());
+    inChapter.movePosition(QTextCursor::End);
+    inChapter.insertText(QStringLiteral(" z"));
+    const double allMs = step([&] { w.dooneorall(QStringLiteral("all")); });
+    await("the save of the join", [&] { return !w.bookFile().busy(); });
+    saveStalls.stop();
+    const double switchHoldMs = std::max({oneMs, allMs, saveStalls.longest()});
+
     // The memory once the previews have had the render's page (and the
     // cross-check's reload 3 s after it).
     BenchHome::settle(4000);
@@ -313,6 +371,12 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
                 sequenceStalls.longest(), sequenceStalls.over100());
     std::printf("  a keystroke at 9/10 of the text held the window %.1f ms (median of %zu), %.1f ms at the longest\n",
                 keys[keys.size() / 2], keys.size(), keys.back());
+    std::printf("  one chapter and back after an edit: %.0f ms in, %.0f ms back, the window held %.0f ms at the "
+                "longest until the save was written\n",
+                oneMs, allMs, switchHoldMs);
+    std::printf("  start to laid out: longest GUI-thread stall %.0f ms; a scroll to the end, the middle and the start "
+                "held it %.0f ms at the longest\n",
+                layoutStalls.longest(), scrollMs);
     std::printf("  after the edit and the two saves: %s\n", benchmemory::line(memory).c_str());
     std::fflush(stdout);
     return saved && savedAgain ? 0 : 1;
@@ -322,10 +386,13 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
 
 int main(int argc, char **argv)
 {
-    const QString novel = argc > 1 && argv[1][0] && std::strcmp(argv[1], "mb") && std::strcmp(argv[1], "chapters")
-                              ? QString::fromLocal8Bit(argv[1])
-                              : corpusbook::defaultNovelPath();
-    const int at = argc > 1 && (std::strcmp(argv[1], "mb") == 0 || std::strcmp(argv[1], "chapters") == 0) ? 1 : 2;
+    auto isKind = [](const char *a) {
+        return std::strcmp(a, "mb") == 0 || std::strcmp(a, "chapters") == 0 || std::strcmp(a, "line") == 0
+               || std::strcmp(a, "paragraph") == 0;
+    };
+    const QString novel = argc > 1 && argv[1][0] && !isKind(argv[1]) ? QString::fromLocal8Bit(argv[1])
+                                                                     : corpusbook::defaultNovelPath();
+    const int at = argc > 1 && isKind(argv[1]) ? 1 : 2;
     if (argc > at + 1)
         return runCase(argc, argv, novel, QString::fromLatin1(argv[at]), std::atoi(argv[at + 1]));
 
@@ -334,7 +401,8 @@ int main(int argc, char **argv)
     const struct {
         const char *kind;
         int n;
-    } cases[] = {{"mb", 5}, {"mb", 10}, {"mb", 20}, {"chapters", 25000}, {"chapters", 50000}, {"chapters", 100000}};
+    } cases[] = {{"mb", 5},         {"mb", 10},         {"mb", 20},   {"chapters", 25000},
+                 {"chapters", 50000}, {"chapters", 100000}, {"line", 1}, {"paragraph", 6}};
     int failures = 0;
     for (const auto &c : cases) {
         QProcess p;

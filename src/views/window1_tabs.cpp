@@ -208,11 +208,15 @@ void Window1::dodroptotab(int n)
         editorlines::setScrollPosition(TextArea1, line);
     }
     raiseBy(button, 20);
-    dosave();
-    gtimertabcloseopen = n;
-    timertabclose->setPeriod(700);
-    timertabclose->setMode(1);
     editorlines::setScrollPosition(TextArea1, line);
+    // The tab page opens 700 ms after the save has been told (its index
+    // refreshed), as it would after a save that held the window.
+    dosave([this, n, line](bool) {
+        gtimertabcloseopen = n;
+        timertabclose->setPeriod(700);
+        timertabclose->setMode(1);
+        editorlines::setScrollPosition(TextArea1, line);
+    });
 }
 
 void Window1::dodupe()

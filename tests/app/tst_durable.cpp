@@ -140,6 +140,9 @@ private slots:
         QVERIFY(w->bookFile().busy());
         QVERIFY(!Notifier::instance().spoken().contains("saved"));
         QCOMPARE(bytesOf(book), kBook.toUtf8());
+        // The first save is being written before the second is asked for.
+        QVERIFY(testenv::waitFor([&] { return !temporaries(folder).isEmpty(); }, testenv::kStateBound,
+                                 "the first save's writes"));
         bookfixture::typeAtEnd(*w, " Two.");
         save->trigger();
         bookfixture::typeAtEnd(*w, " Three.");

@@ -166,6 +166,7 @@ private slots:
         bookfixture::typeAtEnd(*w, " Unsavedword.");
         w->timerconvert_Action(w->timerconvert);
         QVERIFY(bookfixture::converted(*w));
+        QVERIFY(bookfixture::savesDone(*w));
         const QString copy = readFile(desktop() + "/howto.html");
         QVERIFY(copy.contains("zebrafinch sang."));
         QVERIFY(!copy.contains("Unsavedword"));
