@@ -2,6 +2,7 @@
 
 #include "kits/textops.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace onechapter {
@@ -20,14 +21,110 @@ QString chapterBreak(const QString &eol)
 
 QStringList splitBook(const QString &text, const QString &eol)
 {
+    // The pieces of E6 + " " + the trimmed text + E6: an empty one, those of
+    // " " + the trimmed text (which neither starts nor ends with a line
+    // end, so no break straddles its ends), and an empty one; cut from the
+    // text itself, which a huge book is not copied whole for.
     const QString e6 = chapterBreak(eol);
-    return textops::split(e6 + u' ' + textops::trim(text) + e6, e6);
+    qsizetype b = 0, e = text.size();
+    while (b < e && textops::isTrimmed(text[b]))
+        ++b;
+    while (e > b && textops::isTrimmed(text[e - 1]))
+        --e;
+    const QStringView t = QStringView(text).mid(b, e - b);
+    QStringList out{QString()};
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype brk = t.indexOf(e6, from);
+        const QStringView piece = t.mid(from, (brk < 0 ? t.size() : brk) - from);
+        out.append(from == 0 ? u' ' + piece.toString() : piece.toString());
+        if (brk < 0)
+            break;
+        from = brk + e6.size();
+    }
+    out.append(QString());
+    return out;
 }
 
 QString joinBook(const QStringList &chapters, const QString &eol)
 {
     return u' ' + textops::trim(chapters.join(chapterBreak(eol)));
 }
+
+namespace {
+// The sections of the index's text `s` (cut at every five line ends, left
+// to right), each placed by `from` at its first character that is not
+// white space; an empty one where its break ends.
+template <typename From>
+QList<qsizetype> sectionsOf(const QString &s, const QString &eol, qsizetype textSize, From from)
+{
+    const QString e5 = eol.repeated(5);
+    QList<qsizetype> starts;
+    qsizetype begin = 0;
+    for (;;) {
+        const qsizetype brk = s.indexOf(e5, begin);
+        const qsizetype end = brk < 0 ? s.size() : brk;
+        qsizetype p = begin;
+        while (p < end && isWhite(s[p]))
+            ++p;
+        if (p < end)
+            starts.append(from(p));
+        else
+            starts.append(begin < s.size() ? from(begin) : textSize);
+        if (brk < 0)
+            break;
+        begin = brk + e5.size();
+    }
+    return starts;
+}
+
+// The same for a line end of one character, in one pass and without a
+// position kept for every character: the blanks dropped before line ends
+// (up to three in a row, as three passes drop them) are noted where they
+// go, and a position of the index's text maps back through those notes.
+QList<qsizetype> sectionStartsOneCharEol(const QString &text, QChar eol, qsizetype b, qsizetype e)
+{
+    QString s(e - b + 1, Qt::Uninitialized);
+    QChar *out = s.data();
+    qsizetype n = 0;
+    out[n++] = u' ';
+    struct Dropped {
+        qsizetype at;       // the first position of s after the drop
+        qsizetype before;   // blanks dropped before it, in all
+    };
+    std::vector<Dropped> dropped;
+    qsizetype droppedSoFar = 0;
+    const QChar *t = text.constData();
+    for (qsizetype i = b; i < e;) {
+        if (t[i] != u' ') {
+            out[n++] = t[i++];
+            continue;
+        }
+        qsizetype j = i;
+        while (j < e && t[j] == u' ')
+            ++j;
+        const qsizetype run = j - i;
+        const qsizetype kept = (j < e && t[j] == eol) ? std::max<qsizetype>(0, run - 3) : run;
+        for (qsizetype k = 0; k < kept; ++k)
+            out[n++] = u' ';
+        if (kept < run) {
+            droppedSoFar += run - kept;
+            dropped.push_back({n, droppedSoFar});
+        }
+        i = j;
+    }
+    s.truncate(n);
+    auto from = [&](qsizetype p) -> qsizetype {
+        if (p == 0)
+            return b > 0 ? b - 1 : 0;
+        const auto it = std::upper_bound(dropped.begin(), dropped.end(), p,
+                                         [](qsizetype v, const Dropped &d) { return v < d.at; });
+        const qsizetype before = it == dropped.begin() ? 0 : std::prev(it)->before;
+        return b + (p - 1) + before;
+    };
+    return sectionsOf(s, QString(eol), text.size(), from);
+}
+}  // namespace
 
 QList<qsizetype> sectionStarts(const QString &text, const QString &eol)
 {
@@ -38,6 +135,8 @@ QList<qsizetype> sectionStarts(const QString &text, const QString &eol)
         --e;
     if (eol.isEmpty())
         return {b};
+    if (eol.size() == 1 && eol[0] != u' ')
+        return sectionStartsOneCharEol(text, eol[0], b, e);
 
     // The index's text, each character with the position it came from; the
     // blank put in front stands just before the trimmed text.
@@ -70,26 +169,7 @@ QList<qsizetype> sectionStarts(const QString &text, const QString &eol)
         s.swap(t);
         from.swap(tf);
     }
-
-    // The sections: cut at every five line ends, left to right.
-    const QString e5 = eol.repeated(5);
-    QList<qsizetype> starts;
-    qsizetype begin = 0;
-    for (;;) {
-        const qsizetype brk = s.indexOf(e5, begin);
-        const qsizetype end = brk < 0 ? s.size() : brk;
-        qsizetype p = begin;
-        while (p < end && isWhite(s[p]))
-            ++p;
-        if (p < end)
-            starts.append(from[size_t(p)]);
-        else
-            starts.append(begin < s.size() ? from[size_t(begin)] : text.size());
-        if (brk < 0)
-            break;
-        begin = brk + e5.size();
-    }
-    return starts;
+    return sectionsOf(s, eol, text.size(), [&](qsizetype p) { return from[size_t(p)]; });
 }
 
 int chapterAt(const QStringList &chapters, qsizetype pos, const QString &eol)

@@ -6,6 +6,7 @@
 
 #include "chapters/chaptermodel.h"
 #include "chapters/onechaptercore.h"
+#include "editing/editorformat.h"
 #include "editing/textreset.h"
 #include "kits/notifier.h"
 #include "kits/textops.h"
@@ -15,6 +16,12 @@
 #include <QScopeGuard>
 
 #include <QAction>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 // The toggle row of the chapter menu and of the hidden chapter list.
@@ -61,8 +68,16 @@ void Window1::dooneorall(const QString &mode)
             return;
         gallorone = QStringLiteral("one");
         // Rebuilt on every entry, so edits made to the whole book are in.
-        gchapters = onechapter::splitBook(editorText(), geol);
+        const QString whole = editorText();
+        gchapters = onechapter::splitBook(whole, geol);
         gshownchapter = chapterToShow(*this);
+        // The whole book's text stays in the editor's keeping, laid out as
+        // it is, while the chapter shows in a text of its own: a huge book
+        // is not taken apart and built again by the switch.
+        if (geol.size() == 1) {
+            m_wholeDocument = TextArea1->swapDocument(TextArea1->newDocument());
+            m_wholeDocumentText = whole;
+        }
         gloading = 1;
         editing::textReset(TextArea1, gchapters[gshownchapter]);
         gloading = 0;
@@ -83,7 +98,10 @@ void Window1::dooneorall(const QString &mode)
     gshownchapter = -1;
 
     gloading = 1;
-    editing::textReset(TextArea1, gwhole);
+    if (m_wholeDocument)
+        putBackWholeBook(gwhole);
+    else
+        editing::textReset(TextArea1, gwhole);
     if (changed)
         dosave();
     // Back to the chosen row's chapter; with the toggle row (or no title
@@ -99,6 +117,40 @@ void Window1::dooneorall(const QString &mode)
     }
     gloading = 0;
     setToggleRow(this, chapters::kShowOneRow);
+}
+
+void Window1::putBackWholeBook(const QString &text)
+{
+    // The whole book's text is shown again and edited where the join
+    // differs from it (the chapters edited meanwhile): one edit, with the
+    // text reset's plain format, and the undo history starts anew.
+    TextArea1->swapDocument(std::move(m_wholeDocument));
+    const QString was = std::exchange(m_wholeDocumentText, QString());
+    const qsizetype shorter = std::min(was.size(), text.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && was[prefix] == text[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix && was[was.size() - 1 - suffix] == text[text.size() - 1 - suffix])
+        ++suffix;
+    QTextDocument *d = TextArea1->document();
+    const QTextCharFormat plain = editing::editorCharFormat();
+    if (prefix == was.size() && prefix == text.size()) {
+        // The same text: a text reset would still have been a change.
+        if (TextArea1->onTextChange)
+            TextArea1->onTextChange();
+    } else {
+        QTextCursor c(d);
+        c.beginEditBlock();
+        c.setPosition(int(prefix));
+        c.setPosition(int(was.size() - suffix), QTextCursor::KeepAnchor);
+        c.insertText(text.mid(prefix, text.size() - suffix - prefix), plain);
+        c.endEditBlock();
+    }
+    d->clearUndoRedoStacks();
+    TextArea1->setTextCursor(QTextCursor(d));
+    TextArea1->setCurrentCharFormat(plain);
+    TextArea1->verticalScrollBar()->setValue(0);
 }
 
 bool Window1::_StuffShowOneChapter_Action()

@@ -24,6 +24,7 @@
 #include "pdf/pdfthumbnails.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -255,6 +256,12 @@ public:
     void setTypingFormat(const QTextCharFormat &format);
     // The Tab key moves the focus unless tabs are accepted.
     void setAcceptTabs(bool on) { setTabChangesFocus(!on); }
+    // A second text for the area: an empty document set up as the area's
+    // is, and the swap that shows it in place of the one shown (which is
+    // handed back, its text and layout as they were, to be shown again by
+    // another swap). A swap changes the text shown but is no TextChange.
+    std::unique_ptr<QTextDocument> newDocument() const;
+    std::unique_ptr<QTextDocument> swapDocument(std::unique_ptr<QTextDocument> next);
     // The selection is not drawn while the editor lacks the focus.
     void setHideSelection(bool on);
 
@@ -281,6 +288,9 @@ protected:
 
 private:
     void keepTypingFormat();
+    // What the area needs of each document it shows: its layout, and the
+    // watch of its characters for TextChange.
+    void adopt(QTextDocument *document);
 
     QString m_lineEnd = QStringLiteral("\n");
     double m_lineSpacing = 1.0;

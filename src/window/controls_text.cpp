@@ -57,15 +57,52 @@ void TextField::mouseReleaseEvent(QMouseEvent *e)
 TextArea::TextArea(QWidget *parent)
     : QTextEdit(parent)
 {
+    adopt(document());
+}
+
+void TextArea::adopt(QTextDocument *d)
+{
+    if (d->property("vaxoTextArea").toBool())
+        return;
+    d->setProperty("vaxoTextArea", true);
     // A whole book is taller than Qt's own layout can lay out.
-    document()->setDocumentLayout(new TallTextLayout(document()));
-    connect(document(), &QTextDocument::contentsChange, this, [this] { m_textKnown = false; });
+    d->setDocumentLayout(new TallTextLayout(d));
+    connect(d, &QTextDocument::contentsChange, this, [this, d] {
+        if (d == document())
+            m_textKnown = false;
+    });
     // TextChange follows the characters: a colour, style or font put on
     // the text changes none.
-    connect(new CharWatch(document()), &CharWatch::charactersChanged, this, [this] {
-        if (onTextChange)
+    connect(new CharWatch(d), &CharWatch::charactersChanged, this, [this, d] {
+        if (d == document() && onTextChange)
             onTextChange();
     });
+}
+
+std::unique_ptr<QTextDocument> TextArea::newDocument() const
+{
+    auto d = std::make_unique<QTextDocument>();
+    const QTextDocument *now = document();
+    d->setDefaultFont(now->defaultFont());
+    d->setDefaultTextOption(now->defaultTextOption());
+    d->setDocumentMargin(now->documentMargin());
+    d->setIndentWidth(now->indentWidth());
+    d->setUndoRedoEnabled(now->isUndoRedoEnabled());
+    return d;
+}
+
+std::unique_ptr<QTextDocument> TextArea::swapDocument(std::unique_ptr<QTextDocument> next)
+{
+    QTextDocument *held = document();
+    // Handed back whole: the area lets go of it before it takes the next
+    // (a document the area owns would go with the swap).
+    held->setParent(nullptr);
+    QTextDocument *taken = next.release();
+    adopt(taken);
+    taken->setParent(this);
+    setDocument(taken);
+    m_textKnown = false;
+    return std::unique_ptr<QTextDocument>(held);
 }
 
 void TextArea::setLineSpacing(double factor)

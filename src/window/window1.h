@@ -302,6 +302,13 @@ public:
     // then share one copy.
     QString sameText(const QString &text) const;
 
+    // One-chapter mode: the whole book's text, kept as the editor laid it
+    // out while a chapter shows in its own text, and what that text was;
+    // put back (edited where the join differs) on leaving.
+    std::unique_ptr<QTextDocument> m_wholeDocument;
+    QString m_wholeDocumentText;
+    void putBackWholeBook(const QString &text);
+
     // ===== Markup conversion
     void timerconvert_Action(ModeTimer *c);
     void BevelButton1_Action(BevelButton *c);

@@ -22,6 +22,7 @@
 #include "app/bookfile.h"
 #include "app/bookfileowner.h"
 #include "app/folderlock.h"
+#include "bookfixture.h"
 #include "failshimcontrol.h"
 #include "testenv.h"
 
@@ -29,30 +30,20 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSemaphore>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 
 namespace {
+using bookfixture::bytesOf;
+using bookfixture::writeBytes;
 using failshim::Armed;
 
 const QString six(6, '\n');
 const QString kBook = QStringLiteral(" My Book\n\nJane Doe\n\n\n\n\n\nChapter 1\n\nIt began.\n\nIt went "
                                      "on.\n\n\n\n\n\nChapter 2\n\nIt ended.\n");
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // The dated copies of a kind ("" for the plain ones) in the folder.
 QStringList datedCopies(const QString &folder, const QString &kind = {})
@@ -386,16 +377,21 @@ private slots:
                 told << text + " -> " + s.text;
             });
         };
+        // The first save is held right before it puts the book in place
+        // until the next ones are asked for.
+        QSemaphore reached, go;
+        BookFile::setBeforePlaceHook([&](const QString &) {
+            reached.release();
+            go.acquire();
+        });
         ask(edited("One."));
         QVERIFY(o.file->busy());
+        QVERIFY(testenv::waitFor([&] { return reached.tryAcquire(); }, testenv::kStateBound, "the first save's writes"));
         QCOMPARE(bytesOf(o.book()), kBook.toUtf8());
-        // The first save is being written (its request taken) before the
-        // next ones are asked for.
-        QVERIFY(testenv::waitFor(
-            [&] { return !QDir(o.folder).entryList({".howto-40*"}, QDir::Files | QDir::Hidden).isEmpty(); },
-            testenv::kStateBound, "the first save's writes"));
+        QVERIFY(told.isEmpty());
         ask(edited("Two."));
         ask(edited("Three."));
+        go.release(2);
         o.file->finish();
         QVERIFY(!o.file->busy());
         QCOMPARE(told, QStringList({edited("One.") + " -> " + edited("One."), edited("Two.") + " -> " + edited("Three."),

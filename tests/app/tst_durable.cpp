@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSemaphore>
 
 #include <cerrno>
 #include <csignal>
@@ -131,25 +132,33 @@ private slots:
         auto w = bookfixture::open();
         w->show();
         QAction *save = w->findChild<QAction *>("stuffsnowball");
-        Armed slow("slow", 100, folder + "/");
+        Armed slow("slow", 50, folder + "/");
+        // The first save is held right before it puts the book in place
+        // until the author has typed on and saved again.
+        QSemaphore reached, go;
+        BookFile::setBeforePlaceHook([&](const QString &) {
+            reached.release();
+            go.acquire();
+        });
         Notifier::instance().clearLog();
         bookfixture::typeAtEnd(*w, "One.");
         save->trigger();
+        QVERIFY(testenv::waitFor([&] { return reached.tryAcquire(); }, testenv::kStateBound, "the first save's writes"));
         // Handed over: nothing written or said yet, and the editor takes
         // the next words at once.
         QVERIFY(w->bookFile().busy());
         QVERIFY(!Notifier::instance().spoken().contains("saved"));
         QCOMPARE(bytesOf(book), kBook.toUtf8());
-        // The first save is being written before the second is asked for.
-        QVERIFY(testenv::waitFor([&] { return !temporaries(folder).isEmpty(); }, testenv::kStateBound,
-                                 "the first save's writes"));
         bookfixture::typeAtEnd(*w, " Two.");
         save->trigger();
         bookfixture::typeAtEnd(*w, " Three.");
+        QVERIFY(!Notifier::instance().spoken().contains("saved"));
+        go.release(3);
         const QString last = w->TextArea1->text();
         Prompts::clear();
         Prompts::scriptAnswer(0);  // save
         w->close();
+        BookFile::setBeforePlaceHook({});
         QVERIFY(!w->bookFile().busy());
         QCOMPARE(Prompts::shown().size(), 1);
         QCOMPARE(QString::fromUtf8(bytesOf(book)), last + "\n");
@@ -169,6 +178,8 @@ private slots:
     // name, and the next start removes what the save left.
     void killedSaveLeavesNothingBehind()
     {
+        // The other run writes slowly, and is held right before it puts the
+        // book in place: killed there, its book's file is left behind.
         const QString folder = bookfixture::prepare(kBook);
         const QString book = folder + "/howto-40.qxm";
         QProcess run;
@@ -187,7 +198,8 @@ private slots:
         QVERIFY(run.waitForFinished(testenv::kProgramBound));
         QVERIFY(!temporaries(folder).isEmpty());
         QCOMPARE(bytesOf(book), kBook.toUtf8());
-        QVERIFY(datedCopies(folder).isEmpty());
+        for (const QString &name : datedCopies(folder))
+            QCOMPARE(bytesOf(folder + "/" + name), (kBook + "Words of a save that is cut short.\n").toUtf8());
 
         auto w = bookfixture::open();
         QCOMPARE(w->TextArea1->text(), kBook);
@@ -324,7 +336,11 @@ int editedRun(int argc, char **argv, const QString &typed)
         bookfixture::typeAtEnd(*Window1::existing(), typed);
     if (!qEnvironmentVariableIsEmpty(kSavingRun)) {
         // A save that writes slowly, under way when this run is killed.
-        failshim::shim().arm("slow", 400, QFile::encodeName(Window1::existing()->gvaf.nativePath() + "/").constData());
+        failshim::shim().arm("slow", 100, QFile::encodeName(Window1::existing()->gvaf.nativePath() + "/").constData());
+        BookFile::setBeforePlaceHook([](const QString &) {
+            for (;;)
+                ::pause();
+        });
         Window1::existing()->dosave();
     }
     std::fputs("edited\n", stdout);

@@ -7,6 +7,10 @@
 #include "chapters/sortercore.h"
 #include "testenv.h"
 
+#include <QRandomGenerator>
+
+#include <iterator>
+
 namespace {
 const QString E = QStringLiteral("\n");
 const QString six(6, '\n');
@@ -90,6 +94,34 @@ private slots:
         QCOMPARE(starts.size(), titles.size());
         for (int j = 0; j < titles.size(); ++j)
             QCOMPARE(kBook.mid(starts[j], titles[j].size()), titles[j]);
+    }
+
+    // The sections of texts full of blanks before line ends and runs of
+    // line ends are placed alike with a one-character line end and with a
+    // two-character one (read back to the same places): the quick pass of
+    // the one and the step-by-step passes of the other agree.
+    void sectionsAlikeForEveryLineEnd()
+    {
+        QRandomGenerator random(20261215);
+        const QString pieces[] = {"a", "Chapter", " ", "  ", "    ", "\n", "\n\n\n\n\n", "\n\n\n\n\n\n", "\t", "b c"};
+        for (int round = 0; round < 300; ++round) {
+            QString text;
+            const int parts = random.bounded(1, 40);
+            for (int k = 0; k < parts; ++k)
+                text += pieces[random.bounded(int(std::size(pieces)))];
+            QString wide = text;
+            wide.replace("\n", "\r\n");
+            // A position of the wide text back in the text.
+            auto back = [&](qsizetype p) { return p - wide.left(p).count(u'\r'); };
+            const QList<qsizetype> quick = onechapter::sectionStarts(text, "\n");
+            const QList<qsizetype> slow = onechapter::sectionStarts(wide, "\r\n");
+            QCOMPARE(quick.size(), slow.size());
+            for (qsizetype j = 0; j < quick.size(); ++j)
+                QVERIFY2(quick[j] == back(slow[j]), qPrintable(QString("round %1, section %2 of \"%3\"")
+                                                                   .arg(round)
+                                                                   .arg(j)
+                                                                   .arg(QString(text).replace("\n", "|"))));
+        }
     }
 
     void rowOfChapter()
