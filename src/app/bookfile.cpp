@@ -7,12 +7,15 @@
 
 namespace bookfile {
 
-QString LoadedBook::editorText() const
+QList<StyledPiece> LoadedBook::pieces() const
 {
-    QString out;
-    out.reserve(text.size() + 4);
-    for (const StyledPiece &p : pieces)
-        out += p.text;
+    QList<StyledPiece> out;
+    out.reserve(paragraphs.size());
+    qsizetype at = 0;
+    for (const StyledParagraph &p : paragraphs) {
+        out.append({editor.mid(at, p.length), p.heading});
+        at += p.length;
+    }
     return out;
 }
 
@@ -84,20 +87,47 @@ LoadedBook loadBook(const QString &fileText, const QString &eol)
 
     LoadedBook book;
     book.text = t;
-    const QString w = e2 + t + e2;
-    const QString framed = e6 + w + e6;
-    book.chapters = split(framed, e6);
-    book.whole = u' ' + trim(framed) + eol;
+    // The chapters: the pieces of E6 + w + E6 cut at every E6, where w is
+    // E E + t + E E; the first piece is the empty one before the first E6.
+    // A huge book is copied once for them, and that copy becomes the
+    // editor's text.
+    QString x;
+    x.reserve(e2.size() + t.size() + e2.size() + e6.size());
+    x.append(e2).append(t).append(e2).append(e6);
+    book.chapters.append(QString());
+    for (qsizetype from = 0;;) {
+        const qsizetype brk = x.indexOf(e6, from);
+        book.chapters.append(x.mid(from, (brk < 0 ? x.size() : brk) - from));
+        if (brk < 0)
+            break;
+        from = brk + e6.size();
+    }
+    book.whole = u' ' + trim(t) + eol;
     book.numberOfChapters = int(book.chapters.size()) - 2;
 
-    const QStringList pieces = split(w, e2);
-    const qsizetype n = pieces.size() - 1;
+    // The paragraphs: the pieces of w cut at every E E (the first, empty,
+    // stands before w's first E E), that is those of t + E E. Every piece
+    // but the last two goes to the editor followed by E E, the one before
+    // the last followed by E; so the editor's text is t + E E up to its
+    // last E E, then E. A piece is a heading after a run of two or more
+    // empty pieces (the title too), the last one never.
+    x.chop(e6.size());
+    x.remove(0, e2.size());
+    QList<qsizetype> breaks;
+    for (qsizetype at = x.indexOf(e2); at >= 0; at = x.indexOf(e2, at + e2.size()))
+        breaks.append(at);
     int empties = 3;
-    for (qsizetype i = 1; i <= n - 2; ++i) {
-        book.pieces.append({pieces[i] + e2, empties >= 2});
-        empties = pieces[i].isEmpty() ? empties + 1 : 0;
+    qsizetype from = 0;
+    for (qsizetype k = 0; k + 1 < breaks.size(); ++k) {
+        const qsizetype length = breaks[k] - from;
+        book.paragraphs.append({length + e2.size(), empties >= 2});
+        empties = length == 0 ? empties + 1 : 0;
+        from = breaks[k] + e2.size();
     }
-    book.pieces.append({pieces[n - 1] + eol, false});
+    book.paragraphs.append({breaks.last() - from + eol.size(), false});
+    x.truncate(breaks.last());
+    x.append(eol);
+    book.editor = std::move(x);
     return book;
 }
 

@@ -18,13 +18,23 @@ struct StyledPiece {
     bool heading;      // bold 30 when true, plain 18 otherwise
 };
 
+// A paragraph of the editor's text: its length (line ends included) and
+// its style.
+struct StyledParagraph {
+    qsizetype length;
+    bool heading;
+};
+
 struct LoadedBook {
     QString text;              // the normalised text
     QStringList chapters;      // element 0 empty, then one per chapter, then the rest
     QString whole;             // one blank + the trimmed chapter text + eol
     int numberOfChapters = 0;
-    QList<StyledPiece> pieces; // the editor's paragraphs in order
-    QString editorText() const;
+    QString editor;            // the editor's text: its paragraphs in order
+    QList<StyledParagraph> paragraphs;  // their lengths and styles
+    const QString &editorText() const { return editor; }
+    // The paragraphs with their texts.
+    QList<StyledPiece> pieces() const;
 };
 
 // The book file's text as the editor takes it: line ends made eol, long

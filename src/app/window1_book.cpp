@@ -147,18 +147,20 @@ void Window1::fillEditor(const bookfile::LoadedBook &book)
     QTextCursor c(d);
     c.beginEditBlock();
     TextArea1->spaceBlock(c);
-    QString run;
+    // A run of paragraphs of one style goes in as one text.
+    const QString &text = book.editorText();
+    qsizetype runStart = 0, at = 0;
     bool runHeading = false;
-    for (const bookfile::StyledPiece &p : book.pieces) {
-        if (p.heading != runHeading && !run.isEmpty()) {
-            c.insertText(run, formats[runHeading]);
-            run.clear();
+    for (const bookfile::StyledParagraph &p : book.paragraphs) {
+        if (p.heading != runHeading && at > runStart) {
+            c.insertText(text.mid(runStart, at - runStart), formats[runHeading]);
+            runStart = at;
         }
-        run += p.text;
         runHeading = p.heading;
+        at += p.length;
     }
-    if (!run.isEmpty())
-        c.insertText(run, formats[runHeading]);
+    if (at > runStart)
+        c.insertText(text.mid(runStart, at - runStart), formats[runHeading]);
     c.endEditBlock();
     d->setUndoRedoEnabled(undo);
 }

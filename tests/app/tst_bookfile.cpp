@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QRandomGenerator>
 
+#include <iterator>
+
 using namespace startup;
 using namespace bookfile;
 
@@ -175,19 +177,60 @@ private slots:
         QCOMPARE(b.whole, " Title\n\nAuthor" + six + "Chapter 1\n\nOne.\n\n\n\n\nSection\n\nTwo." + six
                               + "Chapter 2\n\nEnd.\n");
         QStringList heads, plain;
-        for (const StyledPiece &p : b.pieces)
+        for (const StyledPiece &p : b.pieces())
             (p.heading ? heads : plain) << p.text.trimmed();
         // Title and chapter heads are headings; a section (five line ends) is not;
         // the last paragraph is plain.
         QCOMPARE(heads, (QStringList{"Title", "Chapter 1", "Chapter 2"}));
         QVERIFY(plain.contains("Section"));
-        QCOMPARE(b.pieces.last().text, "End.\n");
-        QVERIFY(!b.pieces.last().heading);
+        QCOMPARE(b.pieces().last().text, "End.\n");
+        QVERIFY(!b.pieces().last().heading);
 
         // The last paragraph is plain even right after a chapter break.
         const LoadedBook c = loadBook("T" + six + "Last", "\n");
-        QVERIFY(!c.pieces.last().heading);
+        QVERIFY(!c.pieces().last().heading);
         QCOMPARE(c.editorText(), "T" + six + "Last\n");
+    }
+
+    // Texts of every shape of line-end runs (at the start, at the end,
+    // between paragraphs) load as the rule reads, cut by cut: w = E E + t +
+    // E E cut at E E gives the paragraphs (all but the last two followed by
+    // E E, the one before the last by E; a heading after two or more empty
+    // pieces, the last never), E6 + w + E6 cut at E6 the chapters.
+    void loadFollowsTheRuleForEveryShape()
+    {
+        QRandomGenerator random(47);
+        const QString parts[] = {"a", "Title", " ", "\n", "\n\n", "\n\n\n\n\n", "\n\n\n\n\n\n", "b c"};
+        for (int round = 0; round < 400; ++round) {
+            QString file;
+            for (int k = random.bounded(0, 12); k > 0; --k)
+                file += parts[random.bounded(int(std::size(parts)))];
+            const LoadedBook b = loadBook(file, "\n");
+            const QString t = b.text;
+            const QString w = "\n\n" + t + "\n\n";
+            const QStringList pieces = w.split("\n\n");
+            const qsizetype n = pieces.size() - 1;
+            QList<StyledPiece> expected;
+            int empties = 3;
+            for (qsizetype i = 1; i <= n - 2; ++i) {
+                expected.append({pieces[i] + "\n\n", empties >= 2});
+                empties = pieces[i].isEmpty() ? empties + 1 : 0;
+            }
+            expected.append({pieces[n - 1] + "\n", false});
+            const QList<StyledPiece> got = b.pieces();
+            QCOMPARE(got.size(), expected.size());
+            QString editor;
+            for (qsizetype i = 0; i < got.size(); ++i) {
+                QCOMPARE(got[i].text, expected[i].text);
+                QCOMPARE(got[i].heading, expected[i].heading);
+                editor += expected[i].text;
+            }
+            QCOMPARE(b.editorText(), editor);
+            const QString six(6, '\n');
+            QCOMPARE(b.chapters, (six + w + six).split(six));
+            QCOMPARE(b.whole, " " + textops::trim(six + w + six) + "\n");
+            QCOMPARE(b.numberOfChapters, int(b.chapters.size()) - 2);
+        }
     }
 
     void loadEmpty()
