@@ -206,7 +206,8 @@ QByteArray FontProgram::subset(const QSet<quint32> &glyphs, QString *error) cons
 
 // ---- a face and its fallbacks ----------------------------------------------------------
 
-FontChain::FontChain(std::vector<std::shared_ptr<FontProgram>> programs) : m_programs(std::move(programs))
+FontChain::FontChain(std::vector<std::shared_ptr<FontProgram>> programs, Finder finder)
+    : m_programs(std::move(programs)), m_finder(std::move(finder))
 {
     if (!m_programs.empty()) {
         m_face.ascent = m_programs.front()->ascent();
@@ -230,6 +231,22 @@ const ftext::Shaped &FontChain::shape(const QString &word)
     if (!simple(word, out))
         shapeRuns(word, out);
     return m_cache.emplace(word, std::move(out)).first->second;
+}
+
+int FontChain::fontFor(char32_t c)
+{
+    for (size_t p = 0; p < m_programs.size(); ++p)
+        if (m_programs[p]->glyph(c))
+            return int(p);
+    if (!m_finder || m_unheld.contains(c))
+        return -1;
+    std::shared_ptr<FontProgram> found = m_finder(c);
+    if (!found || !found->glyph(c)) {
+        m_unheld.insert(c);
+        return -1;
+    }
+    m_programs.push_back(std::move(found));
+    return int(m_programs.size()) - 1;
 }
 
 bool FontChain::simple(const QString &word, ftext::Shaped &out) const
@@ -283,11 +300,15 @@ void FontChain::shapeRuns(const QString &word, ftext::Shaped &out)
         if (joinsItsNeighbour(ch.c) && !chars.empty() && chars.back().font >= 0
             && (m_programs[size_t(chars.back().font)]->glyph(ch.c) || QChar::category(ch.c) == QChar::Other_Format))
             ch.font = chars.back().font;
-        for (size_t p = 0; ch.font < 0 && p < m_programs.size(); ++p)
-            if (m_programs[p]->glyph(ch.c))
-                ch.font = int(p);
-        if (ch.font < 0 && QChar::category(ch.c) == QChar::Other_Format)
-            ch.font = 0;  // shows nothing in any font
+        if (ch.font < 0 && QChar::category(ch.c) == QChar::Other_Format) {
+            for (size_t p = 0; ch.font < 0 && p < m_programs.size(); ++p)
+                if (m_programs[p]->glyph(ch.c))
+                    ch.font = int(p);
+            if (ch.font < 0)
+                ch.font = 0;  // shows nothing in any font
+        }
+        if (ch.font < 0)
+            ch.font = fontFor(ch.c);
         chars.push_back(ch);
     }
     // Characters of no script of their own take their neighbours'.
@@ -299,7 +320,32 @@ void FontChain::shapeRuns(const QString &word, ftext::Shaped &out)
         if (common(chars[i - 1].script))
             chars[i - 1].script = chars[i].script;
 
-    // Runs of one font and one script, shaped one by one.
+    // In a word with right-to-left letters, numbers (and Latin letters)
+    // read left to right among them: runs part where the direction does.
+    std::vector<quint8> sense(chars.size(), 0);  // 0 none, 1 left to right, 2 right to left, 3 a number
+    bool rightToLeft = false;
+    for (size_t i = 0; i < chars.size(); ++i) {
+        switch (QChar::direction(chars[i].c)) {
+        case QChar::DirR:
+        case QChar::DirAL: sense[i] = 2; rightToLeft = true; break;
+        case QChar::DirL: sense[i] = 1; break;
+        case QChar::DirAN: rightToLeft = true; sense[i] = 3; break;  // Arabic-Indic digits
+        case QChar::DirEN: sense[i] = 3; break;
+        default: break;
+        }
+    }
+    if (!rightToLeft) {
+        std::fill(sense.begin(), sense.end(), 0);
+    } else {
+        for (size_t i = 1; i < sense.size(); ++i)
+            if (!sense[i])
+                sense[i] = sense[i - 1];
+        for (size_t i = sense.size(); i-- > 1;)
+            if (!sense[i - 1])
+                sense[i - 1] = sense[i];
+    }
+
+    // Runs of one font, one script and one direction, shaped one by one.
     struct Segment {
         bool rtl;
         QVector<ftext::Glyph> glyphs;
@@ -310,10 +356,12 @@ void FontChain::shapeRuns(const QString &word, ftext::Shaped &out)
     for (size_t i = 0; i < chars.size();) {
         size_t j = i + 1;
         while (j < chars.size() && chars[j].font == chars[i].font && chars[j].script == chars[i].script
-               && chars[i].font >= 0)
+               && sense[j] == sense[i] && chars[i].font >= 0)
             ++j;
         Segment seg;
         hb_direction_t dir = hb_script_get_horizontal_direction(chars[i].script);
+        if (sense[i])
+            dir = sense[i] == 2 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR;
         seg.rtl = dir == HB_DIRECTION_RTL;
         if (chars[i].font < 0) {
             // No font holds it: the stand-in glyph, told to the author.

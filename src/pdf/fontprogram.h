@@ -9,9 +9,9 @@
 //     QByteArray file = program->subset(usedGlyphs);     // to embed
 //
 // A character goes to the first font of the chain that holds it (a
-// combining mark stays with its base where that font holds it too); a
-// character that no font holds gets the chain's replacement glyph, marked
-// `replaced`. Latin-script words that one font holds take each glyph's own
+// combining mark stays with its base where that font holds it too), else to
+// the font the chain's finder gives for it; a character that no font holds
+// gets the chain's replacement glyph, marked `replaced`. Latin-script words that one font holds take each glyph's own
 // advance (no kerning, no ligatures: a word measures the same in every
 // run and copies back as it was written); every other word is shaped by
 // HarfBuzz, right-to-left scripts included.
@@ -23,6 +23,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -88,7 +89,10 @@ private:
 // A face: its own font and the fonts that hold what it lacks.
 class FontChain {
 public:
-    explicit FontChain(std::vector<std::shared_ptr<FontProgram>> programs);
+    // Finds a font for a character that no font of the chain holds (null:
+    // none); the font found joins the chain's end.
+    using Finder = std::function<std::shared_ptr<FontProgram>(char32_t)>;
+    explicit FontChain(std::vector<std::shared_ptr<FontProgram>> programs, Finder finder = {});
 
     const std::vector<std::shared_ptr<FontProgram>> &programs() const { return m_programs; }
     const ftext::FontFace &face() const { return m_face; }
@@ -98,8 +102,11 @@ public:
 private:
     void shapeRuns(const QString &word, ftext::Shaped &out);
     bool simple(const QString &word, ftext::Shaped &out) const;
+    int fontFor(char32_t c);
 
     std::vector<std::shared_ptr<FontProgram>> m_programs;
+    Finder m_finder;
+    QSet<char32_t> m_unheld;  // asked of the finder in vain
     ftext::FontFace m_face;
     int m_replacementFont = 0;
     quint32 m_replacementGlyph = 0;

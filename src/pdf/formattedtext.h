@@ -176,6 +176,13 @@ private:
         int begin;   // into m_text, or into m_titles for a bookmark
         int length;
         const Shaped *shaped;  // a word's glyphs
+        // A line may break before this word though no blank stands there
+        // (between two ideographs, say).
+        bool breakBefore = false;
+        // Its paragraph reads right to left; then level is its embedding
+        // level (odd: right to left) after the bidirectional algorithm.
+        bool rtl = false;
+        quint8 level = 0;
     };
     struct Style {
         int fontId;
@@ -191,11 +198,22 @@ private:
     void parse(const QString &text, const TextState &start);
     bool parseTag(const QString &text, int &pos, TextState &state, QString *bookmark);
     void addText(const QString &text, int from, int to, int style);
+    void addWord(const QString &text, int from, int to, int style);
+    void resolveDirections();
+    // The glyphs of a word not yet set when `consumed` of them are (taken
+    // in reading order: from the end of a right-to-left word).
+    struct Span {
+        int g0, g1;
+    };
+    static Span rest(const Item &item, int consumed);
+    static Span nextCluster(const Item &item, int consumed);
     int styleOf(const TextState &s);
     const Shaped &shapeOf(int style, const QString &word);
-    double widthOf(const Item &item, int fromGlyph) const;
+    double widthOf(const Item &item, int consumed) const;
     const FontFace &faceOf(int style) const;
-    Line build(std::vector<Token> &tokens, double width, int align, bool paragraphEnd);
+    Line build(std::vector<Token> &tokens, double width, int align, bool paragraphEnd, bool rtl);
+    void addRuns(Line &line, const std::vector<Token> &tokens, const std::vector<int> &order,
+                 const std::vector<double> &xs, int lastTab) const;
 
     FontSource &m_fonts;
     QString m_text;

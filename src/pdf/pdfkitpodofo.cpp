@@ -15,12 +15,16 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QMutex>
+#include <QTextBoundaryFinder>
 
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
+#include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 
 using namespace PoDoFo;
 
@@ -40,55 +44,141 @@ QString familyFor(const QString &name)
     return name;
 }
 
+namespace {
+
+// Whether fontconfig's font can be embedded: a TrueType or CFF-based
+// OpenType file (not a collection) that can be read.
+bool embeddable(FcPattern *font, QString *path)
+{
+    FcChar8 *file = nullptr;
+    FcChar8 *format = nullptr;
+    int index = 0;
+    if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch)
+        return false;
+    FcPatternGetInteger(font, FC_INDEX, 0, &index);
+    if (index != 0 || FcPatternGetString(font, FC_FONTFORMAT, 0, &format) != FcResultMatch
+        || (std::strcmp(reinterpret_cast<const char *>(format), "TrueType") != 0
+            && std::strcmp(reinterpret_cast<const char *>(format), "CFF") != 0))
+        return false;
+    *path = QString::fromUtf8(reinterpret_cast<const char *>(file));
+    return QFileInfo(*path).isReadable();
+}
+
+// The installed fonts for pattern (destroyed here) in the style asked for,
+// in fontconfig's order, best first; null when there are none.
+FcFontSet *sortedFonts(FcPattern *pattern, bool bold, bool italic)
+{
+    FcConfig *config = FcConfigGetCurrent();
+    FcFontSet *set = nullptr;
+    if (config && pattern) {
+        FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        set = FcFontSort(config, pattern, FcFalse, nullptr, &result);
+    }
+    if (pattern)
+        FcPatternDestroy(pattern);
+    return set;
+}
+
+// Whether fontconfig's font is bold and italic.
+std::pair<bool, bool> styleOf(FcPattern *font)
+{
+    int weight = FC_WEIGHT_REGULAR;
+    int slant = FC_SLANT_ROMAN;
+    FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(font, FC_SLANT, 0, &slant);
+    return {weight >= FC_WEIGHT_DEMIBOLD, slant != FC_SLANT_ROMAN};
+}
+
+}  // namespace
+
 FontFile resolve(const QString &family, bool bold, bool italic)
 {
     FontFile out;
-    FcConfig *config = FcConfigGetCurrent();
     FcPattern *pattern = FcPatternCreate();
-    if (!config || !pattern)
-        return out;
     const QByteArray name = family.toUtf8();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.constData()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    if (pattern)
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.constData()));
     // The sorted matches begin with FcFontMatch's best one; the first that
     // can be embedded (a TrueType or CFF-based OpenType file, not a
     // collection) is taken.
-    FcResult result = FcResultNoMatch;
-    FcFontSet *set = FcFontSort(config, pattern, FcFalse, nullptr, &result);
+    FcFontSet *set = sortedFonts(pattern, bold, italic);
     for (int i = 0; set && i < set->nfont; ++i) {
         FcPattern *font = set->fonts[i];
-        FcChar8 *file = nullptr;
-        FcChar8 *format = nullptr;
-        int index = 0;
-        if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch)
-            continue;
-        FcPatternGetInteger(font, FC_INDEX, 0, &index);
-        if (index != 0 || FcPatternGetString(font, FC_FONTFORMAT, 0, &format) != FcResultMatch
-            || (std::strcmp(reinterpret_cast<const char *>(format), "TrueType") != 0
-                && std::strcmp(reinterpret_cast<const char *>(format), "CFF") != 0))
-            continue;
-        const QString path = QString::fromUtf8(reinterpret_cast<const char *>(file));
-        if (!QFileInfo(path).isReadable())
+        QString path;
+        if (!embeddable(font, &path))
             continue;
         FcChar8 *fam = nullptr;
-        int weight = FC_WEIGHT_REGULAR;
-        int slant = FC_SLANT_ROMAN;
         FcPatternGetString(font, FC_FAMILY, 0, &fam);
-        FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
-        FcPatternGetInteger(font, FC_SLANT, 0, &slant);
         out.path = path;
         out.family = fam ? QString::fromUtf8(reinterpret_cast<const char *>(fam)) : family;
-        out.bold = weight >= FC_WEIGHT_DEMIBOLD;
-        out.italic = slant != FC_SLANT_ROMAN;
+        std::tie(out.bold, out.italic) = styleOf(font);
         break;
     }
     if (set)
         FcFontSetDestroy(set);
-    FcPatternDestroy(pattern);
+    return out;
+}
+
+FontFile fileFor(const QString &name, bool bold, bool italic)
+{
+    // Names that fontconfig only substitutes, with the face they stand in.
+    static const std::pair<const char *, const char *> standIns[] = {{"georgia", "DejaVu Serif"}};
+    const QString family = familyFor(name);
+    FontFile file = resolve(family, bold, italic);
+    for (const auto &[wanted, standIn] : standIns)
+        if (family.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0
+            && file.family.compare(family, Qt::CaseInsensitive) != 0) {
+            const FontFile own = resolve(QLatin1String(standIn), bold, italic);
+            if (!own.path.isEmpty())
+                file = own;
+        }
+    return file;
+}
+
+std::shared_ptr<FontProgram> holding(char32_t c, bool bold, bool italic)
+{
+    static QMutex lock;
+    static QHash<quint64, std::shared_ptr<FontProgram>> found;
+    const quint64 key = (quint64(c) << 2) | (bold ? 2 : 0) | (italic ? 1 : 0);
+    QMutexLocker locked(&lock);
+    if (const auto it = found.constFind(key); it != found.constEnd())
+        return *it;
+
+    std::shared_ptr<FontProgram> styled, any;
+    FcPattern *pattern = FcPatternCreate();
+    FcCharSet *chars = FcCharSetCreate();
+    if (pattern && chars) {
+        FcCharSetAddChar(chars, FcChar32(c));
+        FcPatternAddCharSet(pattern, FC_CHARSET, chars);
+    }
+    FcFontSet *set = sortedFonts(pattern, bold, italic);
+    for (int i = 0; set && i < set->nfont && !styled; ++i) {
+        FcPattern *font = set->fonts[i];
+        FcCharSet *has = nullptr;
+        QString path;
+        if (FcPatternGetCharSet(font, FC_CHARSET, 0, &has) != FcResultMatch || !FcCharSetHasChar(has, FcChar32(c))
+            || !embeddable(font, &path))
+            continue;
+        const bool inStyle = styleOf(font) == std::pair{bold, italic};
+        if (!inStyle && any)
+            continue;
+        QString error;
+        std::shared_ptr<FontProgram> program = FontProgram::open(path, &error);
+        if (!program || !program->glyph(c))
+            continue;  // no outlines we can embed (a bitmap font), or fontconfig was wrong
+        (inStyle ? styled : any) = std::move(program);
+    }
+    if (set)
+        FcFontSetDestroy(set);
+    if (chars)
+        FcCharSetDestroy(chars);
+    std::shared_ptr<FontProgram> out = styled ? styled : any;
+    found.insert(key, out);
     return out;
 }
 
@@ -222,6 +312,74 @@ QString symbolText(QStringView code)
     return code.toString();
 }
 
+// What the further glyphs of a cluster show: a word joiner, which prints
+// nothing and joins nothing apart.
+const QString kJoiner(QChar(0x2060));
+
+// What the first glyph of a cluster shows in the ToUnicode map: its
+// characters; right to left, several letters (a ligature such as lam-alef)
+// in the order they stand on the line, each letter with its marks, as a
+// reader that gives a line as it stands reads them.
+QString clusterText(QStringView chars)
+{
+    if (chars.size() < 2 || ftext::directionOf(chars.toString()) != ftext::Shaped::RightToLeft)
+        return chars.toString();
+    QString out;
+    out.reserve(chars.size());
+    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, chars.constData(), chars.size());
+    for (qsizetype from = 0, to = letters.toNextBoundary(); to > 0; from = to, to = letters.toNextBoundary())
+        out.prepend(chars.mid(from, to - from));
+    return out;
+}
+
+// Whether the glyph shows a mark (of the letter before it in the text).
+bool isMark(const QString &text, const ftext::Glyph &g)
+{
+    const QChar::Category c = text.at(g.cluster).category();
+    return c == QChar::Mark_NonSpacing || c == QChar::Mark_SpacingCombining || c == QChar::Mark_Enclosing;
+}
+
+// Right to left, the marks of a letter stand before it on the line (the
+// glyphs go from the left); readers take a mark for its letter's only when
+// it comes after it in the page's text. The glyphs of every such letter are
+// given letter first, each where it stood; empty when nothing moves.
+
+std::vector<ftext::Glyph> marksAfterTheirBase(const QString &text, const ftext::Glyph *glyphs, qsizetype count)
+{
+    auto isMark = [&](const ftext::Glyph &g) { return ::isMark(text, g); };
+    std::vector<ftext::Glyph> out;
+    for (qsizetype i = 0; i < count; ++i) {
+        qsizetype base = i;
+        while (base < count && isMark(glyphs[base]))
+            ++base;
+        if (base == i || base == count || glyphs[base].cluster > glyphs[i].cluster) {
+            if (!out.empty())
+                out.insert(out.end(), glyphs + i, glyphs + std::max(base, i + 1));
+            i = std::max(base, i + 1) - 1;
+            continue;
+        }
+        // Marks i .. base - 1 of the letter at base: where each stood (pen
+        // and offset), then the letter and its marks from the same pen.
+        if (out.empty())
+            out.assign(glyphs, glyphs + i);
+        std::vector<double> at;
+        double pen = 0;
+        for (qsizetype k = i; k <= base; ++k) {
+            at.push_back(pen + glyphs[k].dx);
+            pen += glyphs[k].advance;
+        }
+        pen = 0;
+        for (qsizetype k = base; k >= i; --k) {
+            ftext::Glyph g = glyphs[k];
+            g.dx = float(at[size_t(k - i)] - pen);
+            out.push_back(g);
+            pen += g.advance;
+        }
+        i = base;
+    }
+    return out;
+}
+
 // A glyph id as two bytes of a literal string.
 void appendGlyph(QByteArray &out, quint32 id)
 {
@@ -240,14 +398,21 @@ void appendGlyph(QByteArray &out, quint32 id)
 // ---- the device --------------------------------------------------------------------------
 
 struct PdfKitPodofoDevice::Impl {
-    // A font file as the document embeds it: one Type 0 font, made when a
-    // page first uses it and filled in when the file is written.
+    // A font file as the document embeds it, as a subset, with one Type 0
+    // font for each text a glyph shows: a ToUnicode map gives a glyph one
+    // text, so a glyph drawn for other characters too (a form shared by two
+    // letters, the first glyph of a cluster) goes through a further font
+    // over the same embedded file. Made when a page first uses them and
+    // filled in when the file is written.
     struct Embedded {
+        struct Layer {
+            PdfObject *font = nullptr;
+            QByteArray resource;        // its name in the pages' resources
+            std::vector<QString> text;  // by glyph: the characters it shows
+            std::vector<char> set;      // by glyph: its text is set
+        };
         std::shared_ptr<FontProgram> program;
-        PdfObject *font = nullptr;
-        QByteArray resource;              // its name in the pages' resources
-        std::vector<QString> text;  // by glyph: the characters it shows
-        std::vector<char> known;    // by glyph: 1 its text is set, 2 drawn without one
+        std::vector<Layer> layers;
     };
     PdfVecObjects &objects() { return *doc->GetPagesTree()->GetObject()->GetOwner(); }
 
@@ -342,6 +507,11 @@ struct PdfKitPodofoDevice::Impl {
     }
     PdfImage *loadImage(const QString &file, int frame, bool transparency);
     Embedded &embed(const std::shared_ptr<FontProgram> &program);
+    // The layer of e in which glyph g shows text (made when none does).
+    int layerFor(Embedded &e, quint32 g, QStringView text);
+    // The layer's font in the open page's resources.
+    const QByteArray &useLayer(Embedded::Layer &layer);
+    int layerCount = 0;
     // The embedded fonts of a face's chain, by place in the chain.
     std::vector<std::vector<Embedded *>> chainFonts;
     void writeFonts();
@@ -493,7 +663,7 @@ int PdfKitPodofoDevice::loadFont(const QString &name, bool bold, bool italic, bo
     // Every font is embedded, whatever the caller asks: a print shop's
     // checks refuse a PDF that leaves a font to the printer.
     Q_UNUSED(embed);
-    const pdfkitfonts::FontFile file = pdfkitfonts::resolve(pdfkitfonts::familyFor(name), bold, italic);
+    const pdfkitfonts::FontFile file = pdfkitfonts::fileFor(name, bold, italic);
     if (file.path.isEmpty())
         throwPdfKitFailure(PdfKitWriter::errFont, QStringLiteral("no font on this system for \"%1\"").arg(name));
     const QString key = file.path;
@@ -501,8 +671,10 @@ int PdfKitPodofoDevice::loadFont(const QString &name, bool bold, bool italic, bo
     if (found != d->fontByKey.constEnd())
         return *found;
 
-    // The face, then what holds the characters it lacks: DejaVu Sans in the
-    // same style, and a face for Chinese, Japanese and Korean.
+    // The face, then what holds the characters it lacks: its own family's
+    // upright face (for a styled face), DejaVu Sans in the same style and
+    // upright, and a face for Chinese, Japanese and Korean; then whatever
+    // installed font holds a character, found when it is first met.
     QString error;
     std::vector<std::shared_ptr<FontProgram>> programs;
     auto add = [&](const QString &path) {
@@ -515,13 +687,23 @@ int PdfKitPodofoDevice::loadFont(const QString &name, bool bold, bool italic, bo
     add(file.path);
     if (programs.empty())
         throwPdfKitFailure(PdfKitWriter::errFont, QStringLiteral("cannot load \"%1\": %2").arg(name, error));
-    for (const auto &[family, styled] : {std::pair{QStringLiteral("DejaVu Sans"), true},
-                                         std::pair{QStringLiteral("WenQuanYi Micro Hei"), false}}) {
-        const pdfkitfonts::FontFile fallback = pdfkitfonts::resolve(family, styled && bold, styled && italic);
-        if (!fallback.path.isEmpty() && fallback.family.compare(family, Qt::CaseInsensitive) == 0)
-            add(fallback.path);
+    auto addFamily = [&](const QString &family, bool styled) {
+        for (const bool style : {styled, false}) {
+            const pdfkitfonts::FontFile f = pdfkitfonts::resolve(family, style && bold, style && italic);
+            if (!f.path.isEmpty() && f.family.compare(family, Qt::CaseInsensitive) == 0)
+                add(f.path);
+        }
+    };
+    if (bold || italic) {
+        const pdfkitfonts::FontFile upright = pdfkitfonts::fileFor(name, false, false);
+        if (!upright.path.isEmpty() && upright.family == file.family)
+            add(upright.path);
     }
-    d->fonts.push_back(std::make_unique<FontChain>(std::move(programs)));
+    addFamily(QStringLiteral("DejaVu Sans"), true);
+    addFamily(QStringLiteral("WenQuanYi Micro Hei"), false);
+    d->fonts.push_back(std::make_unique<FontChain>(std::move(programs), [bold, italic](char32_t c) {
+        return pdfkitfonts::holding(c, bold, italic);
+    }));
     const int id = int(d->fonts.size()) - 1;
     if (pdfkitfonts::familyFor(name) == u"D050000L")
         d->dingbats.insert(id);
@@ -542,30 +724,56 @@ const ftext::Shaped &PdfKitPodofoDevice::shape(int font, const QString &word)
 PdfKitPodofoDevice::Impl::Embedded &PdfKitPodofoDevice::Impl::embed(const std::shared_ptr<FontProgram> &program)
 {
     Embedded &e = embedded[program->path()];
-    if (!e.font) {
+    if (!e.program)
         e.program = program;
-        e.font = objects().CreateObject("Font");
-        e.resource = "VF" + QByteArray::number(qulonglong(embedded.size()));
-        e.text.resize(size_t(program->glyphCount()) + 1);
-        e.known.resize(size_t(program->glyphCount()) + 1, 0);
-    }
-    if (!pageFonts.contains(e.resource)) {
-        doc->GetPage(open)->AddResource(PdfName(e.resource.constData()), e.font->Reference(), PdfName("Font"));
-        pageFonts.insert(e.resource);
-    }
     return e;
+}
+
+int PdfKitPodofoDevice::Impl::layerFor(Embedded &e, quint32 g, QStringView text)
+{
+    for (size_t i = 0; i < e.layers.size(); ++i) {
+        Embedded::Layer &l = e.layers[i];
+        if (!l.set[g]) {
+            l.set[g] = 1;
+            l.text[g] = text.toString();
+            return int(i);
+        }
+        if (l.text[g] == text)
+            return int(i);
+    }
+    Embedded::Layer l;
+    l.font = objects().CreateObject("Font");
+    l.resource = "VF" + QByteArray::number(++layerCount);
+    l.text.resize(size_t(e.program->glyphCount()) + 1);
+    l.set.resize(size_t(e.program->glyphCount()) + 1, 0);
+    l.set[g] = 1;
+    l.text[g] = text.toString();
+    e.layers.push_back(std::move(l));
+    return int(e.layers.size()) - 1;
+}
+
+const QByteArray &PdfKitPodofoDevice::Impl::useLayer(Embedded::Layer &layer)
+{
+    if (!pageFonts.contains(layer.resource)) {
+        doc->GetPage(open)->AddResource(PdfName(layer.resource.constData()), layer.font->Reference(), PdfName("Font"));
+        pageFonts.insert(layer.resource);
+    }
+    return layer.resource;
 }
 
 void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double wordSpacing, double x,
                               double baseline, const QString &text, const ftext::Glyph *glyphs, qsizetype count)
 {
     d->needOpen();
+    const std::vector<ftext::Glyph> ordered = marksAfterTheirBase(text, glyphs, count);
+    if (!ordered.empty())
+        glyphs = ordered.data();
     const FontChain &chain = *d->fonts.at(size_t(font));
     if (d->chainFonts.size() <= size_t(font))
         d->chainFonts.resize(size_t(font) + 1);
     std::vector<Impl::Embedded *> &fonts = d->chainFonts[size_t(font)];
-    if (fonts.empty())
-        fonts.assign(chain.programs().size(), nullptr);
+    if (fonts.size() < chain.programs().size())
+        fonts.resize(chain.programs().size(), nullptr);  // the chain grows with what it finds
     d->setFill(colour);
 
     // One text object; every glyph lands where the layout put it: a glyph
@@ -578,7 +786,8 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
     out += ' ';
     appendNumber(out, d->openHeight - baseline);
     out += " Tm\n";
-    int current = -1;
+    const Impl::Embedded *current = nullptr;  // the font and layer in use
+    int currentLayer = -1;
     bool open = false;  // a TJ array with a string in it
     bool inString = false;
     auto closeString = [&] {
@@ -601,69 +810,66 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
         out += ' ';
         open = true;
     };
+    auto fontWidth = [&](const ftext::Glyph &g) { return chain.programs().at(size_t(g.font))->advance(g.id); };
+    qsizetype spanEnd = -1;  // the glyph after a letter whose marks follow it right to left
     for (qsizetype i = 0; i < count;) {
-        // A cluster: the glyphs that show the same characters.
+        if (spanEnd < 0 && !ordered.empty()) {
+            qsizetype j = i + 1;
+            while (j < count && isMark(text, glyphs[j]) && glyphs[j].cluster > glyphs[i].cluster)
+                ++j;
+            if (j > i + 1 && !isMark(text, glyphs[i])) {
+                int to = glyphs[i].cluster + glyphs[i].clusterLength;
+                for (qsizetype k = i + 1; k < j; ++k)
+                    to = std::max(to, glyphs[k].cluster + glyphs[k].clusterLength);
+                flush();
+                out += "/Span <</ActualText <FEFF" + utf16Hex(clusterText(QStringView(text).mid(glyphs[i].cluster, to - glyphs[i].cluster)))
+                       + ">>> BDC\n";
+                spanEnd = j;
+            }
+        }
+        // A cluster: the glyphs that show the same characters. Its first
+        // glyph shows them all (a ligature, a syllable), the others an
+        // invisible word joiner (a reader gives a glyph without text as
+        // U+FFFD); right to left, the characters of one glyph stand in the
+        // map in the order a reader that spreads them over the glyph's width
+        // from the left must read back.
         qsizetype end = i + 1;
         while (end < count && glyphs[end].cluster == glyphs[i].cluster)
             ++end;
-        QStringView chars = QStringView(text).mid(glyphs[i].cluster, glyphs[i].clusterLength);
+        const QStringView chars = QStringView(text).mid(glyphs[i].cluster, glyphs[i].clusterLength);
+        if (end - i == 1 && glyphs[i].advance == 0 && !chars.isEmpty() && chars.at(0).category() == QChar::Other_Format
+            && fontWidth(glyphs[i]) > 0) {
+            // An invisible format character (a zero-width space, a joiner)
+            // that the shaping set in a glyph with width: drawn, it would
+            // take that width in a reader's eyes; it prints nothing.
+            i = end;
+            continue;
+        }
         const bool dingbat = d->dingbats.contains(font) && glyphs[i].font == 0;
-        const QString shows = dingbat ? symbolText(chars) : QString();
+        QString changed;  // what the first glyph shows, where that is not chars
         if (dingbat)
-            chars = shows;
-        // Whether the glyphs' texts give the cluster's characters; a glyph's
-        // text is set when first drawn, and a character's own glyph keeps
-        // that character's.
-        bool own = true;
-        QString shown;
+            changed = symbolText(chars);
+        else if (chars.size() > 1)
+            changed = clusterText(chars);
+        const QStringView shows = dingbat || chars.size() > 1 ? QStringView(changed) : chars;
         for (qsizetype k = i; k < end; ++k) {
             const ftext::Glyph &g = glyphs[k];
             Impl::Embedded *&e = fonts[size_t(g.font)];
             if (!e)
                 e = &d->embed(chain.programs().at(size_t(g.font)));
-            const FontProgram &p = *e->program;
-            if (g.id >= e->known.size())
-                throwPdfKitFailure(PdfKitWriter::errFont, QStringLiteral("no glyph %1 in %2").arg(g.id).arg(p.path()));
-            char &known = e->known[g.id];
-            if (known != 1) {
-                const char32_t c = chars.size() == 1 ? chars.at(0).unicode()
-                                   : chars.size() == 2 && chars.at(0).isHighSurrogate()
-                                           ? QChar::surrogateToUcs4(chars.at(0), chars.at(1))
-                                           : 0;
-                const bool nominal = end - i == 1 && !g.replaced && c && (p.glyph(c) == g.id || dingbat);
-                if (nominal || !p.isNominal(g.id)) {
-                    e->text[g.id] = chars.toString();
-                    known = 1;
-                } else {
-                    known = 2;
-                }
-            }
-            if (known != 1)
-                own = false;
-            else if (end - i == 1)
-                own = e->text[g.id] == chars;
-            else
-                shown += e->text[g.id];
-        }
-        if (end - i > 1)
-            own = own && shown == chars;
-        if (!own) {
-            flush();
-            out += "/Span <</ActualText <FEFF" + utf16Hex(chars) + ">>> BDC\n";
-        }
-        for (qsizetype k = i; k < end; ++k) {
-            const ftext::Glyph &g = glyphs[k];
-            Impl::Embedded &e = *fonts[size_t(g.font)];
-            if (g.font != current) {
+            if (g.id > quint32(e->program->glyphCount()))
+                throwPdfKitFailure(PdfKitWriter::errFont,
+                                   QStringLiteral("no glyph %1 in %2").arg(g.id).arg(e->program->path()));
+            const int layer = d->layerFor(*e, g.id, k == i ? shows : QStringView(kJoiner));
+            if (e != current || layer != currentLayer) {
                 flush();
-                if (!d->pageFonts.contains(e.resource))
-                    d->embed(e.program);
-                out += '/' + e.resource + ' ';
+                out += '/' + d->useLayer(e->layers[size_t(layer)]) + ' ';
                 appendNumber(out, size);
                 out += " Tf\n";
-                current = g.font;
+                current = e;
+                currentLayer = layer;
             }
-            const double width = e.program->advance(g.id);
+            const double width = e->program->advance(g.id);
             const double wanted = g.advance + (g.blank ? wordSpacing / size : 0);
             if (g.dy != 0) {
                 flush();
@@ -687,11 +893,12 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
                 out += "0 Ts\n";
             }
         }
-        if (!own) {
+        i = end;
+        if (spanEnd >= 0 && i >= spanEnd) {
             flush();
             out += "EMC\n";
+            spanEnd = -1;
         }
-        i = end;
     }
     flush();
     out += "ET\n";
@@ -729,8 +936,8 @@ void PdfKitPodofoDevice::Impl::writeFonts()
         const FontProgram &p = *e.program;
         QSet<quint32> used;
         std::vector<quint32> glyphs;  // in order
-        for (size_t g = 0; g < e.known.size(); ++g)
-            if (e.known[g]) {
+        for (size_t g = 0; g < size_t(p.glyphCount()) + 1; ++g)
+            if (std::any_of(e.layers.begin(), e.layers.end(), [g](const Embedded::Layer &l) { return l.set[g]; })) {
                 used.insert(quint32(g));
                 glyphs.push_back(quint32(g));
             }
@@ -809,36 +1016,39 @@ void PdfKitPodofoDevice::Impl::writeFonts()
         if (!p.isCff())
             cd.AddKey("CIDToGIDMap", PdfName("Identity"));
 
-        // What each glyph shows, for copy and search.
-        QByteArray cmap =
-            "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-            "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-            "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-            "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-        std::vector<std::pair<quint32, QString>> entries;
-        for (quint32 glyph : glyphs)
-            if (!e.text[glyph].isEmpty())
-                entries.emplace_back(glyph, e.text[glyph]);
-        for (size_t i = 0; i < entries.size(); i += 100) {
-            const size_t n = std::min<size_t>(100, entries.size() - i);
-            cmap += QByteArray::number(qulonglong(n)) + " beginbfchar\n";
-            for (size_t k = i; k < i + n; ++k)
-                cmap += '<' + QByteArray::number(entries[k].first, 16).rightJustified(4, '0').toUpper() + "> <"
-                        + utf16Hex(entries[k].second) + ">\n";
-            cmap += "endbfchar\n";
-        }
-        cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-        PdfObject *toUnicode = objects().CreateObject();
-        toUnicode->GetStream()->Set(cmap.constData(), cmap.size(), flate);
+        // What each glyph shows, for copy and search: one map and one font
+        // for each layer, over the one descendant font.
+        for (const Embedded::Layer &layer : e.layers) {
+            QByteArray cmap =
+                "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+            std::vector<quint32> entries;
+            for (quint32 glyph : glyphs)
+                if (layer.set[glyph] && !layer.text[glyph].isEmpty())
+                    entries.push_back(glyph);
+            for (size_t i = 0; i < entries.size(); i += 100) {
+                const size_t n = std::min<size_t>(100, entries.size() - i);
+                cmap += QByteArray::number(qulonglong(n)) + " beginbfchar\n";
+                for (size_t k = i; k < i + n; ++k)
+                    cmap += '<' + QByteArray::number(entries[k], 16).rightJustified(4, '0').toUpper() + "> <"
+                            + utf16Hex(layer.text[entries[k]]) + ">\n";
+                cmap += "endbfchar\n";
+            }
+            cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+            PdfObject *toUnicode = objects().CreateObject();
+            toUnicode->GetStream()->Set(cmap.constData(), cmap.size(), flate);
 
-        PdfDictionary &f = e.font->GetDictionary();
-        f.AddKey("Subtype", PdfName("Type0"));
-        f.AddKey("BaseFont", PdfName(name.constData()));
-        f.AddKey("Encoding", PdfName("Identity-H"));
-        PdfArray descendants;
-        descendants.push_back(cid->Reference());
-        f.AddKey("DescendantFonts", descendants);
-        f.AddKey("ToUnicode", toUnicode->Reference());
+            PdfDictionary &f = layer.font->GetDictionary();
+            f.AddKey("Subtype", PdfName("Type0"));
+            f.AddKey("BaseFont", PdfName(name.constData()));
+            f.AddKey("Encoding", PdfName("Identity-H"));
+            PdfArray descendants;
+            descendants.push_back(cid->Reference());
+            f.AddKey("DescendantFonts", descendants);
+            f.AddKey("ToUnicode", toUnicode->Reference());
+        }
     }
 }
 

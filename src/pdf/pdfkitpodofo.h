@@ -2,9 +2,8 @@
 // The PDF kit's device over PoDoFo 0.9.8. Fonts are resolved through
 // fontconfig, read and shaped with HarfBuzz (fontprogram.h) and embedded as
 // subsets in Type 0 fonts (Identity-H, glyph ids as character ids) with a
-// ToUnicode map, so that copy and search give the book's characters; a
-// glyph whose characters the map cannot give (a stand-in, a ligature, a
-// positional form) carries them as its ActualText.
+// ToUnicode map that gives every glyph the characters it shows, so that
+// copy and search give the book's characters in any reader.
 
 #include "pdf/pdfkitdevice.h"
 
@@ -13,6 +12,8 @@
 
 #include <memory>
 #include <vector>
+
+class FontProgram;
 
 namespace pdfkitfonts {
 
@@ -30,6 +31,19 @@ struct FontFile {
     bool italic = false;
 };
 FontFile resolve(const QString &family, bool bold, bool italic);
+
+// The font file for a name: Helvetica, Arial, Times and ZapfDingbats as
+// familyFor() says; a name fontconfig does not know as a family of its own
+// (Georgia on most systems) in its stand-in (DejaVu Serif), so that the
+// face does not change with the fonts an author installs; any other name
+// as fontconfig matches it.
+FontFile fileFor(const QString &name, bool bold, bool italic);
+
+// An installed font that holds the character c, through fontconfig: of the
+// fonts that hold it, the first (in fontconfig's order) in the style asked
+// for, else the first in any style; null when no installed font that can be
+// embedded holds it. Looked up once per character and style in a process.
+std::shared_ptr<FontProgram> holding(char32_t c, bool bold, bool italic);
 
 }  // namespace pdfkitfonts
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -451,6 +452,17 @@ double PdfKitWriter::measure(const char *op, double width, int align, const QStr
             height += layout.next(width, align).height;
     });
     return height;
+}
+
+bool PdfKitWriter::Holds(const QString &text)
+{
+    bool held = false;
+    guard([&] {
+        ensureFont();
+        const ftext::Shaped &shaped = m_fonts->shape(m_text.fontId, text);
+        held = std::none_of(shaped.glyphs.begin(), shaped.glyphs.end(), [](const ftext::Glyph &g) { return g.replaced; });
+    });
+    return held;
 }
 
 double PdfKitWriter::GetFTextHeightEx(double width, int align, const QString &text)

@@ -22,8 +22,11 @@
 // Fonts: every font is embedded, as a subset. Helvetica (also for "Arial"),
 // Times and ZapfDingbats are set in faces with their metrics (Liberation
 // Sans and Serif, URW's dingbats); every other name is resolved through
-// fontconfig to the system's best matching font file. Each face falls back
-// to DejaVu Sans and to a font for Chinese, Japanese and Korean.
+// fontconfig to the system's best matching font file (Georgia, where it is
+// not installed, in DejaVu Serif). A styled face falls back to its own
+// family's upright face, then every face to DejaVu Sans, to a font for
+// Chinese, Japanese and Korean, and to whatever installed font fontconfig
+// finds holding a character.
 
 #include "pdf/formattedtext.h"
 #include "pdf/pdfkitdevice.h"
@@ -138,6 +141,9 @@ public:
     QRectF GetFTextInk(int align, const QString &text);
     // The height of the first line of text at width (0 for no text).
     double GetFTextLineHeight(double width, int align, const QString &text);
+    // Whether the current font (with its fallbacks) holds every character
+    // of text, so that none would print as a stand-in.
+    bool Holds(const QString &text);
     // The characters written so far that no font holds, each with how often
     // it was written (as a stand-in glyph).
     QMap<QString, int> Replaced() const { return m_replaced; }

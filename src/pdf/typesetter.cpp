@@ -18,6 +18,11 @@ using K = PdfKitWriter;
 
 const QString kGeorgia = QStringLiteral("Georgia");
 const QString kHelvetica = QStringLiteral("Helvetica");
+const QString kContentsTitle = QStringLiteral("extended table of contents");
+
+// A picture's box is never less high than this: a page must leave it below
+// the top of its text area (and the 150 points the picture rows keep).
+constexpr double kLeastPicture = 50;
 
 // Colours, R + 256 G + 65536 B.
 constexpr quint32 kRowFrame = 15782326;      // light blue
@@ -157,10 +162,7 @@ void Typesetter::begin(const RunInput &in)
     s.mypagedests = {0};
     s.mychosenheading = in.chosenHeading;
     m_pdf = std::make_unique<MyPdfKitWriter>(std::move(m_device), m_state, m_errors);
-    const Settings settings = readSettings(in.settingsWords);
-    s.myfontsize = settings.fontSize;
-    s.myleading = settings.leading;
-    m_told << settings.refused;
+    Settings settings = readSettings(in.settingsWords);
 
     // Document, viewer preferences and information.
     m_pdf->CreateNewPDF(in.pdfFile, in.pdfPermissions);
@@ -171,6 +173,11 @@ void Typesetter::begin(const RunInput &in)
     m_pdf->SetDocInfo(K::diAuthor, QStringLiteral("tolvane"));
     m_pdf->SetDocInfo(K::diKeywords, QStringLiteral("kvet, pdfwriter, morlex, tolvane"));
     m_pdf->SetDocInfo(K::diCreator, QStringLiteral("morlex tolvane pdfwriter vaxo"));
+    if (settings.pageSet || !settings.sizeWord.isEmpty())
+        refuseWhatOverprints(settings);
+    s.myfontsize = settings.fontSize;
+    s.myleading = settings.leading;
+    m_told << settings.refused;
 
     // Page 1.
     s.mypagewide = settings.pageWide;
@@ -196,6 +203,87 @@ void Typesetter::begin(const RunInput &in)
     s.mywide = m_pdf->GetPageWidth() - 50 - 50;
     s.myhigh = 0;
     s.mytop = 10;
+}
+
+bool Typesetter::oneLine(double width, const QString &text, bool formatted)
+{
+    const QString t = formatted ? text : ftext::escape(text);
+    return m_pdf->GetFTextHeightEx(width, K::taLeft, t) <= m_pdf->GetFTextLineHeight(width, K::taLeft, t) + 1e-6;
+}
+
+QVector<int> Typesetter::headingRows() const
+{
+    // As the row loop finds them: the first row, and every row after two
+    // empty ones.
+    QVector<int> out;
+    bool last = true, before = true;  // empty
+    for (int r = 1; r <= rowCount() - 2; ++r) {
+        const qxm::BlockRow &cells = row(r);
+        if (last && before)
+            out << r;
+        before = last;
+        last = rowText(cells[qxm::glbccell2], cells[qxm::glbctag], cells[qxm::glbcbumper], m_in.eol).isEmpty();
+    }
+    return out;
+}
+
+ContentsPlaces Typesetter::contentsPlacesFor(double pageWide, double fontSize, double leading)
+{
+    // The contents title as it is set, and the ink of an entry's line.
+    m_pdf->SetFont(kHelvetica, K::fsBold, m_state.myheadingsize, true, K::cpUnicode);
+    m_pdf->SetLeading(leading);
+    m_pdf->SetTextRect(50, 60, pageWide - 100, 100000);
+    const QRectF title = m_pdf->GetFTextInk(K::taCenter, kContentsTitle);
+    m_pdf->SetFont(kHelvetica, K::fsItalic, fontSize, true, K::cpUnicode);
+    const QRectF line = m_pdf->GetFTextInk(K::taLeft, QStringLiteral("0...\u00C9g"));
+    return contentsPlaces(line.height(), title.isNull() ? 0 : title.bottom());
+}
+
+void Typesetter::refuseWhatOverprints(Settings &settings)
+{
+    // What the book sets whole must fit the text area of the page the words
+    // ask for: a heading's words (a heading never breaks inside a word,
+    // unless it does so on the default page too), a heading's line, a
+    // picture's least box, a line of the contents; else the page is
+    // refused. A body size whose contents line fits no page is refused too.
+    const Settings defaults;
+    auto wraps = [&](double width, const QString &word) { return !oneLine(width, word); };
+    if (settings.pageSet) {
+        const double wide = settings.pageWide - 100, high = settings.pageHigh - 100;
+        QString why;
+        for (const int r : headingRows()) {
+            const QString &tag = row(r)[qxm::glbctag];
+            const double size = tag == u"bh1" ? m_state.mytitlesize : m_state.myheadingsize;
+            m_pdf->SetFont(kHelvetica, K::fsBold, size, true, K::cpUnicode);
+            m_pdf->SetLeading(settings.leading);
+            if (m_pdf->GetFTextLineHeight(wide, K::taCenter, QStringLiteral("X")) > high + 1e-6) {
+                why = QStringLiteral("a heading's line at %1 points").arg(size);
+                break;
+            }
+            const QStringList words = bookText(row(r)[qxm::glbccell2]).split(u' ', Qt::SkipEmptyParts);
+            for (const QString &word : words)
+                if (wraps(wide, word) && !wraps(defaults.pageWide - 100, word)) {
+                    why = QStringLiteral("the heading's word \"%1\" at %2 points").arg(word).arg(size);
+                    break;
+                }
+            if (!why.isEmpty())
+                break;
+        }
+        if (why.isEmpty() && settings.pageHigh - 160 < kLeastPicture && m_in.rows
+            && std::any_of(m_in.rows->begin(), m_in.rows->end(),
+                           [](const qxm::BlockRow &cells) { return !textops::trim(cells[qxm::glbcimagename]).isEmpty(); }))
+            why = QStringLiteral("a picture's least height of %1 points").arg(kLeastPicture);
+        if (why.isEmpty()) {
+            const ContentsPlaces places = contentsPlacesFor(settings.pageWide, settings.fontSize, settings.leading);
+            if (!places.fit(settings.pageHigh))
+                why = QStringLiteral("a line of the contents");
+        }
+        if (!why.isEmpty())
+            refusePage(settings, why);
+    }
+    const ContentsPlaces places = contentsPlacesFor(settings.pageWide, settings.fontSize, settings.leading);
+    if (!places.fit(settings.pageHigh))
+        refuseSize(settings, QStringLiteral("a line of the contents"));
 }
 
 void Typesetter::typesetRows()
@@ -251,7 +339,7 @@ void Typesetter::typesetRow(int r)
         headingRow(tag, block);
     }
     if (tag == u"pfp")
-        text = dropCap(text, s.myfontsize, s.myleading);
+        text = dropCap(text, s.myfontsize, s.myleading, [this](const QString &t) { return m_pdf->Holds(t); });
     // Numbers and dashes go in before the block is measured, so that the
     // measured height is the height written.
     if (tag == u"bol")
@@ -496,7 +584,12 @@ void Typesetter::drawMarks(int page)
     QVector<QPair<QString, QRectF>> drawn;
     for (; m_nextMark < m_marks.size() && m_marks[m_nextMark].page == page; ++m_nextMark) {
         const Mark &m = m_marks[m_nextMark];
-        m_pdf->SetFont(m.font, m.style, m.size, true, K::cpUnicode);
+        // A mark keeps to one line of its place: a tag too wide for the
+        // margin at a large size is set smaller.
+        double size = m.size;
+        m_pdf->SetFont(m.font, m.style, size, true, K::cpUnicode);
+        while (size > 4 && !oneLine(m.place.width(), m.text, true))
+            m_pdf->SetFont(m.font, m.style, size *= 0.85, true, K::cpUnicode);
         m_pdf->SetFillColor(0);
         const QVector<QRectF> ink = m_pdf->TextInk(page) + m_pictures.value(page);
         for (const QRectF &at : {m.place, m.beside}) {
@@ -568,7 +661,7 @@ void Typesetter::contentsTitlePage()
     m_pdf->SetFont(kHelvetica, K::fsBold, s.myheadingsize, true, K::cpUnicode);
     m_pdf->SetLeading(s.myleading);
     m_pdf->SetTextRect(s.leftmar, s.topmar + s.mytop, s.mywide, s.myhigh);
-    m_pdf->WriteFText(K::taCenter, QStringLiteral("extended table of contents"));
+    m_pdf->WriteFText(K::taCenter, kContentsTitle);
     m_pdf->EndPage();
 }
 
@@ -665,33 +758,33 @@ void Typesetter::contentsEntries()
 {
     RunState &s = m_state;
     const double w = s.mypagewide, h = s.mypagehigh;
+    const ContentsPlaces places = contentsPlacesFor(w, s.myfontsize, s.myleading);
+    double from = places.first;  // the first entry's top on this page
+    int place = 0;
     for (int k = 1; k < s.mytoclist.size(); ++k) {
-        const int place = (k - 1) % kTocPerPage + 1;
-        if (place == 1 && k > 1) {
+        if (++place > std::max(1, places.perPage(h, from))) {
             // A further contents page, without furniture.
             m_pdf->EndPage();
             m_pdf->Append();
             ++s.gmypagenumber;
+            from = ContentsPlaces::kFurtherPages;
+            place = 1;
         }
         // An entry keeps to one line of the text area's width: a heading too
         // long for it ends with an ellipsis.
-        const double y = tocEntryTop(place);
+        const double y = places.top(place, from);
         const double wide = w - 100;
         m_pdf->SetTextRect(50, y, wide, h - 100);
         m_pdf->SetFont(kHelvetica, K::fsItalic, s.myfontsize, true, K::cpUnicode);
         const int page = tocEntryPage(s.mytoclist.at(k));
         s.mytoclist[k] = tocEntryShown(s.mytoclist.at(k));
-        const QString shown = shortened(s.mytoclist.at(k), [&](const QString &t) {
-            const QString escaped = ftext::escape(t);
-            return m_pdf->GetFTextHeightEx(wide, K::taLeft, escaped)
-                   <= m_pdf->GetFTextLineHeight(wide, K::taLeft, escaped) + 1e-6;
-        });
+        const QString shown = shortened(s.mytoclist.at(k), [&](const QString &t) { return oneLine(wide, t); });
         m_pdf->WriteFText(K::taLeft, ftext::escape(shown));
         if (const int dest = pageDest(page))
-            m_pdf->PageLink2(50, y, wide, 20, dest);
+            m_pdf->PageLink2(50, y, wide, places.box, dest);
         m_pdf->SetStrokeColor(kRowFrame);
         m_pdf->SetLineWidth(1);
-        m_pdf->Rectangle(50, y, wide, 20, K::fmStroke);
+        m_pdf->Rectangle(50, y, wide, places.box, K::fmStroke);
     }
 }
 

@@ -139,6 +139,12 @@ private:
     void pageBookmarks();
     void furnish(int page);
     void contentsEntries();
+    QVector<int> headingRows() const;
+    // Whether the book's text (formatted: kit text with its tags) stands
+    // on one line of width in the current font.
+    bool oneLine(double width, const QString &text, bool formatted = false);
+    ContentsPlaces contentsPlacesFor(double pageWide, double fontSize, double leading);
+    void refuseWhatOverprints(Settings &settings);
     void headingBoxes();
     int pageDest(int page) const;
 

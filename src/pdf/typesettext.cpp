@@ -109,8 +109,14 @@ Settings readSettings(const QStringList &words)
                                    QStringLiteral("leading:"), QStringLiteral("page-size:")};
     Settings s;
     QString page, pageWord, leadingWord, sizeWord;
-    auto sizeValue = [](const QString &rest) {
-        const double v = readNumber(textops::trim(textops::replaceFirst(rest, QStringLiteral("px"), QString())));
+    const Settings defaults;
+    auto points = [](double v) { return QString::number(v, 'g', 6); };
+    // A value that reads as a number (0 when it does not), and whether the
+    // text is a number at all.
+    auto sizeValue = [](const QString &rest, bool *number) {
+        const QString text = textops::trim(textops::replaceFirst(rest, QStringLiteral("px"), QString()));
+        const double v = readNumber(text);
+        *number = v != 0 || (!text.isEmpty() && (text.at(0).isDigit() || text.at(0) == u'.' || text.at(0) == u'-' || text.at(0) == u'+'));
         return std::isfinite(v) && v > 0 ? v : 0.0;
     };
     for (const QString &word : words) {
@@ -124,16 +130,26 @@ Settings readSettings(const QStringList &words)
                 pageWord = word.mid(at);
                 continue;
             }
-            const double v = sizeValue(rest);
-            if (v <= 0)
-                continue;  // not a size: the word is ignored
+            bool number = false;
+            const double v = sizeValue(rest, &number);
+            if (v <= 0) {
+                // Not a size: text is ignored, a number of 0 or less refused.
+                if (number) {
+                    const QString what = k == 2 ? QStringLiteral("leading") : QStringLiteral("size");
+                    const double kept = k == 2 ? s.leading : s.fontSize;
+                    const bool isDefault = kept == (k == 2 ? defaults.leading : defaults.fontSize);
+                    s.refused << QStringLiteral("\"%1\" is no %2 above 0: the PDF keeps the %3.")
+                                         .arg(word.mid(at), what,
+                                              isDefault ? QStringLiteral("default %1 of %2").arg(what, points(kept))
+                                                        : QStringLiteral("%1 of %2 set before").arg(what, points(kept)));
+                }
+                continue;
+            }
             (k == 2 ? s.leading : s.fontSize) = v;
             (k == 2 ? leadingWord : sizeWord) = word.mid(at);
         }
     }
-    const Settings defaults;
     const QString area = QStringLiteral("\"%1\" leaves a text area of %2 x %3 points (the page less margins of 50), %4: ");
-    auto points = [](double v) { return QString::number(v, 'g', 6); };
     const QStringList pieces = page.split(u'*');
     if (!page.isEmpty()) {
         const double w = pieces.size() >= 2 ? 72 * readNumber(pieces.at(0)) : 0;
@@ -149,6 +165,7 @@ Settings readSettings(const QStringList &words)
         if (why.isEmpty()) {
             s.pageWide = w;
             s.pageHigh = h;
+            s.pageSet = true;
         } else {
             s.refused << why + QStringLiteral("the PDF is set on the default page of %1 x %2 points.")
                                    .arg(points(defaults.pageWide), points(defaults.pageHigh));
@@ -167,7 +184,48 @@ Settings readSettings(const QStringList &words)
                              .arg(sizeWord, points(high), points(defaults.fontSize));
         s.fontSize = defaults.fontSize;
     }
+    s.pageWord = pageWord;
+    s.leadingWord = leadingWord;
+    s.sizeWord = sizeWord;
     return s;
+}
+
+void refusePage(Settings &s, const QString &why)
+{
+    const Settings defaults;
+    auto points = [](double v) { return QString::number(v, 'g', 6); };
+    s.refused << QStringLiteral("\"%1\" leaves a text area of %2 x %3 points (the page less margins of 50), too "
+                                "small for %4: the PDF is set on the default page of %5 x %6 points.")
+                         .arg(s.pageWord, points(s.pageWide - 100), points(s.pageHigh - 100), why,
+                              points(defaults.pageWide), points(defaults.pageHigh));
+    s.pageWide = defaults.pageWide;
+    s.pageHigh = defaults.pageHigh;
+    s.pageSet = false;
+}
+
+void refuseSize(Settings &s, const QString &why)
+{
+    const Settings defaults;
+    s.refused << QStringLiteral("\"%1\" leaves no room for %2: the PDF is set in the default size of %3.")
+                         .arg(s.sizeWord, why, QString::number(defaults.fontSize, 'g', 6));
+    s.fontSize = defaults.fontSize;
+}
+
+int ContentsPlaces::perPage(double pageHigh, double from) const
+{
+    const double room = pageHigh - 50 - box - from;
+    if (room < 0)
+        return 0;
+    return std::min(kTocPerPage, int(std::floor(room / step + 1e-9)) + 1);
+}
+
+ContentsPlaces contentsPlaces(double lineHigh, double titleBottom)
+{
+    ContentsPlaces c;
+    c.step = std::max(16.0, lineHigh);
+    c.box = 20 + (c.step - 16);
+    c.first = std::max(ContentsPlaces::kFurtherPages, titleBottom + 6);
+    return c;
 }
 
 QString shortened(const QString &text, const std::function<bool(const QString &)> &fits)
@@ -230,16 +288,68 @@ QString rowText(const QString &block, const QString &tag, const QString &bumper,
     return t;
 }
 
-QString dropCap(const QString &text, double fontSize, double leading)
+namespace {
+
+// Scripts whose first letter a drop capital would tear from the letters it
+// joins or reads with: right to left, joined, or set in syllables.
+bool keepsItsFirstLetter(char32_t c)
+{
+    const QChar::Direction d = QChar::direction(c);
+    if (d == QChar::DirR || d == QChar::DirAL)
+        return true;
+    switch (QChar::script(c)) {
+    case QChar::Script_Devanagari:
+    case QChar::Script_Bengali:
+    case QChar::Script_Gurmukhi:
+    case QChar::Script_Gujarati:
+    case QChar::Script_Oriya:
+    case QChar::Script_Tamil:
+    case QChar::Script_Telugu:
+    case QChar::Script_Kannada:
+    case QChar::Script_Malayalam:
+    case QChar::Script_Sinhala:
+    case QChar::Script_Thai:
+    case QChar::Script_Lao:
+    case QChar::Script_Tibetan:
+    case QChar::Script_Myanmar:
+    case QChar::Script_Khmer:
+    case QChar::Script_Mongolian:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+QString dropCap(const QString &text, double fontSize, double leading,
+                const std::function<bool(const QString &)> &held)
 {
     if (text.isEmpty())
         return text;
-    // The first character as printed: an escaped backslash is one, so is a
-    // surrogate pair.
+    // The first character as printed: an escaped backslash is one; else the
+    // first letter with its marks (a surrogate pair is one character).
     qsizetype n = 1;
-    if (text.startsWith(QLatin1String("\\\\")) || (text.at(0).isHighSurrogate() && text.size() > 1))
+    if (text.startsWith(QLatin1String("\\\\"))) {
         n = 2;
-    return QStringLiteral("\\FC[200]\\FS[45]") + text.left(n).toUpper() + QStringLiteral("\\FC[0]\\FS[")
+    } else {
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+        n = std::max<qsizetype>(1, graphemes.toNextBoundary());
+    }
+    const QString first = text.left(n);
+    const char32_t c = first.toUcs4().value(0);
+    if (keepsItsFirstLetter(c))
+        return text;
+    // Upper case where a font holds it; Georgian keeps the letters it is
+    // written in (its capitals are a display form).
+    QString shown = first;
+    const bool georgian = QChar::script(c) == QChar::Script_Georgian;
+    if (!georgian) {
+        const QString upper = first.toUpper();
+        if (upper == first || !held || held(upper))
+            shown = upper;
+    }
+    return QStringLiteral("\\FC[200]\\FS[45]") + shown + QStringLiteral("\\FC[0]\\FS[")
            + plainNumber(fontSize) + QStringLiteral("]\\LD[") + plainNumber(leading) + u']' + text.mid(n);
 }
 

@@ -35,6 +35,9 @@ struct Settings {
     double pageHigh = 720;
     // What the author is told of settings that were refused, one text each.
     QStringList refused;
+    // The words that set the page, the leading and the size (empty: none).
+    QString pageWord, leadingWord, sizeWord;
+    bool pageSet = false;  // the page is the page-size word's
 };
 // Reads the settings words in text order: keys match anywhere in a word and
 // without regard to case, the later word wins. A size or leading that does
@@ -42,8 +45,13 @@ struct Settings {
 // the last "page-size:" gives two numbers of 1 to 200 inches that leave a
 // text area (the page less margins of 50) at least 72 points wide and one
 // line high; a leading or body size too tall for one line of that area is
-// refused too. Every refusal names the word and the default taken.
+// refused too, and so is a leading or size of 0 or less. Every refusal
+// names the word and the default taken.
 Settings readSettings(const QStringList &words);
+// Refuses the page of the page-size word (the default page is taken) with
+// why: what its text area is too small for; the same for the size word.
+void refusePage(Settings &s, const QString &why);
+void refuseSize(Settings &s, const QString &why);
 // The height of one line of text: the leading, or the body size with its
 // ascent and descent when that is more.
 inline double lineHeight(double leading, double fontSize) { return leading > fontSize * 1.2 ? leading : fontSize * 1.2; }
@@ -67,9 +75,14 @@ QString bookText(const QString &cell);
 QString rowText(const QString &block, const QString &tag, const QString &bumper,
                 const QString &eol);
 
-// The first character in upper case, red and 45 points high, then the body
-// colour, size and leading again.
-QString dropCap(const QString &text, double fontSize, double leading);
+// The first letter (with its marks) in upper case, red and 45 points high,
+// then the body colour, size and leading again. The letter stays as typed
+// where held (whether a font holds text) says no font holds its upper case,
+// and in Georgian; a paragraph that begins with a letter of a right-to-left
+// script, or of one whose letters join or stand in syllables (Arabic,
+// Hebrew, the Indic scripts, Thai), gets no drop capital.
+QString dropCap(const QString &text, double fontSize, double leading,
+                const std::function<bool(const QString &)> &held = {});
 
 // " # " numbered 1. to 20. in the order they stand; later ones stay.
 QString numberList(const QString &text);
@@ -112,9 +125,28 @@ QString tocEntry(int page, const QString &headingText);
 int tocEntryPage(const QString &entry);
 // The entry as printed: every six dots three, twice (so nine become three).
 QString tocEntryShown(const QString &entry);
-// Entries per contents page, and the top of the entry at place p (1..35).
+// Where the contents entries stand: 16 points apart from y 101 (below the
+// title), at most 35 a page, each in a frame 20 points high; entries taller
+// than 16 points stand as far apart as they are high, and a title that
+// reaches further down moves the first entry below it. An entry's frame
+// ends above the text area's foot (the page less 50).
 constexpr int kTocPerPage = 35;
-inline double tocEntryTop(int place) { return 16.0 * place + 85.0; }
+struct ContentsPlaces {
+    double first = 101;  // top of the first entry of a page
+    double step = 16;    // from one entry's top to the next
+    double box = 20;     // height of an entry's frame and link
+    // The entries a page holds when they begin at first on a page pageHigh
+    // high (0: not even one).
+    int perPage(double pageHigh, double from) const;
+    double top(int place, double from) const { return from + step * (place - 1); }
+    // Where the entries of a further contents page (no title) begin.
+    static constexpr double kFurtherPages = 101;
+    // Whether a page pageHigh high holds an entry, below the title or not.
+    bool fit(double pageHigh) const { return perPage(pageHigh, first) >= 1 && perPage(pageHigh, kFurtherPages) >= 1; }
+};
+// lineHigh: the height of an entry's line; titleBottom: the foot of the
+// contents title's ink.
+ContentsPlaces contentsPlaces(double lineHigh, double titleBottom);
 
 // Whether a picture line may become a web link (http or https only).
 bool isWebAddress(const QString &url);

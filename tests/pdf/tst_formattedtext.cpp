@@ -401,8 +401,12 @@ private slots:
         // them goes with them, a left-to-right word after them does not.
         QTest::newRow("hebrew") << QString::fromUtf8("\u05D0\u05D1 \u05D2\u05D3") << 5
                                 << QString::fromUtf8("\u05D2\u05D3 \u05D0\u05D1");
+        // A paragraph that begins right to left reads right to left whole:
+        // the left-to-right word at its end stands at the left.
         QTest::newRow("hebrew, number, latin") << QString::fromUtf8("\u05D0 12 \u05D1 end") << 10
-                                               << QString::fromUtf8("\u05D1 12 \u05D0 end");
+                                               << QString::fromUtf8("end \u05D1 12 \u05D0");
+        QTest::newRow("latin, hebrew, number") << QString::fromUtf8("end \u05D0 12 \u05D1") << 10
+                                               << QString::fromUtf8("end \u05D1 12 \u05D0");
     }
     void unicodeText()
     {
@@ -416,6 +420,111 @@ private slots:
         for (const Run &r : laid.lines[0].runs)
             count += int(r.glyphs.size());
         QCOMPARE(count, glyphs);
+    }
+
+    void rightToLeftParagraphs_data()
+    {
+        // Lines as they stand from left to right (each word's characters in
+        // reading order) and where each line's first run begins; characters
+        // are 5 points wide.
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("align");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QList<double>>("lefts");
+        const QString a = QString::fromUtf8("\u05D0\u05D1\u05D2"), b = QString::fromUtf8("\u05D3\u05D4\u05D5"),
+                      c = QString::fromUtf8("\u05D6\u05D7\u05D8");
+        QTest::newRow("left aligned: from the right edge")
+                << a + u' ' + b << int(AlignLeft) << 100.0 << QStringList{b + u' ' + a} << QList<double>{65};
+        QTest::newRow("right aligned: from the right edge")
+                << a + u' ' + b << int(AlignRight) << 100.0 << QStringList{b + u' ' + a} << QList<double>{65};
+        QTest::newRow("centred") << a + u' ' + b << int(AlignCenter) << 100.0 << QStringList{b + u' ' + a}
+                                 << QList<double>{32.5};
+        QTest::newRow("lines break in reading order")
+                << a + u' ' + b + u' ' + c << int(AlignLeft) << 40.0 << QStringList{b + u' ' + a, c}
+                << QList<double>{5, 25};
+        QTest::newRow("a tab indents from the right")
+                << u'\t' + a + u' ' + b << int(AlignLeft) << 100.0 << QStringList{b + u' ' + a} << QList<double>{41};
+        QTest::newRow("latin and a number keep their order")
+                << a + QStringLiteral(" Hello 123 ") + b << int(AlignLeft) << 200.0
+                << QStringList{b + QStringLiteral(" Hello 123 ") + a} << QList<double>{115};
+        QTest::newRow("arabic-indic digits read left to right")
+                << QString::fromUtf8("\u0639\u062F\u062F \u0661\u0662\u0663 \u0643\u062A\u0628") << int(AlignLeft) << 100.0
+                << QStringList{QString::fromUtf8("\u0643\u062A\u0628 \u0661\u0662\u0663 \u0639\u062F\u062F")} << QList<double>{45};
+        QTest::newRow("a word longer than the line from its start")
+                << a + b + c + u' ' + a << int(AlignLeft) << 25.0
+                << QStringList{a + QString::fromUtf8("\u05D3\u05D4"), QString::fromUtf8("\u05D5") + c, a} << QList<double>{0, 5, 10};
+    }
+    void rightToLeftParagraphs()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, align);
+        QFETCH(double, width);
+        QFETCH(QList<double>, lefts);
+        Fonts fonts;
+        const Laid laid = lay(fonts, text, width, align);
+        QTEST(texts(laid), "lines");
+        for (int i = 0; i < lefts.size(); ++i)
+            QCOMPARE(laid.lines[i].runs.first().x, lefts[i]);
+    }
+
+    void rightToLeftJustifiedStaysJustified()
+    {
+        // Every line but the last fills the width; the last stands at the
+        // right edge.
+        Fonts fonts;
+        QStringList words;
+        for (int i = 0; i < 12; ++i)
+            words << QString(2 + i % 3, QChar(0x05D0 + i));
+        const double width = 60;
+        const Laid laid = lay(fonts, words.join(u' '), width, AlignJustify);
+        QVERIFY(laid.lines.size() >= 3);
+        for (const Line &l : laid.lines) {
+            const double right = rightEnd(l);
+            if (l.paragraphEnd) {
+                QCOMPARE(l.wordSpacing, 0.0);
+                QVERIFY2(qAbs(right - width) < 1e-6, qPrintable(QString::number(right)));
+            } else {
+                QVERIFY(l.wordSpacing > 0);
+                QCOMPARE(l.runs.first().x, 0.0);
+                QVERIFY2(qAbs(right - width) < 1e-6, qPrintable(QString::number(right)));
+            }
+        }
+    }
+
+    void ideographsBreakWhereTheyMay_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("width");
+        const QString japanese = QString::fromUtf8(
+                "\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8\u3001\u3067\u3059\u3002\u3068\u3066\u3082"
+                "\u300C\u9577\u3044\u300D\u6587\u7AE0\u3002");
+        const QString chinese = QString::fromUtf8("\u6211\u80FD\u541E\u4E0B\u73BB\u7483\uFF0C\u800C\u4E0D\u4F24\u8EAB\u4F53\u3002");
+        for (int chars = 3; chars <= 9; ++chars) {
+            QTest::newRow(qPrintable(QStringLiteral("japanese, %1 a line").arg(chars))) << japanese << chars * 5.0;
+            QTest::newRow(qPrintable(QStringLiteral("chinese, %1 a line").arg(chars))) << chinese << chars * 5.0;
+            QTest::newRow(qPrintable(QStringLiteral("after a label, %1 a line").arg(chars)))
+                    << QStringLiteral("Ja: ") + japanese << (chars + 3) * 5.0;
+            QTest::newRow(qPrintable(QStringLiteral("after a tab, %1 a line").arg(chars)))
+                    << QStringLiteral("\t") + chinese << chars * 5.0 + 24;
+        }
+    }
+    void ideographsBreakWhereTheyMay()
+    {
+        // No line is empty, none begins with closing punctuation or ends
+        // with opening punctuation, every character is kept in order.
+        QFETCH(QString, text);
+        QFETCH(double, width);
+        Fonts fonts;
+        const QStringList lines = texts(lay(fonts, text, width));
+        QVERIFY(lines.size() > 1);
+        const QString closing = QString::fromUtf8("\u3001\u3002\uFF0C\u300D"), opening = QString::fromUtf8("\u300C");
+        for (const QString &line : lines) {
+            QVERIFY2(!line.trimmed().isEmpty(), qPrintable(lines.join(u'|')));
+            QVERIFY2(!closing.contains(line.at(0)), qPrintable(lines.join(u'|')));
+            QVERIFY2(!opening.contains(line.trimmed().back()), qPrintable(lines.join(u'|')));
+        }
+        QCOMPARE(lines.join(QString()).remove(u' '), QString(text).remove(u'\t').remove(u' '));
     }
 
     void escapeKeepsTextAsItStands()

@@ -572,7 +572,9 @@ private slots:
         QTest::newRow("Helvetica bold italic") << "Helvetica" << true << true << "Liberation Sans";
         QTest::newRow("Times") << "Times" << false << false << "Liberation Serif";
         QTest::newRow("ZapfDingbats") << "ZapfDingbats" << false << false << "D050000L";
-        QTest::newRow("Georgia through fontconfig") << "Georgia" << false << false << "DejaVu Serif";
+        // Georgia, where fontconfig only substitutes it, in its stand-in
+        // (not in whatever serif face an author installed last).
+        QTest::newRow("Georgia") << "Georgia" << false << false << "DejaVu Serif";
     }
     void fontResolution()
     {
@@ -580,7 +582,7 @@ private slots:
         QFETCH(bool, bold);
         QFETCH(bool, italic);
         QFETCH(QString, family);
-        const pdfkitfonts::FontFile file = pdfkitfonts::resolve(pdfkitfonts::familyFor(name), bold, italic);
+        const pdfkitfonts::FontFile file = pdfkitfonts::fileFor(name, bold, italic);
         QCOMPARE(file.family, family);
         QCOMPARE(file.bold, bold);
         QCOMPARE(file.italic, italic);

@@ -325,9 +325,10 @@ private slots:
     {
         QTest::addColumn<QString>("settings");
         QTest::addColumn<bool>("told");  // the author is told that the word was refused
-        QTest::newRow("font-size:-3") << "font-size:-3" << false;
+        // Text that is no number is ignored; a number of 0 or less is refused.
         QTest::newRow("leading:abc") << "leading:abc" << false;
-        for (const char *s : {"page-size:7", "page-size:1*99999", "leading:5000", "page-size:2*3", "page-size:1*1"})
+        for (const char *s : {"font-size:-3", "leading:0", "page-size:7", "page-size:1*99999", "leading:5000",
+                              "page-size:2*3", "page-size:1*1", "page-size:2.5*2.2"})
             QTest::newRow(s) << QString::fromLatin1(s) << true;
     }
     void badSettingsGiveAValidPdf()

@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -148,11 +149,12 @@ QString chapters(int count, int paragraphs, const QString &settings)
 // come back reversed, line order of such words too.
 QString undirected(const QString &word)
 {
-    QString reversed;
-    const QList<uint> codes = word.toUcs4();
-    for (auto it = codes.crbegin(); it != codes.crend(); ++it)
-        reversed += QString::fromUcs4(reinterpret_cast<const char32_t *>(&*it), 1);
-    return std::min(word, reversed);
+    // Turned around letter by letter, each letter with its marks.
+    QStringList letters;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word);
+    for (qsizetype from = 0, to = graphemes.toNextBoundary(); to > 0; from = to, to = graphemes.toNextBoundary())
+        letters.prepend(word.mid(from, to - from));
+    return std::min(word, letters.join(QString()));
 }
 QStringList undirectedWords(const QString &line)
 {
@@ -160,10 +162,10 @@ QStringList undirectedWords(const QString &line)
     // zero-width space, print nothing: they don't count; poppler gives a
     // no-break space as a blank.
     QString plain;
-    for (const char32_t c : line.normalized(QString::NormalizationForm_C).toUcs4())
+    for (const char32_t c : line.toUcs4())
         if (QChar::category(c) != QChar::Other_Format)
             plain += c == 0xA0 ? QStringLiteral(" ") : QString::fromUcs4(&c, 1);
-    QStringList words = plain.split(u' ', Qt::SkipEmptyParts);
+    QStringList words = plain.normalized(QString::NormalizationForm_C).split(u' ', Qt::SkipEmptyParts);
     for (QString &w : words)
         w = undirected(w);
     std::sort(words.begin(), words.end());
@@ -183,6 +185,70 @@ QStringList bodyWords(const Typeset &t, int n)
             && !tags.contains(w.text))
             out << w.text;
     return out;
+}
+
+// Text as the comparisons take it: NFC, blanks (and the zero-width marks
+// a reader adds around right-to-left words) removed, case folded.
+QString plain(const QString &text)
+{
+    QString out;
+    for (const char32_t c : text.toUcs4())
+        if (!QChar::isSpace(c) && QChar::category(c) != QChar::Other_Format)
+            out += QString::fromUcs4(&c, 1);
+    return out.normalized(QString::NormalizationForm_C).toCaseFolded();
+}
+
+// Whether a line of the book comes back in text a reader extracted: as
+// written; or, for a line with right-to-left words (which a reader may give
+// in the order they stand, or each turned around), word for word.
+bool readsBack(const QString &line, const QString &extracted)
+{
+    if (plain(extracted).contains(plain(line)))
+        return true;
+    if (!line.contains(QRegularExpression(QStringLiteral("[\\x{0590}-\\x{08FF}]"))))
+        return false;
+    // Punctuation may stand at either end of a word then.
+    auto words = [](QString text) {
+        text = text.toCaseFolded();
+        for (QChar &c : text)
+            if (c.isSpace() || c.isPunct())
+                c = u' ';
+        return undirectedWords(text);
+    };
+    QStringList found = words(extracted);
+    for (const QString &w : words(line)) {
+        if (!found.removeOne(w))
+            return false;
+    }
+    return true;
+}
+
+// Whether every character of the line (marks apart from their letters)
+// stands in the extracted text as often as in the line.
+bool holdsTheCharacters(const QString &line, const QString &extracted)
+{
+    QHash<char32_t, int> left;
+    for (const char32_t c : extracted.normalized(QString::NormalizationForm_D).toUcs4())
+        ++left[c];
+    for (const char32_t c : line.normalized(QString::NormalizationForm_D).toUcs4())
+        if (!QChar::isSpace(c) && --left[c] < 0)
+            return false;
+    return true;
+}
+
+// The text of pages 1 to last as pdftotext -raw and mutool give it.
+struct Extracted {
+    QString poppler, mupdf, error;
+};
+Extracted extract(const QString &pdf, int last)
+{
+    Extracted e;
+    e.poppler = pdfwords::run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-l"), QString::number(last), pdf,
+                                                             QStringLiteral("-")}, &e.error);
+    e.mupdf = pdfwords::run(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("txt"),
+                                                        QStringLiteral("-o"), QStringLiteral("-"), pdf,
+                                                        QStringLiteral("1-%1").arg(last)}, &e.error);
+    return e;
 }
 
 }  // namespace
@@ -371,6 +437,7 @@ private slots:
             QString::fromUtf8("Ligatures: \uFB01ne \uFB02ow and fine flow."),
             QString::fromUtf8("Devanagari: \u0928\u092E\u0938\u094D\u0924\u0947."),
             QString::fromUtf8("Zero\u200Bwidth space and a no-break\u00A0space."),
+            QString::fromUtf8("Private use \uE000 and unassigned \u0378 characters."),
         };
         QString book = QStringLiteral("The Test Book\n\nby Some Author") + kChapter + QStringLiteral("Chapter One");
         for (const QString &line : lines)
@@ -390,13 +457,15 @@ private slots:
         for (const QString &line : lines.mid(1))
             QVERIFY2(read.contains(undirectedWords(line)), qPrintable(line + QStringLiteral("\n---\n") + text));
 
-        // Told once: the crab and the Devanagari letters, each with its count.
+        // Told once: only what no installed font holds, each with its count;
+        // the crab and the Devanagari letters come from the fonts found.
         QCOMPARE(t.result.told.size(), 1);
         const QString &told = t.result.told.first();
-        for (const char *c : {"\U0001F980 (U+1F980) 1 time", "\u0928 (U+0928) 1 time", "\u094D (U+094D) 1 time"})
+        for (const char *c : {"\uE000 (U+E000) 1 time", "\u0378 (U+0378) 1 time"})
             QVERIFY2(told.contains(QString::fromUtf8(c)), qPrintable(told));
-        QVERIFY2(told.startsWith(QLatin1String("7 characters")), qPrintable(told));
-        for (const QString &ok : {QStringLiteral("U+6211"), QStringLiteral("U+05E9"), QStringLiteral("U+1F600")})
+        QVERIFY2(told.startsWith(QLatin1String("2 characters")), qPrintable(told));
+        for (const QString &ok : {QStringLiteral("U+6211"), QStringLiteral("U+05E9"), QStringLiteral("U+1F600"),
+                                  QStringLiteral("U+1F980"), QStringLiteral("U+0928")})
             QVERIFY2(!told.contains(ok), qPrintable(told));
 
         // Every font embedded, as a subset that copies back.
@@ -406,13 +475,99 @@ private slots:
             QVERIFY2(f.embedded && f.subset && f.unicode, qPrintable(f.name));
             names << f.name.section(u'+', 1);
         }
-        for (const char *face : {"DejaVuSerif", "DejaVuSans", "WenQuanYiMicroHei", "LiberationSans-Bold"})
+        for (const char *face : {"DejaVuSerif", "DejaVuSans", "WenQuanYiMicroHei", "LiberationSans-Bold", "Symbola",
+                                 "NotoSansDevanagari-Regular"})
             QVERIFY2(names.contains(QLatin1String(face)), qPrintable(names.join(u' ')));
         // The content stream gives right-to-left words in the order they
         // stand on the line; their reading order is checked above.
         pdfwords::Report report = pdfwords::check(t.book, t.converted.rows, t.bodyPages);
         report.orderFault.clear();
         QVERIFY2(report.all().isEmpty(), qPrintable(report.all().mid(0, 10).join(u'\n')));
+    }
+
+    void everyScriptCopiesBack_data()
+    {
+        // Each book: a chapter whose first paragraph is the first line, then
+        // the other lines; the heading is the chapter's title.
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QStringList>("lines");
+        const QString hebrew = QString::fromUtf8("\u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u05D9\u05EA "
+                                                 "\u05D1\u05BC\u05B8\u05E8\u05B8\u05D0 \u05D0\u05B1\u05DC\u05B9\u05D4\u05B4\u05D9\u05DD "
+                                                 "\u05D0\u05B5\u05EA \u05D4\u05B7\u05E9\u05BC\u05C1\u05B8\u05DE\u05B7\u05D9\u05B4\u05DD.");
+        const QString arabic = QString::fromUtf8("\u0644\u0627\u062E\u062A\u0628\u0627\u0631 \u0627\u0644\u0646\u0635 "
+                                                 "\u0627\u0644\u0639\u0631\u0628\u064A \u0641\u064A \u0627\u0644\u0635\u0641\u062D\u0629 "
+                                                 "\u0661\u0662\u0663 \u0645\u0631\u0629.");
+        QTest::newRow("hebrew with points") << QStringLiteral("Chapter One")
+                                            << QStringList{hebrew, QString::fromUtf8("\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD "
+                                                                                     "\u05E2\u05D5\u05B9\u05DC\u05B8\u05DD")};
+        QTest::newRow("arabic, lam-alef, arabic-indic digits") << QStringLiteral("Chapter One") << QStringList{arabic, arabic + u' ' + arabic};
+        QTest::newRow("right to left with latin and numbers")
+                << QStringLiteral("Chapter One")
+                << QStringList{QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD world 2024 \u05E2\u05D5\u05DC\u05DD, \u05E1\u05E4\u05E8 PDF 3.5 \u05D7\u05D3\u05E9."),
+                               QString::fromUtf8("\u0645\u0631\u062D\u0628\u0627 Vaxo 40 \u0646\u0633\u062E\u0629 \u062C\u062F\u064A\u062F\u0629.")};
+        QTest::newRow("devanagari") << QStringLiteral("Chapter One")
+                                    << QStringList{QString::fromUtf8("\u0928\u092E\u0938\u094D\u0924\u0947 \u0926\u0941\u0928\u093F\u092F\u093E, "
+                                                                     "\u092F\u0939 \u090F\u0915 \u092A\u0930\u0940\u0915\u094D\u0937\u093E \u0939\u0948\u0964")};
+        QTest::newRow("thai") << QStringLiteral("Chapter One")
+                              << QStringList{QString::fromUtf8("\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35\u0E0A\u0E32\u0E27\u0E42\u0E25\u0E01 "
+                                                               "\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22")};
+        QTest::newRow("emoji") << QStringLiteral("Chapter One")
+                               << QStringList{QString::fromUtf8("A smile \U0001F600, a crab \U0001F980 and a rocket \U0001F680.")};
+        QTest::newRow("georgian first letter") << QStringLiteral("Chapter One")
+                                               << QStringList{QString::fromUtf8("\u10D2\u10D0\u10DB\u10D0\u10E0\u10EF\u10DD\u10D1\u10D0 "
+                                                                                "\u10DB\u10E1\u10DD\u10E4\u10DA\u10D8\u10DD")};
+        QTest::newRow("decomposed first letter") << QStringLiteral("Chapter One")
+                                                 << QStringList{QString::fromUtf8("e\u0301te\u0301 a\u0300 Paris, cafe\u0301 nai\u0308ve.")};
+        QTest::newRow("arabic heading, italic contents line")
+                << QString::fromUtf8("\u0627\u0644\u0641\u0635\u0644 \u0627\u0644\u0623\u0648\u0644")
+                << QStringList{QStringLiteral("A plain paragraph."), arabic};
+    }
+    void everyScriptCopiesBack()
+    {
+        // Each line of the book comes back from the real PDF, through
+        // poppler and through mupdf, as written; no stand-in, every font
+        // embedded with its map.
+        QFETCH(QString, heading);
+        QFETCH(QStringList, lines);
+        const QString book = QStringLiteral("The Test Book\n\nby Some Author") + kChapter + heading + QStringLiteral("\n\n")
+                             + lines.join(QStringLiteral("\n\n"));
+        const Typeset t = typesetBook(book, folder());
+        if (qEnvironmentVariableIsSet("KEEP_PDF"))
+            QFile::copy(t.pdf, qEnvironmentVariable("KEEP_PDF") + QString::number(m_case) + QStringLiteral(".pdf"));
+        QVERIFY2(t.book.error.isEmpty(), qPrintable(t.book.error));
+        QVERIFY2(t.result.errors.isEmpty(), qPrintable(t.result.errors.join(u'\n')));
+        QVERIFY2(t.result.told.isEmpty(), qPrintable(t.result.told.join(u'\n')));
+        const Extracted body = extract(t.pdf, t.bodyPages);
+        const Extracted all = extract(t.pdf, t.result.state.mypagecount);
+        QVERIFY2(body.error.isEmpty() && all.error.isEmpty(), qPrintable(body.error + all.error));
+        static const QRegularExpression points(QStringLiteral("[\\x{0591}-\\x{05C7}]"));
+        for (const QString &line : lines + QStringList{heading}) {
+            // pdftotext -raw takes a point of a Hebrew letter set right to
+            // left for a word of its own: it gives the characters, not the
+            // words (mutool, below, gives the words).
+            if (line.contains(points))
+                QVERIFY2(holdsTheCharacters(line, body.poppler), qPrintable(line + QStringLiteral("\n--- pdftotext -raw:\n") + body.poppler));
+            else
+                QVERIFY2(readsBack(line, body.poppler), qPrintable(line + QStringLiteral("\n--- pdftotext -raw:\n") + body.poppler));
+            QVERIFY2(readsBack(line, body.mupdf), qPrintable(line + QStringLiteral("\n--- mutool:\n") + body.mupdf));
+        }
+        // Numbers read left to right also among right-to-left words: they
+        // stand on the line as written (mupdf gives a line as it stands).
+        static const QRegularExpression number(QStringLiteral("[\\x{0660}-\\x{0669}0-9.]{2,}"));
+        for (const QString &line : lines)
+            for (auto it = number.globalMatch(line); it.hasNext();) {
+                const QString n = it.next().captured();
+                QVERIFY2(body.mupdf.contains(n), qPrintable(n + QStringLiteral("\n--- mutool:\n") + body.mupdf));
+            }
+        // The contents line of the heading, in the contents' italic.
+        const QString contents = all.poppler.section(u'\f', t.bodyPages);
+        static const QRegularExpression entryPage(QStringLiteral("\\d+\\.\\.\\."));
+        QVERIFY2(readsBack(heading, QString(contents).replace(entryPage, QStringLiteral(" "))), qPrintable(contents));
+        QVERIFY2(readsBack(heading, all.mupdf.section(u'\f', t.bodyPages).replace(entryPage, QStringLiteral(" "))), qPrintable(all.mupdf));
+        QString error;
+        for (const pdfwords::Font &f : pdfwords::fonts(t.pdf, &error))
+            QVERIFY2(f.embedded && f.subset && f.unicode, qPrintable(f.name));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     void picturesStandBesideTheirText_data()
@@ -516,7 +671,69 @@ private slots:
             for (const pdfwords::Word &w : page.words)
                 QVERIFY2(QRectF(0, 0, page.width, page.height).contains(w.box), qPrintable(w.text));
         }
+        // Pages as elsewhere; the order of the words is the copy's, above.
+        pdfwords::Report report = pdfwords::check(t.book, t.converted.rows, t.bodyPages);
+        report.orderFault.clear();
+        QVERIFY2(report.all().isEmpty(), qPrintable(report.all().mid(0, 10).join(u'\n')));
+    }
+
+    void settingsNeverOverprint_data()
+    {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QString>("told");  // how the message begins; empty: no message
+        QTest::newRow("page 2.5 x 2.2, leading 10") << "page-size:2.5*2.2 leading:10" << "\"page-size:2.5*2.2\" leaves a text area of 80 x 58.4";
+        QTest::newRow("page 2 x 4") << "page-size:2*4" << "\"page-size:2*4\" leaves a text area of 44";
+        QTest::newRow("page 2.5 x 3") << "page-size:2.5*3" << "\"page-size:2.5*3\" leaves a text area of 80 x 116";
+        QTest::newRow("page 4 x 6") << "page-size:4*6" << "";
+        QTest::newRow("page 4 x 6, size 14") << "page-size:4*6 font-size:14" << "";
+        QTest::newRow("size 24") << "font-size:24" << "";
+        QTest::newRow("size 30") << "font-size:30" << "";
+        QTest::newRow("leading 0") << "leading:0" << "\"leading:0\" is no leading above 0";
+        QTest::newRow("leading -20") << "leading:-20" << "\"leading:-20\" is no leading above 0";
+        QTest::newRow("size 0") << "font-size:0px" << "\"font-size:0px\" is no size above 0";
+    }
+    void settingsNeverOverprint()
+    {
+        // No two words, no word and picture, no word and band overlap; no
+        // page stays blank; a setting that would make them is refused and
+        // named.
+        QFETCH(QString, settings);
+        QFETCH(QString, told);
+        const QString f = folder();
+        QDir(f).mkpath(QStringLiteral("images"));
+        QImage image(300, 200, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QVERIFY(image.save(f + QStringLiteral("/images/scene.png")));
+        QString book = chapters(4, 3, settings);
+        book.insert(book.indexOf(QStringLiteral("Chapter")), QStringLiteral("Chapter Zero\n\nscene.png\n\n") + paragraph(9000, 30) + kChapter);
+        for (int c = 0; c < 30; ++c)
+            book += kChapter + QStringLiteral("Section %1\n\n").arg(word(7000 + c)) + paragraph(8000 + 10 * c, 8);
+        const Typeset t = typesetBook(book, f);
+        QVERIFY2(t.book.error.isEmpty(), qPrintable(t.book.error));
+        QVERIFY2(t.result.errors.isEmpty(), qPrintable(t.result.errors.join(u'\n')));
+        if (told.isEmpty()) {
+            QVERIFY2(t.result.told.isEmpty(), qPrintable(t.result.told.join(u'\n')));
+        } else {
+            QCOMPARE(t.result.told.size(), 1);
+            QVERIFY2(t.result.told.first().startsWith(told), qPrintable(t.result.told.first()));
+        }
+        QVERIFY(!t.book.picturePages.isEmpty());
         QVERIFY2(pageFaults(t).isEmpty(), qPrintable(pageFaults(t).mid(0, 10).join(u'\n')));
+        // Headings whole: every chapter's word "Chapter" stands as one word.
+        int chapterWords = 0;
+        for (const pdfwords::Page &page : std::as_const(t.book.pages).mid(0, t.bodyPages))
+            for (const pdfwords::Word &w : page.words)
+                chapterWords += w.text == u"Chapter" ? 1 : 0;
+        QCOMPARE(chapterWords, 5);
+        // The contents pages: the title and every entry inside the text area.
+        for (int n = t.bodyPages + 1; n <= t.book.pages.size(); ++n) {
+            const pdfwords::Page &page = t.book.pages[n - 1];
+            for (const pdfwords::Word &w : page.words) {
+                const bool band = w.box.bottom() <= 30.5 || w.box.top() >= page.height - 30.5;
+                QVERIFY2(band || (w.box.top() >= 49.5 && w.box.bottom() <= page.height - 49.5),
+                         qPrintable(QStringLiteral("page %1: '%2' at %3..%4").arg(n).arg(w.text).arg(w.box.top()).arg(w.box.bottom())));
+            }
+        }
     }
 
     void headingBeforeABlockTallerThanAPage_data()

@@ -172,11 +172,15 @@ private slots:
         row("other keys", {"color:red", "http://example.com"}, 10, 30, 504, 720);
         row("leading", {"leading:18"}, 10, 18, 504, 720);
         // Values that are no size are ignored; a bad page keeps the default.
-        row("negative size", {"font-size:-3"}, 10, 30, 504, 720);
+        // Values that are no size are ignored, sizes of 0 or less refused;
+        // a bad page keeps the default.
+        row("negative size", {"font-size:-3"}, 10, 30, 504, 720, {"font-size:-3"});
         row("size not a number", {"font-size:big"}, 10, 30, 504, 720);
         row("bad size keeps the earlier", {"font-size:12", "font-size:big"}, 12, 30, 504, 720);
         row("leading abc", {"leading:abc"}, 10, 30, 504, 720);
-        row("leading 0", {"leading:0"}, 10, 30, 504, 720);
+        row("leading 0", {"leading:0"}, 10, 30, 504, 720, {"leading:0"});
+        row("leading -20", {"leading:-20"}, 10, 30, 504, 720, {"leading:-20"});
+        row("leading 0 keeps the earlier", {"leading:18", "leading:0"}, 10, 18, 504, 720, {"leading:0"});
         // A value that leaves no text area 72 wide and one line high is
         // refused with a word to the author; the default is taken.
         row("leading 5000", {"leading:5000"}, 10, 30, 504, 720, {"leading:5000"});
@@ -211,7 +215,8 @@ private slots:
         QCOMPARE(s.refused.size(), refused.size());
         for (int i = 0; i < refused.size(); ++i) {
             QVERIFY2(s.refused[i].startsWith(u'"' + refused[i] + u'"'), qPrintable(s.refused[i]));
-            QVERIFY2(s.refused[i].contains(QLatin1String("default")), qPrintable(s.refused[i]));
+            QVERIFY2(s.refused[i].contains(QLatin1String("default")) || s.refused[i].contains(QLatin1String("before")),
+                     qPrintable(s.refused[i]));
         }
     }
 
@@ -241,15 +246,35 @@ private slots:
         QCOMPARE(typeset::rowText(block, tag, bumper, QStringLiteral("\n")), expected);
     }
 
+    void dropCap_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("held");     // whether a font holds the upper case
+        QTest::addColumn<QString>("capital");  // "": no drop capital
+        QTest::addColumn<QString>("rest");
+        QTest::newRow("latin") << "it was.\n" << true << "I" << "t was.\n";
+        QTest::newRow("accent in one character") << "\u00E9t\u00E9\n" << true << "\u00C9" << "t\u00E9\n";
+        QTest::newRow("accent as a mark") << "e\u0301te\u0301\n" << true << "E\u0301" << "te\u0301\n";
+        QTest::newRow("escaped backslash") << "\\\\x\n" << true << "\\\\" << "x\n";
+        QTest::newRow("greek") << "\u03B1\u03C1\u03C7\u03AE\n" << true << "\u0391" << "\u03C1\u03C7\u03AE\n";
+        QTest::newRow("no font for the upper case") << "it was.\n" << false << "i" << "t was.\n";
+        QTest::newRow("georgian stays as typed") << "\u10D2\u10D0\u10DB\n" << true << "\u10D2" << "\u10D0\u10DB\n";
+        QTest::newRow("hebrew with points") << "\u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\n" << true << "" << "";
+        QTest::newRow("arabic") << "\u0644\u0627\u062E\u062A\u0628\u0627\u0631\n" << true << "" << "";
+        QTest::newRow("devanagari") << "\u0928\u092E\u0938\u094D\u0924\u0947\n" << true << "" << "";
+        QTest::newRow("thai") << "\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35\n" << true << "" << "";
+    }
     void dropCap()
     {
-        QCOMPARE(typeset::dropCap(QStringLiteral("it was a dark night.\n"), 10, 30),
-                 QStringLiteral("\\FC[200]\\FS[45]I\\FC[0]\\FS[10]\\LD[30]t was a dark night.\n"));
-        QCOMPARE(typeset::dropCap(QStringLiteral("é\n"), 10.5, 12),
-                 QStringLiteral("\\FC[200]\\FS[45]É\\FC[0]\\FS[10.5]\\LD[12]\n"));
-        // An escaped backslash is one character.
-        QCOMPARE(typeset::dropCap(QStringLiteral("\\\\x\n"), 10, 30),
-                 QStringLiteral("\\FC[200]\\FS[45]\\\\\\FC[0]\\FS[10]\\LD[30]x\n"));
+        QFETCH(QString, text);
+        QFETCH(bool, held);
+        QFETCH(QString, capital);
+        QFETCH(QString, rest);
+        const QString dropped = typeset::dropCap(text, 10.5, 12, [held](const QString &) { return held; });
+        if (capital.isEmpty())
+            QCOMPARE(dropped, text);
+        else
+            QCOMPARE(dropped, QStringLiteral("\\FC[200]\\FS[45]") + capital + QStringLiteral("\\FC[0]\\FS[10.5]\\LD[12]") + rest);
     }
 
     void numberList()
@@ -301,6 +326,37 @@ private slots:
         QCOMPARE(typeset::stripCodeMarkers(QStringLiteral(" ~ x\n ~ y\n")), QStringLiteral("x\ny\n"));
         const QString em(QChar(0x2014));
         QCOMPARE(typeset::emDashes(QStringLiteral("a--b---c----d")), "a" + em + "b" + em + "-c" + em + em + "d");
+    }
+
+    void contentsPlaces_data()
+    {
+        QTest::addColumn<double>("line");    // an entry's line
+        QTest::addColumn<double>("title");   // the foot of the title's ink
+        QTest::addColumn<double>("page");    // the page's height
+        QTest::addColumn<double>("first");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<double>("box");
+        QTest::addColumn<int>("perPage");    // on the title page
+        QTest::newRow("default") << 11.5 << 85.0 << 720.0 << 101.0 << 16.0 << 20.0 << 35;
+        QTest::newRow("a tall page keeps 35") << 11.5 << 85.0 << 1440.0 << 101.0 << 16.0 << 20.0 << 35;
+        QTest::newRow("size 24") << 27.6 << 85.0 << 720.0 << 101.0 << 27.6 << 31.6 << 20;
+        QTest::newRow("title on two lines") << 11.5 << 115.0 << 720.0 << 121.0 << 16.0 << 20.0 << 34;
+        QTest::newRow("no room") << 11.5 << 85.0 << 158.4 << 101.0 << 16.0 << 20.0 << 0;
+    }
+    void contentsPlaces()
+    {
+        QFETCH(double, line);
+        QFETCH(double, title);
+        QFETCH(double, page);
+        QFETCH(int, perPage);
+        const typeset::ContentsPlaces c = typeset::contentsPlaces(line, title);
+        QTEST(c.first, "first");
+        QTEST(c.step, "step");
+        QTEST(c.box, "box");
+        QCOMPARE(c.perPage(page, c.first), perPage);
+        QCOMPARE(c.fit(page), perPage > 0);
+        if (c.step == 16)
+            QCOMPARE(c.top(35, 101), 16.0 * 35 + 85);  // as 35 a page always stood
     }
 
     void contentsEntries()
