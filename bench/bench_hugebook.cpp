@@ -20,6 +20,8 @@
 //
 //     bench_hugebook [novel.txt] line <N>        a book whose one line is N MB long, without a blank
 //     bench_hugebook [novel.txt] paragraph <N>   a book whose one paragraph is N MB long
+//     bench_hugebook [novel.txt] output <N>      Output on a book of N short chapters, beside the window
+//     bench_hugebook [novel.txt] term <N>        SIGTERM while Output typesets N chapters: the recovery copy
 //
 // The cases: books of 5, 10 and 20 MB (the times grow in step with the
 // size when the work is linear), books of 25,000, 50,000 and 100,000
@@ -29,6 +31,8 @@
 // saves in under 1 s, 100,000 chapters start in under 5 s, the peak memory
 // stays under 1 GB.
 
+#include "app/app.h"
+#include "app/endsignals.h"
 #include "benchhome.h"
 #include "benchmemory.h"
 #include "benchstall.h"
@@ -40,6 +44,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QProcess>
@@ -55,6 +60,7 @@
 #include <cstring>
 #include <functional>
 #include <thread>
+#include <csignal>
 #include <sys/resource.h>
 
 namespace {
@@ -124,6 +130,81 @@ QString bookWithALongParagraph(const QString &novel, int megabytes, bool blanks)
            + QStringLiteral("\n\n\n\n\n\nChapter 2\n\nA short one.\n");
 }
 
+// Output on the book, beside the window: the run's time and the longest
+// the window was held meanwhile. With VAXO_BENCH_TERM set, a second run is
+// then started after an edit left unsaved, and once it has typeset 50
+// pages this case says "running <working folder>" and waits to be ended
+// by the signal the parent sends.
+int outputCase(Window1 &w, int n, double startMs)
+{
+    StallWatch stalls;
+    stalls.start();
+    QElapsedTimer t;
+    t.start();
+    w.dopdf();
+    const bool ended = benchwindow::waitFor([&] { return !w.outputRunning(); }, 900000, 1);
+    const double runMs = t.nsecsElapsed() / 1e6;
+    stalls.stop();
+    std::printf("output   %6d chapters | start %5.0f ms | Output %6.0f ms, %5d pages | the window held %4.0f ms at the "
+                "longest (%d stalls over 100 ms)%s\n",
+                n, startMs, runMs, w.gmypagenumber, stalls.longest(), stalls.over100(), ended ? "" : "  (NOT ENDED)");
+    std::fflush(stdout);
+    if (qEnvironmentVariableIsEmpty("VAXO_BENCH_TERM"))
+        return ended ? 0 : 1;
+    // The signals are handled as the program's own run handles them.
+    endsignals::watch([](int) { App::beforeSignalEnd(); });
+    QTextCursor end(w.TextArea1->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringLiteral(" unsaved"));
+    w.dopdf();
+    benchwindow::waitFor([&] { return w.windowTitle().contains(QStringLiteral("page 50")); }, 900000, 1);
+    std::printf("running %s\n", qPrintable(w.gvaf.nativePath()));
+    std::fflush(stdout);
+    benchwindow::waitFor([] { return false; }, 900000, 5);
+    return 1;
+}
+
+// SIGTERM to a run of "output <n>" while its second Output typesets: how
+// long until the recovery copy stands beside the book, and until the
+// process has ended.
+int termCase(const char *self, const QString &novel, int n)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VAXO_BENCH_TERM"), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.setReadChannel(QProcess::StandardOutput);
+    p.start(QString::fromLocal8Bit(self), {novel, QStringLiteral("output"), QString::number(n)});
+    QString folder;
+    while (folder.isEmpty() && p.waitForReadyRead(900000)) {
+        while (p.canReadLine()) {
+            const QString line = QString::fromUtf8(p.readLine());
+            std::fputs(qPrintable(line), stdout);
+            if (line.startsWith(QStringLiteral("running ")))
+                folder = line.mid(8).trimmed();
+        }
+    }
+    if (folder.isEmpty())
+        return 1;
+    QElapsedTimer t;
+    t.start();
+    ::kill(pid_t(p.processId()), SIGTERM);
+    double copyMs = -1;
+    while (copyMs < 0 && t.elapsed() < 60000) {
+        if (!QDir(folder).entryList({QStringLiteral("*-recovered*")}, QDir::Files).isEmpty())
+            copyMs = t.nsecsElapsed() / 1e6;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    p.waitForFinished(60000);
+    std::printf("  SIGTERM during Output (%d chapters): the recovery copy after %.0f ms, the process ended after %lld "
+                "ms\n",
+                n, copyMs, static_cast<long long>(t.elapsed()));
+    std::fflush(stdout);
+    return copyMs >= 0 ? 0 : 1;
+}
+
 int runCase(int argc, char **argv, const QString &novel, const QString &kind, int n)
 {
     BenchHome home;
@@ -135,7 +216,7 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
         const QString book = kind == u"mb"          ? bookOfSize(novel, n)
                              : kind == u"line"      ? bookWithALongParagraph(novel, n, false)
                              : kind == u"paragraph" ? bookWithALongParagraph(novel, n, true)
-                                                    : bookOfChapters(novel, n);
+                                                    : bookOfChapters(novel, n);  // chapters, output
         if (book.isEmpty()) {
             std::fprintf(stderr, "cannot read %s\n", qPrintable(novel));
             return 1;
@@ -197,6 +278,8 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     }
     const double laidOutMs = t.nsecsElapsed() / 1e6 - 1000;
     layoutStalls.stop();
+    if (kind == u"output")
+        return outputCase(w, n, startMs);
     // Scrolling through the book: to the end, the middle and the start.
     double scrollMs = 0;
     {
@@ -388,11 +471,15 @@ int main(int argc, char **argv)
 {
     auto isKind = [](const char *a) {
         return std::strcmp(a, "mb") == 0 || std::strcmp(a, "chapters") == 0 || std::strcmp(a, "line") == 0
-               || std::strcmp(a, "paragraph") == 0;
+               || std::strcmp(a, "paragraph") == 0 || std::strcmp(a, "output") == 0 || std::strcmp(a, "term") == 0;
     };
     const QString novel = argc > 1 && argv[1][0] && !isKind(argv[1]) ? QString::fromLocal8Bit(argv[1])
                                                                      : corpusbook::defaultNovelPath();
     const int at = argc > 1 && isKind(argv[1]) ? 1 : 2;
+    if (argc > at + 1 && std::strcmp(argv[at], "term") == 0) {
+        QCoreApplication app(argc, argv);
+        return termCase(argv[0], novel, std::atoi(argv[at + 1]));
+    }
     if (argc > at + 1)
         return runCase(argc, argv, novel, QString::fromLatin1(argv[at]), std::atoi(argv[at + 1]));
 
@@ -402,7 +489,8 @@ int main(int argc, char **argv)
         const char *kind;
         int n;
     } cases[] = {{"mb", 5},         {"mb", 10},         {"mb", 20},   {"chapters", 25000},
-                 {"chapters", 50000}, {"chapters", 100000}, {"line", 1}, {"paragraph", 6}};
+                 {"chapters", 50000}, {"chapters", 100000}, {"line", 1}, {"paragraph", 6},
+                 {"output", 10000},  {"term", 10000}};
     int failures = 0;
     for (const auto &c : cases) {
         QProcess p;

@@ -1,13 +1,17 @@
 // The typesetter on a whole book: the corpus novel converted once, then
 // typeset to a PDF file several times (the median is reported), the same
 // for the book twice over, once for each bad settings word put in front of
-// the book, and the whole run of the window (create(): the text backup, the
-// PDF, the page record written back into the block table). Compare with
+// the book, and the whole runs of the window, made beside it (create(): the
+// text backup, the PDF, the page record written back into the block table;
+// Output: the PDF and the e-books), with the longest the window was held
+// during each. Compare with
 // bench_pdfkit, which writes the same paragraphs through the kit alone.
 //
 //   bench_typeset [novel.txt] [runs]
 
 #include "benchhome.h"
+#include "benchstall.h"
+#include "benchwindow.h"
 #include "corpusbook.h"
 #include "pdfwords.h"
 #include "pdf/typesetter.h"
@@ -20,6 +24,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 
 namespace {
@@ -147,17 +152,33 @@ int main(int argc, char **argv)
     f.close();
     Window1 w;
     w.open();
-    std::vector<qint64> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        w.create();
-        times.push_back(timer.elapsed());
-        w.timergoload->setMode(0);
-    }
-    std::sort(times.begin(), times.end());
-    std::printf("\nwindow create()        %6lld ms median (best %lld)  %5d pages\n",
-                static_cast<long long>(times[times.size() / 2]), static_cast<long long>(times.front()),
-                w.gmypagenumber);
+    // Each run goes beside the window: its time from the command until it
+    // has told its end, and the longest the window was held meanwhile (a
+    // 5 ms timer's largest gap).
+    auto windowRun = [&](const char *what, const std::function<void()> &command) {
+        std::vector<qint64> times;
+        std::vector<double> holds;
+        for (int i = 0; i < runs; ++i) {
+            StallWatch stalls;
+            stalls.start();
+            QElapsedTimer timer;
+            timer.start();
+            command();
+            benchwindow::waitFor([&] { return !w.outputRunning(); }, 600000, 1);
+            times.push_back(timer.elapsed());
+            stalls.stop();
+            holds.push_back(stalls.longest());
+            w.timergoload->setMode(0);
+        }
+        std::sort(times.begin(), times.end());
+        std::sort(holds.begin(), holds.end());
+        std::printf("%-22s %6lld ms median (best %lld)  %5d pages; the window held %.0f ms at the longest "
+                    "(median of the runs' longest)\n",
+                    what, static_cast<long long>(times[times.size() / 2]), static_cast<long long>(times.front()),
+                    w.gmypagenumber, holds[holds.size() / 2]);
+    };
+    std::printf("\n");
+    windowRun("window create()", [&] { w.create(); });
+    windowRun("window Output", [&] { w.dopdf(); });
     return one.errors == 0 && two.errors == 0 && pagesOk ? 0 : 1;
 }

@@ -23,8 +23,9 @@ App::App(int &argc, char **argv)
     setApplicationVersion(QStringLiteral("0.40"));
     // A run ended from outside (a logout, a shutdown, Ctrl+C) first keeps
     // the edits not saved yet; so does the session manager's request.
-    endsignals::watch([this](int) { commitData(); });
-    connect(this, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { commitData(); });
+    // An output run under way is then stopped.
+    endsignals::watch([](int) { beforeSignalEnd(); });
+    connect(this, &QGuiApplication::commitDataRequest, this, [](QSessionManager &) { commitData(); });
     // A run that lost its working folder to another run says so once, and
     // again when it has won it back.
     m_folderLock.setOnLost([](const QString &message) { Prompts::message(message); });
@@ -78,6 +79,13 @@ void App::commitData()
         w->writeRecoveryCopy();
         w->bookFile().waitForWrites();
     }
+}
+
+void App::beforeSignalEnd()
+{
+    commitData();
+    if (Window1 *w = Window1::existing())
+        w->stopOutput();
 }
 
 bool App::event(QEvent *e)

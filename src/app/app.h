@@ -28,7 +28,10 @@ public:
     // The session manager's request to save (a logout or shutdown is under
     // way): edits not saved yet are kept in a recovery copy beside the book,
     // never over it, as when a signal ends the run. The run goes on.
-    void commitData();
+    static void commitData();
+    // What a signal that ends the run does first, on the GUI thread: the
+    // edits not saved kept (as commitData), then an output run stopped.
+    static void beforeSignalEnd();
 
     // The working folder's lock of this run.
     FolderLock &folderLock() { return m_folderLock; }

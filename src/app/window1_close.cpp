@@ -73,8 +73,11 @@ bool Window1::Event_Close()
             return false;
         }
     }
-    // The window goes: a conversion still under way (a save's, with its
-    // Desktop copy waiting for it) is finished first, and every write.
+    // The window goes: an output run under way is stopped (its partial
+    // products never replace whole ones), a conversion still under way (a
+    // save's, with its Desktop copy waiting for it) is finished, and every
+    // write of the book file.
+    stopOutput();
     finishSaves();
     doquitter();
     return true;

@@ -16,27 +16,22 @@
 #include "kits/textfile.h"
 #include "kits/textops.h"
 #include "qxm/blocktable.h"
+#include "pdf/typesetter.h"
 #include "window/window1.h"
 
-BookPreview::BookRef Window1::outputBook()
+#include <QDateTime>
+#include <QSignalBlocker>
+#include <QtConcurrent>
+
+namespace {
+// What the run reads of a book: its rows copied, so that the window may
+// go on changing the table while the run reads its own.
+outputrun::Book runBook(const BookPreview::Book &book)
 {
-    // One chapter in the editor: the whole book as a save writes it, the
-    // chapter joined in, converted for the run alone; the previews, the
-    // block table and the chapter index stay as they are.
-    if (gallorone == u"one")
-        return BookPreview::makeNow(conversionInput(bookText()), pageTemplateText());
-    // The whole book: the editor's text, converted now when no conversion
-    // has taken it yet, its conversion waited for when it is under way.
-    const QString text = editorText();
-    if (text != glastconvert)
-        doconvert();
-    preview()->finishConversion();
-    if (preview()->book()->text == text || textops::isBlank(text))
-        return preview()->book();
-    // A text the conversion declined (too few chapters) is converted for
-    // the run alone: the products are never of an older text.
-    return BookPreview::makeNow(conversionInput(text), pageTemplateText());
+    return {std::make_shared<const BlockTable::Rows>(*book.rows), book.text, book.page, book.booktitle,
+            book.settingsWords, book.imagesFolder};
 }
+}  // namespace
 
 const BlockTable::Rows &Window1::pdfRows()
 {
@@ -45,86 +40,21 @@ const BlockTable::Rows &Window1::pdfRows()
 
 QStringList Window1::dowriteebooks(QStringList *notCopied)
 {
-    return dowriteebooks(preview()->book(), notCopied);
-}
-
-QStringList Window1::dowriteebooks(const BookPreview::BookRef &book, QStringList *notCopied)
-{
-    // 3. The chapter list as the typesetting left it, for the navigation
-    // file; for a book converted for the run alone, its own.
+    // The book kept, at once: its rows are read here, on the window's
+    // thread, as they stand.
+    const BookPreview::BookRef &book = preview()->book();
+    outputrun::Input in;
+    in.book = {book->rows, book->text, book->page, book->booktitle, book->settingsWords, book->imagesFolder};
     QStringList chapterRows;
-    if (book == preview()->book()) {
-        const int count = Listbox1->listCount();
-        chapterRows.reserve(count);
-        for (int r = 0; r < count; ++r)
-            chapterRows.append(Listbox1->cell(r, 0));
-    } else {
-        chapterRows = chapters::menuRows(chapters::buildIndex(book->text, geol).titles);
-    }
-
-    // 4.-12. The folders and files, in order.
-    const ebookset::Input in{.rows = *book->rows,
-                             .chapterRows = chapterRows,
-                             .ghall = book->page,
-                             .booktitle = book->booktitle,
-                             .imagesUrl = qxm::imagesFolderUrl(book->imagesFolder),
-                             .name = gmyfilename,
-                             .eol = geol,
-                             .pictures = picturelookup::in(book->imagesFolder),
-                             .previous = picturelookup::previousRun(Places::desktop())};
-    const std::vector<ebookset::Entry> entries = ebookset::entries(in);
-
-    // A fresh account may have no Desktop yet.
+    for (int r = 0; r < Listbox1->listCount(); ++r)
+        chapterRows.append(Listbox1->cell(r, 0));
+    in.chapterRows = chapterRows;
     const FolderItem desktop = Places::desktop();
-    const QString noDesktop = desktop.isNone() ? QStringLiteral("there is no Desktop folder")
-                                               : textfile::makeFolder(desktop.nativePath()).error;
-    if (!noDesktop.isEmpty())
-        return {QStringLiteral("the Desktop (") + noDesktop + u')'};
-
-    const int fileBits = bookPermissions();
-    const int folderBits = textfile::folderPermissionsFor(fileBits);
-    QStringList notWritten;
-    QStringList unmade;  // folders that could not be made; what goes in them is not tried
-    for (const ebookset::Entry &e : entries) {
-        if (!e.skipped.isEmpty()) {
-            if (notCopied)
-                notCopied->append(e.path + QStringLiteral(" (") + e.skipped + u')');
-            continue;
-        }
-        if (e.remove) {
-            // The previous run's picture, once this run's files are there.
-            const QString folder = e.path.left(e.path.lastIndexOf(u'/') + 1);
-            const bool failed = std::any_of(notWritten.cbegin(), notWritten.cend(),
-                                            [&](const QString &n) { return n.startsWith(folder); });
-            if (const QString why = failed ? QString() : picturelookup::removeCopy(desktop.child(e.path).nativePath());
-                !why.isEmpty())
-                notWritten.append(e.path + QStringLiteral(" (an earlier run's copy not removed: ") + why + u')');
-            continue;
-        }
-        QString why;
-        for (const QString &folder : std::as_const(unmade)) {
-            if (e.path.startsWith(folder + u'/')) {
-                why = QStringLiteral("its folder %1 could not be made").arg(folder);
-                break;
-            }
-        }
-        if (why.isEmpty()) {
-            const QString path = desktop.child(e.path).nativePath();
-            if (e.folder) {
-                why = textfile::makeFolder(path, folderBits).error;
-            } else if (const textfile::Result r = e.isBytes() ? textfile::writeBytes(path, e.bytes, {fileBits})
-                                                              : textfile::write(path, e.text, {fileBits});
-                       !r.ok) {
-                why = r.error.isEmpty() ? QStringLiteral("it could not be written") : r.error;
-            }
-        }
-        if (why.isEmpty())
-            continue;
-        if (e.folder)
-            unmade.append(e.path);
-        notWritten.append(e.path + QStringLiteral(" (") + why + u')');
-    }
-    return notWritten;
+    in.desktop = desktop.isNone() ? QString() : desktop.nativePath();
+    in.name = gmyfilename;
+    in.eol = geol;
+    in.fileBits = bookPermissions();
+    return outputrun::writeEbooks(in, notCopied);
 }
 
 void Window1::dopdf()
@@ -132,27 +62,175 @@ void Window1::dopdf()
     // Never inside an upload's wait.
     if (blockingRun)
         return;
+    startOutput(true);
+}
+
+void Window1::startOutput(bool ebooks)
+{
+    // One run at a time: a second is refused, in words.
+    if (m_output.phase != OutputPhase::Idle) {
+        speak(QStringLiteral("output still running"));
+        setWindowTitle(QStringLiteral("Output is still making the products of the last command: this one was not "
+                                      "started."));
+        return;
+    }
     // 1.
-    beep();
-    // The products are made from the text at the command: the run waits
-    // for its conversion (the window waits on the whole run).
-    const BookPreview::BookRef book = outputBook();
-    // 2. The PDF and its text copy; the e-books follow whatever it made.
-    create(book);
-    // 3.-12.
-    QStringList notCopied;
-    const QStringList notWritten = dowriteebooks(book, &notCopied);
+    if (ebooks)
+        beep();
+    const quint64 id = ++m_output.id;
+    m_output.phase = OutputPhase::Waiting;
+    m_output.titleBefore = windowTitle();
+    m_output.lastStep.clear();
+    m_output.ebooks = ebooks;
+
+    // What the run takes from the window at the command: the time of its
+    // name, the editor's text for the PDF's copy, the heading menu's choice
+    // (it marks page 1; the run refills the menu).
+    outputrun::Input in;
+    in.runName = typeset::runName(QDateTime::currentDateTime());
+    m_output.runName = in.runName;
+    in.text = TextArea1->text();
+    in.chosenHeading = PopupMenu1->listIndex() + 1;
+    {
+        const QSignalBlocker quiet(PopupMenu1);
+        PopupMenu1->setListIndex(-1);
+        PopupMenu1->deleteAllRows();
+    }
+    const FolderItem desktop = Places::desktop();
+    in.desktop = desktop.isNone() ? QString() : desktop.nativePath();
+    in.name = gmyfilename;
+    in.eol = geol;
+    in.fileBits = bookPermissions();
+    in.ebooks = ebooks;
+
+    // The products are of the text at the command. One chapter in the
+    // editor: the whole book as a save writes it, the chapter joined in,
+    // converted for the run alone (on its worker); the previews, the block
+    // table and the chapter index stay as they are.
+    if (gallorone == u"one") {
+        launchOutput(std::move(in), nullptr, conversionInput(bookText()));
+        return;
+    }
+    // The whole book: the editor's text, converted now when no conversion
+    // has taken it yet; the run starts when that conversion arrives (the
+    // window does not wait for it).
+    const QString text = editorText();
+    if (text != glastconvert)
+        doconvert();
+    if (preview()->whenMade(text, [this, id, in](const BookPreview::Book &book) {
+            if (m_output.id == id && m_output.phase == OutputPhase::Waiting)
+                launchOutput(in, std::make_shared<BookPreview::Book>(book), std::nullopt);
+        }))
+        return;
+    // A blank text leaves the book kept; a text the conversion declined
+    // (too few chapters) is converted for the run alone: the products are
+    // never of an older text.
+    if (textops::isBlank(text))
+        launchOutput(std::move(in), preview()->book(), std::nullopt);
+    else
+        launchOutput(std::move(in), nullptr, conversionInput(text));
+}
+
+void Window1::launchOutput(outputrun::Input in, BookPreview::BookRef book, std::optional<qxm::ConvertInput> convert)
+{
+    const quint64 id = m_output.id;
+    m_output.phase = OutputPhase::Running;
+    if (book) {
+        in.book = runBook(*book);
+        // The chapter list is the one the window shows when the book is the
+        // one it shows; else the run makes the book's own.
+        if (book->text == preview()->book()->text) {
+            QStringList chapterRows;
+            for (int r = 0; r < Listbox1->listCount(); ++r)
+                chapterRows.append(Listbox1->cell(r, 0));
+            in.chapterRows = chapterRows;
+        }
+    }
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    m_output.stop = stop;
+    // The run's steps go to the title as they come.
+    auto progress = [this, id](const QString &step) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, id, step] {
+                if (m_output.id != id || m_output.phase != OutputPhase::Running)
+                    return;
+                m_output.lastStep = step;
+                setWindowTitle(step);
+            },
+            Qt::QueuedConnection);
+    };
+    auto *watcher = new QFutureWatcher<OutputMade>(this);
+    m_output.watcher = watcher;
+    connect(watcher, &QFutureWatcher<OutputMade>::finished, this, [this, id] { finishOutput(id); });
+    watcher->setFuture(QtConcurrent::run([in = std::move(in), book = std::move(book), convert = std::move(convert),
+                                          pageTemplate = convert ? pageTemplateText() : QString(), stop,
+                                          progress]() mutable {
+        OutputMade made;
+        made.book = std::move(book);
+        if (convert) {
+            made.book = BookPreview::makeNow(*convert, pageTemplate);
+            in.book = {made.book->rows, made.book->text, made.book->page, made.book->booktitle,
+                       made.book->settingsWords, made.book->imagesFolder};
+        }
+        made.result = outputrun::run(in, progress, *stop);
+        return made;
+    }));
+}
+
+void Window1::stopOutput()
+{
+    if (m_output.phase == OutputPhase::Idle)
+        return;
+    // A run waiting for its book is dropped; one under way stops at its
+    // next row or product, and is waited for.
+    ++m_output.id;
+    if (m_output.stop)
+        m_output.stop->store(true);
+    if (QFutureWatcher<OutputMade> *watcher = std::exchange(m_output.watcher, nullptr)) {
+        watcher->disconnect(this);
+        watcher->waitForFinished();
+        watcher->deleteLater();
+    }
+    m_output.stop.reset();
+    m_output.phase = OutputPhase::Idle;
+}
+
+void Window1::finishOutput(quint64 id)
+{
+    QFutureWatcher<OutputMade> *watcher = std::exchange(m_output.watcher, nullptr);
+    if (!watcher || m_output.id != id)
+        return;
+    const OutputMade made = watcher->result();
+    watcher->deleteLater();
+    m_output.stop.reset();
+    m_output.phase = OutputPhase::Idle;
+    if (windowTitle() == m_output.lastStep && !m_output.lastStep.isEmpty())
+        setWindowTitle(m_output.titleBefore);
+    const outputrun::Result &r = made.result;
+    if (r.stopped)
+        return;
+
+    // 2. The PDF: its words, its records and its load, then what it has
+    // to tell.
+    if (!r.noFolder.isEmpty())
+        Prompts::message(r.noFolder);
+    else
+        showTypesetting(made);
+    if (!m_output.ebooks)
+        return;
+    // 3.-12. What the e-books could not hold.
     QStringList told;
-    if (!notWritten.isEmpty())
+    if (!r.notWritten.isEmpty())
         told << QStringLiteral("The output run could not write everything on the Desktop. Not written:\n\n")
-                    + notWritten.join(u'\n') + QStringLiteral("\n\nThe book file is unchanged.");
-    if (!notCopied.isEmpty())
+                    + r.notWritten.join(u'\n') + QStringLiteral("\n\nThe book file is unchanged.");
+    if (!r.notCopied.isEmpty())
         told << QStringLiteral("These web pictures could not be copied into the e-books, which link to their "
                                "web addresses instead:\n\n")
-                    + notCopied.join(u'\n');
+                    + r.notCopied.join(u'\n');
     if (!told.isEmpty())
         Prompts::message(told.join(QStringLiteral("\n\n")));
-    if (!notWritten.isEmpty())
+    if (!r.notWritten.isEmpty())
         return;
     // 13.
     dofinishsound();

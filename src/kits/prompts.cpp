@@ -12,6 +12,7 @@ bool g_scripted = false;
 std::deque<int> g_answers;
 QList<Prompts::Shown> g_shown;
 QPointer<QWidget> g_parent;
+std::function<void(const QString &)> g_onShow;
 }  // namespace
 
 void Prompts::setScripted(bool on) { g_scripted = on; }
@@ -19,6 +20,7 @@ bool Prompts::scripted() { return g_scripted; }
 void Prompts::scriptAnswer(int index) { g_answers.push_back(index); }
 QList<Prompts::Shown> Prompts::shown() { return g_shown; }
 void Prompts::setParentWidget(QWidget *w) { g_parent = w; }
+void Prompts::setOnShow(std::function<void(const QString &)> onShow) { g_onShow = std::move(onShow); }
 
 QStringList Prompts::shownMessages()
 {
@@ -38,6 +40,8 @@ void Prompts::message(const QString &text)
 {
     qDebug().noquote() << "message box:" << text;
     if (g_scripted) {
+        if (g_onShow)
+            g_onShow(text);
         g_shown.append({text, {}, {QStringLiteral("OK")}, 0});
         return;
     }
@@ -52,6 +56,8 @@ int Prompts::ask(const QString &message, const QString &explanation, const QStri
     qDebug().noquote() << "question:" << message << buttons;
     int answer = cancelIndex;
     if (g_scripted) {
+        if (g_onShow)
+            g_onShow(message);
         if (!g_answers.empty()) {
             answer = g_answers.front();
             g_answers.pop_front();

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 class Prompts {
@@ -33,6 +35,9 @@ public:
     static QList<Shown> shown();
     static QStringList shownMessages();
     static void clear();
+    // Scripted mode: called as each box would show, before it is answered
+    // (a test looks then at what the program has done so far).
+    static void setOnShow(std::function<void(const QString &message)> onShow);
 
     // The window the boxes are shown over (may be none).
     static void setParentWidget(QWidget *w);

@@ -102,7 +102,8 @@ RunResult Typesetter::run(const RunInput &in)
 {
     begin(in);
     typesetRows();
-    finish();
+    if (!m_stopped)
+        finish();
     return result();
 }
 
@@ -116,6 +117,7 @@ RunResult Typesetter::result() const
     r.errors = m_errors;
     r.sliderMaximum = m_sliderMaximum;
     r.state = m_state;
+    r.stopped = m_stopped;
     return r;
 }
 
@@ -288,8 +290,19 @@ void Typesetter::refuseWhatOverprints(Settings &settings)
 
 void Typesetter::typesetRows()
 {
-    for (int r = 1; r <= rowCount() - 2; ++r)
+    int page = m_state.gmypagenumber;
+    for (int r = 1; r <= rowCount() - 2; ++r) {
+        if (m_in.stop && m_in.stop->load()) {
+            m_stopped = true;
+            return;
+        }
         typesetRow(r);
+        if (m_state.gmypagenumber != page) {
+            page = m_state.gmypagenumber;
+            if (m_in.onPage)
+                m_in.onPage(page);
+        }
+    }
 }
 
 void Typesetter::newPage()

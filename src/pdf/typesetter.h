@@ -36,6 +36,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,6 +51,11 @@ struct RunInput {
     QString eol = QStringLiteral("\n");
     QString pdfFile;            // the PDF to write
     int pdfPermissions = -1;    // its permission bits (-1: the usual ones)
+    // Told the page number whenever the rows reach a new page (on the
+    // run's thread).
+    std::function<void(int page)> onPage;
+    // When it holds, the run stops before the next row and writes no PDF.
+    const std::atomic<bool> *stop = nullptr;
 };
 
 // What a typeset row leaves in the block table.
@@ -85,6 +92,7 @@ struct RunResult {
     QStringList errors;               // distinct kit error messages, in order
     int sliderMaximum = 0;            // column 5 of the last typeset row
     RunState state;                   // as the run left it
+    bool stopped = false;             // stopped when asked: no PDF written
 };
 
 // The run's document: the kit's writer with the run's error and page-break
@@ -157,6 +165,7 @@ private:
     QStringList m_told;
     QStringList m_errors;
     int m_sliderMaximum = 0;
+    bool m_stopped = false;
 
     // A margin mark (a row's tag, the "::" marker): kept while the rows are
     // set and drawn by the furniture pass after the page's text, so that a

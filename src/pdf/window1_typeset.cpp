@@ -1,6 +1,6 @@
-// The typesetting run and the heading menu: create() reads the block table,
-// the settings words and the heading menu, hands them to the typesetter
-// (typesetter.h) and writes what comes back into the window: the page
+// The typesetting run and the heading menu: create() starts the output
+// run's PDF alone (export/outputrun.h makes it beside the window), and
+// showTypesetting() writes what comes back into the window: the page
 // record, the heading menu's rows, the run's layout values, the slider's
 // range; then it blanks the centre page and starts the PDF's load.
 
@@ -20,105 +20,43 @@
 #include <QTextCursor>
 
 namespace {
-
 // The page that replaces the book page over the editor once a PDF is made.
 const QString kBlankPage = QStringLiteral("<html><body><img=vaxoempty.png></body></html>");
-
-// One run at a time: a start while a run is under way is refused.
-bool s_typesetting = false;
-
-struct RunGuard {
-    RunGuard() { s_typesetting = true; }
-    ~RunGuard() { s_typesetting = false; }
-};
-
 }  // namespace
 
 void Window1::create()
 {
-    create(outputBook());
+    // The heading menu's typesetting: the PDF alone.
+    startOutput(false);
 }
 
-void Window1::create(const BookPreview::BookRef &book)
+void Window1::showTypesetting(const OutputMade &made)
 {
-    if (s_typesetting) {
-        qWarning() << "typesetting: a run is under way; this start is refused";
-        return;
-    }
-    RunGuard guard;
-
-    // 1. The run's name, from the time it starts.
-    const QString runName = typeset::runName(QDateTime::currentDateTime());
-
-    // 2. The PDF folder on the Desktop; without it there is no run, and the
-    // last PDF stays the last. The folder, the text copy and the PDF are as
-    // private as the book.
-    const FolderItem desktop = Places::desktop();
-    const FolderItem folder = desktop.child(gmyfilename + QStringLiteral("-pdf"));
-    const int fileBits = bookPermissions();
-    textfile::Result made{false, {}};
-    if (!folder.isNone()) {
-        made = textfile::makeFolder(desktop.nativePath());
-        if (made.ok)
-            made = textfile::makeFolder(folder.nativePath(), textfile::folderPermissionsFor(fileBits));
-    }
-    if (!made.ok) {
-        const QString where = folder.isNone() ? QStringLiteral("the Desktop") : folder.nativePath();
-        qWarning().noquote() << "typesetting: cannot make the PDF folder" << where << made.error;
-        const QString why = made.error.isEmpty() ? QStringLiteral("there is no Desktop folder") : made.error;
-        Prompts::message(QStringLiteral("The PDF was not made: the folder %1 cannot be made (%2).").arg(where, why));
-        return;
-    }
-    gdafilename = runName;
-
-    // 3. The editor's text as it stands, beside the PDF, before the PDF.
-    const textfile::Result backup = textfile::write(folder.child(gdafilename + QStringLiteral(".txt")).nativePath(),
-                                                    TextArea1->text(), {fileBits});
-    if (!backup.ok) {
-        qWarning().noquote() << "typesetting: the text backup failed:" << backup.error;
+    const outputrun::Result &r = made.result;
+    const typeset::RunResult &pdf = r.pdf;
+    gdafilename = m_output.runName;
+    if (!r.backupError.isEmpty())
         speak(QStringLiteral("tos is nil"));
-    }
 
-    // 4. The heading menu: its choice marks page 1; the run refills it.
-    const int chosen = PopupMenu1->listIndex() + 1;
-    {
-        const QSignalBlocker quiet(PopupMenu1);
-        PopupMenu1->setListIndex(-1);
-        PopupMenu1->deleteAllRows();
-    }
-
-    // 5-13 and the rows, contents, furniture and the file: from the run's
-    // book, whose table keeps the PDF's page numbers (the block table when
-    // the book is the window's).
-    m_pdfBook = book;
+    // The run's book: its table keeps the PDF's page numbers (the block
+    // table when the book is the one the window shows).
+    m_pdfBook = made.book;
     BlockTable *table = blockTable();
-    const bool shown = table->shows(book->rows);
-    typeset::RunInput in;
-    in.rows = book->rows.get();
-    in.settingsWords = book->settingsWords;
-    in.chosenHeading = chosen;
-    in.imagesFolder = book->imagesFolder;
-    in.eol = geol.isEmpty() ? QStringLiteral("\n") : geol;
-    in.pdfFile = folder.child(gdafilename + QStringLiteral(".pdf")).nativePath();
-    in.pdfPermissions = fileBits;
-    typeset::RunResult r;
-    {
-        typeset::Typesetter setter;
-        r = setter.run(in);
-    }
+    const bool shown = table->shows(made.book->rows);
 
     // The run's layout values.
-    gmypagenumber = r.state.gmypagenumber;
-    mytop = r.state.mytop;
-    topmar = r.state.topmar;
-    leftmar = r.state.leftmar;
-    mywide = r.state.mywide;
-    myhigh = r.state.myhigh;
+    gmypagenumber = pdf.state.gmypagenumber;
+    mytop = pdf.state.mytop;
+    topmar = pdf.state.topmar;
+    leftmar = pdf.state.leftmar;
+    mywide = pdf.state.mywide;
+    myhigh = pdf.state.myhigh;
 
     // The heading menu's rows, none chosen.
     {
         const QSignalBlocker quiet(PopupMenu1);
-        for (const QString &heading : r.headings)
+        PopupMenu1->deleteAllRows();
+        for (const QString &heading : pdf.headings)
             PopupMenu1->addRow(heading);
         PopupMenu1->setListIndex(-1);
     }
@@ -127,15 +65,15 @@ void Window1::create(const BookPreview::BookRef &book)
     // also in the twin list for the rows it has (when the run's table is
     // the one the window shows).
     BlockTable *twin = twinTable();
-    BlockTable::Rows &rows = *book->rows;
+    BlockTable::Rows &rows = *made.book->rows;
     const auto setCell = [&](int row, int column, const QString &value) {
         if (shown)
             table->setCell(row, column, value);
         else if (row < int(rows.size()))
             rows[size_t(row)][size_t(column)] = value;
     };
-    for (int row = 0; row < int(r.records.size()); ++row) {
-        const typeset::PageRecord &rec = r.records[size_t(row)];
+    for (int row = 0; row < int(pdf.records.size()); ++row) {
+        const typeset::PageRecord &rec = pdf.records[size_t(row)];
         if (!rec.typeset)
             continue;
         const QString textPage = QString::number(rec.textPage);
@@ -149,18 +87,18 @@ void Window1::create(const BookPreview::BookRef &book)
         setCell(row, glbclink5, QString::number(rec.page));
     }
 
-    for (const QString &word : r.notices)
+    for (const QString &word : pdf.notices)
         speak(word);
 
     // The end of the run: the slider's range, the blank page over the
     // editor, and the PDF's load.
-    pdfgotoslider->setMaximum(std::max(pdfgotoslider->minimum(), r.sliderMaximum));
+    pdfgotoslider->setMaximum(std::max(pdfgotoslider->minimum(), pdf.sliderMaximum));
     HTMLViewer3->loadPage(kBlankPage);
     timergoload->setMode(2);
 
     // What the author must know (settings refused, characters no font
-    // holds) and what went wrong, once, now that the run is over.
-    const QStringList told = r.told + r.errors;
+    // holds) and what went wrong, once, now that every product is written.
+    const QStringList told = pdf.told + pdf.errors;
     if (!told.isEmpty())
         Prompts::message(told.join(geol.isEmpty() ? QStringLiteral("\n") : geol));
 }

@@ -46,6 +46,9 @@ Window1::~Window1()
     // (hidden later, by QWidget's destructor, they would run on a window
     // that is half gone).
     hide();
+    // An output run under way reads nothing of the window, but it tells
+    // it: it stops first.
+    stopOutput();
     // Filters that call this window's members go before the window does:
     // the children's destruction sends them events.
     qApp->removeEventFilter(this);

@@ -11,6 +11,7 @@
 
 #include "app/bookfileowner.h"
 #include "chapters/chaptermodel.h"
+#include "export/outputrun.h"
 #include "convert/bookpreview.h"
 #include "kits/modetimer.h"
 #include "kits/soundplayer.h"
@@ -22,9 +23,11 @@
 #include "window/window1state.h"
 
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QMainWindow>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -643,20 +646,13 @@ public:
     bool _editClear_Action();
 
     // ===== PDF typesetting and viewing
-    // The typesetting run: the block table of the last conversion into
-    // <Desktop>/<gmyfilename>-pdf/<gdafilename>.pdf, with the editor's text
-    // beside it as <gdafilename>.txt; fills the page record (columns 5, 10,
-    // 11), the heading menu and the slider's range, then starts timergoload.
-    // A start while a run is under way is refused. The run is of the book
-    // the output run would make its products from (outputBook()).
+    // The typesetting run: the book of the editor's text at the command
+    // into <Desktop>/<gmyfilename>-pdf/<gdafilename>.pdf, with the editor's
+    // text beside it as <gdafilename>.txt, made beside the window (the
+    // output run's PDF alone); when it ends it fills the page record
+    // (columns 5, 10, 11), the heading menu and the slider's range, then
+    // starts timergoload. A start while a run is under way is refused.
     void create();
-    void create(const BookPreview::BookRef &book);
-    // The book the output run makes its products from: in whole-book mode
-    // the conversion of the editor's text (made now when none has taken it
-    // yet, waited for when under way); in one-chapter mode the whole book
-    // as a save writes it, the chapter joined in, converted for the run
-    // alone.
-    BookPreview::BookRef outputBook();
     // The book the PDF shown was typeset from (its rows hold the PDF's page
     // numbers in the link column), and those rows (the block table's while
     // no PDF was made).
@@ -689,6 +685,36 @@ public:
     void pdfgotonext_Action(PushButton *c);
     void pdfgotoslider_ValueChanged(Slider *c);
 
+    // Where the output run stands: none, waiting for the book of its
+    // text (its conversion under way), or making its products.
+    enum class OutputPhase { Idle, Waiting, Running };
+    // What the output run's worker gives back: the book it made its
+    // products from (the PDF's rows) and what it did.
+    struct OutputMade {
+        BookPreview::BookRef book;
+        outputrun::Result result;
+    };
+    // The output run under way (one at a time).
+    struct OutputRunState {
+        OutputPhase phase = OutputPhase::Idle;
+        quint64 id = 0;  // the run's number: a book arriving for a run that was stopped is dropped
+        std::shared_ptr<std::atomic<bool>> stop;
+        QFutureWatcher<OutputMade> *watcher = nullptr;
+        QString titleBefore, lastStep;  // the title before the run, and the last step told in it
+        QString runName;                // the PDF's name
+        bool ebooks = true;             // the whole run, or the PDF alone
+    };
+    OutputRunState m_output;
+    void startOutput(bool ebooks);
+    // Hands the run to its worker, with the book made (its rows copied) or
+    // the conversion that makes it there.
+    void launchOutput(outputrun::Input in, BookPreview::BookRef book, std::optional<qxm::ConvertInput> convert);
+    void finishOutput(quint64 id);
+    // The end of a run's typesetting in the window: its layout values, the
+    // heading menu's rows, the page record, its words, the slider's range,
+    // the blank page over the editor and the PDF's load; then what it tells.
+    void showTypesetting(const OutputMade &made);
+
     // ===== E-book export and upload
     void doupload();
     void douniverse();
@@ -700,16 +726,24 @@ public:
     QString uploadEndpoint;
     int uploadBoundMs = 30000;
     // The output run: beep, the PDF, the e-book files, the finish sound.
+    // The products are made beside the window from the book of the
+    // editor's text at the command (in one-chapter mode the whole book as
+    // a save writes it): the window stays free, the title tells the run's
+    // steps, and the words, messages and sound come when it ends.
     void dopdf();
     void doelectric();
-    // Steps 3 to 12 of the output run: the EPUB folder, the HTML5 pages and
-    // the mobi set on the Desktop. Answers what was not written, one line
-    // each ("path (reason)"); empty when everything was. The web pictures
-    // that could not be copied into the e-books go to *notCopied the same
-    // way.
+    OutputPhase outputPhase() const { return m_output.phase; }
+    bool outputRunning() const { return m_output.phase != OutputPhase::Idle; }
+    // Stops the run under way (a quit, a signal) and waits until it has
+    // stopped: between two rows of its typesetting (no PDF written) or
+    // between two of its products; nothing of it is told.
+    void stopOutput();
+    // Steps 3 to 12 of the output run, for the book kept, at once: the EPUB
+    // folder, the HTML5 pages and the mobi set on the Desktop. Answers what
+    // was not written, one line each ("path (reason)"); empty when
+    // everything was. The web pictures that could not be copied into the
+    // e-books go to *notCopied the same way.
     QStringList dowriteebooks(QStringList *notCopied = nullptr);
-    // The same for a book of the run's (the window's book by default).
-    QStringList dowriteebooks(const BookPreview::BookRef &book, QStringList *notCopied);
     // Plays the finish sound and readies it for the next time.
     void dofinishsound();
     void uploadbutton_Action(BevelButton *c);

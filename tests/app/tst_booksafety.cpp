@@ -392,6 +392,7 @@ private slots:
             return;
         Prompts::clear();
         w->outputbutton->onAction();
+        QVERIFY(bookfixture::outputDone(*w));
         verifyNothingWritten("the output run");
     }
 

@@ -19,6 +19,7 @@
 
 #include "app/app.h"
 #include "bookfixture.h"
+#include "export/outputrun.h"
 #include "failshimcontrol.h"
 #include "kits/notifier.h"
 #include "kits/prompts.h"
@@ -50,6 +51,9 @@ const QString &kBook = bookfixture::kSavedBook;
 const char *const kEditedRun = "VAXO_TEST_EDITED_RUN";
 // The other run saves on a slow disk after its edit (and is killed then).
 const char *const kSavingRun = "VAXO_TEST_SAVING_RUN";
+// The other run starts Output after its edit (and is ended by a signal
+// while the run typesets).
+const char *const kOutputRun = "VAXO_TEST_OUTPUT_RUN";
 
 // The dated copies of a kind ("" for the plain ones) in the folder.
 QStringList datedCopies(const QString &folder, const QString &kind = {})
@@ -63,6 +67,22 @@ QStringList datedCopies(const QString &folder, const QString &kind = {})
 QStringList temporaries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression("\\.vaxo-\\d+-"));
+}
+
+// Starts this test again as the other run, with the variables given, and
+// waits for the line it says first.
+bool startOtherRun(QProcess &run, const QList<std::pair<const char *, QString>> &variables, const QByteArray &line)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto &[name, value] : variables)
+        env.insert(name, value);
+    run.setProcessEnvironment(env);
+    run.start(QCoreApplication::applicationFilePath(), QStringList{});
+    if (!run.waitForStarted(testenv::kProgramBound)
+        || !testenv::waitFor([&] { return run.canReadLine() || run.state() == QProcess::NotRunning; },
+                             testenv::kProgramBound, "the other run"))
+        return false;
+    return run.readLine() == line;
 }
 }  // namespace
 
@@ -183,15 +203,8 @@ private slots:
         const QString folder = bookfixture::prepare(kBook);
         const QString book = folder + "/howto-40.qxm";
         QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kEditedRun, "Words of a save that is cut short.");
-        env.insert(kSavingRun, "1");
-        run.setProcessEnvironment(env);
-        run.start(QCoreApplication::applicationFilePath(), QStringList{});
-        QVERIFY(run.waitForStarted(testenv::kProgramBound));
-        QVERIFY(testenv::waitFor([&] { return run.canReadLine() || run.state() == QProcess::NotRunning; },
-                                 testenv::kProgramBound, "the other run to save"));
-        QCOMPARE(run.readLine(), QByteArray("edited\n"));
+        QVERIFY(startOtherRun(run, {{kEditedRun, "Words of a save that is cut short."}, {kSavingRun, "1"}},
+                              "edited\n"));
         QVERIFY(testenv::waitFor([&] { return !temporaries(folder).isEmpty(); }, testenv::kStateBound,
                                  "the save's writes"));
         QCOMPARE(::kill(pid_t(run.processId()), SIGKILL), 0);
@@ -230,14 +243,7 @@ private slots:
         const QString book = folder + "/howto-40.qxm";
 
         QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kEditedRun, typed.isEmpty() ? "-" : typed);
-        run.setProcessEnvironment(env);
-        run.start(QCoreApplication::applicationFilePath(), QStringList{});
-        QVERIFY(run.waitForStarted(testenv::kProgramBound));
-        QVERIFY(testenv::waitFor([&] { return run.canReadLine() || run.state() == QProcess::NotRunning; },
-                                 testenv::kProgramBound, "the other run to be edited"));
-        QCOMPARE(run.readLine(), QByteArray("edited\n"));
+        QVERIFY(startOtherRun(run, {{kEditedRun, typed.isEmpty() ? "-" : typed}}, "edited\n"));
         const bool moved = QString(QTest::currentDataTag()).contains("moved");
         const QString away = folder + "-moved";
         if (moved)
@@ -279,6 +285,42 @@ private slots:
         auto again = bookfixture::open();
         QVERIFY(Prompts::shownMessages().isEmpty());
         QCOMPARE(datedCopies(keptIn, "recovered"), recovered);
+    }
+
+    // SIGTERM while Output typesets a long book: the edits not saved are
+    // kept at once, the run is stopped, and nothing it left stands in place
+    // of a product: no PDF, no e-book folder, no file half written.
+    void signalDuringOutputRun()
+    {
+        QString book = kBook;
+        for (int chapter = 3; chapter < 800; ++chapter)
+            book += QString("\n\n\n\n\nChapter %1\n\nIt went on, page after page, for a long while yet.\n").arg(chapter);
+        const QString folder = bookfixture::prepare(book);
+        const QString desktop = QFileInfo(folder).absolutePath();
+        const QString typed = "Words typed while Output ran.";
+        writeBytes(desktop + "/howto5.html", "an earlier run's page");
+
+        QProcess run;
+        QVERIFY(startOtherRun(run, {{kEditedRun, typed}, {kOutputRun, "1"}}, "edited\n"));
+        QVERIFY(testenv::waitFor([&] { return run.canReadLine() || run.state() == QProcess::NotRunning; },
+                                 testenv::kProgramBound, "the output run to begin"));
+        QCOMPARE(run.readLine(), QByteArray("output\n"));
+        QCOMPARE(::kill(pid_t(run.processId()), SIGTERM), 0);
+        QVERIFY(run.waitForFinished(testenv::kProgramBound));
+        QCOMPARE(run.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(run.exitCode(), int(SIGTERM));
+
+        QCOMPARE(bytesOf(folder + "/howto-40.qxm"), book.toUtf8());
+        const QStringList recovered = datedCopies(folder, "recovered");
+        QCOMPARE(recovered.size(), 1);
+        QCOMPARE(QString::fromUtf8(bytesOf(folder + "/" + recovered[0])), book + typed + "\n");
+        // The run's text copy may stand (it is whole); nothing else of it.
+        QVERIFY(QDir(desktop + "/howto-pdf").entryList({"*.pdf"}, QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(temporaries(desktop + "/howto-pdf").isEmpty());
+        QVERIFY(temporaries(desktop).isEmpty());
+        for (const char *product : {"howto-epub", "howto-html5", "howto-mobi"})
+            QVERIFY2(!QFileInfo::exists(desktop + "/" + product), product);
+        QCOMPARE(bytesOf(desktop + "/howto5.html"), QByteArray("an earlier run's page"));
     }
 
     // The session manager's request to save (a logout under way) keeps the
@@ -342,6 +384,15 @@ int editedRun(int argc, char **argv, const QString &typed)
                 ::pause();
         });
         Window1::existing()->dosave();
+    }
+    if (!qEnvironmentVariableIsEmpty(kOutputRun)) {
+        // Says "output" as the run begins on its worker.
+        outputrun::setAround([](const std::function<void()> &run) {
+            std::fputs("output\n", stdout);
+            std::fflush(stdout);
+            run();
+        });
+        Window1::existing()->outputbutton->onAction();
     }
     std::fputs("edited\n", stdout);
     std::fflush(stdout);

@@ -128,6 +128,7 @@ private slots:
         auto w = rightAfter(road);
         QVERIFY(w);
         w->outputbutton->onAction();
+        QVERIFY(bookfixture::outputDone(*w));
         QCOMPARE(Prompts::shownMessages(), QStringList());
         QVERIFY2(pdfText().contains("zebrafinch sang."), qPrintable(pdfText()));
         QVERIFY(readFile(desktop() + "/howto-epub/howto.html").contains("zebrafinch sang."));
@@ -150,6 +151,7 @@ private slots:
         w->TextArea1->setText(" Zebra Book\nThe zebrafinch sang.");
         Notifier::instance().clearLog();
         w->outputbutton->onAction();
+        QVERIFY(bookfixture::outputDone(*w));
         QVERIFY(Notifier::instance().spoken().contains("not enough chapters"));
         QVERIFY2(pdfText().contains("zebrafinch sang."), qPrintable(pdfText()));
         QVERIFY(readFile(desktop() + "/howto-epub/howto.html").contains("zebrafinch sang."));
@@ -273,6 +275,7 @@ private slots:
         const QString chapter = w->editorText();
         QVERIFY(bookfixture::save(*w));
         w->outputbutton->onAction();
+        QVERIFY(bookfixture::outputDone(*w));
         QCOMPARE(Prompts::shownMessages(), QStringList());
         const QString pdf = pdfText();
         QVERIFY2(pdf.contains("Oneword."), qPrintable(pdf));

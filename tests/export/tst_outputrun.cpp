@@ -4,6 +4,7 @@
 
 #include "bookfixture.h"
 #include "ebooksupport.h"
+#include "export/outputrun.h"
 #include "export/html5writer.h"
 #include "kits/notifier.h"
 #include "kits/prompts.h"
@@ -125,7 +126,11 @@ private slots:
         QVERIFY(item);
         QCOMPARE(item->shortcut(), QKeySequence("Ctrl+O"));
         const int plays = w->MoviePlayer1->playCount();
+        // The products are of the book page at the command (the background
+        // render may replace the preview's page while the run writes).
+        const QString page = w->ghall();
         item->trigger();
+        QVERIFY(bookfixture::outputDone(*w));
 
         QCOMPARE(desktopTree(), (QStringList{
                                     "howto-epub/",
@@ -155,10 +160,10 @@ private slots:
         QCOMPARE(readBytes(desktop() + "/howto-epub/storm.jpg"), storm);
         QCOMPARE(readBytes(desktop() + "/howto-mobi/storm.jpg"), storm);
         const QString url = qxm::imagesFolderUrl(w->gimagesfolder);
-        QVERIFY(w->ghall().contains(url + "storm.jpg"));
-        QCOMPARE(QString::fromUtf8(readBytes(desktop() + "/howto5.html")), html5writer::desktopPage(w->ghall(), url) + "\n");
+        QVERIFY(page.contains(url + "storm.jpg"));
+        QCOMPARE(QString::fromUtf8(readBytes(desktop() + "/howto5.html")), html5writer::desktopPage(page, url) + "\n");
         QCOMPARE(QString::fromUtf8(readBytes(desktop() + "/howto-html5/howto.html")),
-                 html5writer::html5Page(w->ghall(), "howto", url, "\n") + "\n");
+                 html5writer::html5Page(page, "howto", url, "\n") + "\n");
 
         QCOMPARE(Notifier::instance().entries().front().kind, Notifier::Entry::Beep);
         QCOMPARE(w->MoviePlayer1->playCount(), plays + 1);
@@ -172,6 +177,7 @@ private slots:
     void epubcheckReportsNothing()
     {
         w->outputbutton->onAction();
+        QVERIFY(bookfixture::outputDone(*w));
         QProcess check;
         check.setWorkingDirectory(desktop());
         check.setProcessChannelMode(QProcess::MergedChannels);
@@ -194,6 +200,7 @@ private slots:
         QVERIFY(QFile::remove(desktop() + "/vaxo-folder/images/storm.jpg"));
         const int plays = w->MoviePlayer1->playCount();
         w->outputbutton->onAction();
+        QVERIFY(bookfixture::outputDone(*w));
         QVERIFY(!QFileInfo::exists(desktop() + "/howto-epub/storm.jpg"));
         QVERIFY(!QFileInfo::exists(desktop() + "/howto-mobi/storm.jpg"));
         const QStringList messages = Prompts::shownMessages();
@@ -231,6 +238,7 @@ private slots:
         const int desktopMode = modeOf(desktop());
         QCOMPARE(chmod(QFile::encodeName(bookFile()).constData(), mode_t(mode)), 0);
         w->outputbutton->onAction();
+        QVERIFY(bookfixture::outputDone(*w));
 
         const QStringList tree = desktopTree();
         QCOMPARE(tree.size(), 20);  // the web picture's copies in the EPUB, HTML5 and mobi folders among them
@@ -265,6 +273,7 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(w->preview()->renderedText() == w->preview()->book()->text && w->timerghall->mode() == 1,
                                   "the save's render to arm its cross-check", 60000);
         w->outputbutton->onAction();
+        QVERIFY(bookfixture::outputDone(*w));
         QVERIFY(!w->blockTable()->cell(1, Window1::glbclink5).isEmpty());
         QTRY_VERIFY2_WITH_TIMEOUT(w->timerghall->mode() == 0 && w->lbcc->isVisible(), "the cross-check", 60000);
         QVERIFY(!w->twinTable()->rows().empty());
@@ -277,10 +286,12 @@ private slots:
     void secondRunReplacesItsFilesOnly()
     {
         w->outputbutton->onAction();
+        QVERIFY(bookfixture::outputDone(*w));
         testenv::writeFile(desktop() + "/howto-epub/howto.opf", "stale");
         testenv::writeFile(desktop() + "/howto-epub/cover.jpg", "mine");
         testenv::writeFile(desktop() + "/howto-html5/notes.txt", "mine too");
         w->outputbutton->onAction();
+        QVERIFY(bookfixture::outputDone(*w));
         verifyGoldens(kPlainFiles);
         QCOMPARE(readBytes(desktop() + "/howto-epub/cover.jpg"), QByteArray("mine"));
         QCOMPARE(readBytes(desktop() + "/howto-html5/notes.txt"), QByteArray("mine too"));
@@ -295,6 +306,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(fresh));
         const int plays = w->MoviePlayer1->playCount();
         w->outputbutton->onAction();
+        QVERIFY(bookfixture::outputDone(*w));
         QCOMPARE(desktopTree(fresh).size(), 20);
         QCOMPARE(Prompts::shownMessages(), QStringList{});
         QCOMPARE(w->MoviePlayer1->playCount(), plays + 1);
@@ -310,6 +322,7 @@ private slots:
         QVERIFY(w->ghall().isEmpty());
         Prompts::clear();
         w->outputbutton->onAction();
+        QVERIFY(bookfixture::outputDone(*w));
         QCOMPARE(desktopTree().size(), 17);
         QCOMPARE(readBytes(desktop() + "/howto-html5/howto.html"), QByteArray("/body></html>\n\n"));
         const QString lint = xmllintErrors({desktop() + "/howto-epub/howto.opf", desktop() + "/howto-epub/howto.ncx"});
@@ -323,6 +336,7 @@ private slots:
     void secondRunRemovesTheFirstRunsCopies()
     {
         w->outputbutton->onAction();
+        QVERIFY(bookfixture::outputDone(*w));
         const QStringList folders = {"howto-epub", "howto-html5", "howto-mobi"};
         for (const QString &folder : folders)
             QVERIFY(QFileInfo(desktop() + u'/' + folder + "/storm.jpg").isFile());
@@ -332,6 +346,7 @@ private slots:
         Prompts::clear();
 
         w->outputbutton->onAction();
+        QVERIFY(bookfixture::outputDone(*w));
         for (const QString &folder : folders)
             QVERIFY2(!QFileInfo::exists(desktop() + u'/' + folder + "/storm.jpg"), qPrintable(folder));
         QCOMPARE(testenv::readFile(desktop() + "/howto-html5/mine.jpg"), QString("the author's"));
@@ -351,9 +366,18 @@ private slots:
         const int plays = w->MoviePlayer1->playCount();
         QVERIFY(QFile::setPermissions(desktop(), QFile::ReadOwner | QFile::ExeOwner));
         {
-            NoPermissionOverride noOverride;
-            QVERIFY(noOverride.ok());
+            // The run writes on its own thread: root's override of file
+            // permissions is dropped there, for the run.
+            bool lowered = true;
+            outputrun::setAround([&lowered](const std::function<void()> &run) {
+                NoPermissionOverride noOverride;
+                lowered = noOverride.ok();
+                run();
+            });
             w->outputbutton->onAction();
+            QVERIFY(bookfixture::outputDone(*w));
+            outputrun::setAround({});
+            QVERIFY(lowered);
         }
         QFile::setPermissions(desktop(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
@@ -380,6 +404,7 @@ private slots:
         testenv::writeFile(desktop() + "/howto-epub", "not a folder");
         const int plays = w->MoviePlayer1->playCount();
         w->outputbutton->onAction();
+        QVERIFY(bookfixture::outputDone(*w));
 
         QCOMPARE(readBytes(desktop() + "/howto-epub"), QByteArray("not a folder"));
         verifyGoldens({"howto-mobi/howto-mobi.html", "howto-mobi/howto-mobi.opf", "howto-mobi/howto-mobi.ncx"});

@@ -89,6 +89,7 @@ class TstTypesetBook : public QObject {
         Notifier::instance().clearLog();
         QDir(pdfFolder()).removeRecursively();
         m_w->create();
+        bookfixture::outputDone(*m_w);
         const QStringList pdfs = QDir(pdfFolder()).entryList({QStringLiteral("*.pdf")});
         return pdfs.size() == 1 ? pdfFolder() + u'/' + pdfs.first() : QString();
     }
@@ -300,6 +301,7 @@ private slots:
         QDir(pdfFolder()).removeRecursively();
         menu->setListIndex(2);
         emit menu->activated(2);
+        QVERIFY(bookfixture::outputDone(*m_w));
         QCOMPARE(m_w->windowTitle(), QStringLiteral("Chapter Two"));
         QVERIFY(m_w->gdafilename.startsWith(QLatin1String("vaxo--")));
         QCOMPARE(menu->listIndex(), -1);
@@ -439,6 +441,7 @@ private slots:
         m_w->gdafilename = QStringLiteral("the last PDF");
         m_w->pdfgotoslider->setMaximum(100);
         m_w->create();
+        QVERIFY(bookfixture::outputDone(*m_w));
         QCOMPARE(m_w->gdafilename, QStringLiteral("the last PDF"));
         QCOMPARE(Prompts::shownMessages().size(), 1);
         QVERIFY(Prompts::shownMessages().first().contains(QStringLiteral("howto-pdf")));

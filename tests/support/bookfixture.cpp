@@ -72,6 +72,11 @@ bool savesDone(Window1 &w)
     return testenv::waitFor([&] { return !w.bookFile().busy(); }, testenv::kStateBound, "the saves under way");
 }
 
+bool outputDone(Window1 &w)
+{
+    return testenv::waitFor([&] { return !w.outputRunning(); }, testenv::kLargePageBound, "the output run");
+}
+
 QString readWhenSaved(Window1 &w, const QString &path)
 {
     if (!savesDone(w))

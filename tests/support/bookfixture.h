@@ -39,6 +39,9 @@ bool savesDone(Window1 &w);
 // A file's text once the saves under way are done (a note instead when
 // they never end).
 QString readWhenSaved(Window1 &w, const QString &path);
+// Waits until the output run under way (Output, the heading menu's PDF)
+// has ended and told what it had to tell.
+bool outputDone(Window1 &w);
 // Types text at the end of the editor, as the author would.
 void typeAtEnd(Window1 &w, const QString &text);
 // A file's bytes (empty when it cannot be read), and a file written with

@@ -1,0 +1,86 @@
+#pragma once
+// The output run's work, done beside the window: the PDF folder, the text
+// copy and the typesetting, then the e-book folders and files on the
+// Desktop, from values the window took at the command (the book of the
+// text of that moment, its rows copied, so that later edits change
+// nothing of the run). It tells its steps as it goes, stops when asked
+// (between two rows of the typesetting, whose PDF is then not written, or
+// between two products, so that no product is left half new), and gives
+// back everything the window then shows and speaks, in order. No widget
+// and no window state.
+//
+//     outputrun::Input in;  ... // the book, the names, the text, the Desktop
+//     std::atomic<bool> stop{false};
+//     const outputrun::Result r = outputrun::run(in, [](const QString &step) { title(step); }, stop);
+//     // r.pdf -> the window's page record, heading menu and words; r.told() -> shown once
+
+#include "kits/folderitem.h"
+#include "pdf/typesetter.h"
+#include "qxm/qxmconvert.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace outputrun {
+
+// What the run reads of the book.
+struct Book {
+    std::shared_ptr<const std::vector<qxm::BlockRow>> rows;  // the run's own copy of the table
+    QString text;                // the text converted
+    QString page;                // its book page
+    QString booktitle;           // the title row's text
+    QStringList settingsWords;
+    FolderItem imagesFolder;
+};
+
+struct Input {
+    Book book;
+    // The chapter list's rows for the navigation file; none: made from
+    // the book's own text.
+    std::optional<QStringList> chapterRows;
+    QString text;     // the editor's text at the command: the PDF's text copy
+    QString desktop;  // the Desktop folder (empty: none)
+    QString name;     // gmyfilename
+    QString runName;  // the PDF's name, from the time of the command
+    QString eol;
+    int fileBits = -1;        // the book's permission bits
+    int chosenHeading = 0;    // the heading menu's choice + 1
+    bool ebooks = true;       // false: the PDF alone
+};
+
+struct Result {
+    QString pdfFolder;        // where the PDF and its copy go
+    QString noFolder;         // why that folder could not be made (nothing typeset)
+    QString backupError;      // why the text copy could not be written
+    bool typeset = false;     // the typesetter ran (its result in pdf)
+    typeset::RunResult pdf;
+    QStringList notWritten;   // e-book files and folders not written, with why
+    QStringList notCopied;    // web pictures linked instead of copied
+    bool stopped = false;     // stopped before its end: nothing of it is told
+};
+
+using Progress = std::function<void(const QString &step)>;
+
+// The whole run: the PDF (its folder made first), then, when asked, the
+// e-books.
+Result run(const Input &in, const Progress &progress, const std::atomic<bool> &stop);
+
+// For tests: a frame the run is made inside, on the thread that makes it
+// (for instance to meet file permissions as a user other than root does).
+// Set it while no run is under way; an empty one removes it.
+using Around = std::function<void(const std::function<void()> &run)>;
+void setAround(Around around);
+
+// The e-books alone: every folder and file of the EPUB, HTML5 and mobi
+// sets, in order; answers what was not written (with why), and adds the
+// pictures linked instead of copied to notCopied.
+QStringList writeEbooks(const Input &in, QStringList *notCopied, const Progress &progress = {},
+                        const std::atomic<bool> *stop = nullptr, bool *stopped = nullptr);
+
+}  // namespace outputrun

@@ -1,0 +1,163 @@
+// The output run beside the window: the author types and saves while it
+// runs and the products stay those of the text at the command; a second
+// Output meanwhile is refused in words; the run's steps show in the
+// title; what the run must tell comes once every product is written.
+
+#include "bookfixture.h"
+#include "export/outputrun.h"
+#include "kits/notifier.h"
+#include "kits/prompts.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSemaphore>
+#include <QTest>
+
+namespace {
+QString desktop() { return qEnvironmentVariable("HOME") + "/Desktop"; }
+
+// The run's one file of a kind in the PDF folder (empty: none or several).
+QString runFile(const QString &suffix)
+{
+    const QStringList found = QDir(desktop() + "/howto-pdf").entryList({"vaxo--*." + suffix}, QDir::Files);
+    return found.size() == 1 ? desktop() + "/howto-pdf/" + found[0] : QString();
+}
+
+QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start("pdftotext", {pdf, "-"});
+    if (!p.waitForFinished(testenv::kProgramBound))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The products the run writes (the PDF is found by its dated name).
+const QStringList kEbookFiles = {"howto-epub/howto.html", "howto-epub/howto.opf", "howto5.html",
+                                 "howto-html5/howto.html", "howto-mobi/howto-mobi.html", "howto-mobi/howto-mobi.opf"};
+}  // namespace
+
+class TstOutputWorker : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Window1> w;
+
+private slots:
+    void cleanup()
+    {
+        outputrun::setAround({});
+        Prompts::setOnShow({});
+        w.reset();
+    }
+
+    // Output, then the author types, saves and asks for Output again while
+    // the run is under way (held at its start until then): the second
+    // Output is refused in words and starts nothing; the products hold the
+    // text of the command, the editor and the book file the later text;
+    // the run's steps came to the title in their order, and the finish
+    // sound came last.
+    void typingAndSavingWhileItRuns()
+    {
+        bookfixture::prepare(bookfixture::kSavedBook);
+        w = bookfixture::open();
+        QVERIFY(bookfixture::converted(*w));
+        QSemaphore started, go;
+        int runs = 0;
+        outputrun::setAround([&](const std::function<void()> &run) {
+            ++runs;
+            started.release();
+            go.acquire();
+            run();
+        });
+        QStringList titles;
+        connect(w.get(), &QWidget::windowTitleChanged, this, [&](const QString &t) { titles << t; });
+        Notifier::instance().clearLog();
+        const int plays = w->MoviePlayer1->playCount();
+        const QString atCommand = w->TextArea1->text();
+        const QString titleBefore = w->windowTitle();
+
+        w->outputbutton->onAction();
+        QVERIFY(testenv::waitFor([&] { return started.tryAcquire(); }, testenv::kProgramBound, "the run to start"));
+        QVERIFY(w->outputRunning());
+        const QString typed = "Typed while the run went.";
+        bookfixture::typeAtEnd(*w, typed);
+        QVERIFY(bookfixture::save(*w));
+        w->outputbutton->onAction();
+        QVERIFY2(w->windowTitle().contains("this one was not started"), qPrintable(w->windowTitle()));
+        go.release();
+        QVERIFY(bookfixture::outputDone(*w));
+        QCOMPARE(runs, 1);
+
+        // The editor and the book hold the later text.
+        QCOMPARE(w->TextArea1->text(), atCommand + typed);
+        QVERIFY(bookfixture::bytesOf(desktop() + "/vaxo-folder/howto-40.qxm").contains(typed.toUtf8()));
+        // Every product holds the text of the command.
+        QCOMPARE(QString::fromUtf8(bookfixture::bytesOf(runFile("txt"))), atCommand);
+        const QString pdf = pdfText(runFile("pdf"));
+        // (a paragraph's first letter is a drop capital, a word of its own)
+        QVERIFY2(pdf.contains("t ended.") && !pdf.contains("Typed"), qPrintable(pdf));
+        for (const QString &file : kEbookFiles) {
+            const QByteArray bytes = bookfixture::bytesOf(desktop() + u'/' + file);
+            QVERIFY2(!bytes.isEmpty() && !bytes.contains("Typed"), qPrintable(file));
+        }
+        for (const char *file : {"howto-epub/howto.html", "howto5.html", "howto-mobi/howto-mobi.html"})
+            QVERIFY2(bookfixture::bytesOf(desktop() + u'/' + QString::fromLatin1(file)).contains("ended."), file);
+
+        // The words: the beep of the command first, then the save's word,
+        // then the refusal.
+        QCOMPARE(Notifier::instance().entries().front().kind, Notifier::Entry::Beep);
+        const QStringList spoken = Notifier::instance().spoken();
+        QVERIFY2(spoken.indexOf("saved") >= 0 && spoken.indexOf("saved") < spoken.indexOf("output still running"),
+                 qPrintable(spoken.join('|')));
+        QCOMPARE(w->MoviePlayer1->playCount(), plays + 1);
+        QVERIFY(Prompts::shownMessages().isEmpty());
+        // The steps, in their order.
+        const auto at = [&](const QString &step) { return titles.indexOf(step); };
+        const qsizetype page = titles.indexOf(QRegularExpression("^Output: typesetting the PDF, page \\d+$"));
+        QVERIFY2(at("Output: typesetting the PDF") >= 0 && at("Output: typesetting the PDF") < page
+                     && page < at("Output: writing the EPUB book")
+                     && at("Output: writing the EPUB book") < at("Output: writing the HTML5 page")
+                     && at("Output: writing the HTML5 page") < at("Output: writing the HTML5 folder")
+                     && at("Output: writing the HTML5 folder") < at("Output: writing the mobi set"),
+                 qPrintable(titles.join('|')));
+        // The title the author had comes back at the end.
+        QCOMPARE(w->windowTitle(), titleBefore);
+    }
+
+    // A character no font holds: the run writes the PDF and every e-book,
+    // and only then is the author told (the message no longer holds the
+    // e-books back until it is answered).
+    void noticeAfterEveryProduct()
+    {
+        QString book = bookfixture::kSavedBook;
+        book.replace("It ended.", QString::fromUtf8("It ended \uE000 here."));
+        bookfixture::prepare(book);
+        w = bookfixture::open();
+        QVERIFY(bookfixture::converted(*w));
+        QStringList missingAtMessage;
+        int messages = 0;
+        Prompts::setOnShow([&](const QString &) {
+            ++messages;
+            if (runFile("pdf").isEmpty())
+                missingAtMessage << "the PDF";
+            for (const QString &file : kEbookFiles)
+                if (!QFileInfo::exists(desktop() + u'/' + file))
+                    missingAtMessage << file;
+        });
+        const int plays = w->MoviePlayer1->playCount();
+        w->outputbutton->onAction();
+        QVERIFY(bookfixture::outputDone(*w));
+        QCOMPARE(messages, 1);
+        QVERIFY2(missingAtMessage.isEmpty(), qPrintable(missingAtMessage.join(", ")));
+        const QStringList shown = Prompts::shownMessages();
+        QVERIFY2(shown.size() == 1 && shown[0].contains("U+E000") && shown[0].contains("no font"),
+                 qPrintable(shown.join('|')));
+        QCOMPARE(w->MoviePlayer1->playCount(), plays + 1);
+    }
+};
+
+VAXO_TEST_MAIN(TstOutputWorker)
+#include "tst_outputworker.moc"
