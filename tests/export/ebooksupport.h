@@ -246,27 +246,46 @@ inline QString hostileLinesBook()
 // What tests/support/pagecheck.py finds in a page (see there): kind "html"
 // or "xml"; blocks, the HTML of every chunk (empty: not compared); the
 // book's text, whose words the page must hold in order; texts the page
-// must show as they stand.
-inline QJsonObject pageCheck(const QString &kind, const QString &page, const QStringList &blocks, const QString &book,
-                             const QStringList &shown = {})
+// must show as they stand. Several pages are judged in one run.
+struct PageJob {
+    QString kind;
+    QString page;
+    QStringList blocks;
+    QString book;
+    QStringList shown = {};
+};
+inline std::vector<QJsonObject> pageChecks(const std::vector<PageJob> &jobs)
 {
     QTemporaryDir dir;
-    testenv::writeFile(dir.filePath("page"), page);
     QJsonArray list;
-    for (const QString &b : blocks)
-        list.append(b.isNull() ? QJsonValue() : QJsonValue(b));
-    testenv::writeFile(dir.filePath("blocks.json"), QString::fromUtf8(QJsonDocument(list).toJson()));
-    testenv::writeFile(dir.filePath("book"), book);
-    testenv::writeFile(dir.filePath("shown.json"), QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(shown)).toJson()));
+    for (size_t k = 0; k < jobs.size(); ++k) {
+        const PageJob &job = jobs[k];
+        const QString at = dir.filePath(QString::number(k));
+        testenv::writeFile(at + ".page", job.page);
+        QJsonArray blocks;
+        for (const QString &b : job.blocks)
+            blocks.append(b.isNull() ? QJsonValue() : QJsonValue(b));
+        testenv::writeFile(at + ".blocks", QString::fromUtf8(QJsonDocument(blocks).toJson()));
+        testenv::writeFile(at + ".book", job.book);
+        testenv::writeFile(at + ".shown", QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(job.shown)).toJson()));
+        list.append(QJsonArray::fromStringList({job.kind, at + ".page", job.blocks.isEmpty() ? QString() : at + ".blocks",
+                                                at + ".book", at + ".shown"}));
+    }
+    testenv::writeFile(dir.filePath("jobs"), QString::fromUtf8(QJsonDocument(list).toJson()));
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {testenv::sourceDir() + QStringLiteral("/tests/support/pagecheck.py"), kind, dir.filePath("page"),
-             blocks.isEmpty() ? QString() : dir.filePath("blocks.json"), dir.filePath("book"),
-             dir.filePath("shown.json")});
-    if (!p.waitForFinished(300000) || p.exitCode() != 0)
-        return {{"failed", QStringLiteral("pagecheck.py (packages python3, python3-html5lib): ")
-                               + QString::fromUtf8(p.readAllStandardError())}};
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    p.start(QStringLiteral("/usr/bin/python3"), {testenv::sourceDir() + QStringLiteral("/tests/support/pagecheck.py"),
+                                                 QStringLiteral("--jobs"), dir.filePath("jobs")});
+    const bool ran = p.waitForFinished(600000) && p.exitCode() == 0;
+    const QJsonArray results = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+    std::vector<QJsonObject> out;
+    for (size_t k = 0; k < jobs.size(); ++k) {
+        if (!ran || qsizetype(k) >= results.size())
+            out.push_back({{"failed", QStringLiteral("pagecheck.py (packages python3, python3-html5lib): ")
+                                          + QString::fromUtf8(p.readAllStandardError())}});
+        else
+            out.push_back(results[qsizetype(k)].toObject());
+    }
+    return out;
 }
 
 // Every "&" of the text that starts no entity or character reference.

@@ -119,10 +119,16 @@ private slots:
 
         const std::vector<ebookset::Entry> entries = ebookset::entries(book.input());
         const QStringList blocks = chunkBlocks(book, true), blocksByName = chunkBlocks(book, false);
-        for (const Page &page : pagesOf(book, entries)) {
-            const QJsonObject r =
-                pageCheck(page.kind, page.text, !page.chunks ? QStringList() : page.wholeDocument ? blocksByName : blocks,
-                          text, hostile.shown);
+        const std::vector<Page> pages = pagesOf(book, entries);
+        std::vector<PageJob> jobs;
+        for (const Page &page : pages)
+            jobs.push_back({page.kind, page.text,
+                            !page.chunks ? QStringList() : page.wholeDocument ? blocksByName : blocks, text,
+                            hostile.shown});
+        const std::vector<QJsonObject> checked = pageChecks(jobs);
+        for (size_t k = 0; k < pages.size(); ++k) {
+            const Page &page = pages[k];
+            const QJsonObject &r = checked[k];
             const QString what = page.name + ": " + QString::fromUtf8(QJsonDocument(r).toJson(QJsonDocument::Compact));
             QVERIFY2(!r.contains("failed"), qPrintable(what));
             QVERIFY2(strings(r[page.wholeDocument ? "errors" : "errorsBeforeBody"]).isEmpty(), qPrintable(what));
@@ -141,8 +147,7 @@ private slots:
         // The book page's errors are its described second end of document:
         // what follows its first "</body>" (the open gourd it ends, the
         // bottom button and scripts after "</html>").
-        const QJsonObject whole = pageCheck("html", book.ghall, {}, text);
-        for (const QString &e : strings(whole["errors"]))
+        for (const QString &e : strings(checked.front()["errors"]))
             QVERIFY2(e.contains("expected-one-end-tag-but-got-another") || e.contains("expected-eof-but-got-start-tag"),
                      qPrintable(e));
 

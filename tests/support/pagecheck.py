@@ -2,6 +2,10 @@
 """Judges one page of vaxo's output as a reader's program reads it.
 
     pagecheck.py KIND PAGE [BLOCKS] [BOOK] [SHOWN]
+    pagecheck.py --jobs JOBS
+
+(JOBS, a JSON list of such argument lists, judges several pages in one
+run and prints a JSON list of their objects.)
 
 KIND is "html" (parsed by html5lib, as a browser parses) or "xml" (parsed
 by the XML parser). BLOCKS, a JSON list, holds the HTML of every block by
@@ -125,14 +129,14 @@ def words_in(text):
     return re.findall(r"[^\W_]+", text.lower())
 
 
-def main():
-    kind, path = sys.argv[1], sys.argv[2]
-    blocks = json.load(open(sys.argv[3], encoding="utf-8")) if len(sys.argv) > 3 and sys.argv[3] else None
-    shown = json.load(open(sys.argv[5], encoding="utf-8")) if len(sys.argv) > 5 else []
+def check(args):
+    kind, path = args[0], args[1]
+    blocks = json.load(open(args[2], encoding="utf-8")) if len(args) > 2 and args[2] else None
+    shown = json.load(open(args[4], encoding="utf-8")) if len(args) > 4 else []
     words = None
     book = None
-    if len(sys.argv) > 4:
-        book = html.unescape(open(sys.argv[4], encoding="utf-8").read())
+    if len(args) > 3:
+        book = html.unescape(open(args[3], encoding="utf-8").read())
         # The list markers that are letters are markup, not words.
         book = re.sub(r"(?im)^ [ox] ", " ", book)
         words = [w for w in words_in(book) if w != "autotoc"]
@@ -144,8 +148,7 @@ def main():
             root = ET.fromstring(data.encode("utf-8"))
             result["errors"] = []
         except ET.ParseError as e:
-            print(json.dumps({"errors": [str(e)]}))
-            return
+            return {"errors": [str(e)]}
         body = root
     else:
         parser = html5lib.HTMLParser(strict=False, namespaceHTMLElements=False)
@@ -248,7 +251,14 @@ def main():
             result["quotesUnlike"] = {"book": typed, "page": seen}
     collapsed = re.sub(r"\s+", " ", text_of(body))
     result["shownMissing"] = [t for t in shown if re.sub(r"\s+", " ", t) not in collapsed]
-    print(json.dumps(result))
+    return result
+
+
+def main():
+    if sys.argv[1] == "--jobs":
+        print(json.dumps([check(job) for job in json.load(open(sys.argv[2], encoding="utf-8"))]))
+    else:
+        print(json.dumps(check(sys.argv[1:])))
 
 
 if __name__ == "__main__":
