@@ -3,6 +3,7 @@
 #include "export/ebookmarkup.h"
 #include "kits/escape.h"
 #include "kits/textops.h"
+#include "qxm/picturerules.h"
 
 #include <QSet>
 #include <QUrl>
@@ -143,8 +144,8 @@ private:
                 const QString id = ids.target(QUrl::fromPercentEncoding(href.mid(1).toUtf8()));
                 if (!id.isEmpty())
                     target = u'#' + id;
-            } else if (escape::hasUriScheme(href)) {
-                target = escape::uriEncoded(href);
+            } else {
+                target = picturerules::linkTarget(href);
             }
             if (!target.isEmpty()) {
                 t.set(QStringLiteral("href"), target);

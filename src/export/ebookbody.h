@@ -23,9 +23,10 @@
 // whole page: ids go through one ebookmarkup::IdMap, "top" reserved for
 // the XHTML page's own paragraph, the ids of the notes and the other
 // elements first and the headings' after them, each in page order; a "#"
-// link leads to the first element that claimed its id, and a link whose
-// target is not in the page (a "#" id no element has, a file of no
-// package) is written as its text; every other href is percent-encoded.
+// link leads to the first element that claimed its id, a link to a web
+// address keeps it (picturerules::linkTarget), and a link whose target is
+// not in the page (a "#" id no element has, a file of no package, no real
+// address) is written as its text.
 
 #include "export/ebookpictures.h"
 #include "qxm/qxmconvert.h"

@@ -1,7 +1,7 @@
 #include "export/ebookpictures.h"
 
 #include "kits/escape.h"
-#include "kits/textops.h"
+#include "qxm/picturerules.h"
 
 #include <QCryptographicHash>
 #include <QUrl>
@@ -12,18 +12,19 @@ Choice Pictures::choose(const QString &src, const QString &blockText)
 {
     if (escape::hasUriScheme(src)) {
         // Converted without an images folder: it has no local copy.
-        const QString name = nameOfAddress(src);
+        const QString name = picturerules::nameOfAddress(src);
         if (!m_files.contains(name)) {
             m_files.insert(name, QString());
             m_notCopied.push_back({name, QStringLiteral("no images folder")});
         }
-        return {{}, src, name};
+        return {{}, picturerules::linkTarget(src), name};
     }
     const QString name = QUrl::fromPercentEncoding(src.toUtf8());
     const QString file = copy(name);
     if (!file.isEmpty())
         return {file, {}, name};
-    return {{}, webPictureAddress(blockText), name};
+    // The block text writes "<" as "&lt;".
+    return {{}, picturerules::linkTarget(escape::decodedReferences(picturerules::webPictureAddress(blockText))), name};
 }
 
 QString Pictures::copy(const QString &name)
@@ -45,14 +46,16 @@ QString Pictures::copy(const QString &name)
         } else if (type.isEmpty()) {
             why = QStringLiteral("not a JPEG, PNG or GIF picture");
         } else {
-            // Two names that map alike (a hash met twice) still get two files.
+            // Two names that map alike (a hash met twice, or names that
+            // differ only in letter case, which a disk or a reader may
+            // take for one) still get two files.
             const QString base = packageName(name);
             file = base;
             const qsizetype dot = base.lastIndexOf(u'.');
-            for (int k = 2; m_taken.contains(file); ++k)
+            for (int k = 2; m_taken.contains(file.toCaseFolded()); ++k)
                 file = dot < 0 ? base + u'-' + QString::number(k)
                                : base.left(dot) + u'-' + QString::number(k) + base.mid(dot);
-            m_taken.insert(file);
+            m_taken.insert(file.toCaseFolded());
             m_copied.push_back({name, file, std::move(f.bytes), type});
         }
     }
@@ -104,40 +107,6 @@ QString mediaType(const QByteArray &bytes)
     if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
         return QStringLiteral("image/gif");
     return {};
-}
-
-QString webPictureAddress(const QString &blockText)
-{
-    const QString t = textops::trim(blockText);
-    const qsizetype http = t.indexOf(QLatin1String("http"), 0, Qt::CaseInsensitive);
-    if (http < 0)
-        return {};
-    const qsizetype dot = t.indexOf(QLatin1String(".jpg"), http, Qt::CaseInsensitive);
-    if (dot < 0)
-        return {};
-    return t.mid(http, dot + 1 - http) + QStringLiteral("jpg");
-}
-
-QString nameOfAddress(QString address)
-{
-    for (int k = 0; k < 8; ++k) {
-        const qsizetype slash = address.indexOf(u'/');
-        if (slash < 0)
-            break;
-        address = address.mid(slash + 1);
-    }
-    return address;
-}
-
-bool pictureFileName(const QString &name)
-{
-    if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/') || name.contains(u'\\'))
-        return false;
-    for (const QLatin1String ext : {QLatin1String(".jpg"), QLatin1String(".jpeg"), QLatin1String(".png"),
-                                    QLatin1String(".gif")})
-        if (name.endsWith(ext, Qt::CaseInsensitive) && name.size() > ext.size())
-            return true;
-    return false;
 }
 
 }  // namespace ebookpictures

@@ -1,8 +1,10 @@
 #pragma once
 // The web pictures of the output folders: a ".jpg" picture of the book
-// whose local copy the images folder holds is copied beside the page that
-// shows it, under a file name of ASCII characters; any other becomes a
-// link to its web address. One set serves every folder of a run (EPUB,
+// whose local copy the images folder holds (and decodes whole) is copied
+// beside the page that shows it, under a file name of ASCII characters
+// that no other copy shares in any letter case; any other becomes a link
+// to its web address (picturerules::linkTarget), or its name as text
+// when that is no address. One set serves every folder of a run (EPUB,
 // mobi, HTML5), so each picture is looked up once and gets one file name.
 //
 //     ebookpictures::Pictures pictures(picturelookup::in(gimagesfolder));
@@ -69,7 +71,7 @@ private:
 
     Lookup m_lookup;
     QHash<QString, QString> m_files;  // name -> file name (empty: not copied)
-    QSet<QString> m_taken;            // file names given
+    QSet<QString> m_taken;            // file names given, case folded
     std::vector<Picture> m_copied;
     std::vector<NotCopied> m_notCopied;
 };
@@ -86,17 +88,5 @@ QString packageName(const QString &name);
 // The media type the picture's bytes begin with; empty for none of JPEG,
 // PNG and GIF.
 QString mediaType(const QByteArray &bytes);
-
-// The web address of a block's ".jpg" picture: from the first "http" of
-// its text to the first ".jpg" after it (with "jpg" in small letters);
-// empty when the text has no such address.
-QString webPictureAddress(const QString &blockText);
-
-// A picture's name from its web address: up to eight leading parts cut.
-QString nameOfAddress(QString address);
-
-// True when the file name is one of a picture (".jpg", ".jpeg", ".png",
-// ".gif", any letter case) and names nothing but a file of its folder.
-bool pictureFileName(const QString &name);
 
 }  // namespace ebookpictures

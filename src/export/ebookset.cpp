@@ -5,6 +5,7 @@
 #include "export/mobiwriter.h"
 #include "export/xhtmlwriter.h"
 #include "kits/escape.h"
+#include "qxm/picturerules.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -20,7 +21,7 @@ QStringList manifestPictures(const QString &manifest)
         if (escape::hasUriScheme(reference) || reference.contains(u'#') || reference.contains(u'?'))
             return;
         const QString name = QUrl::fromPercentEncoding(reference.toUtf8());
-        if (ebookpictures::pictureFileName(name) && !names.contains(name))
+        if (picturerules::pictureFileName(name) && !names.contains(name))
             names.append(name);
     };
     if (manifest.startsWith(QLatin1String("<?xml"))) {

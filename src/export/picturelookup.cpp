@@ -1,6 +1,8 @@
 #include "export/picturelookup.h"
 
+#include "kits/picturecheck.h"
 #include "kits/safefile.h"
+#include "qxm/picturerules.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +23,12 @@ ebookpictures::Lookup in(const FolderItem &imagesFolder)
         safefile::Read r = safefile::readRegular(picture.nativePath(), safefile::kPictureCap);
         if (!r.ok)
             return {false, {}, r.error};
+        // A damaged picture is not packaged: readers refuse the package.
+        // (What is no picture at all the e-books tell by its media type.)
+        if (const QString why = ebookpictures::mediaType(r.bytes).isEmpty() ? QString()
+                                                                            : picturecheck::decodeProblem(r.bytes);
+            !why.isEmpty())
+            return {false, {}, QStringLiteral("the picture does not decode whole: ") + why};
         return {true, std::move(r.bytes), {}};
     };
 }
@@ -33,9 +41,8 @@ std::function<QString(const QString &path)> previousRun(const FolderItem &deskto
         // A folder that holds no picture has none to remove: its manifest
         // (a page of megabytes, it may be) is not read.
         const QString file = desktop.child(path).nativePath();
-        const QStringList pictures = QFileInfo(file).dir().entryList(
-            {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.png"), QStringLiteral("*.gif")},
-            QDir::Files | QDir::Hidden);  // any letter case
+        const QStringList pictures = QFileInfo(file).dir().entryList(picturerules::fileNamePatterns(),
+                                                                     QDir::Files | QDir::Hidden);  // any letter case
         if (pictures.isEmpty())
             return {};
         const safefile::Read r = safefile::readRegular(file, safefile::kPictureCap);

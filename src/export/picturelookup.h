@@ -3,7 +3,8 @@
 // the images folder and nowhere else; and what an earlier run left in the
 // output folders. A name that leads out of the folder
 // (with "..", through a link) finds nothing; only a regular file of at
-// most safefile::kPictureCap bytes is read.
+// most safefile::kPictureCap bytes is read, and only a picture that
+// decodes whole (kits/picturecheck.h) is found.
 //
 //     ebookset::Input in{..., .pictures = picturelookup::in(gimagesfolder)};
 

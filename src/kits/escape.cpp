@@ -118,7 +118,10 @@ void appendAllowed(QString &out, const QString &text, qsizetype *i, bool (*allow
 
 void appendXmlChar(QString &out, const QString &text, qsizetype *i)
 {
-    appendAllowed(out, text, i, xmlChar);
+    if (isControl(text[*i].unicode()))
+        out += u' ';
+    else
+        appendAllowed(out, text, i, xmlChar);
 }
 
 bool asciiLetter(QChar c)
@@ -270,6 +273,8 @@ QString htmlCleaned(const QString &html)
         if (c == u'&') {
             if (!htmlReferenceAt(html, i))
                 change(i, i + 1, u"&amp;");
+        } else if (isControl(c)) {
+            change(i, i + 1, u" ");
         } else if (QChar::isHighSurrogate(c) && i + 1 < n && html[i + 1].isLowSurrogate()) {
             if (!htmlChar(QChar::surrogateToUcs4(c, html[i + 1].unicode())))
                 change(i, i + 2, {});
@@ -365,8 +370,8 @@ bool needsXmlCare(const QString &text)
 {
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        if (u == u'&' || u == u'<' || u == u'>' || u == u'"' || (u < 0x20 && u != 0x9 && u != 0xA && u != 0xD)
-            || (u >= 0xD800 && u <= 0xDFFF) || u >= 0xFFFE)
+        if (u == u'&' || u == u'<' || u == u'>' || u == u'"' || isControl(u) || (u >= 0xD800 && u <= 0xDFFF)
+            || u >= 0xFFFE)
             return true;
     }
     return false;

@@ -30,9 +30,10 @@ QString htmlAttribute(const QString &text);
 // HTML (its text and attribute values) as a strict parser reads it without
 // error: an "&" that starts no character reference HTML knows (a named one
 // with its ";", a numeric one to a character a page may hold) written
-// "&amp;"; characters a page cannot hold (controls but tab, line ends and
-// form feed, noncharacters, lone surrogate halves) left out.
-//     "AT&T &mdash; R&D; &#0;\x0b." -> "AT&amp;T &mdash; R&amp;D; &amp;#0;."
+// "&amp;"; a control character (isControl) a blank, so the words around
+// it stay apart; characters a page cannot hold (noncharacters, lone
+// surrogate halves) left out.
+//     "AT&T &mdash; R&D; &#0;\x0b." -> "AT&amp;T &mdash; R&amp;D; &amp;#0; ."
 QString htmlCleaned(const QString &html);
 // True when htmlCleaned would change nothing because the text holds no
 // "&" and no character but printable ASCII (a quick test).
@@ -47,17 +48,17 @@ QString jsString(const QString &s);
 // formed whatever it holds: "<", ">" and '"' escaped; "&" escaped unless it
 // starts a reference XML itself knows (&amp; &lt; &gt; &quot; &apos; or a
 // numeric reference to a character XML allows), so the converter's "&lt;"
-// is not escaped twice; "&mdash;" written "&#8212;"; characters XML cannot
-// hold at all (most control characters) left out.
+// is not escaped twice; "&mdash;" written "&#8212;"; a control character
+// a blank; other characters XML cannot hold left out.
 QString xmlText(const QString &text);
 
 // The text between the tags of HTML made fit for an XML file that no DTD
 // explains: every named entity of HTML a numeric reference (XML's own five
 // stay), an "&" that starts no reference "&amp;", "<" "&lt;", ">" "&gt;"
-// (so no "]]>" can form, also where two pieces of text meet), characters
-// XML cannot hold left out.
+// (so no "]]>" can form, also where two pieces of text meet), a control
+// character a blank, other characters XML cannot hold left out.
 //     "A &mdash; B &amp; C" -> "A &#8212; B &amp; C"
-//     "AT&T ]]> x\x0b"     -> "AT&amp;T ]]&gt; x"
+//     "AT&T ]]> x\x0by"    -> "AT&amp;T ]]&gt; x y"
 QString xmlFromHtmlText(const QString &htmlText);
 
 // An HTML attribute value as the characters it stands for: named and
@@ -66,12 +67,28 @@ QString xmlFromHtmlText(const QString &htmlText);
 QString decodedReferences(const QString &htmlValue);
 
 // Plain text inside a double-quoted XML attribute value: "&", "<", ">"
-// and '"' escaped, characters XML cannot hold left out.
+// and '"' escaped, a control character a blank, other characters XML
+// cannot hold left out.
 //     "a&b <\"c\">" -> "a&amp;b &lt;&quot;c&quot;&gt;"
 QString xmlAttributeValue(const QString &plain);
 
 // True for a character an XML 1.0 document may hold.
 bool isXmlChar(char32_t c);
+
+// True for a control character of the text: C0 but tab, line feed and
+// carriage return, DEL and C1. Every page writes it as a blank; no id
+// holds one.
+inline bool isControl(char32_t c)
+{
+    return (c < 0x20 && c != 0x9 && c != 0xA && c != 0xD) || (c >= 0x7F && c <= 0x9F);
+}
+// True for white space of HTML (blank, tab, line feed, form feed, carriage
+// return) or a control character: what an id cannot hold.
+inline bool isBlankOrControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u' ' || u == u'\t' || u == u'\n' || u == u'\r' || isControl(u);
+}
 
 // A URI reference with every character a URI cannot hold percent-encoded
 // (as UTF-8): blanks, controls, non-ASCII, '"', "<", ">", "\", "^", "`",

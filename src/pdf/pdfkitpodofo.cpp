@@ -2,12 +2,11 @@
 
 #include "pdf/fontprogram.h"
 #include "pdf/pdfkitwriter.h"
+#include "kits/picturecheck.h"
 #include "kits/safefile.h"
 #include "kits/textfile.h"
 
-#include <cstdio>  // before jpeglib.h, which uses FILE
 #include <fontconfig/fontconfig.h>
-#include <jpeglib.h>
 #include <podofo/podofo.h>
 
 #include <QBuffer>
@@ -19,7 +18,6 @@
 #include <QTextBoundaryFinder>
 
 #include <cmath>
-#include <csetjmp>
 #include <cstring>
 #include <algorithm>
 #include <map>
@@ -203,59 +201,6 @@ PdfString pdfText(const QString &s)
 double red(quint32 c) { return (c & 0xFF) / 255.0; }
 double green(quint32 c) { return ((c >> 8) & 0xFF) / 255.0; }
 double blue(quint32 c) { return ((c >> 16) & 0xFF) / 255.0; }
-
-// libjpeg's errors, and its warnings too: a warning means the data is
-// damaged (a cut-off file, corrupt data), and viewers show such a picture
-// half grey or not at all.
-struct StrictJpegErrors {
-    jpeg_error_mgr mgr;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX] = {};
-};
-
-[[noreturn]] void strictJpegExit(j_common_ptr info)
-{
-    auto *errors = reinterpret_cast<StrictJpegErrors *>(info->err);
-    (*info->err->format_message)(info, errors->message);
-    std::longjmp(errors->jump, 1);
-}
-
-void strictJpegMessage(j_common_ptr info, int level)
-{
-    if (level < 0)
-        strictJpegExit(info);
-}
-
-// Why the JPEG data does not decode whole, or empty when it does. Every
-// byte of the picture is decoded (at an eighth of its size: the data is
-// read all the same).
-QString jpegProblem(const QByteArray &data)
-{
-    jpeg_decompress_struct info {};
-    StrictJpegErrors errors;
-    info.err = jpeg_std_error(&errors.mgr);
-    errors.mgr.error_exit = strictJpegExit;
-    errors.mgr.emit_message = strictJpegMessage;
-    if (setjmp(errors.jump)) {
-        jpeg_destroy_decompress(&info);
-        return QString::fromLatin1(errors.message);
-    }
-    jpeg_create_decompress(&info);
-    info.mem->max_memory_to_use = 512L << 20;
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(data.constData()),
-                 static_cast<unsigned long>(data.size()));
-    jpeg_read_header(&info, TRUE);
-    info.scale_num = 1;
-    info.scale_denom = 8;
-    jpeg_start_decompress(&info);
-    JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                               info.output_width * info.output_components, 1);
-    while (info.output_scanline < info.output_height)
-        jpeg_read_scanlines(&info, row, 1);
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return {};
-}
 
 }  // namespace
 
@@ -1132,7 +1077,7 @@ PdfImage *PdfKitPodofoDevice::Impl::loadImage(const QString &file, int frame, bo
         // so it must decode whole first.
         if (frame != 0)
             throwPdfKitFailure(PdfKitWriter::errImage, QStringLiteral("%1 has one image only").arg(file));
-        const QString problem = jpegProblem(data);
+        const QString problem = picturecheck::jpegProblem(data);
         if (!problem.isEmpty())
             throwPdfKitFailure(PdfKitWriter::errImage,
                     QStringLiteral("the picture %1 does not decode: %2").arg(file, problem));

@@ -2,6 +2,9 @@
 
 #include "qxm/nesting.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace qxm {
 
 namespace {
@@ -263,22 +266,68 @@ void appendBalanced(QString &into, QStringView html)
     out.keep(html.size());
 }
 
-QString replacedInText(const QString &html, const QString &word, const QString &with)
+namespace {
+
+// An element that may hold only phrasing content: a block cannot stand
+// in it.
+bool phrasingOnly(QStringView name)
 {
+    const QString lower = name.toString().toLower();
+    const nesting::Kind kind = nesting::kindOf(lower);
+    if (kind == nesting::Kind::Inline || kind == nesting::Kind::Link || kind == nesting::Kind::Paragraph)
+        return true;
+    return lower == u"pre" || (lower.size() == 2 && lower[0] == u'h' && lower[1] >= u'1' && lower[1] <= u'6');
+}
+
+}  // namespace
+
+QString replacedAsBlock(const QString &html, const QString &word, const QString &with)
+{
+    struct OpenElement {
+        QStringView name;
+        bool phrasing;
+        int blocks = 0;  // blocks to put right after it
+    };
+    std::vector<OpenElement> open;
     QString out;
     out.reserve(html.size() + with.size());
+    auto putAfter = [&](const OpenElement &e) {
+        for (int k = 0; k < e.blocks; ++k)
+            out.append(with);
+    };
     qsizetype from = 0;
     qsizetype at = 0;
     while (at < html.size()) {
         if (html[at] == u'<') {
             const Tag t = readTag(html, at);
-            if (t.kind != TagHead::None) {
+            if (t.kind == TagHead::End) {
+                // The elements it closes (this HTML nests: as a rule only
+                // the innermost), each followed by its blocks.
+                qsizetype k = qsizetype(open.size()) - 1;
+                while (k >= 0 && !sameName(open[size_t(k)].name, t.name))
+                    --k;
+                out.append(QStringView(html).mid(from, t.end - from));
+                from = at = t.end;
+                for (qsizetype j = qsizetype(open.size()) - 1; k >= 0 && j >= k; --j)
+                    putAfter(open[size_t(j)]);
+                if (k >= 0)
+                    open.resize(size_t(k));
+                continue;
+            }
+            if (t.kind == TagHead::Start) {
+                if (!t.selfClosing && !isVoid(t.name))
+                    open.push_back({t.name, phrasingOnly(t.name)});
                 at = t.end;
                 continue;
             }
         }
         if (QStringView(html).mid(at, word.size()).compare(word, Qt::CaseInsensitive) == 0) {
-            out.append(QStringView(html).mid(from, at - from)).append(with);
+            out.append(QStringView(html).mid(from, at - from));
+            const auto outer = std::find_if(open.begin(), open.end(), [](const OpenElement &e) { return e.phrasing; });
+            if (outer == open.end())
+                out.append(with);
+            else
+                ++outer->blocks;
             at += word.size();
             from = at;
             continue;
@@ -286,6 +335,9 @@ QString replacedInText(const QString &html, const QString &word, const QString &
         ++at;
     }
     out.append(QStringView(html).mid(from));
+    // Elements never closed end with the html.
+    for (auto e = open.rbegin(); e != open.rend(); ++e)
+        putAfter(*e);
     return out;
 }
 

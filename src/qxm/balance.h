@@ -34,8 +34,16 @@ struct TagHead {
 };
 TagHead tagHead(const QString &html, qsizetype at);
 
-// html with every occurrence of word (letter case ignored) outside its
-// tags replaced by with; tags and their attribute values stay.
-QString replacedInText(const QString &html, const QString &word, const QString &with);
+// html with `with`, a block (a division), for every occurrence of word
+// (letter case ignored) outside its tags; tags and their attribute values
+// keep the word. The block takes the word's place where the elements
+// around it may hold a block; else the word goes and the block stands
+// right after the outermost element around it that may hold only
+// phrasing content (a paragraph, a heading, pre, a link or an inline
+// element), once for every occurrence.
+//     ("<h2><a href=\"#t\">Contents autotoc</a></h2>", "autotoc", "<div>B</div>")
+//         -> "<h2><a href=\"#t\">Contents </a></h2><div>B</div>"
+//     ("<ul><li>autotoc</li></ul>", ...) -> "<ul><li><div>B</div></li></ul>"
+QString replacedAsBlock(const QString &html, const QString &word, const QString &with);
 
 }  // namespace qxm

@@ -168,9 +168,9 @@ QString assemble(const QString &pageTemplate, const std::vector<qxm::BlockRow> &
             if (box.isNull())
                 box = contentsBox(rows, info, titleId, eol);
             // In the block's text only (an id or an address keeps the
-            // word), and the paragraph that held the word closes before
-            // the box, as the document reads it.
-            appendChunk(page, j, marks, qxm::balancedHtml(qxm::replacedInText(html, kAutotoc, box)), &gourd, eol);
+            // word); the box never stands inside a paragraph, a heading
+            // or a link, but right after it.
+            appendChunk(page, j, marks, qxm::balancedHtml(qxm::replacedAsBlock(html, kAutotoc, box)), &gourd, eol);
         } else {
             appendChunk(page, j, marks, html, &gourd, eol);
         }

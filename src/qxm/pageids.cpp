@@ -1,6 +1,7 @@
 #include "qxm/pageids.h"
 
 #include "kits/escape.h"
+#include "qxm/picturerules.h"
 
 #include <QHash>
 
@@ -47,7 +48,7 @@ QString noteKey(const QString &label)
     }
     text = escape::decodedReferences(text);
     for (QChar &c : text)
-        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f')
+        if (escape::isBlankOrControl(c))
             c = u'_';
     return text;
 }
@@ -66,6 +67,18 @@ void replaceAttribute(QString &html, const QString &before, const QString &after
     const qsizetype at = html.indexOf(before);
     if (at >= 0)
         html.replace(at, before.size(), after);
+}
+
+// Row html's first link `<a href="...">` made its text alone.
+void unlink(QString &html, const QString &hrefAttribute)
+{
+    const QString start = QStringLiteral("<a ") + hrefAttribute + u'>';
+    const qsizetype at = html.indexOf(start);
+    const qsizetype end = at < 0 ? -1 : html.indexOf(QLatin1String("</a>"), at + start.size());
+    if (end < 0)
+        return;
+    html.remove(end, 4);
+    html.remove(at, start.size());
 }
 
 QString idAttr(const QString &id)
@@ -119,7 +132,7 @@ void makeUnique(qxm::ConvertResult &r)
     for (size_t row = 1; row < n; ++row) {
         // A reference puts its anchor paragraph in front of its block.
         const QString &label = r.info[row].noteReference;
-        if (label.isEmpty() && !r.rows[row][qxm::glbchtml].startsWith(QLatin1String("<p style=\"font-size:1px;")))
+        if (label.isEmpty() && !r.rows[row][qxm::glbchtml].startsWith(picturerules::noteAnchorOpening))
             continue;
         const QString key = noteKey(label);
         Body *to = nullptr;
@@ -141,8 +154,15 @@ void makeUnique(qxm::ConvertResult &r)
         }
         QString &html = r.rows[row][qxm::glbchtml];
         replaceAttribute(html, idAttr(kNoteBody + key), idAttr(anchor));
-        replaceAttribute(html, hrefAttr(kNoteEnd + key), hrefAttr(kNoteEnd + target));
+        if (to)
+            replaceAttribute(html, hrefAttr(kNoteEnd + key), hrefAttr(kNoteEnd + target));
+        else
+            unlink(html, hrefAttr(kNoteEnd + key));  // no note of its label: it leads nowhere
     }
+    // A note that no reference leads to has no anchor to lead back to.
+    for (const Body &b : bodies)
+        if (!b.anchorTaken)
+            r.rows[b.row][qxm::glbchtml].remove(u' ' + hrefAttr(kNoteBody + b.final));
 
     // Headings, in book order; the contents heading's link to the title
     // follows the title's id.

@@ -17,7 +17,9 @@
 // - a note reference leads to the first footnote body of its label after
 //   it (the last one before it when none follows), and its anchor, the way
 //   back from that body, is "note-body-" and the body's key (a second
-//   reference to the same body gets an anchor of its own);
+//   reference to the same body gets an anchor of its own); a reference
+//   with no body of its label is no link, and the links of a body that no
+//   reference leads to lead nowhere, so they go (the ids stay);
 // - the headings then take their ids in book order.
 
 #include "qxm/qxmconvert.h"
@@ -51,7 +53,7 @@ bool bookPageId(const QString &id);
 
 // The key of a note's ids from its label as the block HTML shows it: the
 // label's text without its tags, its character references read, every
-// blank or line end "_" (an id holds no white space).
+// white space or control character "_" (an id holds neither).
 QString noteKey(const QString &label);
 
 // Every id of the converted book unique, as told above.

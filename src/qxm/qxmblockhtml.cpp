@@ -4,6 +4,7 @@
 
 #include "qxm/balance.h"
 #include "qxm/pageids.h"
+#include "qxm/picturerules.h"
 #include "qxm/qxmsteps.h"
 #include "qxm/qxmtext.h"
 
@@ -281,8 +282,7 @@ QString noteReference(const QString &html, QString &label)
     const QString key = pageids::noteKey(label);
     QString out;
     out.reserve(html.size() + 200);
-    out.append(QLatin1String("<p style=\"font-size:1px;line-height:1px;margin:0;padding:0;margin-top:-20px;\" "
-                             "id=\""))
+    out.append(picturerules::noteAnchorOpening)
         .append(attributeText(QStringLiteral("note-body-") + key))
         .append(QLatin1String("\">&nbsp;</p>"))
         .append(QStringView(html).left(open))

@@ -2,6 +2,7 @@
 
 #include "qxm/qxmconvert.h"
 #include "qxm/pageids.h"
+#include "qxm/picturerules.h"
 #include "qxm/qxmsteps.h"
 #include "kits/textops.h"
 
@@ -36,7 +37,7 @@ ConvertResult convert(const ConvertInput &in)
     r.booktitle = blocks[1].text;
 
     // What no block can hold when the whole book does not hold it.
-    const bool bookPictures = namesPicture(normalised);
+    const bool bookPictures = picturerules::namesPicture(normalised);
     const bool bookWeb = textops::inStr(normalised, QStringLiteral("http")) > 0;
     const bool bookPlaceholders = textops::inStr(normalised, QStringLiteral("space")) > 0;
 

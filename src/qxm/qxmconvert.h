@@ -113,8 +113,9 @@ ConvertResult convert(const ConvertInput &in);
 
 // The id of a heading, from its text as written (with or without its "#"
 // marks, inline marks, "<" plain or as "&lt;"): the inline marks' HTML is
-// left out, then lower case, blanks and . ' ; : , ! ? become "_", and runs
-// of "_" shrink. Line ends count as blanks.
+// left out, then lower case, white space, control characters and
+// . ' ; : , ! ? become "_", and runs of "_" shrink. Line ends count as
+// blanks.
 QString headingId(const QString &headingText, const QString &eol = QStringLiteral("\n"));
 
 // The URL path of the images folder: its file URL with a closing "/". The

@@ -15,10 +15,12 @@
 // text holds is kept behind an escape); the web pass reads that text, and
 // then the tokens are written as HTML by the nesting rule (nesting.h): a
 // closing mark with nothing open stays as its character, crossing marks
-// nest, and a mark still open is closed with its block's HTML at the
-// block's end. A block whose marks open and close in order gets exactly
-// the HTML of the eight steps.
+// nest (only their tags close and open again: each quotation mark stands
+// once, where the author typed it), and a mark still open is closed with
+// its block's HTML at the block's end. A block whose marks open and close
+// in order gets exactly the HTML of the eight steps.
 
+#include "kits/escape.h"
 #include "qxm/nesting.h"
 #include "qxm/qxmsteps.h"
 #include "qxm/qxmtext.h"
@@ -34,12 +36,20 @@ struct Protected {
     QString placeholder;
 };
 
+// A mark's opening is its lead and its opening tags, its closing its
+// closing tags and its trail: the quotation marks of the double quote
+// stand where the author typed it, the tags close and open again where
+// marks cross.
 struct Mark {
     QChar mark;
-    QString opening;
-    QString closing;
+    QString lead;
+    QString openTags;
+    QString closeTags;
+    QString trail;
     std::vector<Protected> hide;  // hidden in this order
     std::vector<Protected> back;  // put back in this order
+    QString opening() const { return lead + openTags; }
+    QString closing() const { return closeTags + trail; }
 };
 
 // (The question marks are split so that no trigraph is read.)
@@ -59,16 +69,16 @@ const std::vector<Mark> &marks()
                                QStringLiteral(" spacetilldancerspacespacetilldancerspace ")};
         const Protected tilde2back{QStringLiteral(" ~ ~ ") + trouble, tilde2.placeholder};
         std::vector<Mark> m;
-        m.push_back({u'"', QStringLiteral("&ldquo;<span style=\"color:purple\">"),
-                     QStringLiteral("</span>&rdquo;"), {}, {}});
-        m.push_back({u'_', QStringLiteral("<i><span style=\"color:green\">"),
-                     QStringLiteral("</span></i>"), {}, {}});
-        m.push_back({u'*', QStringLiteral("<b><span style=\"color:red\">"),
-                     QStringLiteral("</span></b>"), {ast9, ast6, ast3, ast1}, {ast1, ast3, ast6, ast9}});
-        m.push_back({u'`', QStringLiteral("<code><span style=\"color:orange\">"),
-                     QStringLiteral("</span></code>"), {kumquat}, {kumquat}});
-        m.push_back({u'~', QStringLiteral("<code><span style=\"color:magenta;font-size:20px\">"),
-                     QStringLiteral("</span></code>"), {tilde2, tilde}, {tilde, tilde2back}});
+        m.push_back({u'"', QStringLiteral("&ldquo;"), QStringLiteral("<span style=\"color:purple\">"),
+                     QStringLiteral("</span>"), QStringLiteral("&rdquo;"), {}, {}});
+        m.push_back({u'_', {}, QStringLiteral("<i><span style=\"color:green\">"), QStringLiteral("</span></i>"), {},
+                     {}, {}});
+        m.push_back({u'*', {}, QStringLiteral("<b><span style=\"color:red\">"), QStringLiteral("</span></b>"), {},
+                     {ast9, ast6, ast3, ast1}, {ast1, ast3, ast6, ast9}});
+        m.push_back({u'`', {}, QStringLiteral("<code><span style=\"color:orange\">"),
+                     QStringLiteral("</span></code>"), {}, {kumquat}, {kumquat}});
+        m.push_back({u'~', {}, QStringLiteral("<code><span style=\"color:magenta;font-size:20px\">"),
+                     QStringLiteral("</span></code>"), {}, {tilde2, tilde}, {tilde, tilde2back}});
         return m;
     }();
     return all;
@@ -162,12 +172,14 @@ struct OpenMark {
     nesting::Kind kind = nesting::Kind::Inline;
 };
 
+// Where marks cross, only the tags close and open again; the mark's own
+// close writes its trail, also when its tags were never opened again.
 struct MarkSink {
     QString &out;
-    void close(const OpenMark &m) { out.append(marks()[size_t(m.mark)].closing); }
-    void closeTarget(const OpenMark &m) { close(m); }
-    void dropTarget(const OpenMark &) {}
-    void reopen(const OpenMark &m) { out.append(marks()[size_t(m.mark)].opening); }
+    void close(const OpenMark &m) { out.append(marks()[size_t(m.mark)].closeTags); }
+    void closeTarget(const OpenMark &m) { out.append(marks()[size_t(m.mark)].closing()); }
+    void dropTarget(const OpenMark &m) { out.append(marks()[size_t(m.mark)].trail); }
+    void reopen(const OpenMark &m) { out.append(marks()[size_t(m.mark)].openTags); }
 };
 
 }  // namespace
@@ -232,7 +244,7 @@ QString resolveMarks(const QString &marked)
         const int k = tokenMark(c);
         if (tokenOpens(c)) {
             open.start(OpenMark{k}, sink);
-            out.append(marks()[size_t(k)].opening);
+            out.append(marks()[size_t(k)].opening());
         } else if (!open.end([k](const OpenMark &m) { return m.mark == k; }, sink)) {
             open.flush(sink);
             out.append(marks()[size_t(k)].mark);
@@ -306,7 +318,10 @@ QString headingId(const QString &headingText, const QString &eol)
 
     t = textops::trim(t).toLower();
     t = textops::trim(textops::replaceAll(t, QStringLiteral("#"), QString()));
-    t.replace(u' ', u'_');
+    // No white space and no control character: an id holds neither.
+    for (QChar &c : t)
+        if (escape::isBlankOrControl(c))
+            c = u'_';
     for (QChar c : {u'.', u'\'', u';', u':', u',', u'!', u'?'})
         t.replace(c, u'_');
     for (int pass = 0; pass < 2; ++pass)

@@ -1,6 +1,7 @@
 // Pictures and web addresses of qxm blocks: the image columns, web
 // pictures, links and the images-folder fallback.
 
+#include "qxm/picturerules.h"
 #include "qxm/qxmsteps.h"
 #include "qxm/qxmtext.h"
 #include "kits/escape.h"
@@ -11,25 +12,8 @@
 
 namespace qxm {
 
-namespace {
-
-const QString jpg = QStringLiteral(".jpg");
-const QString png = QStringLiteral(".png");
-const QString gif = QStringLiteral(".gif");
-
-// Drops everything up to and including the first "/", at most times times.
-QString afterSlashes(QString s, int times)
-{
-    for (int k = 0; k < times; ++k) {
-        const qsizetype slash = s.indexOf(u'/');
-        if (slash < 0)
-            break;
-        s = s.mid(slash + 1);
-    }
-    return s;
-}
-
-}  // namespace
+using picturerules::afterSlashes;
+using picturerules::namesPicture;
 
 // A URL as it stands in an attribute value: "&" written "&amp;".
 QString inAttribute(QString url)
@@ -61,11 +45,6 @@ QString addressAttribute(const QString &address)
 {
     // '"' is percent-encoded with the rest.
     return inAttribute(escape::uriEncoded(escape::decodedReferences(address)));
-}
-
-bool namesPicture(const QString &s)
-{
-    return text::has(s, jpg) || text::has(s, png) || text::has(s, gif);
 }
 
 ImageColumns imageColumns(const QString &blockText, const QString &workingText,
@@ -164,17 +143,14 @@ QString webPass(const QString &workingText, const QString &eol, WebContext &web,
     if (!text::has(workingText, http))
         return workingText;
 
-    if (text::has(workingText, jpg)) {
+    if (text::has(workingText, QStringLiteral(".jpg"))) {
         // The address runs from the first "http" to the first ".jpg" after
-        // it, as the author wrote it.
-        QString from = markedPlain(textops::trim(workingText));
-        from = from.mid(text::find(from, http));
-        const qsizetype dot = text::find(from, jpg);
-        const QString address = (dot >= 0 ? from.left(dot + 1) : QString()) + QStringLiteral("jpg");
-        const QString name = afterSlashes(address, 8);
-        QString alt = name;
-        for (const QString &ext : {jpg, QStringLiteral(".jpeg"), gif, png})
-            alt = textops::replaceFirst(alt, ext, QString());
+        // it, as the author wrote it ("jpg" alone when there is none).
+        QString address = picturerules::webPictureAddress(markedPlain(workingText));
+        if (address.isEmpty())
+            address = QStringLiteral("jpg");
+        const QString name = picturerules::nameOfAddress(address);
+        const QString alt = picturerules::withoutExtensions(name);
 
         imagesFolderFallback(web);
         QString source;
@@ -196,26 +172,35 @@ QString webPass(const QString &workingText, const QString &eol, WebContext &web,
         return out;
     }
 
-    // The first address becomes a link. Its text runs to the end of its
-    // line (of its cell in a table); its target is the address alone, up
-    // to the first blank. Marks that close where either ends stay around
-    // the link.
-    const qsizetype start = text::find(workingText, http);
-    qsizetype end = linkTextEnd(workingText, start, eol, table);
-    while (end > start && space(workingText[end - 1]))
-        --end;
-    end = withoutClosingMarks(workingText, start, end);
-    qsizetype addressEnd = start;
-    while (addressEnd < end && !space(workingText[addressEnd]))
-        ++addressEnd;
-    addressEnd = withoutClosingMarks(workingText, start, addressEnd);
-    const QString address = markedPlain(QStringView(workingText).mid(start, addressEnd - start));
+    // The first address becomes a link: the first "http" that starts an
+    // address a link may lead to (picturerules::linkTarget); any other
+    // stays text. Its text runs to the end of its line (of its cell in a
+    // table); its target is the address alone, up to the first blank.
+    // Marks that close where either ends stay around the link.
+    qsizetype start = -1, end = -1;
+    QString target;
+    for (qsizetype at = text::find(workingText, http); at >= 0 && target.isEmpty();
+         at = text::find(workingText, http, at + 1)) {
+        start = at;
+        end = linkTextEnd(workingText, start, eol, table);
+        while (end > start && space(workingText[end - 1]))
+            --end;
+        end = withoutClosingMarks(workingText, start, end);
+        qsizetype addressEnd = start;
+        while (addressEnd < end && !space(workingText[addressEnd]))
+            ++addressEnd;
+        addressEnd = withoutClosingMarks(workingText, start, addressEnd);
+        target = picturerules::linkTarget(
+            escape::decodedReferences(markedPlain(QStringView(workingText).mid(start, addressEnd - start))));
+    }
+    if (target.isEmpty())
+        return workingText;
 
     QString out;
-    out.reserve(workingText.size() + address.size() + 32);
+    out.reserve(workingText.size() + target.size() + 32);
     out.append(QStringView(workingText).left(start))
         .append(QLatin1String("<a href=\""))
-        .append(addressAttribute(address))
+        .append(inAttribute(target))
         .append(QLatin1String("\">"))
         .append(QStringView(workingText).mid(start, end - start))
         .append(QLatin1String("</a>"))

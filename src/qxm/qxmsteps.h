@@ -39,10 +39,6 @@ QStringList classify(const std::vector<Block> &blocks);
 
 // --- The block pass ----------------------------------------------------------
 
-// True when the text names a picture (".jpg", ".png" or ".gif"): the
-// image-block test. A text that fails it holds no image block.
-bool namesPicture(const QString &text);
-
 struct ImageColumns {
     QString width, height, name, url;
 };

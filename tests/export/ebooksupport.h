@@ -144,13 +144,30 @@ inline QStringList xmlValues(const QString &xml, const QString &name, const QStr
 
 // Lines an author may well write that trip pages up: stray and crossing
 // marks, marks around links, "]]>" in a paragraph, a heading, a table and
-// a note, links in tables, ids that collide. Each is a chapter (its
-// heading first) of a book of its own (hostileLineBook), or all of them of
-// one book (hostileLinesBook). The hrefs are those its links must have.
+// a note, links in tables, ids that collide, words that hold "http" and
+// addresses that are none, white space and "autotoc" in headings, control
+// characters, pictures whose names differ only in letter case and a
+// damaged one. Each is a chapter (its heading first) of a book of its own
+// (hostileLineBook), or all of them of one book (hostileLinesBook).
+// - hrefs: links every page must have; packagedHrefs: links the pages of
+//   the output folders must have (the HTML5 folder's page, the XHTML and
+//   the mobi page), where a picture without its copy becomes a link;
+// - shown: texts the page must show as they stand (blanks collapsed);
+// - pictures: fixture files (tests/export/fixtures/pictures) and the
+//   names they have in the images folder;
+// - notPackaged: pictures no output folder may hold, which the run names.
+struct HostilePicture {
+    QString fixture;
+    QString name;
+};
 struct HostileLine {
     const char *name;
     QString chapter;
     QStringList hrefs;
+    QStringList shown = {};
+    QStringList packagedHrefs = {};
+    std::vector<HostilePicture> pictures = {};
+    QStringList notPackaged = {};
 };
 inline std::vector<HostileLine> hostileLines()
 {
@@ -158,12 +175,20 @@ inline std::vector<HostileLine> hostileLines()
     return {
         {"stray closing marks", "Strays\n\nStray a_ b* c\" d` e~ and ab_. closings.", {}},
         {"crossing marks", "Crossings\n\nCrossing _a *b_ c* and \"q _r\" s_ end.", {}},
+        {"crossing marks with a double quote", "Said\n\nShe said _a \"bold_ claim\" today.", {},
+         {"She said a \u201cbold claim\u201d today."}},
         {"marks left open", "Open Marks\n\nOpen _italic and *bold and \"quote and `code and ~tilde", {}},
         {"marks left open in a list", "Lists\n\n * _one\n * two\n * *three", {}},
         {"marks around a link", "Links\n\n_see http://example.com/x_ more words.", {"http://example.com/x"}},
         {"quotes around a link", "Quoted Links\n\n\"http://example.com/q\"", {"http://example.com/q"}},
         {"a link with markup in it", "Odd Links\n\ngo http://example.com/a<b\"c?x=1&y=2 now",
          {"http://example.com/a%3Cb%22c?x=1&amp;y=2"}},
+        {"words that hold http", "Protocols\n\nThe HTTP protocol and httpd serve pages.", {},
+         {"The HTTP protocol and httpd serve pages."}},
+        {"addresses that are none", "Not Addresses\n\nSee http:x and more.\n\nAt http://[::1 now.\n\n"
+                                    "Port http://example.com:99999/a here.", {},
+         {"See http:x and more.", "At http://[::1 now.", "Port http://example.com:99999/a here."}},
+        {"a host in other letters", "Letters\n\nSee http://\u4f8b\u3048.jp/ now.", {"http://xn--r8jz45g.jp/"}},
         {"]]> in a paragraph", "Data\n\nXML uses <![CDATA[ x ]]> sections.", {}},
         {"]]> in a heading", "Head2 [z]]> y\n\nA heading with brackets.", {}},
         {"]]> in a table", "Tables\n\n | a ]]> | b |\n | c | d ]]> |", {}},
@@ -175,8 +200,18 @@ inline std::vector<HostileLine> hostileLines()
         {"headings named as the page's own ids", "Button1\n\nOne." + six + "Chunk2\n\nTwo." + six + "Magicmark\n\nThree.", {}},
         {"notes that start again", "First\n\nA [1].\n\n[1] First one." + six + "Second\n\nB [1] and [a b].\n\n[1] Second one.\n\n[a b] Spaced.", {}},
         {"a heading with a web link", "See http://example.com/h here\n\nBody.", {"http://example.com/h"}},
+        {"white space in headings", "Tab\there\n\nOne." + six + "Form\ffeed\n\nTwo.", {}},
         {"ampersands and controls", "Odd Text\n\nAT&T and R&D; with\x0b controls\x07 and &bogus; here.", {}},
+        {"controls between words", "Controls\n\nform\x0c" "feed, vertical\x0btab and bell\x07ring.", {},
+         {"form feed, vertical tab and bell ring."}},
         {"the contents box", "Contents\n\nautotoc", {}},
+        {"the contents box in a heading", "Contents autotoc\n\nBody.", {}},
+        {"the contents box in a paragraph", "Boxes\n\nSee the autotoc above.", {}},
+        {"pictures named alike but for letter case",
+         "Twins\n\nhttp://example.com/a/Twin.jpg\n\nhttp://example.com/b/twin.jpg", {}, {}, {},
+         {{"twin-upper.jpg", "Twin.jpg"}, {"twin-lower.jpg", "twin.jpg"}}},
+        {"a damaged picture", "Damaged\n\nhttp://example.com/pictures/broken.jpg", {}, {},
+         {"http://example.com/pictures/broken.jpg"}, {{"broken.jpg", "broken.jpg"}}, {"broken.jpg"}},
         {"every kind of block",
          "Blocks\n\n1 numbered\n\n one blank\n\n  two\n\n   three\n\n    four\n\n     five\n\n      six\n\n"
          " > quote\n > more\n\n : colon quote\n\n ; term:\n\n ; definition\n\n # one\n # two\n\n"
@@ -184,6 +219,17 @@ inline std::vector<HostileLine> hostileLines()
          " | a | b |\n | c | d |\n\n***\n\n******\n\n*********\n\n### Three\n\n#### Four\n\n##### Five\n\n###### Six",
          {}},
     };
+}
+
+// The images folder holding exactly the pictures of the lines.
+inline void placePictures(const QString &images, const std::vector<HostileLine> &lines)
+{
+    QDir folder(images);
+    for (const QString &file : folder.entryList(QDir::Files))
+        folder.remove(file);
+    for (const HostileLine &line : lines)
+        for (const HostilePicture &p : line.pictures)
+            QFile::copy(fixture(QStringLiteral("pictures/") + p.fixture), images + u'/' + p.name);
 }
 inline QString hostileLineBook(const HostileLine &line)
 {
@@ -199,24 +245,47 @@ inline QString hostileLinesBook()
 
 // What tests/support/pagecheck.py finds in a page (see there): kind "html"
 // or "xml"; blocks, the HTML of every chunk (empty: not compared); the
-// book's text, whose words the page must hold in order.
-inline QJsonObject pageCheck(const QString &kind, const QString &page, const QStringList &blocks, const QString &book)
+// book's text, whose words the page must hold in order; texts the page
+// must show as they stand. Several pages are judged in one run.
+struct PageJob {
+    QString kind;
+    QString page;
+    QStringList blocks;
+    QString book;
+    QStringList shown = {};
+};
+inline std::vector<QJsonObject> pageChecks(const std::vector<PageJob> &jobs)
 {
     QTemporaryDir dir;
-    testenv::writeFile(dir.filePath("page"), page);
     QJsonArray list;
-    for (const QString &b : blocks)
-        list.append(b.isNull() ? QJsonValue() : QJsonValue(b));
-    testenv::writeFile(dir.filePath("blocks.json"), QString::fromUtf8(QJsonDocument(list).toJson()));
-    testenv::writeFile(dir.filePath("book"), book);
+    for (size_t k = 0; k < jobs.size(); ++k) {
+        const PageJob &job = jobs[k];
+        const QString at = dir.filePath(QString::number(k));
+        testenv::writeFile(at + ".page", job.page);
+        QJsonArray blocks;
+        for (const QString &b : job.blocks)
+            blocks.append(b.isNull() ? QJsonValue() : QJsonValue(b));
+        testenv::writeFile(at + ".blocks", QString::fromUtf8(QJsonDocument(blocks).toJson()));
+        testenv::writeFile(at + ".book", job.book);
+        testenv::writeFile(at + ".shown", QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(job.shown)).toJson()));
+        list.append(QJsonArray::fromStringList({job.kind, at + ".page", job.blocks.isEmpty() ? QString() : at + ".blocks",
+                                                at + ".book", at + ".shown"}));
+    }
+    testenv::writeFile(dir.filePath("jobs"), QString::fromUtf8(QJsonDocument(list).toJson()));
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {testenv::sourceDir() + QStringLiteral("/tests/support/pagecheck.py"), kind, dir.filePath("page"),
-             blocks.isEmpty() ? QString() : dir.filePath("blocks.json"), dir.filePath("book")});
-    if (!p.waitForFinished(300000) || p.exitCode() != 0)
-        return {{"failed", QStringLiteral("pagecheck.py (packages python3, python3-html5lib): ")
-                               + QString::fromUtf8(p.readAllStandardError())}};
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    p.start(QStringLiteral("/usr/bin/python3"), {testenv::sourceDir() + QStringLiteral("/tests/support/pagecheck.py"),
+                                                 QStringLiteral("--jobs"), dir.filePath("jobs")});
+    const bool ran = p.waitForFinished(600000) && p.exitCode() == 0;
+    const QJsonArray results = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+    std::vector<QJsonObject> out;
+    for (size_t k = 0; k < jobs.size(); ++k) {
+        if (!ran || qsizetype(k) >= results.size())
+            out.push_back({{"failed", QStringLiteral("pagecheck.py (packages python3, python3-html5lib): ")
+                                          + QString::fromUtf8(p.readAllStandardError())}});
+        else
+            out.push_back(results[qsizetype(k)].toObject());
+    }
+    return out;
 }
 
 // Every "&" of the text that starts no entity or character reference.

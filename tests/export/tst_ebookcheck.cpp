@@ -169,7 +169,7 @@ private slots:
         QTest::newRow("hostile book") << hostileBook() << true << QStringList{};
         QTest::newRow("marks, headings, links, pictures") << marksBook() << true << QStringList{"cat.jpg"};
         QTest::newRow("pictures by their web addresses") << marksBook() << false << QStringList{};
-        QTest::newRow("hostile lines") << hostileLinesBook() << true << QStringList{};
+        QTest::newRow("hostile lines") << hostileLinesBook() << true << QStringList{"Twin.jpg", "twin-2.jpg"};
         QTest::newRow("corpus book") << corpusbook::readBook(corpusNovel()) << true << QStringList{};
     }
     void epubcheckAndXmllint()
@@ -180,9 +180,11 @@ private slots:
         if (text.isEmpty())
             QSKIP(qPrintable("the corpus's novel is not at " + corpusNovel() + " (set VAXO_CORPUS_DIR)"));
 
-        // The images folder holds copies of the fixture picture as
-        // storm.jpg and cat.jpg; dog.jpg is missing.
+        // The images folder holds the pictures of the hostile lines and
+        // copies of the fixture picture as storm.jpg and cat.jpg; dog.jpg
+        // is missing.
         const QString images = imagesFolder();
+        placePictures(images, hostileLines());
         for (const QString name : {"storm.jpg", "cat.jpg"}) {
             QFile::remove(images + u'/' + name);
             QVERIFY(QFile::copy(fixture("clean/images/storm.jpg"), images + u'/' + name));
@@ -215,6 +217,7 @@ private slots:
     void secondRunWithAPictureRemoved()
     {
         const QString images = imagesFolder();
+        placePictures(images, {});  // none of the hostile lines' own
         const QStringList names = {"cat.jpg", "dog.jpg", QString::fromUtf8("\u00fc ber.jpg")};
         for (const QString &name : names) {
             QFile::remove(images + u'/' + name);

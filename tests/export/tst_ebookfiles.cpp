@@ -19,7 +19,9 @@
 #include "qxm/qxmconvert.h"
 #include "testenv.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QDirIterator>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -201,8 +203,8 @@ private slots:
                                        << "a<br />b<br /><img src=\"x.jpg\" alt=\"x\" /><hr style=\"w\" />";
         QTest::newRow("link in a link") << "<a href=\"#a\">x<a href=\"#b\">y</a>z</a>"
                                         << "<a href=\"#a\">x</a><a href=\"#b\">y</a>z";
-        QTest::newRow("control characters") << QString("<p id=\"a\x0b" "b\">a\x0b" "b\x0c" "c\x1b" "d\x07" "e\tf</p>")
-                                            << "<p id=\"ab\">abcde\tf</p>";
+        QTest::newRow("control characters: blanks") << QString("<p id=\"a\x0b" "b\">a\x0b" "b\x0c" "c\x1b" "d\x07" "e\tf</p>")
+                                                    << "<p id=\"a b\">a b c d e\tf</p>";
         QTest::newRow("cdata end") << "<p>x ]]> y ]>]]</p>" << "<p>x ]]&gt; y ]&gt;]]</p>";
         // Two pieces of text whose "]]" and ">" meet.
         QTest::newRow("cdata end across pieces") << "[<a href=\"#n\">x ]</a>]> y" << "[<a href=\"#n\">x ]</a>]&gt; y";
@@ -371,17 +373,26 @@ private slots:
     }
 
     // Web ".jpg" pictures: those with a regular file in the images folder
-    // are copied beside both pages, once per file name, with the media type
-    // their bytes have; the others become links to their addresses and are
-    // named with the reason.
+    // that decodes whole are copied beside both pages, once per file name
+    // (no two names alike but for letter case), with the media type their
+    // bytes have; the others become links to their addresses and are named
+    // with the reason.
     void webPictures()
     {
         const QString images = imagesFolder();
         const QByteArray jpeg = readBytes(fixture("clean/images/storm.jpg"));
-        const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(24, 'x');
+        QByteArray png;
+        QBuffer buffer(&png);
+        QImage picture(4, 3, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+        const QByteArray cutPng = png.left(png.size() - 20);
         testenv::writeFile(images + "/fake.jpg", "not a picture");
-        for (const auto &[name, bytes] : {std::pair{QString("cat.jpg"), jpeg}, std::pair{QString("my cat.jpg"), jpeg},
-                                          std::pair{QString("png.jpg"), png}}) {
+        for (const auto &[name, bytes] :
+             {std::pair{QString("cat.jpg"), jpeg}, std::pair{QString("my cat.jpg"), jpeg}, std::pair{QString("png.jpg"), png},
+              std::pair{QString("CAT.jpg"), readBytes(fixture("pictures/twin-upper.jpg"))},
+              std::pair{QString("broken.jpg"), readBytes(fixture("pictures/broken.jpg"))},
+              std::pair{QString("cut.jpg"), jpeg.left(jpeg.size() / 2)}, std::pair{QString("cutpng.jpg"), cutPng}}) {
             QFile f(images + u'/' + name);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(bytes);
@@ -392,9 +403,11 @@ private slots:
         const QString six(6, u'\n');
         const Book book = convertBook("Pictures\n\nby Me" + six + "Cats\n\nhttp://a.org/p/cat.jpg\n\nhttp://b.org/q/cat.jpg"
                                       "\n\nhttp://a.org/my cat.jpg\n\nhttp://a.org/png.jpg\n\nhttp://a.org/dog.jpg"
-                                      "\n\nhttp://a.org/fake.jpg\n\nhttp://a.org/out.jpg\n");
+                                      "\n\nhttp://a.org/fake.jpg\n\nhttp://a.org/out.jpg\n\nhttp://a.org/CAT.jpg"
+                                      "\n\nhttp://a.org/broken.jpg\n\nhttp://a.org/cut.jpg\n\nhttp://a.org/cutpng.jpg\n");
         const std::vector<ebookset::Entry> entries = ebookset::entries(book.input());
-        for (const QString name : {"cat.jpg", "my cat.jpg", "png.jpg", "fake.jpg", "out.jpg"})
+        for (const QString name : {"cat.jpg", "my cat.jpg", "png.jpg", "fake.jpg", "out.jpg", "CAT.jpg", "broken.jpg",
+                                   "cut.jpg", "cutpng.jpg"})
             QFile::remove(images + u'/' + name);
         QFile::remove(outside);
 
@@ -414,25 +427,36 @@ private slots:
         QVERIFY(myCat.startsWith("my_cat-") && myCat.endsWith(".jpg") && myCat.size() == 19);
         QCOMPARE(ebookpictures::packageName("my cat.jpg"), myCat);
         QVERIFY(ebookpictures::packageName("my_cat.jpg") != myCat);
-        QCOMPARE(copies.keys(), (QStringList{"howto-epub/cat.jpg", "howto-epub/" + myCat, "howto-epub/png.jpg",
-                                            "howto-html5/cat.jpg", "howto-html5/" + myCat, "howto-html5/png.jpg",
-                                            "howto-mobi/cat.jpg", "howto-mobi/" + myCat, "howto-mobi/png.jpg"}));
+        QStringList expected;
+        for (const QString folder : {"howto-epub/", "howto-html5/", "howto-mobi/"})
+            for (const QString &name : {QString("CAT-2.jpg"), QString("cat.jpg"), myCat, QString("png.jpg")})
+                expected.append(folder + name);
+        QCOMPARE(copies.keys(), expected);
         QCOMPARE(copies["howto-mobi/cat.jpg"], jpeg);
         QCOMPARE(copies["howto-epub/png.jpg"], png);
-        QCOMPARE(skipped, (QStringList{"howto-epub/dog.jpg (no copy in the images folder)",
-                                       "howto-epub/fake.jpg (not a JPEG, PNG or GIF picture)",
-                                       "howto-epub/out.jpg (its name leads out of the images folder)"}));
+        QCOMPARE(copies["howto-html5/CAT-2.jpg"], readBytes(fixture("pictures/twin-upper.jpg")));
+        QCOMPARE(skipped.size(), 6);
+        const QStringList reasons = {"dog.jpg (no copy in the images folder)",
+                                     "fake.jpg (not a JPEG, PNG or GIF picture)",
+                                     "out.jpg (its name leads out of the images folder)",
+                                     "broken.jpg (the picture does not decode whole: ",
+                                     "cut.jpg (the picture does not decode whole: ",
+                                     "cutpng.jpg (the picture does not decode whole: "};
+        for (const QString &reason : reasons)
+            QVERIFY2(std::any_of(skipped.cbegin(), skipped.cend(),
+                                 [&](const QString &s) { return s.startsWith("howto-epub/" + reason); }),
+                     qPrintable(reason + " in " + skipped.join(u'\n')));
         for (const QString opf : {"howto-epub/howto.opf", "howto-mobi/howto-mobi.opf"}) {
             const QString &package = texts[opf];
-            QCOMPARE(xmlValues(package, "item", "id").mid(2), (QStringList{"cat.jpg", myCat, "png.jpg"}));
-            QCOMPARE(xmlValues(package, "item", "href").mid(2), (QStringList{"cat.jpg", myCat, "png.jpg"}));
+            QCOMPARE(xmlValues(package, "item", "id").mid(2), (QStringList{"cat.jpg", myCat, "png.jpg", "CAT-2.jpg"}));
+            QCOMPARE(xmlValues(package, "item", "href").mid(2), (QStringList{"cat.jpg", myCat, "png.jpg", "CAT-2.jpg"}));
             QCOMPARE(xmlValues(package, "item", "media-type").mid(2),
-                     (QStringList{"image/jpeg", "image/jpeg", "image/png"}));
+                     (QStringList{"image/jpeg", "image/jpeg", "image/png", "image/jpeg"}));
         }
         for (const QString page : {"howto-epub/howto.html", "howto-mobi/howto-mobi.html"}) {
             const QString &xhtml = texts[page];
-            QCOMPARE(xmlValues(xhtml, "img", "src"), (QStringList{"cat.jpg", "cat.jpg", myCat, "png.jpg"}));
-            for (const QString name : {"dog.jpg", "fake.jpg", "out.jpg"})
+            QCOMPARE(xmlValues(xhtml, "img", "src"), (QStringList{"cat.jpg", "cat.jpg", myCat, "png.jpg", "CAT-2.jpg"}));
+            for (const QString name : {"dog.jpg", "fake.jpg", "out.jpg", "broken.jpg", "cut.jpg", "cutpng.jpg"})
                 QVERIFY2(xhtml.contains("<a href=\"http://a.org/" + name + "\">" + name + "</a>"), qPrintable(name));
         }
         // Without an images folder the pictures keep their web addresses:
@@ -466,7 +490,7 @@ private slots:
         QTest::newRow("no semicolon") << "AT&T &copy &#12" << "AT&amp;T &amp;copy &amp;#12";
         QTest::newRow("unknown name") << "&bogus;" << "&amp;bogus;";
         QTest::newRow("cdata end") << "]]>" << "]]&gt;";
-        QTest::newRow("control chars") << QString("a\x01" "b\x0c" "c\td\ne") << "abc\td\ne";
+        QTest::newRow("control chars: blanks") << QString("a\x01" "b\x0c" "c\x7f" "d\td\ne") << "a b c d\td\ne";
         QTest::newRow("astral") << QString::fromUtf8("\U0001F600") << QString::fromUtf8("\U0001F600");
         QTest::newRow("lone surrogate") << (QString("a") + QChar(0xD800) + "b") << "ab";
         QTest::newRow("noncharacter") << (QString("a") + QChar(0xFFFE) + "b") << "ab";
@@ -494,12 +518,13 @@ private slots:
         QTest::newRow("references kept") << "&mdash;&lt;&amp;&apos;&#169;&#x2014;" << "&mdash;&lt;&amp;&apos;&#169;&#x2014;";
         QTest::newRow("stray ampersands") << "AT&T R&D; &bogus; &copy &#0; &#x7f; &"
                                           << "AT&amp;T R&amp;D; &amp;bogus; &amp;copy &amp;#0; &amp;#x7f; &amp;";
+        // A control character is a blank, so the words around it stay apart.
         QTest::newRow("characters a page cannot hold")
             << (QString("a\x0b" "b\x07" "c\x7f" "d") + QChar(0x85) + "e" + QChar(0xFDD0) + "f" + QChar(0xFFFE) + "g"
                 + QChar(0xD800) + "h")
-            << "abcdefgh";
-        QTest::newRow("white space and far characters stay") << QString::fromUtf8("a\tb\nc\fd\re \U0001F600")
-                                                             << QString::fromUtf8("a\tb\nc\fd\re \U0001F600");
+            << "a b c d efgh";
+        QTest::newRow("white space and far characters stay, a form feed a blank")
+            << QString::fromUtf8("a\tb\nc\fd\re \U0001F600") << QString::fromUtf8("a\tb\nc d\re \U0001F600");
     }
     void escapeHtmlCleaned()
     {

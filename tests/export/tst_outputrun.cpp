@@ -192,21 +192,34 @@ private slots:
         QCOMPARE(check.exitCode(), 0);
     }
 
-    // A web picture with no local copy: the e-books link to its address,
-    // the run says which picture it could not copy, and still ends with
-    // the finish sound.
+    // A web picture with no local copy, or a damaged one: the e-books link
+    // to its address, the run says which picture it could not copy and
+    // why, and still ends with the finish sound.
+    void pictureWithoutItsCopy_data()
+    {
+        QTest::addColumn<bool>("damaged");  // else: no copy
+        QTest::addColumn<QString>("why");
+        QTest::newRow("no copy") << false << "howto-epub/storm.jpg (no copy in the images folder)";
+        QTest::newRow("a damaged copy") << true << "howto-epub/storm.jpg (the picture does not decode whole: ";
+    }
     void pictureWithoutItsCopy()
     {
-        QVERIFY(QFile::remove(desktop() + "/vaxo-folder/images/storm.jpg"));
+        QFETCH(bool, damaged);
+        QFETCH(QString, why);
+        const QString picture = desktop() + "/vaxo-folder/images/storm.jpg";
+        QVERIFY(QFile::remove(picture));
+        if (damaged)
+            QVERIFY(QFile::copy(fixture("pictures/broken.jpg"), picture));
         const int plays = w->MoviePlayer1->playCount();
         w->outputbutton->onAction();
         QVERIFY(bookfixture::outputDone(*w));
         QVERIFY(!QFileInfo::exists(desktop() + "/howto-epub/storm.jpg"));
+        QVERIFY(!QFileInfo::exists(desktop() + "/howto-html5/storm.jpg"));
         QVERIFY(!QFileInfo::exists(desktop() + "/howto-mobi/storm.jpg"));
         const QStringList messages = Prompts::shownMessages();
-        QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages[0].contains("howto-epub/storm.jpg (no copy in the images folder)"), qPrintable(messages[0]));
-        QVERIFY(!messages[0].contains("Not written"));
+        QVERIFY2(messages.size() == 1 + damaged, qPrintable(messages.join("\n----\n")));  // the PDF's too
+        QVERIFY2(messages.last().contains(why), qPrintable(messages.last()));
+        QVERIFY(!messages.last().contains("Not written"));
         QVERIFY(QString::fromUtf8(readBytes(desktop() + "/howto-epub/howto.html"))
                     .contains("<a href=\"http://example.com/pictures/storm.jpg\">storm.jpg</a>"));
         QVERIFY(!QString::fromUtf8(readBytes(desktop() + "/howto-epub/howto.opf")).contains("storm"));

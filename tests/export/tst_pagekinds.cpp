@@ -1,17 +1,20 @@
 // Every kind of page a reader opens, from lines that trip pages up: the
 // book page (the conversion's and the render's), the Desktop copy,
-// howto5.html, the HTML5 folder's page, the XHTML page and the mobi page.
-// HTML is read as a browser reads it (html5lib), XML by the XML parser.
+// howto5.html, the HTML5 folder's page, the XHTML page and the mobi page;
+// and the pictures the output folders hold. HTML is read as a browser
+// reads it (html5lib), XML by the XML parser.
 
 #include "app/bookfile.h"
 #include "corpusbook.h"
 #include "ebooksupport.h"
 #include "export/ebookset.h"
 #include "kits/pagetemplate.h"
+#include "kits/picturecheck.h"
 #include "qxm/balance.h"
 #include "qxm/bookpage.h"
 #include "testenv.h"
 
+#include <QHash>
 #include <QJsonArray>
 
 using namespace ebooksupport;
@@ -25,11 +28,11 @@ struct Page {
     QString text;
     bool wholeDocument;  // false: the book page's second end of document follows its first "</body>"
     bool chunks;
+    bool packaged;  // a page of an output folder
 };
 
-std::vector<Page> pagesOf(const Book &book)
+std::vector<Page> pagesOf(const Book &book, const std::vector<ebookset::Entry> &entries)
 {
-    const std::vector<ebookset::Entry> entries = ebookset::entries(book.input());
     auto entry = [&](const QString &path) {
         for (const ebookset::Entry &e : entries)
             if (e.path == path)
@@ -39,24 +42,26 @@ std::vector<Page> pagesOf(const Book &book)
     const QString render = bookpage::assemble(pageTemplateText(), book.converted.rows, book.converted.info,
                                               book.converted.titleId, "\n", false);
     return {
-        {"the conversion's book page", "html", book.ghall, false, true},
-        {"the render's book page", "html", render, false, true},
-        {"the Desktop copy", "html", bookfile::desktopCopy(book.ghall, "\n"), false, true},
-        {"howto5.html", "html", entry("howto5.html"), true, true},
-        {"the HTML5 folder's page", "html", entry("howto-html5/howto.html"), true, true},
-        {"the XHTML page", "xml", entry("howto-epub/howto.html"), true, false},
-        {"the mobi page", "xml", entry("howto-mobi/howto-mobi.html"), true, false},
+        {"the conversion's book page", "html", book.ghall, false, true, false},
+        {"the render's book page", "html", render, false, true, false},
+        {"the Desktop copy", "html", bookfile::desktopCopy(book.ghall, "\n"), false, true, false},
+        {"howto5.html", "html", entry("howto5.html"), true, true, false},
+        {"the HTML5 folder's page", "html", entry("howto-html5/howto.html"), true, true, true},
+        {"the XHTML page", "xml", entry("howto-epub/howto.html"), true, false, true},
+        {"the mobi page", "xml", entry("howto-mobi/howto-mobi.html"), true, false, true},
     };
 }
 
 // The block HTML of every chunk; those with the contents box are not
-// compared.
-QStringList chunkBlocks(const Book &book)
+// compared, nor those with pictures where the page names them otherwise
+// (`pictures` false: the HTML5 pages name them by file name).
+QStringList chunkBlocks(const Book &book, bool pictures)
 {
     QStringList blocks;
     for (const qxm::BlockRow &row : book.converted.rows) {
         const QString &html = row[qxm::glbchtml];
-        blocks.append(html.contains("autotoc", Qt::CaseInsensitive) ? QString() : html);
+        const bool compared = !html.contains("autotoc", Qt::CaseInsensitive) && (pictures || !html.contains("<img"));
+        blocks.append(compared ? html : QString());
     }
     return blocks;
 }
@@ -77,44 +82,63 @@ class TstPageKinds : public QObject {
 private slots:
     void hostileLines_data()
     {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QStringList>("hrefs");
-        for (const HostileLine &line : ebooksupport::hostileLines())
-            QTest::newRow(line.name) << hostileLineBook(line) << line.hrefs;
-        QTest::newRow("the corpus book") << corpusbook::readBook(corpusbook::defaultNovelPath()) << QStringList{};
+        QTest::addColumn<int>("line");  // in ebooksupport::hostileLines(); -1: the corpus book
+        const std::vector<HostileLine> lines = ebooksupport::hostileLines();
+        for (size_t k = 0; k < lines.size(); ++k)
+            QTest::newRow(lines[k].name) << int(k);
+        QTest::newRow("the corpus book") << -1;
     }
     // Each page parses without error (the book page and its Desktop copy
     // before their first "</body>", after which the book page's described
-    // second end of document stands), every id is unique and not empty,
-    // every address is one a URL holds as it stands, every block's marks
-    // close within it, no chunk holds anything of another block, the
-    // links lead where the text says, and the page holds every word of the
-    // book in order.
+    // second end of document stands), every id is unique, not empty and
+    // holds no white space or control character, every address is one a
+    // URL holds as it stands, every link leads somewhere (a real web
+    // address, an id of the page, a heading's described link), no block
+    // stands in a paragraph, heading or link, every block's marks close
+    // within it, no chunk holds anything of another block, the links lead
+    // where the text says, the page holds every word of the book in order
+    // and shows each double quote once, and it shows what the line must.
+    // The output folders hold only pictures that decode whole, none two
+    // whose names differ only in letter case, and say which they left out.
     void hostileLines()
     {
-        QFETCH(QString, text);
-        QFETCH(QStringList, hrefs);
+        QFETCH(int, line);
+        const std::vector<HostileLine> lines = ebooksupport::hostileLines();
+        const HostileLine none{"the corpus book", {}, {}};
+        const HostileLine &hostile = line < 0 ? none : lines[size_t(line)];
+        const QString text = line < 0 ? corpusbook::readBook(corpusbook::defaultNovelPath()) : hostileLineBook(hostile);
         if (text.isEmpty())
             QSKIP(qPrintable("the corpus's novel is not at " + corpusbook::defaultNovelPath() + " (set VAXO_CORPUS_DIR)"));
-        const Book book = convertBook(text, pageTemplateText(), FolderItem());
+        const QString images = imagesFolder();
+        placePictures(images, {hostile});
+        const Book book = convertBook(text, pageTemplateText(), FolderItem(images));
 
         // Every block's HTML nests by itself: the nesting rule changes none.
         for (const qxm::BlockRow &row : book.converted.rows)
             QCOMPARE(qxm::balancedHtml(row[qxm::glbchtml]), row[qxm::glbchtml]);
 
-        const QStringList blocks = chunkBlocks(book);
-        for (const Page &page : pagesOf(book)) {
-            const QJsonObject r = pageCheck(page.kind, page.text, page.chunks ? blocks : QStringList(), text);
+        const std::vector<ebookset::Entry> entries = ebookset::entries(book.input());
+        const QStringList blocks = chunkBlocks(book, true), blocksByName = chunkBlocks(book, false);
+        const std::vector<Page> pages = pagesOf(book, entries);
+        std::vector<PageJob> jobs;
+        for (const Page &page : pages)
+            jobs.push_back({page.kind, page.text,
+                            !page.chunks ? QStringList() : page.wholeDocument ? blocksByName : blocks, text,
+                            hostile.shown});
+        const std::vector<QJsonObject> checked = pageChecks(jobs);
+        for (size_t k = 0; k < pages.size(); ++k) {
+            const Page &page = pages[k];
+            const QJsonObject &r = checked[k];
             const QString what = page.name + ": " + QString::fromUtf8(QJsonDocument(r).toJson(QJsonDocument::Compact));
             QVERIFY2(!r.contains("failed"), qPrintable(what));
             QVERIFY2(strings(r[page.wholeDocument ? "errors" : "errorsBeforeBody"]).isEmpty(), qPrintable(what));
-            QVERIFY2(strings(r["duplicateIds"]).isEmpty(), qPrintable(what));
-            QVERIFY2(r["emptyIds"].toArray().isEmpty(), qPrintable(what));
-            QVERIFY2(r["badAddresses"].toArray().isEmpty(), qPrintable(what));
-            QVERIFY2(r["chunksUnlike"].toArray().isEmpty(), qPrintable(what));
+            for (const char *none : {"duplicateIds", "emptyIds", "badAddresses", "deadLinks", "blocksInPhrasing",
+                                     "chunksUnlike", "shownMissing"})
+                QVERIFY2(r[none].toArray().isEmpty(), qPrintable(QString(none) + " in " + what));
             QCOMPARE(r["paragraphsInMarks"].toInt(), 0);
             QVERIFY2(r["wordsMissing"].isNull(), qPrintable(what));
-            for (const QString &href : hrefs)
+            QVERIFY2(r["quotesUnlike"].isNull(), qPrintable(what));
+            for (const QString &href : hostile.hrefs + (page.packaged ? hostile.packagedHrefs : QStringList()))
                 QVERIFY2(page.text.contains("href=\"" + href + "\""), qPrintable(page.name + ": no link to " + href));
             // No "]]>" reaches an XML file.
             if (page.kind == "xml")
@@ -123,10 +147,37 @@ private slots:
         // The book page's errors are its described second end of document:
         // what follows its first "</body>" (the open gourd it ends, the
         // bottom button and scripts after "</html>").
-        const QJsonObject whole = pageCheck("html", book.ghall, {}, text);
-        for (const QString &e : strings(whole["errors"]))
+        for (const QString &e : strings(checked.front()["errors"]))
             QVERIFY2(e.contains("expected-one-end-tag-but-got-another") || e.contains("expected-eof-but-got-start-tag"),
                      qPrintable(e));
+
+        // Pictures: each folder's files differ in more than letter case,
+        // every copy decodes whole, and those left out are named.
+        QHash<QString, QString> seen;  // case-folded path -> path
+        QStringList skipped;
+        for (const ebookset::Entry &e : entries) {
+            if (!e.skipped.isEmpty()) {
+                skipped.append(e.path.mid(e.path.lastIndexOf(u'/') + 1));
+                continue;
+            }
+            if (e.remove)
+                continue;
+            const QString folded = e.path.toCaseFolded();
+            QVERIFY2(!seen.contains(folded), qPrintable(e.path + " and " + seen.value(folded)));
+            seen.insert(folded, e.path);
+            if (e.isBytes())
+                QVERIFY2(picturecheck::decodeProblem(e.bytes).isEmpty(), qPrintable(e.path));
+        }
+        for (const QString &name : hostile.notPackaged) {
+            QVERIFY2(skipped.contains(name), qPrintable(name));
+            QVERIFY2(!seen.contains(("howto-epub/" + name).toCaseFolded()), qPrintable(name));
+        }
+        if (line >= 0 && hostile.notPackaged.isEmpty())
+            QCOMPARE(skipped, QStringList());
+        qsizetype copies = 0;
+        for (const ebookset::Entry &e : entries)
+            copies += e.isBytes() && e.path.startsWith("howto-epub/");
+        QCOMPARE(copies, qsizetype(hostile.pictures.size() - hostile.notPackaged.size()));
     }
 
     // The ids that collide by their texts: each element keeps one of its

@@ -1,20 +1,63 @@
 #include "kits/modetimer.h"
+#include "kits/picturecheck.h"
 #include "kits/notifier.h"
 #include "kits/places.h"
 #include "kits/prompts.h"
 #include "kits/soundplayer.h"
 #include "testenv.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 
 #include <sys/stat.h>
 
+namespace {
+// A picture of the format as bytes.
+QByteArray pictureBytes(const char *format)
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    return bytes;
+}
+}  // namespace
+
 class TstKits : public QObject {
     Q_OBJECT
 private slots:
+    // A picture decodes whole, or it is damaged: cut off, or garbage after
+    // its signature.
+    void picturesDecodeWhole_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("whole");
+        // (Qt writes no GIF: one of a pixel, by hand.)
+        const QByteArray gif("GIF89a\x01\0\x01\0\x80\0\0\xff\xff\xff\0\0\0!\xf9\x04\x01\0\0\0\0"
+                             ",\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0;", 43);
+        for (const char *format : {"JPG", "PNG", "GIF"}) {
+            const QByteArray bytes = QByteArray(format) == "GIF" ? gif : pictureBytes(format);
+            QTest::newRow(format) << bytes << true;
+            QTest::newRow(qPrintable(QString(format) + " cut off")) << bytes.left(bytes.size() * 2 / 3) << false;
+        }
+        QTest::newRow("JPEG signature, then garbage") << QByteArray("\xFF\xD8\xFF\xE0 garbage garbage garbage") << false;
+        QTest::newRow("PNG signature, then garbage") << QByteArray("\x89PNG\r\n\x1A\n garbage garbage") << false;
+        QTest::newRow("nothing") << QByteArray() << false;
+    }
+    void picturesDecodeWhole()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, whole);
+        const QString why = picturecheck::decodeProblem(bytes);
+        QVERIFY2(why.isEmpty() == whole, qPrintable(why));
+    }
+
     void notifierLogsAndNeverBlocks()
     {
         Notifier &n = Notifier::instance();

@@ -28,8 +28,8 @@ QString chunkText(int j, const QString &html)
            + ")\" style=\"border-width:0px;border-color:lightgray;border-style:solid\">" + html + "</div>\n\n";
 }
 // The page as its definition reads, step by step over whole strings: each
-// chunk made alone ("autotoc" replaced in its block's text, the block
-// balanced), the chunks joined, the page put together and its body tag
+// chunk made alone ("autotoc" replaced in its block's text, the box
+// after the paragraph, heading or link that held it, the block balanced), the chunks joined, the page put together and its body tag
 // made yellow.
 QString simplePage(const QString &pageTemplate, const std::vector<BlockRow> &rows,
                    const std::vector<qxm::RowInfo> &info, const QString &titleId, const QString &eol, bool yellow)
@@ -42,7 +42,7 @@ QString simplePage(const QString &pageTemplate, const std::vector<BlockRow> &row
         const QString jn = QString::number(j);
         QString html = rows[size_t(j)][4];
         if (inStr(html, "autotoc"))
-            html = qxm::balancedHtml(qxm::replacedInText(html, "autotoc", bookpage::contentsBox(rows, info, titleId, eol)));
+            html = qxm::balancedHtml(qxm::replacedAsBlock(html, "autotoc", bookpage::contentsBox(rows, info, titleId, eol)));
         QString c = eol.repeated(4) + "<button id=\"button" + jn + "\" onclick=\"dochunk(" + jn
                     + ")\" style=\"clear:both;float:right;font-size:18px;font-size:7px;line-height:1px;"
                       "margin-top:0;padding-top:0;margin-bottom:0;padding-bottom:0\">"

@@ -14,10 +14,11 @@ using convertsupport::convertText;
 namespace {
 
 // The HTML of a block standing as row 3, after a title and an author row
-// (so a margin paragraph there is a plain "pop").
-QString htmlOf(const QString &block)
+// (so a margin paragraph there is a plain "pop"), with the blocks `after`
+// after it.
+QString htmlOf(const QString &block, const QString &after = "End.")
 {
-    const auto r = convertText("Title\n\nby me\n\n" + block + "\n\nEnd.");
+    const auto r = convertText("Title\n\nby me\n\n" + block + "\n\n" + after);
     return r.rows.at(3)[S::glbchtml];
 }
 
@@ -125,7 +126,7 @@ private slots:
 
     void tableWithReference()
     {
-        QCOMPARE(htmlOf(" | a [1] |"),
+        QCOMPARE(htmlOf(" | a [1] |", "[1] The note."),
                  anchor1 + "1\">&nbsp;</p><table class=\"btb\" style=\"color:black\">\n"
                            "<tr><td>  a <a href=\"#note-end-1\">[1]</a>  </td></tr>\n</table>");
     }
@@ -210,7 +211,7 @@ private slots:
     {
         QFETCH(QString, block);
         QFETCH(QString, html);
-        QCOMPARE(htmlOf(block), html);
+        QCOMPARE(htmlOf(block, "End.\n\n[3] The note."), html);
     }
 
     void titleKeepsDashes()
@@ -227,33 +228,42 @@ private slots:
         QCOMPARE(r.info[3].headingId, QString("two"));
     }
 
+    // Each footnote body with a reference after it, which it leads back to.
     void footnotes_data()
     {
         QTest::addColumn<QString>("block");
+        QTest::addColumn<QString>("reference");  // empty: none
         QTest::addColumn<QString>("html");
         const QString open = "<p class=\"pfn\" style=\"margin-left:3.0em;text-indent:-1.6em;\">";
         QTest::newRow("body")
-            << "[1] See page 4."
+            << "[1] See page 4." << "[1]"
             << open + "<a id=\"note-end-1\" href=\"#note-body-1\"><span style=\"color:red;"
                       "text-decoration:underline;\">[1]</span></a>  See page 4. <a id=\"back-end-1\" "
                       "href=\"#note-body-1\"><span style=\"color:blue;text-decoration:underline;\">^^^^</span></a></p>";
         QTest::newRow("body without ]")
-            << "[oops"
+            << "[oops" << "[]"
             << open + "<a id=\"note-end-\" href=\"#note-body-\"><span style=\"color:red;"
                       "text-decoration:underline;\">[]</span></a> [oops <a id=\"back-end-\" "
                       "href=\"#note-body-\"><span style=\"color:blue;text-decoration:underline;\">^^^^</span></a></p>";
         QTest::newRow("quote in a label is escaped")
-            << "[a\"b] x"
+            << "[a\"b] x" << "[a\"b]"
             << open + "<a id=\"note-end-a&quot;b\" href=\"#note-body-a%22b\"><span style=\"color:red;"
                       "text-decoration:underline;\">[a\"b]</span></a>  x <a id=\"back-end-a&quot;b\" "
                       "href=\"#note-body-a%22b\"><span style=\"color:blue;text-decoration:underline;\">^^^^"
                       "</span></a></p>";
+        // No reference: no anchor to lead back to, so no link (the ids stay).
+        QTest::newRow("body without a reference")
+            << "[1] See page 4." << ""
+            << open + "<a id=\"note-end-1\"><span style=\"color:red;text-decoration:underline;\">[1]</span></a>  "
+                      "See page 4. <a id=\"back-end-1\"><span style=\"color:blue;text-decoration:underline;\">"
+                      "^^^^</span></a></p>";
     }
     void footnotes()
     {
         QFETCH(QString, block);
+        QFETCH(QString, reference);
         QFETCH(QString, html);
-        QCOMPARE(htmlOf(block), html);
+        QCOMPARE(htmlOf(block, reference.isEmpty() ? "End." : "End " + reference + "."), html);
     }
 
     void footnoteLabel()
@@ -281,17 +291,21 @@ private slots:
             << "x [a\"b] y"
             << anchor1 + "a&quot;b\">&nbsp;</p><p class=\"pop\" style=\"font-family:default\">x "
                          "<a href=\"#note-end-a%22b\">[a\"b]</a> y</p>";
+        // A link must lead somewhere.
+        QTest::newRow("no note of its label: no link")
+            << "See [9] here."
+            << anchor1 + "9\">&nbsp;</p><p class=\"pop\" style=\"font-family:default\">See [9] here.</p>";
     }
     void noteReferences()
     {
         QFETCH(QString, block);
         QFETCH(QString, html);
-        QCOMPARE(htmlOf(block), html);
+        QCOMPARE(htmlOf(block, "End.\n\n[1] One.\n\n[a] A.\n\n[a\"b] Quoted."), html);
     }
 
     void footnoteContinuationReference()
     {
-        const auto r = convertText("T\n\nA\n\n[1] body\n\nmore [2]");
+        const auto r = convertText("T\n\nA\n\n[1] body\n\nmore [2]\n\n[2] two");
         QCOMPARE(r.rows[4][S::glbctag], QString("pfc"));
         QCOMPARE(r.rows[4][S::glbchtml],
                  anchor1 + "2\">&nbsp;</p><p class=\"pfc\" style=\"text-indent:0;color:magenta\">more "
@@ -338,6 +352,38 @@ private slots:
             QVERIFY(out.constData() == html.constData());  // not even copied
     }
 
+    // A block (the contents box) for a word: in its place where a block
+    // may stand, else right after the paragraph, heading, pre or link
+    // around it; once for each time the word stands.
+    void blockForAWord_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("placed");
+        const QString box = "<div>B</div>";
+        QTest::newRow("a paragraph of the word alone")
+            << "<p class=\"bat\">autotoc</p>" << "<p class=\"bat\"></p>" + box;
+        QTest::newRow("words after it stay in the paragraph")
+            << "<p>See the AutoToc above.</p><p>x</p>" << "<p>See the  above.</p>" + box + "<p>x</p>";
+        QTest::newRow("a heading's link")
+            << "<h2 id=\"contents_autotoc\"><a href=\"#table_of_contents\">Contents autotoc</a></h2>"
+            << "<h2 id=\"contents_autotoc\"><a href=\"#table_of_contents\">Contents </a></h2>" + box;
+        QTest::newRow("inside marks") << "<p><i><span>a autotoc</span></i> b</p>"
+                                      << "<p><i><span>a </span></i> b</p>" + box;
+        QTest::newRow("pre") << "<pre><code>autotoc</code></pre>" << "<pre><code></code></pre>" + box;
+        QTest::newRow("a list item holds a block") << "<ul><li>autotoc</li></ul>" << "<ul><li>" + box + "</li></ul>";
+        QTest::newRow("a paragraph in a quotation") << "<blockquote><p>autotoc</p></blockquote>"
+                                                    << "<blockquote><p></p>" + box + "</blockquote>";
+        QTest::newRow("twice") << "<p>autotoc autotoc</p>" << "<p> </p>" + box + box;
+        QTest::newRow("not in a tag") << "<p id=\"autotoc\">x</p>" << "<p id=\"autotoc\">x</p>";
+        QTest::newRow("not closed") << "<p>autotoc" << "<p>" + box;
+    }
+    void blockForAWord()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, placed);
+        QCOMPARE(qxm::replacedAsBlock(html, "autotoc", "<div>B</div>"), placed);
+    }
+
     void links_data()
     {
         QTest::addColumn<QString>("block");
@@ -376,6 +422,20 @@ private slots:
                    "src=\"http://x.com/my_cat_.jpg\" alt=\"my_cat_\" /> \n</p>";
         QTest::newRow("png address is a link")
             << "http://x.com/p/cat.png" << p + "<a href=\"http://x.com/p/cat.png\">http://x.com/p/cat.png</a></p>";
+        // Only a real address is a link: an absolute http or https one whose
+        // host a strict URL parser takes, with a port of 1 to 65535.
+        for (const char *text : {"The HTTP protocol and httpd.", "See http:x here", "at http://[::1 now",
+                                 "port http://x.com:99999/a", "port http://x.com:0/a", "empty http:// host",
+                                 "bad http://-x-.com host"})
+            QTest::newRow(qPrintable(QString("no link: ") + text)) << QString(text) << p + text + "</p>";
+        QTest::newRow("the first real address is the link")
+            << "HTTP then http://x.com/a end"
+            << p + "HTTP then <a href=\"http://x.com/a\">http://x.com/a end</a></p>";
+        QTest::newRow("a host in other letters in punycode")
+            << "IDN http://\u4f8b\u3048.jp/\u00fc"
+            << p + "IDN <a href=\"http://xn--r8jz45g.jp/%C3%BC\">http://\u4f8b\u3048.jp/\u00fc</a></p>";
+        QTest::newRow("https, a user and a port")
+            << "https://u@x.com:8080/x" << p + "<a href=\"https://u@x.com:8080/x\">https://u@x.com:8080/x</a></p>";
     }
     void links()
     {

@@ -5,6 +5,8 @@
 #include "testenv.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
+
 
 namespace {
 
@@ -99,6 +101,55 @@ bool marksNest(const QString &html, QString *why, const QString &tildeClose = co
     return true;
 }
 
+// True when every close tag of html closes the innermost open element
+// (some may stay open): where marks cross, their elements close and open
+// again, while the quotation marks stay text.
+bool tagsNest(const QString &html, QString *why)
+{
+    static const QRegularExpression tag("<(/?)([a-z]+)[^>]*>");
+    QStringList open;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(1).isEmpty()) {
+            open.append(m.captured(2));
+        } else if (open.isEmpty() || open.takeLast() != m.captured(2)) {
+            *why = "</" + m.captured(2) + "> at " + QString::number(m.capturedStart());
+            return false;
+        }
+    }
+    return true;
+}
+
+const QString quoteSpan = "<span style=\"color:purple\">";
+
+// What a reader sees of marked HTML, the quotation marks as the author's
+// double quotes, and what the author typed: the same but for the marks
+// that became elements. So every underscore, asterisk, backquote and
+// tilde is left out of both (as marks they are gone, as text they stay),
+// and so are the placeholder words and the white space.
+QString comparable(QString text)
+{
+    static const QRegularExpression marksAndSpace("[_*`~\\s]|space(asterisk[369]?|kumquater|tilldancer)space");
+    return text.remove(marksAndSpace);
+}
+QString shownWithoutMarks(QString html)
+{
+    html.remove(trouble);
+    QString out;
+    for (qsizetype i = 0; i < html.size(); ++i) {
+        if (html[i] == u'<') {
+            i = html.indexOf(u'>', i);
+            continue;
+        }
+        out += html[i];
+    }
+    return comparable(out.replace("&ldquo;", "\"").replace("&rdquo;", "\""));
+}
+QString typedWithoutMarks(const QString &typed)
+{
+    return comparable(typed);
+}
+
 }  // namespace
 
 class TstQxmMarks : public QObject {
@@ -142,6 +193,13 @@ private slots:
             << " " + italicOpen + "a " + boldOpen + "b" + boldClose + italicClose + " " + boldOpen + "c" + boldClose + " ";
         QTest::newRow("crossing quote and italic") << "\"a _b\" c_"
             << " " + quoteOpen + "a " + italicOpen + "b" + italicClose + quoteClose + " " + italicOpen + "c" + italicClose + " ";
+        // Only the quote's element closes and opens again: each quotation
+        // mark stands where it was typed.
+        QTest::newRow("crossing italic and quote") << "She said _a \"bold_ claim\" today."
+            << " She said " + italicOpen + "a " + quoteOpen + "bold</span>" + italicClose + " " + quoteSpan + "claim"
+                   + quoteClose + " today. ";
+        QTest::newRow("crossing bold and quote after a line end") << "*a \"b*\n\" c"
+            << " " + boldOpen + "a " + quoteOpen + "b</span>" + boldClose + quoteSpan + "\n" + quoteClose + " c ";
         QTest::newRow("the same mark opened twice nests") << "_a _b_ c_"
             << " " + italicOpen + "a " + italicOpen + "b" + italicClose + " c" + italicClose + " ";
         QTest::newRow("a token character of the text stays")
@@ -162,8 +220,9 @@ private slots:
     // Where the eight replace-all steps per mark give marks that nest (some
     // may stay open, for the block closes them), the pass gives the same
     // text; where they do not (a lone close, crossing marks), the pass's
-    // marks nest all the same. Over many short texts of marks, stops,
-    // blanks and line ends.
+    // marks nest all the same. Always the reader sees the text as typed,
+    // each quotation mark where its double quote stands. Over many short
+    // texts of marks, stops, blanks and line ends.
     void marksEqualReplacingStepByStep()
     {
         const QStringList pieces = {" ", " ", "\n", "a", "b", "\"", "_", "*", "`", "~", ";", ",", ":",
@@ -181,8 +240,10 @@ private slots:
             const QString expected = QString(seen).replace(tildeCloseSeen, codeClose);
             const QString got = qxm::markPass(t, "\n");
             QString why;
-            if (!marksNest(got, &why))
+            if (!tagsNest(got, &why))
                 QFAIL(qPrintable("marks do not nest for [" + t + "]: " + got + " (" + why + ")"));
+            if (shownWithoutMarks(got) != typedWithoutMarks(t))
+                QFAIL(qPrintable("not the text as typed for [" + t + "]: " + got));
             if (marksNest(seen, &why, tildeCloseSeen)) {
                 ++equal;
                 if (got != expected)
@@ -219,6 +280,10 @@ private slots:
         QTest::newRow("less-than as typed") << "A<B" << "a&lt_b";
         QTest::newRow("less-than as stored") << "A&lt;B" << "a&lt_b";
         QTest::newRow("web address kept as text") << "See http://x.com" << "see_http_//x_com";
+        // An id holds no white space and no control character.
+        QTest::newRow("tab") << "Tab\there" << "tab_here";
+        QTest::newRow("form feed") << "Form\fFeed" << "form_feed";
+        QTest::newRow("controls") << QString("a\x01" "b\x7f" " c\u0085" "d") << "a_b_c_d";
     }
     void headingIds()
     {

@@ -1,6 +1,7 @@
 // Pictures in qxm books: the image columns, web pictures, links to
 // pictures and the images-folder fallback.
 
+#include "qxm/picturerules.h"
 #include "qxm/qxmsteps.h"
 #include "specialfiles.h"
 #include "testenv.h"
@@ -243,6 +244,44 @@ private slots:
         QStringList spoken;
         const QString out = qxm::webPass(working, "\n", web, spoken);
         QVERIFY2(out.endsWith("src=\"" + src + "\" alt=\"" + alt + "\" /> \n "), qPrintable(out));
+    }
+
+    // The one rule of links: a real web address, its host in punycode.
+    void linkTargets_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("target");  // empty: no link
+        QTest::newRow("plain") << "http://example.com/a?b=1#c" << "http://example.com/a?b=1#c";
+        QTest::newRow("as typed, any case") << "HTTPS://Example.COM" << "HTTPS://Example.COM";
+        QTest::newRow("encoded where a URL must") << "http://x.com/a b\"<\u00fc" << "http://x.com/a%20b%22%3C%C3%BC";
+        QTest::newRow("host in other letters") << "http://\u4f8b\u3048.jp/" << "http://xn--r8jz45g.jp/";
+        QTest::newRow("user, port, IPv6") << "http://u@[::1]:8080/" << "http://u@[::1]:8080/";
+        QTest::newRow("given again") << "http://xn--r8jz45g.jp/a%20b" << "http://xn--r8jz45g.jp/a%20b";
+        for (const char *none : {"HTTP", "httpd", "http:x", "http:/x.com", "http://", "http://[::1", "http://[::1/x",
+                                 "http://x.com:99999/a", "http://x.com:0/", "http://x.com:abc", "http://-x-.com",
+                                 "http://x..com", "ftp://x.com", "http://a b.com", "http://x.com)"})
+            QTest::newRow(none) << QString(none) << QString();
+    }
+    void linkTargets()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, target);
+        QCOMPARE(picturerules::linkTarget(address), target);
+    }
+
+    // The picture rules the converter and the e-books share.
+    void pictureNames()
+    {
+        QVERIFY(picturerules::namesPicture("see Cat.PNG here"));
+        QVERIFY(!picturerules::namesPicture("a .jpeg file"));
+        QVERIFY(picturerules::pictureFileName("Cat.JPEG"));
+        for (const char *no : {"", ".jpg", "..", "a/b.jpg", "a\\b.jpg", "cat.jpg.txt"})
+            QVERIFY2(!picturerules::pictureFileName(no), no);
+        QCOMPARE(picturerules::webPictureAddress("  Look http://a.com/x.JPG?s=2 and b.jpg"),
+                 QString("http://a.com/x.jpg"));
+        QCOMPARE(picturerules::webPictureAddress("old.jpg then http://x.com"), QString());
+        QCOMPARE(picturerules::nameOfAddress("http://a.com/1/2/3/4/5/6/7/x.jpg"), QString("6/7/x.jpg"));
+        QCOMPARE(picturerules::withoutExtensions("a.png.jpg.gif"), QString("a"));
     }
 
     // The fallback points only the images folder at the Desktop copy, and

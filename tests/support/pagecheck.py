@@ -1,7 +1,11 @@
 #!/usr/bin/python3
 """Judges one page of vaxo's output as a reader's program reads it.
 
-    pagecheck.py KIND PAGE [BLOCKS] [BOOK]
+    pagecheck.py KIND PAGE [BLOCKS] [BOOK] [SHOWN]
+    pagecheck.py --jobs JOBS
+
+(JOBS, a JSON list of such argument lists, judges several pages in one
+run and prints a JSON list of their objects.)
 
 KIND is "html" (parsed by html5lib, as a browser parses) or "xml" (parsed
 by the XML parser). BLOCKS, a JSON list, holds the HTML of every block by
@@ -9,27 +13,44 @@ its chunk number (element 0 unused, null: not compared; "" when there are
 none); BOOK is the
 book's text, whose words (its character references read, but the word
 "autotoc", which the contents box replaces, and the list markers "o" and
-"x") the page must hold in order.
+"x") the page must hold in order, and whose double quotes (plain or
+typographic) the page must show as many of; SHOWN, a JSON list, holds
+texts the page must show as they stand.
 Prints one JSON object:
 
 - errors: the parse errors, each "line:column code"; for HTML also
   "errorsBeforeBody", those before the page's first "</body>" (the book
   page has a second end of document by design, after the first);
 - duplicateIds: ids that more than one element holds;
-- emptyIds: elements whose id is empty or holds white space;
+- emptyIds: elements whose id is empty or holds white space or a
+  control character;
 - badAddresses: href and src values a URL cannot hold as they stand;
+- deadLinks: links that lead nowhere: every href must be an absolute
+  http or https address with a host of letters, digits, "-" and "."
+  (punycode for other letters) or an IPv6 one, and a port of 1 to 65535
+  if any, or "#" and an id the page holds; a heading's link (h1, h2) may
+  also be "#table_of_contents" or "#";
+- blocksInPhrasing: blocks (a division, a paragraph, a list, a table...)
+  inside an element that may hold only phrasing content (a paragraph, a
+  heading, pre, a link, an inline element), as "outer>inner";
 - chunksUnlike: chunks whose elements are not those of their block's HTML
   parsed alone (something of another block reached into them);
 - paragraphsInMarks: paragraphs inside a mark element (b, i, code, em,
   strong, span) that is not of their own chunk;
 - wordsMissing: the first book word that the page does not hold in
-  order (with the words before it), or null.
+  order (with the words before it), or null;
+- quotesUnlike: the number of double quotes (plain or typographic) the
+  book holds and the page shows, when they differ (the contents box, which
+  repeats the headings, left out), or null;
+- shownMissing: the SHOWN texts the page does not show (its text with
+  every run of white space one blank).
 """
 
 import html
 import json
 import re
 import sys
+import urllib.parse
 import xml.etree.ElementTree as ET
 
 import html5lib
@@ -62,30 +83,60 @@ BLOCKS = {"p", "div", "h1", "h2", "h3", "h4", "h5", "h6", "li", "td", "th", "tr"
           "dl", "dt", "dd", "ul", "ol", "br", "hr", "body", "button", "img"}
 
 
-def text_of(el):
+PHRASING = {"p", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "a", "span", "b", "i", "code", "em", "strong", "u",
+            "s", "small", "big", "sub", "sup", "tt", "font", "kbd", "var", "cite", "q", "mark", "abbr", "button"}
+BLOCKY = {"div", "p", "ul", "ol", "dl", "table", "blockquote", "pre", "h1", "h2", "h3", "h4", "h5", "h6", "hr",
+          "li", "dt", "dd", "tr", "td", "th"}
+QUOTES = '"\u201c\u201d'
+
+
+def contents_box(el):
+    return local(el.tag) == "div" and "border-color:brown" in (el.get("style") or "")
+
+
+def text_of(el, without_box=False):
     """The text a reader sees: inline elements run on, blocks stand apart."""
     tag = local(el.tag)
-    if tag in ("script", "style", "title", "head"):
+    if tag in ("script", "style", "title", "head") or (without_box and contents_box(el)):
         return ""
     gap = " " if tag in BLOCKS else ""
     parts = [gap, el.text or ""]
     for child in el:
-        parts.append(text_of(child))
+        parts.append(text_of(child, without_box))
         parts.append(child.tail or "")
     parts.append(gap)
     return "".join(parts)
+
+
+def web_address(href):
+    """An absolute http or https address with a sound host and port."""
+    try:
+        u = urllib.parse.urlsplit(href)
+        port = u.port
+    except ValueError:
+        return False
+    if u.scheme.lower() not in ("http", "https") or not u.netloc or port == 0:
+        return False
+    host = u.netloc.rsplit("@", 1)[-1]
+    if host.startswith("["):
+        return re.fullmatch(r"\[[0-9A-Fa-f:.]+\](:\d+)?", host) is not None
+    name = u.hostname or ""
+    return re.fullmatch(r"[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?(\.[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?)*\.?",
+                        name) is not None
 
 
 def words_in(text):
     return re.findall(r"[^\W_]+", text.lower())
 
 
-def main():
-    kind, path = sys.argv[1], sys.argv[2]
-    blocks = json.load(open(sys.argv[3], encoding="utf-8")) if len(sys.argv) > 3 and sys.argv[3] else None
+def check(args):
+    kind, path = args[0], args[1]
+    blocks = json.load(open(args[2], encoding="utf-8")) if len(args) > 2 and args[2] else None
+    shown = json.load(open(args[4], encoding="utf-8")) if len(args) > 4 else []
     words = None
-    if len(sys.argv) > 4:
-        book = html.unescape(open(sys.argv[4], encoding="utf-8").read())
+    book = None
+    if len(args) > 3:
+        book = html.unescape(open(args[3], encoding="utf-8").read())
         # The list markers that are letters are markup, not words.
         book = re.sub(r"(?im)^ [ox] ", " ", book)
         words = [w for w in words_in(book) if w != "autotoc"]
@@ -97,8 +148,7 @@ def main():
             root = ET.fromstring(data.encode("utf-8"))
             result["errors"] = []
         except ET.ParseError as e:
-            print(json.dumps({"errors": [str(e)]}))
-            return
+            return {"errors": [str(e)]}
         body = root
     else:
         parser = html5lib.HTMLParser(strict=False, namespaceHTMLElements=False)
@@ -117,7 +167,7 @@ def main():
         i = el.get("id")
         if i is None:
             continue
-        if i == "" or re.search(r"[ \t\n\f\r]", i):
+        if i == "" or re.search(r"[ \t\n\f\r\x00-\x1f\x7f-\x9f]", i):
             empty.append(i)
         ids[i] = ids.get(i, 0) + 1
     result["duplicateIds"] = sorted(i for i, n in ids.items() if n > 1)
@@ -129,6 +179,34 @@ def main():
     result["emptyIds"] = empty
 
     parents = {child: parent for parent in root.iter() for child in parent}
+
+    dead = []
+    for el in root.iter():
+        href = el.get("href")
+        if local(el.tag) != "a" or href is None:
+            continue
+        if href.startswith("#"):
+            if urllib.parse.unquote(href[1:]) in ids:
+                continue
+            up = parents.get(el)
+            if href in ("#table_of_contents", "#") and up is not None and local(up.tag) in ("h1", "h2"):
+                continue
+        elif web_address(href):
+            continue
+        dead.append(href)
+    result["deadLinks"] = dead
+
+    inside = []
+    for el in root.iter():
+        if local(el.tag) not in BLOCKY:
+            continue
+        up = parents.get(el)
+        while up is not None and local(up.tag) not in ("div", "body", "li", "td", "th", "dd", "dt", "blockquote"):
+            if local(up.tag) in PHRASING:
+                inside.append(local(up.tag) + ">" + local(el.tag))
+                break
+            up = parents.get(up)
+    result["blocksInPhrasing"] = inside
     unlike = []
     in_marks = 0
     if kind == "html":
@@ -163,7 +241,24 @@ def main():
                 break
             at += 1
     result["wordsMissing"] = missing
-    print(json.dumps(result))
+
+    result["quotesUnlike"] = None
+    if book is not None:
+        typed = sum(book.count(q) for q in QUOTES)
+        seen = text_of(body, without_box=True)
+        seen = sum(seen.count(q) for q in QUOTES)
+        if typed != seen:
+            result["quotesUnlike"] = {"book": typed, "page": seen}
+    collapsed = re.sub(r"\s+", " ", text_of(body))
+    result["shownMissing"] = [t for t in shown if re.sub(r"\s+", " ", t) not in collapsed]
+    return result
+
+
+def main():
+    if sys.argv[1] == "--jobs":
+        print(json.dumps([check(job) for job in json.load(open(sys.argv[2], encoding="utf-8"))]))
+    else:
+        print(json.dumps(check(sys.argv[1:])))
 
 
 if __name__ == "__main__":

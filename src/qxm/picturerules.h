@@ -1,0 +1,64 @@
+#pragma once
+// The rules of pictures, web addresses and the note anchor that the
+// converter and the e-book writers share, so the book page, the HTML5
+// pages and the e-books read a book alike. Every search ignores letter
+// case.
+//
+//     picturerules::namesPicture("see Cat.PNG")                 -> true
+//     picturerules::pictureFileName("cat.jpeg")                  -> true
+//     picturerules::webPictureAddress("Look http://a.com/x.JPG?s=2") -> "http://a.com/x.jpg"
+//     picturerules::nameOfAddress("http://a.com/p/x.jpg")        -> "x.jpg"
+//     picturerules::linkTarget("http://\u4f8b\u3048.jp/a b")      -> "http://xn--r8jz45g.jp/a%20b"
+//     picturerules::linkTarget("HTTP"), ("http:x"), ("http://[::1"),
+//                              ("http://x.com:99999")            -> ""
+//     html.startsWith(picturerules::noteAnchorOpening)           a note's anchor paragraph
+
+#include <QLatin1String>
+#include <QString>
+#include <QStringList>
+
+namespace picturerules {
+
+// True when the text names a picture: it holds ".jpg", ".png" or ".gif"
+// anywhere (the image-block test of the converter).
+bool namesPicture(const QString &text);
+
+// True when the file name is one of a picture (".jpg", ".jpeg", ".png",
+// ".gif" at its end) and names nothing but a file of its folder.
+bool pictureFileName(const QString &name);
+
+// The patterns of pictures' file names, for a folder listing.
+const QStringList &fileNamePatterns();
+
+// The name without its first ".jpg", then its first ".jpeg", ".gif" and
+// ".png": the alternative text of a web picture.
+QString withoutExtensions(QString name);
+
+// s without everything up to and including its first "/", at most
+// `times` times over.
+QString afterSlashes(QString s, int times);
+
+// The web address of a ".jpg" picture in a text as the author wrote it:
+// from the first "http" to the first ".jpg" after it, with "jpg" in small
+// letters (whatever follows on the line is not part of it); empty when
+// the text holds no such address.
+QString webPictureAddress(const QString &text);
+
+// A picture's name from its web address: up to eight leading parts cut.
+QString nameOfAddress(const QString &address);
+
+// The target of a link to the address (its characters as the author
+// typed them, references read): an absolute http or https address whose
+// host QUrl accepts in strict mode, with a port of 1 to 65535 when it
+// has one. Its host is written in punycode when it holds other letters,
+// and every character a URL cannot hold percent-encoded; the rest stands
+// as written. Empty for any other text, which is no link. A target given
+// again comes back as it is.
+QString linkTarget(const QString &address);
+
+// How the anchor paragraph of a note reference begins (its id follows):
+// the way back from the footnote stands just above the block.
+inline constexpr QLatin1String noteAnchorOpening(
+    "<p style=\"font-size:1px;line-height:1px;margin:0;padding:0;margin-top:-20px;\" id=\"");
+
+}  // namespace picturerules
