@@ -3,12 +3,12 @@
 // search itself is findcore's; here its result is put into the editor.
 
 #include "editing/findcore.h"
+#include "editing/textmarks.h"
 #include "editing/titleprotocol_editor.h"
 #include "kits/notifier.h"
 #include "window/window1.h"
 
 #include <QTextCursor>
-#include <QTextDocument>
 
 namespace {
 const QColor kFound(255, 69, 0);
@@ -32,16 +32,13 @@ void Window1::dofind()
     case findcore::Find::Found:
         break;
     }
-    // The mark is a format: one change of the document, no change of its
-    // characters (so it is no edit).
-    QTextCursor match(TextArea1->document());
-    match.setPosition(r.position);
-    match.setPosition(r.position + r.length, QTextCursor::KeepAnchor);
+    // The mark is shown over the text: no edit, and no step of the undo
+    // history.
     QTextCharFormat mark;
     mark.setForeground(kFound);
     mark.setFontWeight(QFont::Bold);
     mark.setFontItalic(true);
-    match.mergeCharFormat(mark);
+    TextMarks::of(TextArea1->document()).add(r.position, r.position + r.length, mark);
     // The caret after the match, then four lines of text above the match.
     caret.setPosition(r.caret);
     TextArea1->setTextCursor(caret);
@@ -53,18 +50,17 @@ void Window1::doreplace()
     const int c = TextArea1->textCursor().selectionStart();
     const QString f = findbox->text();
     if (findcore::endsAt(editorText(), f, c)) {
-        // One edit block: one undo step gives back the text as it was.
+        // One undo step gives back the text as it was: the replacement
+        // takes the format of the text it replaces, and its colour is a
+        // mark over it, as the find's is.
         QTextCursor e(TextArea1->document());
-        e.beginEditBlock();
         e.setPosition(c - int(f.size()));
         e.setPosition(c, QTextCursor::KeepAnchor);
+        const int from = e.selectionStart();
+        e.insertText(replacebox->text());
         QTextCharFormat colour;
         colour.setForeground(kReplaced);
-        e.mergeCharFormat(colour);
-        QTextCharFormat inserted = e.charFormat();
-        inserted.setForeground(kReplaced);
-        e.insertText(replacebox->text(), inserted);
-        e.endEditBlock();
+        TextMarks::of(TextArea1->document()).add(from, e.position(), colour);
         TextArea1->setTextCursor(e);
         // What is typed next is black.
         TextArea1->setTextColor(QColor(0, 0, 0));

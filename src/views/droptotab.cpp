@@ -85,6 +85,18 @@ QString joinAtGap(const QString &before, const QString &after, const QString &eo
     return before + after;
 }
 
+QString notMoved(DropPlan::Outcome outcome, int tab)
+{
+    switch (outcome) {
+    case DropPlan::NoLabel:
+        return QStringLiteral("not moved: tab %1 has no label").arg(tab);
+    case DropPlan::NotFound:
+        return QStringLiteral("not moved: the tab chapter is not in the editor");
+    default:
+        return QString();
+    }
+}
+
 DropPlan planDrop(const QString &text, qsizetype selStart, qsizetype selLength, int tab, const QString &label,
                   const QString &eol)
 {
@@ -100,8 +112,11 @@ DropPlan planDrop(const QString &text, qsizetype selStart, qsizetype selLength, 
     const qsizetype s = from + (selected.size() - textops::trimLeft(selected).size());
     qsizetype e = s + plan.moved.size();
 
+    plan.outcome = DropPlan::NoLabel;
+    if (label.isEmpty())
+        return plan;
     plan.outcome = DropPlan::NotFound;
-    if (label.isEmpty() || eol.isEmpty())
+    if (eol.isEmpty())
         return plan;
     const QList<chapters::TabHeader> headers = chapters::tabHeaders(text, eol);
     const auto h = std::find_if(headers.begin(), headers.end(),

@@ -29,7 +29,8 @@ struct DropPlan {
     enum Outcome {
         NothingSelected,  // the selection holds nothing but white space
         Refused,          // the selection takes in the header, the break under it or the drop point
-        NotFound,         // no N-th tab header with this label (or no label)
+        NoLabel,          // tab N has no label (no tab chapter N was found yet)
+        NotFound,         // the text holds no N-th tab header with this label
         Moved,
     } outcome = NothingSelected;
     QString moved;  // the selected text, trimmed
@@ -41,6 +42,11 @@ struct DropPlan {
 // `label` that tab button's label.
 DropPlan planDrop(const QString &text, qsizetype selStart, qsizetype selLength, int tab, const QString &label,
                   const QString &eol);
+
+// What the author is told when a drop found no header to move the text
+// under (outcome NoLabel or NotFound): "not moved: " and why; empty for the
+// other outcomes.
+QString notMoved(DropPlan::Outcome outcome, int tab);
 
 // The two texts on either side of a removed piece, joined as described
 // above.

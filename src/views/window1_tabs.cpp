@@ -202,10 +202,17 @@ void Window1::dodroptotab(int n)
     }
 
     const int line = editorlines::lineNumAtCharPos(TextArea1, start);
-    setWindowTitle(QStringLiteral(">") + label + QStringLiteral("<"));
+    const QString title = QStringLiteral(">") + label + QStringLiteral("<");
     if (plan.outcome == views::DropPlan::Moved) {
+        setWindowTitle(title);
         editing::textReset(TextArea1, plan.text);
         editorlines::setScrollPosition(TextArea1, line);
+    } else {
+        // No header to move the text under: the author is told, and the
+        // rest (the raised button, the save, the tab page) goes on.
+        const QString why = views::notMoved(plan.outcome, n);
+        setWindowTitle(title + u' ' + why);
+        speak(why);
     }
     raiseBy(button, 20);
     editorlines::setScrollPosition(TextArea1, line);

@@ -1,17 +1,20 @@
 // The editing tools' cores as tables: find, marking, the mind-meld's
-// arithmetic, the css tints and the watch that tells a change of
-// characters from a change of formats.
+// arithmetic, the css tints, the watch that tells a change of characters
+// from a change of formats, and the marks shown over a text.
 
 #include "editing/charwatch.h"
 #include "editing/csstint.h"
 #include "editing/findcore.h"
 #include "editing/markcore.h"
 #include "editing/mindmeldcore.h"
+#include "editing/textmarks.h"
 #include "testenv.h"
 
 #include <QSignalSpy>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 namespace {
 // One find as "p+len" (found), "wrap" or "missing".
@@ -26,6 +29,20 @@ QString step(const findcore::Find &r)
         break;
     }
     return QStringLiteral("missing");
+}
+
+// The characters the layouts of doc's blocks draw a format over, as
+// document positions, in order.
+QList<int> drawnOver(QTextDocument &doc)
+{
+    QList<int> at;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        for (const QTextLayout::FormatRange &r : b.layout()->formats()) {
+            for (int i = r.start; i < r.start + r.length; ++i)
+                at.append(b.position() + i);
+        }
+    }
+    return at;
 }
 }  // namespace
 
@@ -334,6 +351,77 @@ private slots:
     }
 
     // What the watch reports for each kind of change of a document.
+    // A mark on "two" of "one two three", then one edit: the characters
+    // the layouts draw the mark over after it (none once it has ended).
+    void textMarks_data()
+    {
+        QTest::addColumn<int>("at");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<QString>("inserted");
+        QTest::addColumn<QList<int>>("drawn");
+        QTest::newRow("typed before it") << 0 << 0 << "x" << QList<int>{5, 6, 7};
+        QTest::newRow("typed at its start") << 4 << 0 << "x" << QList<int>{5, 6, 7};
+        QTest::newRow("typed at its end") << 7 << 0 << "x" << QList<int>{4, 5, 6};
+        QTest::newRow("typed inside it") << 5 << 0 << "x" << QList<int>{4, 5, 6, 7};
+        QTest::newRow("part of it removed") << 3 << 2 << "" << QList<int>{3, 4};
+        QTest::newRow("a paragraph break before it") << 2 << 0 << "\n" << QList<int>{5, 6, 7};
+        QTest::newRow("a paragraph break inside it") << 5 << 0 << "\n" << QList<int>{4, 6, 7};
+        QTest::newRow("its characters removed") << 4 << 3 << "" << QList<int>{};
+        QTest::newRow("replaced by others") << 4 << 3 << "six" << QList<int>{};
+        QTest::newRow("a whole new text") << 0 << 13 << "new text" << QList<int>{};
+    }
+    void textMarks()
+    {
+        QFETCH(int, at);
+        QFETCH(int, removed);
+        QFETCH(QString, inserted);
+        QFETCH(QList<int>, drawn);
+        QTextDocument doc;
+        doc.setPlainText("one two three");
+        QTextCursor c(&doc);
+        c.insertText("");  // a step to undo
+        const int steps = doc.availableUndoSteps();
+        const QTextCharFormat own = c.charFormat();
+
+        QTextCharFormat orange;
+        orange.setForeground(QColor(255, 69, 0));
+        TextMarks &marks = TextMarks::of(&doc);
+        marks.add(4, 7, orange);
+        QCOMPARE(&TextMarks::of(&doc), &marks);
+        QCOMPARE(drawnOver(doc), (QList<int>{4, 5, 6}));
+        // No change of the document: no step to undo, its formats as they were.
+        QCOMPARE(doc.availableUndoSteps(), steps);
+        c.setPosition(5);
+        QCOMPARE(c.charFormat(), own);
+
+        c.setPosition(at);
+        c.setPosition(at + removed, QTextCursor::KeepAnchor);
+        c.insertText(inserted);
+        QCOMPARE(drawnOver(doc), drawn);
+        QCOMPARE(marks.count(), drawn.isEmpty() ? 0 : 1);
+    }
+
+    // Characters marked again: the later mark takes the place of the one
+    // over exactly the same characters, and is drawn over one that covers
+    // more.
+    void textMarksOverMarks()
+    {
+        QTextDocument doc;
+        doc.setPlainText("one two three");
+        QTextCharFormat orange, magenta;
+        orange.setForeground(QColor(255, 69, 0));
+        magenta.setForeground(QColor(255, 0, 255));
+        TextMarks &marks = TextMarks::of(&doc);
+        marks.add(0, 7, orange);
+        marks.add(4, 7, orange);
+        marks.add(4, 7, magenta);
+        QCOMPARE(marks.count(), 2);
+        const QList<QTextLayout::FormatRange> ranges = doc.begin().layout()->formats();
+        QCOMPARE(ranges.size(), 2);
+        QCOMPARE(ranges.last().start, 4);
+        QCOMPARE(ranges.last().format.foreground().color(), QColor(255, 0, 255));
+    }
+
     void charWatch()
     {
         QTextDocument doc;

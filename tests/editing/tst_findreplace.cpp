@@ -15,6 +15,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 namespace {
 const QString six(6, '\n');
@@ -28,6 +29,24 @@ QTextCharFormat formatAt(const Window1 &w, int position)
     c.setPosition(position + 1);
     return c.charFormat();
 }
+
+// What the character at position shows: its format with the marks that
+// its block's layout draws over it.
+QTextCharFormat shownAt(const Window1 &w, int position)
+{
+    QTextCharFormat f = formatAt(w, position);
+    const QTextBlock b = w.TextArea1->document()->findBlock(position);
+    const int at = position - b.position();
+    for (const QTextLayout::FormatRange &r : b.layout()->formats()) {
+        if (at >= r.start && at < r.start + r.length)
+            f.merge(r.format);
+    }
+    return f;
+}
+
+const QColor kFound(255, 69, 0);
+const QColor kReplaced(255, 0, 255);
+const QColor kBlack(0, 0, 0);
 
 void setCaret(Window1 &w, int position)
 {
@@ -67,12 +86,15 @@ private slots:
         QCOMPARE(w->TextArea1->textCursor().position(), first + 3);
         QVERIFY(!w->TextArea1->textCursor().hasSelection());
         for (int i = first; i < first + 3; ++i) {
-            const QTextCharFormat f = formatAt(*w, i);
-            QCOMPARE(f.foreground().color(), QColor(255, 69, 0));
+            const QTextCharFormat f = shownAt(*w, i);
+            QCOMPARE(f.foreground().color(), kFound);
             QVERIFY(f.fontItalic());
             QCOMPARE(f.fontWeight(), int(QFont::Bold));
+            // Shown over the text: its own format stays.
+            QCOMPARE(formatAt(*w, i).foreground().color(), kBlack);
+            QVERIFY(!formatAt(*w, i).fontItalic());
         }
-        QCOMPARE(formatAt(*w, first + 3).foreground().color(), QColor(0, 0, 0));
+        QCOMPARE(shownAt(*w, first + 3).foreground().color(), kBlack);
         QCOMPARE(w->editorText(), text);
 
         // A change of formats is no edit: no conversion is scheduled and
@@ -119,42 +141,74 @@ private slots:
         }
     }
 
+    // A typed word, a find, a replace and the find that follows a second
+    // later: the marks are no steps of the undo history, so Ctrl+Z takes
+    // back the replace, and again the typing; a find leaves the history as
+    // it was, the steps to redo as well.
     void replaceThenFindAgain()
     {
         bookfixture::prepare(kBook);
         auto w = bookfixture::open();
+        w->show();
+        QVERIFY(bookfixture::settled(*w));
+        QTextDocument *d = w->TextArea1->document();
+        const QString loaded = w->editorText();
+        w->doedittoggle();
+        QTRY_VERIFY(w->TextArea1->hasFocus());
+        setCaret(*w, int(loaded.indexOf("The cat")));
+        QTest::keyClicks(w->TextArea1, "Then ");
         const QString before = w->editorText();
-        const int first = before.indexOf("cat");
-        const int second = before.indexOf("Cat");
+        QCOMPARE(before, QString(loaded).replace("The cat", "Then The cat"));
+        const int typed = d->availableUndoSteps();
+
+        const int first = int(before.indexOf("cat"));
+        const int second = int(before.indexOf("Cat"));
         w->findbox->setText("cat");
         w->replacebox->setText("dog");
         QVERIFY(w->replacebutton->isEnabled());
         setCaret(*w, 0);
         w->dofind();
         QCOMPARE(w->TextArea1->textCursor().position(), first + 3);
+        QCOMPARE(shownAt(*w, first).foreground().color(), kFound);
+        QCOMPARE(d->availableUndoSteps(), typed);
 
-        w->doreplace();
+        QVERIFY(w->_StuffReplaceandFindAgain_Action());
         QCOMPARE(w->editorText().mid(first, 4), QString("dog "));
-        for (int i = first; i < first + 3; ++i)
-            QCOMPARE(formatAt(*w, i).foreground().color(), QColor(255, 0, 255));
+        for (int i = first; i < first + 3; ++i) {
+            QCOMPARE(shownAt(*w, i).foreground().color(), kReplaced);
+            QVERIFY(!shownAt(*w, i).fontItalic());
+        }
         QCOMPARE(w->TextArea1->textCursor().position(), first + 3);
-        QCOMPARE(w->TextArea1->currentCharFormat().foreground().color(), QColor(0, 0, 0));
+        QCOMPARE(w->TextArea1->currentCharFormat().foreground().color(), kBlack);
         QCOMPARE(w->timerdofind->mode(), 1);
         QCOMPARE(w->timerconvert->mode(), 2);  // a change of characters
+        const int replaced = d->availableUndoSteps();
+        QVERIFY(replaced > typed);
 
         // A second later the next match is marked.
         QTRY_COMPARE_WITH_TIMEOUT(w->timerdofind->mode(), 0, testenv::kProgramBound);
         QCOMPARE(w->TextArea1->textCursor().position(), second + 3);
-        QCOMPARE(formatAt(*w, second).foreground().color(), QColor(255, 69, 0));
+        QCOMPARE(shownAt(*w, second).foreground().color(), kFound);
         QCOMPARE(w->windowTitle(), QString("2 occurrences found total."));
+        QCOMPARE(d->availableUndoSteps(), replaced);
 
-        // Undo: first the mark of the match found again (a format of its
-        // own), then the whole replace in one step.
-        w->TextArea1->document()->undo();
-        QCOMPARE(formatAt(*w, second).foreground().color(), QColor(0, 0, 0));
-        QCOMPARE(w->editorText().mid(first, 3), QString("dog"));
-        w->TextArea1->document()->undo();
+        // Ctrl+Z: the replaced word is back; again: the typing is gone.
+        QTest::keyClick(w->TextArea1, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(w->editorText(), before);
+        QTest::keyClick(w->TextArea1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w->editorText(), loaded);
+
+        // A find now leaves the two steps to redo.
+        const int undo = d->availableUndoSteps(), redo = d->availableRedoSteps();
+        QVERIFY(d->isRedoAvailable());
+        setCaret(*w, 0);
+        w->dofind();
+        QCOMPARE(shownAt(*w, first - 5).foreground().color(), kFound);
+        QCOMPARE(d->availableUndoSteps(), undo);
+        QCOMPARE(d->availableRedoSteps(), redo);
+        d->redo();
+        d->redo();
+        QCOMPARE(w->editorText(), QString(before).replace(first, 3, "dog"));
     }
 
     void replaceWithoutTheMatchBeeps()

@@ -194,22 +194,58 @@ private slots:
         QVERIFY(tabPageShown(*w, 1));
     }
 
+    // Drops that find no header to move the text under: the author is told
+    // why, nothing moves, and the rest goes on (the button rises, the book
+    // is saved, the tab page opens). One chapter in the editor, the save
+    // writes the whole book, never the one chapter.
+    void dropsThatFindNoHeader_data()
+    {
+        QTest::addColumn<int>("chapterShown");  // chapter menu row in one-chapter mode, 0: the whole book
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("a tab without label") << 0 << 5 << "><" << "not moved: tab 5 has no label";
+        QTest::newRow("another chapter shown")
+            << 3 << 3 << ">Notes<" << "not moved: the tab chapter is not in the editor";
+    }
+    void dropsThatFindNoHeader()
+    {
+        QFETCH(int, chapterShown);
+        QFETCH(int, tab);
+        QFETCH(QString, title);
+        QFETCH(QString, notice);
+        auto w = openBook();
+        QVERIFY(w);
+        if (chapterShown > 0) {
+            w->chaptermenu->setMenuValue(chapterShown);
+            QVERIFY(w->_StuffShowOneChapter_Action());
+            QCOMPARE(w->gallorone, QString("one"));
+        }
+        const QString shown = w->TextArea1->text();
+        select(*w, "Other text.");
+        const QRect button = tabButton(*w, tab)->geometry();
+        QFile::remove(bookFile());
+        Notifier::instance().clearLog();
+
+        // Exploration > Drop to Tab N, as Ctrl+Alt+N gives it.
+        QAction *drop = MainMenuBar::instance()->actionNamed(QString("TabsDroptoTab%1").arg(tab));
+        QVERIFY(drop && drop->isEnabled());
+        drop->trigger();
+        QCOMPARE(w->windowTitle(), title + " " + notice);
+        QCOMPARE(Notifier::instance().spoken().value(0), notice);
+        QCOMPARE(w->TextArea1->text(), shown);
+        QCOMPARE(tabButton(*w, tab)->geometry(), button.adjusted(0, -20, 0, 0));
+        QCOMPARE(bookfixture::readWhenSaved(*w, bookFile()), kBook);
+        QVERIFY(tabPageShown(*w, tab));
+        QCOMPARE(w->TextArea1->text(), shown);
+        QCOMPARE(w->windowTitle(), title + " " + notice);
+    }
+
     void dropsThatMoveNothing()
     {
         auto w = openBook();
         QVERIFY(w);
         Notifier::instance().clearLog();
-
-        // No tab 5: nothing moves, but the button rises, the book is saved
-        // and tab page 5 opens.
-        select(*w, "Other text.");
-        const QRect five = w->fivetabs5->geometry();
-            QFile::remove(bookFile());
-        QVERIFY(w->_TabsDroptoTab5_Action());
-        QCOMPARE(w->TextArea1->text(), kBook);
-        QCOMPARE(bookfixture::readWhenSaved(*w, bookFile()), kBook);
-        QCOMPARE(w->fivetabs5->geometry(), five.adjusted(0, -20, 0, 0));
-        QVERIFY(tabPageShown(*w, 5));
 
         // A selection over the tab's own header: refused, nothing changes.
         QFile::remove(bookFile());
@@ -236,21 +272,6 @@ private slots:
         MainMenuBar::instance()->actionNamed("StuffDupe")->trigger();
         QCOMPARE(Notifier::instance().spoken(),
                  QStringList({"dupe must still be coded ??", "dupe must still be coded ??"}));
-    }
-
-    // One chapter in the editor: the tab's header is not in it, and the
-    // save writes the whole book, never the one chapter.
-    void dropInOneChapterMode()
-    {
-        auto w = openBook();
-        QVERIFY(w);
-        w->chaptermenu->setMenuValue(3);  // Chapter One
-        QVERIFY(w->_StuffShowOneChapter_Action());
-        QCOMPARE(w->gallorone, QString("one"));
-        select(*w, "Other text.");
-        QFile::remove(bookFile());
-        QVERIFY(w->_TabsDroptoTab3_Action());
-        QCOMPARE(bookfixture::readWhenSaved(*w, bookFile()), kBook);
     }
 
     // A text drag over a tab button raises it by 20; leaving puts it back

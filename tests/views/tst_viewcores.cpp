@@ -119,7 +119,7 @@ private slots:
         QTest::newRow("the tab's own first paragraph")
             << kBefore << "old note" << 1 << 1 << "Notes" << P::Moved << kBefore;
         QTest::newRow("no such header") << kBefore << "Move me please." << 1 << 1 << "Ideas" << P::NotFound << "";
-        QTest::newRow("no label yet") << kBefore << "Move me please." << 1 << 1 << "" << P::NotFound << "";
+        QTest::newRow("no label yet") << kBefore << "Move me please." << 1 << 1 << "" << P::NoLabel << "";
         QTest::newRow("no second tab") << kBefore << "Move me please." << 1 << 2 << "Notes" << P::NotFound << "";
         const QString atEnd = head + six + "Chapter One\n\nMove me please.\n\nOther text." + six + "Notes-tab";
         const QString atEndMoved =
