@@ -4,6 +4,8 @@
 // record, the heading menu's rows, the run's layout values, the slider's
 // range; then it blanks the centre page and starts the PDF's load.
 
+#include "convert/bookpageview.h"
+#include "convert/bookpreview.h"
 #include "editing/titleprotocol_editor.h"
 #include "kits/notifier.h"
 #include "kits/places.h"
@@ -90,7 +92,7 @@ void Window1::create(const BookPreview::BookRef &book)
     // 5-13 and the rows, contents, furniture and the file: from the run's
     // book, whose table keeps the PDF's page numbers (the block table when
     // the book is the window's).
-    m_pdfBook = book;
+    BookPreview::release(std::exchange(m_pdfBook, book));
     BlockTable *table = blockTable();
     const bool shown = table->shows(book->rows);
     typeset::RunInput in;

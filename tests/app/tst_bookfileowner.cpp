@@ -23,6 +23,7 @@
 #include "app/bookfileowner.h"
 #include "app/folderlock.h"
 #include "failshimcontrol.h"
+#include "testbooks.h"
 #include "testenv.h"
 
 #include <QDateTime>
@@ -38,8 +39,7 @@ namespace {
 using failshim::Armed;
 
 const QString six(6, '\n');
-const QString kBook = QStringLiteral(" My Book\n\nJane Doe\n\n\n\n\n\nChapter 1\n\nIt began.\n\nIt went "
-                                     "on.\n\n\n\n\n\nChapter 2\n\nIt ended.\n");
+const QString &kBook = testbooks::kSaved;
 
 QByteArray bytesOf(const QString &path)
 {
