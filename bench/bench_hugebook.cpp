@@ -441,7 +441,7 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     std::printf("%-8s %6d  %5.1f MB  %6d chapters | start %5.0f ms | save held %4.0f ms (done %5.0f ms) | save after "
                 "an edit held %4.0f ms (done %5.0f ms) | convert after an edit %5.0f ms | render done %5.0f ms | editor "
                 "laid out %5.0f ms | peak %5.0f MB%s\n",
-                qPrintable(kind), n, megabytes, w.gnumberofchapters, startMs, saveHoldMs, saveDoneMs, editSaveHoldMs,
+                qPrintable(kind), n, megabytes, int(w.gchapters.size()) - 2, startMs, saveHoldMs, saveDoneMs, editSaveHoldMs,
                 editSaveDoneMs, convertMs, renderedMs, laidOutMs, peakMegabytes(),
                 saved && savedAgain ? "" : "  (save FAILED)");
     std::printf("  conversion after an edit: the tick held the window %.0f ms; its page in ghall after %.0f ms, the "

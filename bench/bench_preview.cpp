@@ -477,7 +477,7 @@ int main(int argc, char **argv)
     // Let the start-up's own render and its page loads settle first.
     BenchHome::settle(8000);
     std::printf("book: %lld characters, page %lld characters, %d chunks\n", (long long)w.editorText().size(),
-                (long long)w.ghall().size(), w.glbclastindexminus1);
+                (long long)w.ghall().size(), bookpage::lastChunk(w.blockTable()->rows()));
     std::printf("whole loads at start-up: %s %d, %s %d\n", benchwindow::kPreviewNames[0], loads.count(0),
                 benchwindow::kPreviewNames[1], loads.count(1));
 

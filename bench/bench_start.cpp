@@ -9,6 +9,7 @@
 // the same under load.
 
 #include "benchhome.h"
+#include "convert/bookpageview.h"
 #include "corpusbook.h"
 #include "window/window1.h"
 

@@ -7,6 +7,7 @@
 //     bench_views [novel.txt] [copies]
 
 #include "benchhome.h"
+#include "convert/bookpageview.h"
 #include "corpusbook.h"
 #include "editing/textreset.h"
 #include "views/centreviews.h"

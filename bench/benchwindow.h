@@ -11,6 +11,8 @@
 //     benchwindow::waitFor([&] { return benchwindow::rendered(w, text); }, 60000);
 //     loads.count(0);                                 // whole loads of HTMLViewer2
 
+#include "convert/bookpageview.h"
+#include "convert/bookpreview.h"
 #include "window/window1.h"
 
 #include <QEventLoop>

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/bookfile.h"
+#include "convert/bookpreview.h"
 #include "editing/editorformat.h"
 #include "kits/notifier.h"
 #include "kits/pagetemplate.h"
@@ -73,7 +74,6 @@ void Window1::loadBook()
         const bookfile::LoadedBook book = bookfile::loadBook(loaded.text, geol);
         gchapters = book.chapters;
         gwhole = book.whole;
-        gnumberofchapters = book.numberOfChapters;
         // The book is converted on a worker while the editor is filled;
         // the conversion at the end of the load takes that result.
         convertAhead(book.editorText());

@@ -171,20 +171,6 @@ QStringList slotTexts(const QStringList &before, const QStringList &titles)
     return texts;
 }
 
-QString menuText(const QString &raw)
-{
-    QString shown = raw;
-    shown.replace(u'&', QStringLiteral("&&"));
-    return shown;
-}
-
-QString plainText(const QString &shown)
-{
-    QString raw = shown;
-    raw.replace(QStringLiteral("&&"), QStringLiteral("&"));
-    return raw;
-}
-
 QString linkEntry(int j, const QString &title)
 {
     return QStringLiteral("<p style=\"margin:0;padding:0;margin-top:8px;margin-left:60px;text-indent:-45px;\">"

@@ -99,11 +99,6 @@ bool hasPieces(const QString &text, const QString &eol);
 // for k up to the number of titles; the others keep their text in `before`.
 QStringList slotTexts(const QStringList &before, const QStringList &titles);
 
-// A text as a menu or button shows it: "&" doubled, so it stays literal
-// instead of marking a mnemonic.
-QString menuText(const QString &raw);
-// The text that menuText made `shown` from.
-QString plainText(const QString &shown);
 
 
 // The links page entry of section j (it closes neither its link nor its

@@ -3,6 +3,9 @@
 // chapter links page of the left panel.
 
 #include "chapters/chaptermodel.h"
+#include "convert/bookpreview.h"
+#include "kits/escape.h"
+#include "kits/htmlview.h"
 #include "kits/notifier.h"
 #include "kits/textops.h"
 #include "window/mainmenubar.h"
@@ -138,12 +141,12 @@ void Window1::showIndex(const chapters::BookIndex &b, const QString &text)
     for (int k = 1; k <= chapters::kSlotCount; ++k) {
         QAction *a = MainMenuBar::instance()->actionNamed(QStringLiteral("Chapterschapterstab%1").arg(k));
         items.append(a);
-        before.append(a ? chapters::plainText(a->text()) : QString());
+        before.append(a ? escape::fromCaption(a->text()) : QString());
     }
     const QStringList texts = chapters::slotTexts(before, index.titles);
     for (int k = 0; k < chapters::kSlotCount; ++k) {
         if (items[k] && texts[k] != before[k])
-            items[k]->setText(chapters::menuText(texts[k]));
+            items[k]->setText(escape::caption(texts[k]));
     }
 }
 

@@ -6,10 +6,11 @@
 
 #include "chapters/chaptermodel.h"
 #include "chapters/onechaptercore.h"
+#include "convert/bookpageview.h"
 #include "editing/textreset.h"
-#include "qxm/blocktable.h"
 #include "kits/notifier.h"
 #include "kits/textops.h"
+#include "qxm/blocktable.h"
 #include "window/window1.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -11,6 +11,7 @@
 #include "kits/notifier.h"
 #include "kits/textops.h"
 #include "window/mainmenubar.h"
+#include "convert/bookpreview.h"
 #include "window/window1.h"
 
 #include <QScopeGuard>
@@ -93,27 +94,27 @@ void Window1::dooneorall(const QString &mode)
     // Exact: a change of letter case is a change, and is saved.
     const bool changed = gwhole != before;
     speak(changed ? QStringLiteral("chapters were changed") : QStringLiteral("same"));
-    const QStringList shownBook = gchapters;
-    const int shown = gshownchapter;
-    gshownchapter = -1;
+    const int shown = std::exchange(gshownchapter, -1);
+    const int chosen = chaptermenu->menuValue();
 
     gloading = 1;
     if (m_wholeDocument)
         putBackWholeBook(gwhole);
     else
         editing::textReset(TextArea1, gwhole);
-    if (changed)
-        dosave();
-    // Back to the chosen row's chapter; with the toggle row (or no title
-    // row) chosen, to the chapter that was shown. Only title rows are ever
-    // chosen here, so the positioning never switches the mode again.
-    int row = chaptermenu->menuValue();
-    if (!chapters::isTitleRow(row, chaptermenu->rowCount()))
-        row = onechapter::rowOfChapter(shownBook, shown, geol);
-    if (chapters::isTitleRow(row, chaptermenu->rowCount())) {
-        dochaptermenugoto(row);
-        donoodle();
-        dopotsticker();
+    if (changed) {
+        // The save re-indexes the book; the positioning goes by the rows of
+        // the book as saved, once its index (made with its conversion) is
+        // in. The window stays free meanwhile.
+        dosave([this, shown, chosen, book = gchapters, saved = editorText()](bool) {
+            preview()->whenIndexed(saved, [this, shown, chosen, book] {
+                // A mode changed meanwhile keeps the editor as it is.
+                if (gallorone == u"all")
+                    backToChapter(book, shown, chosen);
+            });
+        });
+    } else {
+        backToChapter(gchapters, shown, chosen);
     }
     gloading = 0;
     setToggleRow(this, chapters::kShowOneRow);
@@ -151,6 +152,24 @@ void Window1::putBackWholeBook(const QString &text)
     TextArea1->setTextCursor(QTextCursor(d));
     TextArea1->setCurrentCharFormat(plain);
     TextArea1->verticalScrollBar()->setValue(0);
+}
+
+void Window1::backToChapter(const QStringList &book, int shown, int chosen)
+{
+    // Back to the chosen row's chapter; with the toggle row (or no title
+    // row, or a row that no longer lies in the chapter shown) chosen, to
+    // the chapter that was shown. Only title rows are ever chosen here, so
+    // the positioning never switches the mode again.
+    int row = chosen;
+    if (!chapters::isTitleRow(row, chaptermenu->rowCount()) || onechapter::chapterOfRow(book, row, geol) != shown)
+        row = onechapter::rowOfChapter(book, shown, geol);
+    if (!chapters::isTitleRow(row, chaptermenu->rowCount()))
+        return;
+    const int loading = std::exchange(gloading, 1);
+    dochaptermenugoto(row);
+    donoodle();
+    dopotsticker();
+    gloading = loading;
 }
 
 bool Window1::_StuffShowOneChapter_Action()

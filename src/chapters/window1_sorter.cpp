@@ -6,9 +6,11 @@
 #include "chapters/panellock.h"
 #include "chapters/renumbercore.h"
 #include "chapters/sortercore.h"
+#include "convert/bookpageview.h"
+#include "convert/bookpreview.h"
 #include "editing/textreset.h"
-#include "qxm/blocktable.h"
 #include "kits/notifier.h"
+#include "qxm/blocktable.h"
 #include "window/mainmenubar.h"
 #include "window/window1.h"
 
@@ -378,10 +380,11 @@ void Window1::sortbutton2_Action(BevelButton *)
     }
     dooneorall(QStringLiteral("all"));
     TextArea1->setText(t);
-    // The save's words come first, once it is written.
-    dosave([this](bool) {
+    // The save's words come first, once it is written; the first row is
+    // chosen on the rows of the new order, once its index is in.
+    dosave([this, saved = editorText()](bool) {
         speak(QStringLiteral("reordered"));
-        dochaptermenugoto(1);
+        preview()->whenIndexed(saved, [this] { dochaptermenugoto(1); });
     });
 }
 

@@ -42,7 +42,7 @@ void letGo(T &&value, qsizetype textChars)
     });
 }
 
-BookPreview::Shape shapeOf(const QString &page)
+PageShape shapeOf(const QString &page)
 {
     std::optional<pagepatch::Shape> s = pagepatch::read(page);
     return s ? std::make_shared<const pagepatch::Shape>(std::move(*s)) : nullptr;
@@ -141,30 +141,29 @@ void BookPreview::convert(const qxm::ConvertInput &in, const QString &pageTempla
     JobRef job = ahead && ahead->input == in ? std::move(ahead) : start(in, pageTemplate);
     // The conversion under way is superseded for the previews; the readers
     // waiting for it still get its book.
-    if (m_job) {
-        if (m_job->readers.empty()) {
-            m_job->watcher->deleteLater();
-            m_job->watcher = nullptr;
+    if (JobRef older = std::exchange(m_state.converting, nullptr)) {
+        if (older->readers.empty()) {
+            older->watcher->deleteLater();
+            older->watcher = nullptr;
             // Its book, when it is made, goes on a worker: a huge book's
             // release would hold the window.
-            const qsizetype chars = m_job->input.text.size();
-            m_job->made.then(QtFuture::Launch::Async, [chars](QFuture<Made> done) {
+            const qsizetype chars = older->input.text.size();
+            older->made.then(QtFuture::Launch::Async, [chars](QFuture<Made> done) {
                 if (done.resultCount() > 0)
                     (void)done.takeResult();
                 heap::giveBackAfter(chars);
             });
         } else {
-            m_superseded.push_back(m_job);
+            m_superseded.push_back(older);
         }
     }
-    m_job = std::move(job);
-    m_phase = Phase::Converting;
-    watch(m_job);
+    m_state.converting = std::move(job);
+    watch(m_state.converting);
     // A render under way is of an older text: it stops, and its page and
     // rows never come (the previews keep the conversion's page of that
     // text until this one's arrives).
-    if (m_renderStop)
-        m_renderStop->store(true);
+    if (m_state.book == Phase::Rendering)
+        m_state.rendering->store(true);
 }
 
 void BookPreview::made(const JobRef &job)
@@ -173,8 +172,8 @@ void BookPreview::made(const JobRef &job)
         job->watcher->deleteLater();
         job->watcher = nullptr;
     }
-    if (job == m_job) {
-        m_job.reset();
+    if (job == m_state.converting) {
+        m_state.converting.reset();
         deliver(job);
         return;
     }
@@ -201,7 +200,7 @@ void BookPreview::finishConversion()
         job->made.waitForFinished();
         readersOf(job);
     }
-    if (JobRef job = std::exchange(m_job, nullptr)) {
+    if (JobRef job = std::exchange(m_state.converting, nullptr)) {
         // The watcher's report, when it comes, finds no job to deliver.
         job->made.waitForFinished();
         deliver(job);
@@ -212,40 +211,39 @@ void BookPreview::deliver(const JobRef &job)
 {
     Made made = job->made.takeResult();
     const BookRef book = bookOf(job->input.text, made);
-    m.host->conversionIndexed(made.indexed, book->text);
+    emit indexed(made.indexed, book->text);
     made.indexed = {};
     // The right-hand preview's old page goes as the new one comes: both in
     // one turn of the event loop, so the reader never sees it blank.
-    m.host->conversionSetUp();
-    m.host->conversionDelivered(made.result, *book);
+    emit settingUp();
+    emit delivered(made.result, *book);
     made = {};
     // The old table goes as the new one comes, in one model reset; what
-    // the old book held is let go on a worker.
+    // the old book held (and its render's rows) is let go on a worker.
     const qsizetype replaced = m_book->text.size();
     letGo(std::exchange(m_book, book), replaced);
     letGo(m_table->share(book->rows), replaced);
+    if (std::shared_ptr<Rendered> old = std::exchange(m_state.rendered, nullptr))
+        letGo(std::move(old), replaced);
     show(m.right);
-    m.host->conversionFinished(*book);
-    if (!m_job)
-        m_phase = Phase::Rendering;
-    render(book->text);
+    emit finished(*book);
+    render();
     for (const auto &reader : std::exchange(job->readers, {}))
         reader(*book);
-    if (!m_job)
-        afterConversion();
-    emit converted();
-}
-
-void BookPreview::afterConversion()
-{
-    const auto after = std::exchange(m_afterConversion, {});
-    for (const auto &then : after)
+    // The index of this text has been handed over: those who wait for the
+    // index of a text this conversion stands for go on.
+    for (const auto &then : std::exchange(m_afterIndex, {}))
         then();
+    if (!m_state.converting) {
+        for (const auto &then : std::exchange(m_afterConversion, {}))
+            then();
+    }
+    emit converted();
 }
 
 void BookPreview::whenConverted(std::function<void()> then)
 {
-    if (!m_job)
+    if (!m_state.converting)
         then();
     else
         m_afterConversion.push_back(std::move(then));
@@ -259,8 +257,8 @@ bool BookPreview::whenMade(const QString &text, std::function<void(const Book &)
             return true;
         }
     }
-    if (m_job && m_job->input.text == text) {
-        m_job->readers.push_back(std::move(then));
+    if (converts(text)) {
+        m_state.converting->readers.push_back(std::move(then));
         return true;
     }
     if (m_book->text == text && !m_book->page.isEmpty()) {
@@ -268,6 +266,26 @@ bool BookPreview::whenMade(const QString &text, std::function<void(const Book &)
         return true;
     }
     return false;
+}
+
+void BookPreview::whenIndexed(const QString &text, std::function<void()> then)
+{
+    const bool coming = converts(text) || (converting() && std::any_of(m_superseded.begin(), m_superseded.end(),
+                                                                       [&](const JobRef &j) {
+                                                                           return j->input.text == text;
+                                                                       }));
+    if (coming)
+        m_afterIndex.push_back(std::move(then));
+    else
+        then();
+}
+
+void BookPreview::release(BookRef book)
+{
+    if (!book)
+        return;
+    const qsizetype chars = book->text.size();
+    letGo(std::move(book), chars);
 }
 
 void BookPreview::setPage(QString page)
@@ -282,56 +300,58 @@ void BookPreview::show(const View &view) const
         view(m_book->page, m_book->shape, m_book->text);
 }
 
-void BookPreview::render(const QString &text)
+void BookPreview::render()
 {
-    // The render works on copies; only its delivery, on the GUI thread,
-    // writes what the preview keeps. A later render supersedes this one,
-    // whose result is then dropped.
-    render::Input in = m.host->renderInput(text);
+    // The render of the book kept: it works on copies; only its delivery,
+    // on the GUI thread, writes what the preview keeps. A later render
+    // supersedes this one, whose result is then dropped; a conversion
+    // asked for stops it (it would be of an older text).
+    m_state.book = Phase::Rendering;
+    m_state.rendering = std::make_shared<std::atomic<bool>>(false);
+    render::Input in = m.renderInput(m_book->text);
     // The table's cells serve the render where its rows are the same, and
     // the cross-check's comparison is made beside the render.
-    if (text == m_book->text)
-        in.table = m_book->rows;
-    // A newer conversion stops it (it would be of an older text).
-    m_renderStop = std::make_shared<std::atomic<bool>>(false);
-    in.stop = m_renderStop;
-    m.thread->start([this, in = std::move(in)]() mutable -> WindowThread::Delivery {
+    in.table = m_book->rows;
+    in.stop = m_state.rendering;
+    m.thread->start([this, in = std::move(in), stop = m_state.rendering]() mutable -> WindowThread::Delivery {
         auto result = std::make_shared<render::Result>(render::run(in));
         if (result->stopped)
             return {};
-        auto rows = std::make_shared<Rows>(std::move(result->rows));
-        auto errors = std::make_shared<std::optional<QString>>();
-        if (in.table)
-            *errors = render::check(*rows, *in.table, in.eol);
+        auto made = std::make_shared<Rendered>();
+        made->rows = std::make_shared<Rows>(std::move(result->rows));
+        made->errors = render::check(*made->rows, *in.table, in.eol);
         // The table is not held past the run.
         in.table.reset();
-        auto shape = std::make_shared<Shape>(shapeOf(result->page));
+        Shape shape = shapeOf(result->page);
         heap::giveBackAfter(in.text.size());
-        return [this, result, rows, errors, shape, text = in.text] {
-            m.host->renderDelivered(*result);
-            // Only the render of the book kept has its page and rows.
-            if (text != m_book->text)
-                return;
-            m_renderedText = text;
-            letGo(std::exchange(m_renderRows, rows), text.size());
-            m_errors = std::move(*errors);
-            m_book->page = std::move(result->page);
-            m_book->shape = std::move(*shape);
-            if (m_phase != Phase::Converting)
-                m_phase = Phase::HandingOver;
-            rearm(m.handOverTimer, 100);
-            rearm(m.crossCheckTimer, 3000);
-        };
+        return [this, stop, result, made, shape] { renderDelivered(stop, result, made, shape); };
     });
+}
+
+void BookPreview::renderDelivered(const StopRef &stop, const std::shared_ptr<render::Result> &result,
+                                  std::shared_ptr<Rendered> made, Shape shape)
+{
+    emit rendered(*result);
+    // Only the render of the book kept has its page and rows.
+    if (m_state.book != Phase::Rendering || m_state.rendering != stop)
+        return;
+    m_state.book = Phase::HandingOver;
+    m_state.rendering.reset();
+    m_state.rendered = std::move(made);
+    m_book->page = std::move(result->page);
+    m_book->shape = std::move(shape);
+    m_book->renderedPage = true;
+    rearm(m.handOverTimer, 100);
+    rearm(m.crossCheckTimer, 3000);
 }
 
 void BookPreview::handOver()
 {
     show(m.right);
     show(m.centre);
-    if (m_phase == Phase::HandingOver)
-        m_phase = Phase::Checking;
-    m.host->beep();
+    if (m_state.book == Phase::HandingOver)
+        m_state.book = Phase::Checking;
+    emit beep();
 }
 
 void BookPreview::crossCheck()
@@ -339,21 +359,19 @@ void BookPreview::crossCheck()
     show(m.right);
     show(m.centre);
     m.crossCheckTimer->setMode(0);
-    if (m_phase == Phase::HandingOver || m_phase == Phase::Checking)
-        m_phase = Phase::Settled;
-    m.host->beep();
-    // Only a render of the text the block table holds can be compared with
-    // it: after a conversion of a newer text, the arrays are of the old one
-    // until its own render arrives (and arms the cross-check again). The
-    // comparison was made beside the render.
-    if (m_renderedText != m_book->text || !m_errors)
+    std::shared_ptr<Rendered> due;
+    if (m_state.book == Phase::HandingOver || m_state.book == Phase::Checking) {
+        m_state.book = Phase::Settled;
+        due = std::exchange(m_state.rendered, nullptr);
+    }
+    emit beep();
+    // Only a render of the book kept can be compared with its table: after
+    // a conversion of a newer text, nothing is compared until its own
+    // render arrives (and arms the cross-check again). The comparison was
+    // made beside the render.
+    if (!due || !due->errors)
         return;
     // The twin list shows the render's rows themselves.
-    letGo(m_twin->share(m_renderRows), m_renderedText.size());
-    m.host->crossChecked(*std::exchange(m_errors, std::nullopt));
-}
-
-render::ThreadArrays BookPreview::arrays() const
-{
-    return m_renderRows ? render::arraysOf(*m_renderRows) : render::ThreadArrays();
+    letGo(m_twin->share(due->rows), m_book->text.size());
+    emit crossChecked(*due->errors);
 }

@@ -1,53 +1,65 @@
 #pragma once
 // The book preview: the keeper of what a conversion of the book makes,
-// and the cycle that follows every conversion, in this order:
+// and the cycle that follows every conversion. The cycle goes by its
+// phase; each step asks the phase whether it is its turn, and what a phase
+// holds is held in one place (State, below):
+//
+//   phase        what it holds              step that ends it
+//   Empty        nothing                    a conversion delivered
+//   Converting   the conversion asked for   its delivery (a newer one
+//                last (over the book kept's   supersedes it for the previews)
+//                own phase)
+//   Rendering    the render under way       the render's page and rows in
+//   HandingOver  the render's rows and      handOver() (timerghallload, 100 ms)
+//                their comparison
+//   Checking     the same                   crossCheck() (timerghall, 3 s)
+//   Settled      nothing (the twin list     the next conversion delivered
+//                shows the render's rows)
 //
 //   convert()     the text is converted and its page made (and the page's
-//                 shape read) on a worker; the window never waits on it. A
-//                 newer conversion supersedes one still running for the
-//                 previews.
-//   delivery      on the GUI thread: the set-up (the right-hand preview's
-//                 old page goes), the words to the window, the new book
-//                 (page, table) kept, the page in the right-hand preview,
-//                 the window's finish; then the render starts.
-//   render()      the render converts the text again on a worker; its page
-//                 replaces the book's page and arms the hand-over (100 ms)
-//                 and the cross-check (3 s).
-//   handOver()    both previews show the book page.
-//   crossCheck()  both previews show it once more, then the render's rows
-//                 are compared with the block table and shown in the twin
-//                 list.
+//                 shape read, and the text indexed) on a worker; the
+//                 window never waits on it. A conversion asked for stops
+//                 the render under way (of an older text).
+//   delivery      on the GUI thread, in this order: indexed (the index
+//                 and tab labels of the text), settingUp (the right-hand
+//                 preview's old page goes), delivered (the conversion's
+//                 words and notes), the new book kept and its page in the
+//                 right-hand preview, finished (the window's finish); then
+//                 the render starts; then the readers of the book.
+//   the render    converts the text again on a worker (the thread); its
+//                 delivery (rendered) puts its page in the book and arms
+//                 the hand-over (100 ms) and the cross-check (3 s).
+//   handOver()    both previews show the book page (beep).
+//   crossCheck()  both previews show it once more (beep); then the
+//                 render's rows go to the twin list and their comparison
+//                 with the block table to the window (crossChecked).
 //
-// What a conversion made is one value, a Book, for the text it was made
-// from: the book page with its shape, the block table, the title and the
-// settings words. The readers of the book ask for the book of the text
-// they act on and run when it is there:
+// The window hears the cycle through the signals below, and gives the
+// render what it needs of the window through Parts::renderInput. The
+// readers of the book ask for the book of the text they act on and run
+// when it is there:
 //
 //   preview->whenMade(savedText, [](const Book &b) { copy(b.page); });
 //   preview->whenConverted([] { /* the latest book: preview->book() */ });
+//   preview->whenIndexed(savedText, [] { /* the chapter menu's rows are of savedText */ });
 //
 // A reader that waits for a conversion gets that conversion's book even
 // when a newer conversion has replaced it in the previews by then.
-//
-// The previews are given pages with their shapes (and the text they were
-// made from), so a view plans its update in place without reading the page
-// again. What the window does at each step (its controls, words and state)
-// it does through Host.
 
 #include "chapters/chaptermodel.h"
-#include "convert/bookpageview.h"
-#include "kits/folderitem.h"
+#include "convert/convertedbook.h"
 #include "qxm/blocktable.h"
 #include "qxm/qxmconvert.h"
 #include "qxm/render.h"
-#include "qxm/rendercheck.h"
 
 #include <QFuture>
 #include <QObject>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 template <typename T>
 class QFutureWatcher;
@@ -57,77 +69,37 @@ class WindowThread;
 class BookPreview : public QObject {
     Q_OBJECT
 public:
-    using Shape = BookPageView::Shape;
-    using Rows = BlockTable::Rows;
-
-    // What one conversion made, for the text it was made from.
-    struct Book {
-        QString text;                // the text converted
-        QString page;                // its book page (`ghall`): the conversion's, then the render's
-        Shape shape;                 // the page's shape; null once the page was changed (a tint)
-        std::shared_ptr<Rows> rows;  // its block table; a PDF run writes its page numbers here
-        QString booktitle;           // the title row's text
-        QStringList settingsWords;   // `gembeddedcolon`
-        FolderItem imagesFolder;     // the images folder after the fallback
-    };
-    using BookRef = std::shared_ptr<Book>;
+    using Shape = PageShape;
+    using Rows = ConvertedBook::Rows;
+    using Book = ConvertedBook;
+    using BookRef = ConvertedBookRef;
 
     // A preview: shows a book page (with its shape, when known, and the
     // text it was made from).
     using View = std::function<void(const QString &page, const Shape &shape, const QString &source)>;
 
-    // Where the cycle stands.
-    enum class Phase {
-        Empty,        // nothing converted yet
-        Converting,   // a conversion asked for has not arrived
-        Rendering,    // the latest conversion has arrived; its render runs
-        HandingOver,  // the render's page is in; the hand-over is due
-        Checking,     // handed over; the cross-check is due
-        Settled,      // cross-checked
-    };
-
-    class Host {
-    public:
-        virtual ~Host() = default;
-        // As a conversion's result arrives, first: the index of its text
-        // and its tab labels, made beside it.
-        virtual void conversionIndexed(const chapters::BookIndex &indexed, const QString &text) = 0;
-        // The conversion's set-up.
-        virtual void conversionSetUp() = 0;
-        // The conversion's words and notes for the window, before its book
-        // replaces the one kept.
-        virtual void conversionDelivered(const qxm::ConvertResult &result, const Book &book) = 0;
-        // After the page is shown: the window's finish (the render starts
-        // after it).
-        virtual void conversionFinished(const Book &book) = 0;
-        // What the render needs of the window for a text.
-        virtual render::Input renderInput(const QString &text) = 0;
-        // The render's notes for the window.
-        virtual void renderDelivered(const render::Result &result) = 0;
-        // The cross-check: the twin list holds the render's rows; `errors`
-        // lists where they differ from the block table's (empty when
-        // nowhere).
-        virtual void crossChecked(const QString &errors) = 0;
-        virtual void beep() = 0;
-    };
+    // Where the cycle stands (the table above).
+    enum class Phase { Empty, Converting, Rendering, HandingOver, Checking, Settled };
 
     struct Parts {
-        Host *host = nullptr;
         View right;                            // HTMLViewer2
         View centre;                           // HTMLViewer3
         ModeTimer *handOverTimer = nullptr;    // timerghallload
         ModeTimer *crossCheckTimer = nullptr;  // timerghall
         WindowThread *thread = nullptr;        // Thread2
+        // What the render needs of the window for a text (asked as the
+        // render starts, after the window's finish).
+        std::function<render::Input(const QString &text)> renderInput;
     };
 
     explicit BookPreview(Parts parts, QObject *parent = nullptr);
     ~BookPreview() override;
 
-    Phase phase() const { return m_phase; }
+    Phase phase() const { return m_state.converting ? Phase::Converting : m_state.book; }
     // A conversion asked for has not been delivered yet.
-    bool converting() const { return m_phase == Phase::Converting; }
+    bool converting() const { return phase() == Phase::Converting; }
     // The conversion asked for last, under way, is of `text`.
-    bool converts(const QString &text) const { return m_job && m_job->input.text == text; }
+    bool converts(const QString &text) const { return converting() && m_state.converting->input.text == text; }
 
     // Starts converting `in` now, for a conversion of the same input to
     // come (start-up converts while the editor is being filled).
@@ -150,9 +122,19 @@ public:
     // (and nothing runs) when no conversion of the text is kept or under
     // way.
     bool whenMade(const QString &text, std::function<void(const Book &)> then);
+    // Runs `then` once the window has been handed the index of `text`
+    // (it comes with the text's conversion, `indexed`): when the
+    // conversion of `text` under way has been delivered, or the newer one
+    // that superseded it; at once when no conversion of `text` is under
+    // way (its index is the one handed over last, or none will come).
+    void whenIndexed(const QString &text, std::function<void()> then);
     // The book of `in` made now, for one reader alone (the window waits);
     // the previews and the book kept stay as they are.
     static BookRef makeNow(const qxm::ConvertInput &in, const QString &pageTemplate);
+
+    // Lets a book go on a worker: a huge book's release would hold the
+    // window.
+    static void release(BookRef book);
 
     // The book page kept, and a page changed by hand in its place (the
     // tints): the book's text and table stay, the page's shape is unknown.
@@ -167,24 +149,40 @@ public:
     // render's rows as the last cross-check found them; `lbcc`).
     BlockTable *table() const { return m_table; }
     BlockTable *twin() const { return m_twin; }
-    // The render's text and its per-row arrays (the thread arrays, made
-    // from its rows when asked).
-    const QString &renderedText() const { return m_renderedText; }
-    render::ThreadArrays arrays() const;
+    // The text of the book kept once its page is the render's (empty
+    // before).
+    QString renderedText() const { return m_book->renderedPage ? m_book->text : QString(); }
 
     // For tests: a function that every conversion calls on its worker once
     // its book is made, with its text (none when empty).
     static void setMadeHook(std::function<void(const QString &text)> hook);
 
-    // The render of `text` on the thread; its delivery arms the timers.
-    void render(const QString &text);
     // The timers' steps.
     void handOver();
     void crossCheck();
 
 signals:
-    // A conversion has been delivered (its finish done).
+    // A conversion's delivery, step by step (see above): the index of its
+    // text and its tab labels, made beside it;
+    void indexed(const chapters::BookIndex &index, const QString &text);
+    // the set-up: the right-hand preview's old page goes;
+    void settingUp();
+    // its words and notes for the window, before its book replaces the
+    // one kept;
+    void delivered(const qxm::ConvertResult &result, const BookPreview::Book &book);
+    // after its page is shown: the window's finish (the render starts
+    // after it);
+    void finished(const BookPreview::Book &book);
+    // the whole delivery done.
     void converted();
+    // The render's notes for the window.
+    void rendered(const render::Result &result);
+    // The cross-check: the twin list holds the render's rows; `errors`
+    // lists where they differ from the block table's (empty when
+    // nowhere).
+    void crossChecked(const QString &errors);
+    // The hand-over and the cross-check beep.
+    void beep();
 
 private:
     struct Made {
@@ -200,6 +198,23 @@ private:
         std::vector<std::function<void(const Book &)>> readers;
     };
     using JobRef = std::shared_ptr<Job>;
+    using StopRef = std::shared_ptr<std::atomic<bool>>;
+    // What the render of the book kept gave for the cross-check.
+    struct Rendered {
+        std::shared_ptr<Rows> rows;   // the render's rows (the twin list's once cross-checked)
+        std::optional<QString> errors;  // their comparison with the table (none: not comparable)
+    };
+
+    // The cycle's state: the phase and what it holds, in one place. A
+    // conversion under way stands over the book kept's own phase, which
+    // goes on until the conversion is delivered.
+    struct State {
+        JobRef converting;   // Converting: the conversion asked for last
+        Phase book = Phase::Empty;  // the book kept's phase (never Converting)
+        StopRef rendering;   // Rendering: the render under way, by its stop
+        std::shared_ptr<Rendered> rendered;  // HandingOver, Checking
+    };
+
     static Made make(const qxm::ConvertInput &in, const QString &pageTemplate, bool indexed);
     static BookRef bookOf(const QString &text, Made &made);
     JobRef start(const qxm::ConvertInput &in, const QString &pageTemplate);
@@ -207,19 +222,17 @@ private:
     void made(const JobRef &job);
     void deliver(const JobRef &job);
     void readersOf(const JobRef &job);
-    void afterConversion();
+    void render();
+    void renderDelivered(const StopRef &stop, const std::shared_ptr<render::Result> &result,
+                         std::shared_ptr<Rendered> made, Shape shape);
 
     Parts m;
-    Phase m_phase = Phase::Empty;
+    State m_state;
     BookRef m_book;
     BlockTable *m_table = nullptr;
     BlockTable *m_twin = nullptr;
-    QString m_renderedText;
-    std::shared_ptr<std::atomic<bool>> m_renderStop;  // of the render started last
-    std::shared_ptr<Rows> m_renderRows;  // the render's rows (the twin list's once cross-checked)
-    std::optional<QString> m_errors;     // the render's comparison with the table, for the cross-check
-    JobRef m_ahead;                  // started ahead, not asked for yet
-    JobRef m_job;                    // asked for last, not delivered yet
+    JobRef m_ahead;                    // started ahead, not asked for yet
     std::vector<JobRef> m_superseded;  // superseded, with readers waiting for them
     std::vector<std::function<void()>> m_afterConversion;
+    std::vector<std::function<void()>> m_afterIndex;
 };

@@ -2,18 +2,19 @@
 // labels that every conversion gives the five tab buttons.
 
 #include "chapters/chaptermodel.h"
-#include "qxm/blocktable.h"
-#include "qxm/bookpage.h"
-#include "qxm/qxmconvert.h"
-#include "qxm/rendercheck.h"
+#include "convert/bookpageview.h"
+#include "convert/bookpreview.h"
 #include "kits/desktopfile.h"
+#include "kits/escape.h"
 #include "kits/notifier.h"
 #include "kits/pagetemplate.h"
 #include "kits/places.h"
 #include "kits/textops.h"
+#include "qxm/blocktable.h"
+#include "qxm/qxmconvert.h"
+#include "qxm/rendercheck.h"
 #include "window/mainmenubar.h"
 #include "window/window1.h"
-#include "convert/bookpreview.h"
 
 #include <QAction>
 
@@ -22,8 +23,7 @@ namespace {
 // The two Exploration items of tab k show its label ("&" shown as written).
 void setTabLabel(int k, const QString &label)
 {
-    QString shown = label;
-    shown.replace(u'&', QStringLiteral("&&"));
+    const QString shown = escape::caption(label);
     const MainMenuBar *bar = MainMenuBar::instance();
     if (QAction *item = bar->actionNamed(QStringLiteral("tabstab%1").arg(k)))
         item->setText(shown);
@@ -36,9 +36,17 @@ void Window1::timerconvert_Action(ModeTimer *)
 {
     dotimer1action(QStringLiteral("timer convert"));
     // The rest of the tick follows the conversion that the index refresh
-    // may have started: its words come after that conversion's.
+    // may have started: its words come after that conversion's. A tick
+    // runs doconvert once: when the text stands indexed and converted as
+    // it is, doconvert would only say so.
     preview()->whenConverted([this] {
-        doconvert();
+        if (convertedAsItStands()) {
+            beep();
+            gh2black = 0;
+            speak(QStringLiteral("same as last convert"));
+        } else {
+            doconvert();
+        }
         // One-chapter mode converts nothing: the tick goes quiet there, as
         // a finished conversion quiets it with the whole book in the
         // editor.
@@ -47,6 +55,14 @@ void Window1::timerconvert_Action(ModeTimer *)
         timermindmeld->setMode(2);
         TextArea1->setFocus();
     });
+}
+
+bool Window1::convertedAsItStands() const
+{
+    if (gallorone != u"all")
+        return false;
+    const QString t = editorText();
+    return t == glasts && t == glastconvert && !textops::isBlank(t);
 }
 
 void Window1::doconvert()
@@ -155,111 +171,87 @@ void Window1::qxmconvert(const QString &text)
     preview()->convert(conversionInput(sameText(text)), pageTemplateText());
 }
 
-// The window's side of the book preview's steps.
-class Window1::PreviewHost : public BookPreview::Host {
-public:
-    explicit PreviewHost(Window1 &w)
-        : w(w)
-    {
-    }
+BookPreview *Window1::preview()
+{
+    if (m_preview)
+        return m_preview;
+    BookPreview::Parts parts;
+    parts.right = [this](const QString &page, const BookPreview::Shape &shape, const QString &source) {
+        HTMLViewer2->loadBookPage(page, shape, source);
+    };
+    parts.centre = [this](const QString &page, const BookPreview::Shape &shape, const QString &source) {
+        // A hidden centre preview takes the page once the right-hand one
+        // has shown it, or when it is shown itself: a preview that shows
+        // never shares the machine with one that does not.
+        m_centreWaits = HTMLViewer3->isHidden() && !HTMLViewer2->isHidden() && !HTMLViewer2->isLoaded();
+        if (!m_centreWaits)
+            HTMLViewer3->loadBookPage(page, shape, source);
+    };
+    parts.handOverTimer = timerghallload;
+    parts.crossCheckTimer = timerghall;
+    parts.thread = Thread2;
+    parts.renderInput = [this](const QString &text) { return renderInput(text); };
+    m_preview = new BookPreview(std::move(parts), this);
 
-    void conversionIndexed(const chapters::BookIndex &indexed, const QString &text) override
-    {
+    // The window's side of the preview's steps.
+    connect(m_preview, &BookPreview::indexed, this, [this](const chapters::BookIndex &indexed, const QString &text) {
         // The index of the text last indexed, when it has not been shown
         // yet; then the conversion's tab labels.
-        if (!w.m_indexShownFor.isSharedWith(w.glasts) && text == w.glasts)
-            w.showIndex(indexed, w.glasts);
-        w.showTabLabels(indexed.tabs);
-    }
-
-    void conversionSetUp() override { w.HTMLViewer2->loadPage(QString()); }
-
-    void conversionDelivered(const qxm::ConvertResult &r, const BookPreview::Book &book) override
-    {
-        m_selected = w.lbc->listIndex();
-        // The settings words show in the status line while the page comes.
-        w.gembeddedcolon = r.gembeddedcolon;
-        w.setWindowTitle(r.statusLine);
-        w.applyConversionNotes(r.booktitle, r.imagesFolderChanged, r.imagesFolder, r.notices);
-        w.glbclastindexminus1 = bookpage::lastChunk(*book.rows);
-    }
-
-    void conversionFinished(const BookPreview::Book &book) override
-    {
-        if (m_selected >= 0)
-            w.lbc_Change(w.lbc);
-        w.gh2black = 0;
-        w.previewbutton->setCaption(QStringLiteral("X"));
+        if (!m_indexShownFor.isSharedWith(glasts) && text == glasts)
+            showIndex(indexed, glasts);
+        showTabLabels(indexed.tabs);
+    });
+    connect(m_preview, &BookPreview::settingUp, this, [this] { HTMLViewer2->loadPage(QString()); });
+    // The block table's selected row as the conversion came.
+    auto selected = std::make_shared<int>(-1);
+    connect(m_preview, &BookPreview::delivered, this,
+            [this, selected](const qxm::ConvertResult &r, const BookPreview::Book &) {
+                // A book kept for the PDF view gives way to the new one.
+                BookPreview::release(std::exchange(m_pdfBook, nullptr));
+                *selected = lbc->listIndex();
+                // The settings words show in the status line while the page
+                // comes.
+                setWindowTitle(r.statusLine);
+                applyConversionNotes(r.booktitle, r.imagesFolderChanged, r.imagesFolder, r.notices);
+            });
+    connect(m_preview, &BookPreview::finished, this, [this, selected](const BookPreview::Book &) {
+        if (*selected >= 0)
+            lbc_Change(lbc);
+        gh2black = 0;
+        previewbutton->setCaption(QStringLiteral("X"));
         // An edit made while the conversion ran has armed the timer again
         // and marked the text changed: both stand for that edit.
-        if (w.TextArea1->document()->revision() == w.m_convertedRevision) {
-            w.timerconvert->setMode(0);
-            w.ContentsChanged = false;
+        if (TextArea1->document()->revision() == m_convertedRevision) {
+            timerconvert->setMode(0);
+            ContentsChanged = false;
         }
-        w.setWindowTitle(w.gbooktitle);
+        setWindowTitle(gbooktitle);
         ::beep();
         // The block table lies over the editor (hidden).
-        w.lbc->setGeometry(w.TextArea1->geometry());
-        // The background render (which the preview starts next) gets the
-        // text the table was made from.
-        w.gforthread = book.text;
-    }
-
-    render::Input renderInput(const QString &text) override { return w.renderInput(text); }
-
-    void renderDelivered(const render::Result &r) override
-    {
-        w.applyConversionNotes(r.booktitle, r.imagesFolderChanged, r.imagesFolder, r.notices);
-    }
-
-    void crossChecked(const QString &errors) override
-    {
-        w.lbcc->setVisible(true);
-        w.lbcc->setEnabled(true);
+        lbc->setGeometry(TextArea1->geometry());
+    });
+    connect(m_preview, &BookPreview::rendered, this, [this](const render::Result &r) {
+        applyConversionNotes(r.booktitle, r.imagesFolderChanged, r.imagesFolder, r.notices);
+    });
+    connect(m_preview, &BookPreview::crossChecked, this, [this](const QString &errors) {
+        lbcc->setVisible(true);
+        lbcc->setEnabled(true);
         if (errors.isEmpty())
             return;
         speak(QStringLiteral("oops"));
-        if (writeDesktopFile(QStringLiteral("errorlist.txt"), errors + w.geol))
+        if (writeDesktopFile(QStringLiteral("errorlist.txt"), errors + geol))
             speak(QStringLiteral("saved error list"));
-    }
+    });
+    connect(m_preview, &BookPreview::beep, this, [] { ::beep(); });
 
-    void beep() override { ::beep(); }
-
-private:
-    Window1 &w;
-    int m_selected = -1;  // the block table's selected row as the conversion came
-};
-
-BookPreview *Window1::preview()
-{
-    if (!m_preview) {
-        m_previewHost = std::make_shared<PreviewHost>(*this);
-        BookPreview::Parts parts;
-        parts.host = m_previewHost.get();
-        parts.right = [this](const QString &page, const BookPreview::Shape &shape, const QString &source) {
-            HTMLViewer2->loadBookPage(page, shape, source);
-        };
-        parts.centre = [this](const QString &page, const BookPreview::Shape &shape, const QString &source) {
-            // A hidden centre preview takes the page once the right-hand
-            // one has shown it, or when it is shown itself: a preview that
-            // shows never shares the machine with one that does not.
-            m_centreWaits = HTMLViewer3->isHidden() && !HTMLViewer2->isHidden() && !HTMLViewer2->isLoaded();
-            if (!m_centreWaits)
-                HTMLViewer3->loadBookPage(page, shape, source);
-        };
-        parts.handOverTimer = timerghallload;
-        parts.crossCheckTimer = timerghall;
-        parts.thread = Thread2;
-        m_preview = new BookPreview(std::move(parts), this);
-        const auto centreAtLast = [this] {
-            if (std::exchange(m_centreWaits, false))
-                showBookPage(HTMLViewer3);
-        };
-        connect(HTMLViewer2, &HtmlView::pageLoaded, this, centreAtLast);
-        connect(HTMLViewer3, &BookPageView::shown, this, centreAtLast);
-        lbc->setDataModel(m_preview->table());
-        lbcc->setDataModel(m_preview->twin());
-    }
+    const auto centreAtLast = [this] {
+        if (std::exchange(m_centreWaits, false))
+            showBookPage(HTMLViewer3);
+    };
+    connect(HTMLViewer2, &HtmlView::pageLoaded, this, centreAtLast);
+    connect(HTMLViewer3, &BookPageView::shown, this, centreAtLast);
+    lbc->setDataModel(m_preview->table());
+    lbcc->setDataModel(m_preview->twin());
     return m_preview;
 }
 

@@ -13,11 +13,6 @@
 #include "convert/bookpreview.h"
 
 
-void Window1::Thread2_Run(WindowThread *)
-{
-    preview()->render(gforthread);
-}
-
 render::Input Window1::renderInput(const QString &text)
 {
     render::Input in;
@@ -28,16 +23,6 @@ render::Input Window1::renderInput(const QString &text)
     in.imagesFolder = gimagesfolder;
     in.desktop = Places::desktop();
     return in;
-}
-
-void Window1::timerghallload_Action(ModeTimer *)
-{
-    preview()->handOver();
-}
-
-render::ThreadArrays Window1::threadArrays()
-{
-    return preview()->arrays();
 }
 
 void Window1::timerghall_Action(ModeTimer *)

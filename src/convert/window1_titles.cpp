@@ -2,12 +2,13 @@
 // handlers, the chunk jump, the black page and dark writing mode; and the
 // two hidden buttons that check the book page in the previews.
 
-#include "qxm/qxmconvert.h"
-#include "qxm/titleprotocol.h"
+#include "convert/bookpageview.h"
 #include "editing/titleprotocol_editor.h"
 #include "kits/desktopfile.h"
 #include "kits/notifier.h"
 #include "kits/textops.h"
+#include "qxm/qxmconvert.h"
+#include "qxm/titleprotocol.h"
 #include "window/window1.h"
 
 #include <functional>

@@ -6,6 +6,7 @@
 #include "dialogs/filetypes.h"
 #include "dialogs/mygallery.h"
 #include "dialogs/picturescore.h"
+#include "kits/htmlview.h"
 #include "kits/notifier.h"
 #include "kits/places.h"
 #include "kits/safefile.h"

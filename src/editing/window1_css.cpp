@@ -2,6 +2,7 @@
 // and "Remove Added .css". A tint is a look at the page only: the book
 // text, the block table and the editor stay as they are.
 
+#include "convert/bookpreview.h"
 #include "editing/csstint.h"
 #include "window/mainmenubar.h"
 #include "window/window1.h"

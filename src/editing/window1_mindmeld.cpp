@@ -3,9 +3,12 @@
 // timer firing, from Organization > MindMeld, from the editor's contextual
 // menu and on a triple click in the editor. Also the contextual menu.
 
+#include "convert/bookpageview.h"
+#include "convert/bookpreview.h"
 #include "editing/mindmeldcore.h"
-#include "qxm/blocktable.h"
+#include "kits/escape.h"
 #include "kits/textops.h"
+#include "qxm/blocktable.h"
 #include "window/window1.h"
 
 #include <QAction>
@@ -120,9 +123,7 @@ bool Window1::TextArea1_ConstructContextualMenu(TextArea *, QMenu *base, int, in
             base->addSeparator();
             continue;
         }
-        QString shown = caption;
-        shown.replace(u'&', QStringLiteral("&&"));
-        QAction *item = base->addAction(shown);
+        QAction *item = base->addAction(escape::caption(caption));
         item->setData(caption);
     }
     return true;

@@ -7,6 +7,7 @@
 
 #include "app/bookfile.h"
 #include "chapters/chaptermodel.h"
+#include "convert/bookpreview.h"
 #include "export/ebookset.h"
 #include "export/picturelookup.h"
 #include "kits/pagetemplate.h"

@@ -500,4 +500,18 @@ QString uriEncoded(const QString &reference)
     return out;
 }
 
+QString caption(const QString &text)
+{
+    QString shown = text;
+    shown.replace(u'&', QStringLiteral("&&"));
+    return shown;
+}
+
+QString fromCaption(const QString &caption)
+{
+    QString text = caption;
+    text.replace(QStringLiteral("&&"), QStringLiteral("&"));
+    return text;
+}
+
 }  // namespace escape

@@ -72,6 +72,13 @@ QString decodedReferences(const QString &htmlValue);
 //     "a&b <\"c\">" -> "a&amp;b &lt;&quot;c&quot;&gt;"
 QString xmlAttributeValue(const QString &plain);
 
+// A text as a menu item, a button or a menu row shows it: "&" doubled, so
+// it stays literal instead of marking a mnemonic; and the text a caption
+// was made from.
+//     "Tom & Jerry" -> "Tom && Jerry"
+QString caption(const QString &text);
+QString fromCaption(const QString &caption);
+
 // True for a character an XML 1.0 document may hold.
 bool isXmlChar(char32_t c);
 

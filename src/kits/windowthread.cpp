@@ -13,12 +13,6 @@ WindowThread::WindowThread(QObject *parent)
 
 WindowThread::~WindowThread() = default;
 
-void WindowThread::Run()
-{
-    if (onRun)
-        onRun();
-}
-
 namespace {
 // The hand-over between the starting thread and the worker. The mutex
 // orders the two sides for the reader (and for ThreadSanitizer, which

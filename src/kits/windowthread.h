@@ -5,10 +5,9 @@
 
 #include <functional>
 
-// The window's background thread ("Thread"). Run() raises its Run event
-// on the calling thread; the event hands its work to start(), which runs
-// it on a worker thread. The work receives copies and touches nothing
-// else; what it returns (a delivery) runs later on this object's thread.
+// The window's background thread ("Thread"): start() runs a work on a
+// worker thread. The work receives copies and touches nothing else; what
+// it returns (a delivery) runs later on this object's thread.
 // A later start() supersedes an earlier one: the delivery of a superseded
 // work is dropped, so the latest start wins.
 class WindowThread : public QObject {
@@ -24,8 +23,6 @@ public:
     void setPriority(int p) { m_priority = p; }
     int stackSize() const { return m_stackSize; }
     void setStackSize(int s) { m_stackSize = s; }
-    void Run();
-    std::function<void()> onRun;
 
     // Runs work on a worker; its delivery runs on this object's thread
     // unless a later start() came first.

@@ -8,6 +8,7 @@
 // the view's own turns (a thumbnail click, a key, a new document) leave it
 // as it is. A move of the slider by the author turns the view to its page.
 
+#include "convert/bookpageview.h"
 #include "window/window1.h"
 
 #include "kits/notifier.h"

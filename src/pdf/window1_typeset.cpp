@@ -4,6 +4,8 @@
 // record, the heading menu's rows, the run's layout values, the slider's
 // range; then it blanks the centre page and starts the PDF's load.
 
+#include "convert/bookpageview.h"
+#include "convert/bookpreview.h"
 #include "editing/titleprotocol_editor.h"
 #include "kits/notifier.h"
 #include "kits/places.h"
@@ -39,8 +41,9 @@ void Window1::showTypesetting(const OutputMade &made)
         speak(QStringLiteral("tos is nil"));
 
     // The run's book: its table keeps the PDF's page numbers (the block
-    // table when the book is the one the window shows).
-    m_pdfBook = made.book;
+    // table when the book is the one the window shows). The book kept
+    // before is let go.
+    BookPreview::release(std::exchange(m_pdfBook, made.book));
     BlockTable *table = blockTable();
     const bool shown = table->shows(made.book->rows);
 

@@ -26,31 +26,6 @@ void setRunHook(std::function<void(const QString &text)> hook)
     g_runHook = std::move(hook);
 }
 
-ThreadArrays arraysOf(const std::vector<qxm::BlockRow> &rows)
-{
-    namespace S = qxm;
-    ThreadArrays a;
-    const qsizetype n = qsizetype(rows.size());
-    for (QStringList *l : {&a.addrow, &a.bumper, &a.cell2, &a.tag, &a.imagename, &a.imageurl, &a.imagewidth,
-                           &a.imageheight, &a.html, &a.link5})
-        l->reserve(n);
-    for (const qxm::BlockRow &row : rows) {
-        a.addrow << row[S::glbcn];
-        a.bumper << row[S::glbcbumper];
-        a.cell2 << row[S::glbccell2];
-        a.tag << row[S::glbctag];
-        a.imagename << row[S::glbcimagename];
-        a.imageurl << row[S::glbcimageurl];
-        a.imagewidth << row[S::glbcimagewidth];
-        a.imageheight << row[S::glbcimageheight];
-        a.html << row[S::glbchtml];
-        // The render never writes the link column; the PDF typesetter
-        // writes only the block table's.
-        a.link5 << QString();
-    }
-    return a;
-}
-
 Result run(const Input &in)
 {
     if (const auto hook = runHook())

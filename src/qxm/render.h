@@ -3,15 +3,14 @@
 // thread, from a snapshot of the editor text. It runs the converter core
 // (the conversion's own rules, without the settings-word scan) over copies
 // of everything it needs and returns a value; it touches no widget, no
-// window state and no notifier. The GUI thread applies the result (see
-// Window1::Thread2_Run).
+// window state and no notifier. The GUI thread applies the result (the
+// book preview, src/convert/bookpreview.h).
 //
 // What comes back:
 // - rows: the per-row results, row k belonging to block row k, in the
 //   block table's columns: row number, bumper, text, tag, the four image
-//   cells, html; the link and PDF columns stay empty. They are the thread
-//   arrays (arraysOf(rows)) kept as rows: the twin list shows them as they
-//   are;
+//   cells, html; the link and PDF columns stay empty. The twin list shows
+//   them as they are;
 // - page: the book page, without the yellow body that marks the
 //   conversion's own page;
 // - booktitle, the images-folder fallback and the notices to speak.
@@ -30,7 +29,7 @@
 namespace render {
 
 struct Input {
-    QString text;              // gforthread
+    QString text;              // the editor text handed to the render
     QString eol = QStringLiteral("\n");
     QString pageTemplate;      // gta2text
     FolderItem workingFolder;  // gvaf
@@ -44,11 +43,6 @@ struct Input {
     // Set (from any thread) when the render is no longer wanted: the run
     // ends after its conversion, before it makes its page.
     std::shared_ptr<const std::atomic<bool>> stop;
-};
-
-// The ten thread arrays, in the window state's order.
-struct ThreadArrays {
-    QStringList addrow, bumper, cell2, tag, imagename, imageurl, imagewidth, imageheight, html, link5;
 };
 
 struct Result {
@@ -71,9 +65,6 @@ inline void shareEqual(QString &mine, const QString &theirs)
     if (mine.constData() != theirs.constData() && mine == theirs)
         mine = theirs;
 }
-
-// The thread arrays of a conversion's rows.
-ThreadArrays arraysOf(const std::vector<qxm::BlockRow> &rows);
 
 // For tests: a function that every run calls first, on the worker, with
 // its snapshot of the text, before it reads any folder (none when empty).

@@ -4,6 +4,7 @@
 // the window's size each time it opens and after every completed resize; a
 // dragged cover snaps to the nearest shelf row when it is let go.
 
+#include "convert/bookpageview.h"
 #include "export/upload.h"
 #include "kits/notifier.h"
 #include "views/coverreader.h"

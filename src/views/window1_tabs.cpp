@@ -4,8 +4,10 @@
 // Drop to tab moves the editor's selection into tab chapter N. One
 // implementation serves all five tabs; only the number differs.
 
+#include "convert/bookpreview.h"
 #include "editing/textreset.h"
 #include "editing/titleprotocol_editor.h"
+#include "kits/htmlview.h"
 #include "kits/notifier.h"
 #include "views/droptotab.h"
 #include "views/tabpage.h"
@@ -216,13 +218,16 @@ void Window1::dodroptotab(int n)
     }
     raiseBy(button, 20);
     editorlines::setScrollPosition(TextArea1, line);
-    // The tab page opens 700 ms after the save has been told (its index
-    // refreshed), as it would after a save that held the window.
-    dosave([this, n, line](bool) {
-        gtimertabcloseopen = n;
-        timertabclose->setPeriod(700);
-        timertabclose->setMode(1);
-        editorlines::setScrollPosition(TextArea1, line);
+    // The tab page opens 700 ms after the save has been told and the index
+    // of the text saved is in (the tab texts the page shows are its), as
+    // it would after a save that held the window.
+    dosave([this, n, line, saved = editorText()](bool) {
+        preview()->whenIndexed(saved, [this, n, line] {
+            gtimertabcloseopen = n;
+            timertabclose->setPeriod(700);
+            timertabclose->setMode(1);
+            editorlines::setScrollPosition(TextArea1, line);
+        });
     });
 }
 

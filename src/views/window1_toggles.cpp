@@ -2,6 +2,7 @@
 // opens it again on the book page; the size button switches the window
 // between a fixed size and the screen's size.
 
+#include "convert/bookpageview.h"
 #include "qxm/titleprotocol.h"
 #include "views/sizetoggle.h"
 #include "window/window1.h"

@@ -2,6 +2,7 @@
 // (html) or the page's source (raw), switched by the strip's view buttons
 // and the Exploration menu; backtofile gives the editor layout back.
 
+#include "convert/bookpageview.h"
 #include "views/centreviews.h"
 #include "views/undershelf.h"
 #include "window/window1.h"

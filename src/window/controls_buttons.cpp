@@ -2,6 +2,8 @@
 
 #include "window/controls.h"
 
+#include "kits/escape.h"
+
 #include <QMenu>
 #include <QPointer>
 
@@ -20,9 +22,7 @@ PushButton::PushButton(QWidget *parent)
 void PushButton::setCaption(const QString &caption)
 {
     m_caption = caption;
-    QString shown = caption;
-    shown.replace(u'&', QStringLiteral("&&"));
-    setText(shown);
+    setText(escape::caption(caption));
 }
 
 void PushButton::act()
@@ -98,9 +98,7 @@ void BevelButton::act()
     auto *menu = new QMenu(window());
     m_menu = menu;
     for (int i = 0; i < m_rows.size(); ++i) {
-        QString t = m_rows[i];
-        t.replace(u'&', QStringLiteral("&&"));
-        QAction *a = menu->addAction(t);
+        QAction *a = menu->addAction(escape::caption(m_rows[i]));
         a->setData(i);
     }
     connect(menu, &QMenu::triggered, this, [this](QAction *a) { chooseRow(a->data().toInt()); });

@@ -11,19 +11,16 @@
 
 #include "app/bookfileowner.h"
 #include "chapters/chaptermodel.h"
+#include "convert/convertedbook.h"
 #include "export/outputrun.h"
-#include "convert/bookpreview.h"
 #include "kits/modetimer.h"
 #include "kits/soundplayer.h"
 #include "kits/textfile.h"
 #include "qxm/render.h"
 #include "window/controls.h"
-#include "kits/windowthread.h"
 #include "window/layoutcore.h"
 #include "window/window1state.h"
 
-#include <QFuture>
-#include <QFutureWatcher>
 #include <QMainWindow>
 
 #include <array>
@@ -32,12 +29,20 @@
 #include <optional>
 #include <vector>
 
+// Named here by declaration only: a unit that uses the book preview or
+// the web views includes their headers itself (they bring in the web
+// engine).
 class BlockTable;
+class BookPageView;
 class BookPreview;
+class HtmlView;
+class WindowThread;
 namespace bookfile {
 struct LoadedBook;
 }
 class QDateTime;
+template <typename T>
+class QFutureWatcher;
 class QPainter;
 struct ControlDesign;
 
@@ -323,6 +328,9 @@ public:
     // own second doconvert only says "same as last convert".
     // doconvert: the guards, the tab labels, then qxmconvert.
     void doconvert();
+    // The text stands indexed and converted as it is, in whole-book mode:
+    // doconvert would only beep and say "same as last convert".
+    bool convertedAsItStands() const;
     // The conversion proper: block table, book page, preview, render start.
     void qxmconvert(const QString &text);
     // The conversion's input for a text, as qxmconvert makes it now.
@@ -340,8 +348,6 @@ public:
     const QString &ghall();
     // Shows the book page in a preview (from its top: the html command).
     void showBookPage(BookPageView *view, bool fromTop = false);
-    class PreviewHost;
-    std::shared_ptr<PreviewHost> m_previewHost;
     // The hidden centre preview waits for the right-hand one to show the
     // book page before it takes it.
     bool m_centreWaits = false;
@@ -367,19 +373,14 @@ public:
     bool lbc_MouseWheel(ListBox *c, int x, int y, int deltaX, int deltaY);
     void PushButton1_Action(PushButton *c);
     void BevelButton5_Action(BevelButton *c);
-    void Thread2_Run(WindowThread *c);
     void timerghall_Action(ModeTimer *c);
     void lbcc_Change(ListBox *c);
     bool lbcc_MouseWheel(ListBox *c, int x, int y, int deltaX, int deltaY);
-    void timerghallload_Action(ModeTimer *c);
     // The render's input for a text.
     render::Input renderInput(const QString &text);
     // The twin list's rows: the render's rows as the last cross-check
     // showed them.
     BlockTable *twinTable();
-    // The render's per-row arrays (the thread arrays xglbcaddrow ..
-    // xglbclink5, the preview's).
-    render::ThreadArrays threadArrays();
     // Scrolls the editor so that the line before block `chunk` of the book
     // page stands `offset` lines below the top. The chunk is one of the
     // page made from `source` (the text the clicked page was made from;
@@ -401,6 +402,10 @@ public:
     QString m_indexShownFor;
     // Switches between the whole book ("all") and one chapter ("one").
     void dooneorall(const QString &mode);
+    // Leaving one-chapter mode: the editor and the chapter menu go to the
+    // row `chosen` while it lies in chapter `shown` of the book these
+    // chapters make, else to that chapter's first row.
+    void backToChapter(const QStringList &book, int shown, int chosen);
     // Goes to the chapter menu's chosen row: editor, previews, PDF page.
     void chaptermenuaction();
     // Chooses row n of the chapter menu and goes there.
@@ -654,10 +659,11 @@ public:
     // starts timergoload. A start while a run is under way is refused.
     void create();
     // The book the PDF shown was typeset from (its rows hold the PDF's page
-    // numbers in the link column), and those rows (the block table's while
-    // no PDF was made).
-    BookPreview::BookRef m_pdfBook;
-    const BlockTable::Rows &pdfRows();
+    // numbers in the link column) until the next run or the next book
+    // delivered replaces it (it is let go then), and those rows (the block
+    // table's while no such book is held).
+    ConvertedBookRef m_pdfBook;
+    const ConvertedBook::Rows &pdfRows();
     // Loads the last typeset PDF (<gdafilename>.pdf in the folder
     // <gmyfilename>-pdf on the Desktop) into the PDF panel.
     void goload();
@@ -691,7 +697,7 @@ public:
     // What the output run's worker gives back: the book it made its
     // products from (the PDF's rows) and what it did.
     struct OutputMade {
-        BookPreview::BookRef book;
+        ConvertedBookRef book;
         outputrun::Result result;
     };
     // The output run under way (one at a time).
@@ -708,7 +714,7 @@ public:
     void startOutput(bool ebooks);
     // Hands the run to its worker, with the book made (its rows copied) or
     // the conversion that makes it there.
-    void launchOutput(outputrun::Input in, BookPreview::BookRef book, std::optional<qxm::ConvertInput> convert);
+    void launchOutput(outputrun::Input in, ConvertedBookRef book, std::optional<qxm::ConvertInput> convert);
     void finishOutput(quint64 id);
     // The end of a run's typesetting in the window: its layout values, the
     // heading menu's rows, the page record, its words, the slider's range,

@@ -2,6 +2,7 @@
 // pointer into the window's middle hides most strip controls, and the bands
 // along the top and bottom edges show a group of them again.
 
+#include "kits/htmlview.h"
 #include "window/chromecore.h"
 #include "window/window1.h"
 

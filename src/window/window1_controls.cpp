@@ -6,6 +6,7 @@
 #include "convert/bookpageview.h"
 
 #include "kits/pagetemplate.h"
+#include "kits/windowthread.h"
 
 #include <QPainter>
 
@@ -874,5 +875,4 @@ void Window1::bindEvents()
     PDFView->onKeyDown = [this](const QString &key) { return PDFView_KeyDown(PDFView, key); };
     connect(MoviePlayer1, &SoundPlayer::played, this, [this] { MoviePlayer1_Play(MoviePlayer1); });
     pdfgotoslider->onValueChanged = [this]() { pdfgotoslider_ValueChanged(pdfgotoslider); };
-    Thread2->onRun = [this]() { Thread2_Run(Thread2); };
 }

@@ -13,18 +13,16 @@ struct Window1State {
     QString geol;                 // the platform's line end, captured at start-up
     QString gwhole;               // the whole book as one text
     QStringList gchapters;        // element 0 empty, element k is chapter k
-    int gnumberofchapters = 0;    // upper bound of gchapters less 1, at load
     QString gallorone = QStringLiteral("all");  // "all" or "one"
     int gloading = 0;             // 1 while the navigator puts text into the editor
     QString glasts = QStringLiteral("\"xxxxx\"");  // editor text as last indexed
     QString gmyfilename;          // base name of the book file and outputs
     QString gbooktitle;           // text of the block table's title row
 
-    // Conversion output (the book page, the block table and the render's
-    // arrays are the book preview's: Window1::ghall(), blockTable(),
-    // threadArrays())
+    // Conversion output (the book page, the block table, the settings
+    // words and the render's rows are the book preview's: Window1::ghall(),
+    // blockTable(), preview()->book(), twinTable())
     QString glastconvert;         // editor text at the last conversion
-    QStringList gembeddedcolon;   // the book's settings words in text order
 
     // Block-table column indexes: fixed for the program's life (the
     // converter core owns them).
@@ -41,10 +39,8 @@ struct Window1State {
     static constexpr int glbcpdfp = qxm::glbcpdfp;
     static constexpr int glbcpdfh = qxm::glbcpdfh;
 
-    // Render copies
-    QString gforthread;           // editor text handed to the background render
+    // Render copy
     QString gta2text;             // copy of the page template
-    int glbclastindexminus1 = 0;  // block table's last row index less 1
 
     // Folders and files
     FolderItem gvaf;              // the working folder

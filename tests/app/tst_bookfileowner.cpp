@@ -24,6 +24,7 @@
 #include "app/folderlock.h"
 #include "bookfixture.h"
 #include "failshimcontrol.h"
+#include "testbooks.h"
 #include "testenv.h"
 
 #include <QDateTime>
@@ -42,8 +43,7 @@ using bookfixture::writeBytes;
 using failshim::Armed;
 
 const QString six(6, '\n');
-const QString kBook = QStringLiteral(" My Book\n\nJane Doe\n\n\n\n\n\nChapter 1\n\nIt began.\n\nIt went "
-                                     "on.\n\n\n\n\n\nChapter 2\n\nIt ended.\n");
+const QString &kBook = testbooks::kSaved;
 
 // The dated copies of a kind ("" for the plain ones) in the folder.
 QStringList datedCopies(const QString &folder, const QString &kind = {})

@@ -1,4 +1,5 @@
 #include "bookfixture.h"
+#include "kits/htmlview.h"
 #include "kits/notifier.h"
 #include "testenv.h"
 #include "webtest.h"
@@ -11,7 +12,7 @@
 
 namespace {
 const QString six(6, '\n');
-const QString kBook = " My Book\n\nJane Doe" + six + "Chapter 1\n\nIt began." + six + "Chapter 2\n\nIt ended.\n";
+const QString &kBook = testbooks::kTwoChapters;
 
 QStringList listRows(ListBox *l)
 {
@@ -35,11 +36,6 @@ QString sectionsBook(int n, const QString &suffix = QString())
     return t + "\n";
 }
 
-// The editor's top visible line.
-QString topLine(Window1 &w)
-{
-    return w.TextArea1->cursorForPosition(QPoint(8, 2)).block().text();
-}
 }  // namespace
 
 class TstChapterIndex : public QObject {
@@ -271,7 +267,7 @@ private slots:
         w->dochaptermenugoto(message.mid(message.lastIndexOf('#') + 1).toInt() + 1);
         QCOMPARE(w->chaptermenu->menuValue(), 3);
         QCOMPARE(w->chaptermenu->caption(), QString("Chapter 2"));
-        QCOMPARE(topLine(*w), QString("Chapter 2"));
+        QCOMPARE(bookfixture::topLine(*w), QString("Chapter 2"));
     }
 
     // Titles show as written, whatever they hold.

@@ -1,5 +1,7 @@
 #include "chapters/chaptermodel.h"
+#include "kits/escape.h"
 #include "kits/textops.h"
+#include "testbooks.h"
 #include "testenv.h"
 
 using namespace chapters;
@@ -10,7 +12,7 @@ QString ends(int n)
 {
     return E.repeated(n);
 }
-const QString kBook = " My Book\n\nJane Doe" + ends(6) + "Chapter 1\n\nIt began." + ends(6) + "Chapter 2\n\nIt ended.\n";
+const QString &kBook = testbooks::kTwoChapters;
 
 qxm::BlockRow blockRow(const QString &text, const QString &link)
 {
@@ -138,8 +140,8 @@ private slots:
 
     void ampersandsInMenus()
     {
-        QCOMPARE(menuText("Tom & Jerry && co"), QString("Tom && Jerry &&&& co"));
-        QCOMPARE(plainText(menuText("Tom & Jerry && co")), QString("Tom & Jerry && co"));
+        QCOMPARE(escape::caption("Tom & Jerry && co"), QString("Tom && Jerry &&&& co"));
+        QCOMPARE(escape::fromCaption(escape::caption("Tom & Jerry && co")), QString("Tom & Jerry && co"));
     }
 
     void linkEntries_data()

@@ -1,6 +1,7 @@
 #include "bookfixture.h"
-#include "qxm/blocktable.h"
+#include "convert/bookpageview.h"
 #include "kits/notifier.h"
+#include "qxm/blocktable.h"
 #include "testenv.h"
 #include "webtest.h"
 
@@ -23,11 +24,6 @@ const QStringList kTitles{"My Book", "Chapter One: The Start", "## Part Two", "T
                           "Tom & Jerry <draft>", "Last"};
 const QString kBook = " My Book\n\nJane Doe" + six + chapter(kTitles[1]) + six + chapter(kTitles[2]) + QString(5, '\n')
                       + chapter(kTitles[3]) + six + chapter(kTitles[4]) + six + chapter(kTitles[5]) + "\n";
-
-QString topLine(Window1 &w)
-{
-    return w.TextArea1->cursorForPosition(QPoint(8, 2)).block().text();
-}
 
 // The top of the page's n-th heading (1 the book's title) in the view.
 double headingTop(HtmlView *v, int n)
@@ -140,7 +136,7 @@ private slots:
         if (row == 1)
             QCOMPARE(w.TextArea1->verticalScrollBar()->value(), 0);
         else
-            QCOMPARE(topLine(w), title);
+            QCOMPARE(bookfixture::topLine(w), title);
         for (HtmlView *v : {w.HTMLViewer2, w.HTMLViewer3})
             QTRY_VERIFY2_WITH_TIMEOUT(qAbs(headingTop(v, row)) <= 2, qPrintable(v->objectName()), testenv::kProgramBound);
     }

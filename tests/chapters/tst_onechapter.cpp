@@ -4,6 +4,7 @@
 
 #include "bookfixture.h"
 #include "chapters/chaptermodel.h"
+#include "convert/bookpreview.h"
 #include "kits/notifier.h"
 #include "kits/prompts.h"
 #include "testenv.h"
@@ -11,7 +12,10 @@
 
 #include <QAction>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTextCursor>
+
+#include <future>
 
 namespace {
 const QString six(6, '\n');
@@ -28,6 +32,18 @@ const QStringList kElements{"",
                             "Chapter Two\n\nSecond text." + five + "A Section\n\nSection text.",
                             "Chapter Three\n\nThird text.",
                             ""};
+
+// Rows 1 .. 4: My Book, Chapter One, Two  Words, Chapter Three; every
+// chapter longer than the editor shows.
+QString paragraphs(const QString &of)
+{
+    QString t;
+    for (int k = 1; k <= 40; ++k)
+        t += QStringLiteral("\n\nText of %1, paragraph %2.").arg(of).arg(k);
+    return t;
+}
+const QString kWordsBook = " My Book\n\nJane Doe" + six + "Chapter One" + paragraphs("one") + six + "Two  Words"
+                           + paragraphs("two") + six + "Chapter Three" + paragraphs("three") + "\n";
 
 QString g_folder;
 
@@ -140,7 +156,8 @@ private slots:
         const QString book = edited("Second", " EDIT");
         QCOMPARE(w->editorText(), " " + book.trimmed());
         QCOMPARE(w->chaptermenu->rowText(0), chapters::kShowOneRow);
-        QCOMPARE(w->chaptermenu->menuValue(), 3);  // back at the chapter shown
+        // Back at the chapter shown, once the index of the book saved is in.
+        QTRY_COMPARE_WITH_TIMEOUT(w->chaptermenu->menuValue(), 3, testenv::kStateBound);
 
         w->chaptermenu->chooseRow(0);
         QCOMPARE(w->gallorone, QString("one"));
@@ -152,6 +169,60 @@ private slots:
 
         QVERIFY(bookfixture::save(*w));
         QCOMPARE(bookfixture::readWhenSaved(*w, bookFile()), book);
+    }
+
+    // Leaving one-chapter mode after the chapter shown changed, with the
+    // conversion of the book saved on the way out arriving late: the
+    // chapter menu and the editor go to the chapter as it now stands (the
+    // rows of the book saved, not those of the book before).
+    void leavingGoesToTheChapterAsEdited_data()
+    {
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("its heading renamed") << "RenamedTwo  Words"
+                                             << "RenamedTwo  Words";
+        QTest::newRow("a section added at its start") << "New Start\n\nnew text." + five + "Two  Words"
+                                                      << "New Start";
+    }
+    void leavingGoesToTheChapterAsEdited()
+    {
+        QFETCH(QString, to);
+        QFETCH(QString, caption);
+        auto w = bookfixture::openShown(kWordsBook);
+        w->chaptermenu->setMenuValue(3);
+        QVERIFY(w->_StuffShowOneChapter_Action());
+        QCOMPARE(w->gshownchapter, 3);
+        typeOver(*w, "Two  Words", to);
+
+        // The conversion of the book as saved waits until the save has been
+        // told (and goes on whatever becomes of the test).
+        std::promise<void> gate;
+        auto open = gate.get_future().share();
+        BookPreview::setMadeHook([open](const QString &text) {
+            if (text.contains("Renamed") || text.contains("New Start"))
+                open.wait();
+        });
+        bool released = false;
+        const auto release = [&] {
+            if (!std::exchange(released, true))
+                gate.set_value();
+        };
+        const auto atEnd = qScopeGuard([&] {
+            release();
+            BookPreview::setMadeHook({});
+        });
+        Notifier::instance().clearLog();
+        QVERIFY(w->_StuffShowAllChapters_Action());
+        QVERIFY(testenv::waitFor([] { return Notifier::instance().spoken().contains("saved"); },
+                                 testenv::kStateBound, "the save"));
+        QVERIFY(w->preview()->converting());
+
+        release();
+        QVERIFY(bookfixture::savesDone(*w));
+        QCOMPARE(w->chaptermenu->rowText(3), caption);
+        QCOMPARE(w->chaptermenu->caption(), caption);
+        QCOMPARE(w->chaptermenu->menuValue(), 3);
+        QCOMPARE(bookfixture::topLine(*w), caption);
     }
 
     // Text typed into the empty element 0 becomes the book's first part.

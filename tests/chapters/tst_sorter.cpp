@@ -3,8 +3,9 @@
 // keeps the text still while a panel is open.
 
 #include "bookfixture.h"
-#include "qxm/blocktable.h"
+#include "kits/htmlview.h"
 #include "kits/notifier.h"
+#include "qxm/blocktable.h"
 #include "testenv.h"
 #include "window/mainmenubar.h"
 

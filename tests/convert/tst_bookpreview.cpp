@@ -1,5 +1,6 @@
-// The book preview's cycle without a window: a host and two previews that
-// write down what they are asked, real timers and a real worker thread.
+// The book preview's cycle without a window: a host that writes down what
+// the preview tells it, two previews that write down what they are asked,
+// real timers and a real worker thread.
 // The steps follow one another in their order for a first load, an edit
 // and a page that does not change; a newer conversion supersedes one
 // still under way for the previews, while a reader that waits for the
@@ -9,6 +10,7 @@
 #include "kits/modetimer.h"
 #include "kits/pagetemplate.h"
 #include "kits/windowthread.h"
+#include "testbooks.h"
 #include "testenv.h"
 
 #include <QSemaphore>
@@ -17,25 +19,32 @@
 #include <atomic>
 
 namespace {
-const QString six(6, '\n');
-const QString kBook = " A Book\n\nby Someone" + six + "Chapter 1\n\nIt began.\n\nIt went on." + six
-                      + "Chapter 2\n\nIt ended.\n";
+const QString &kBook = testbooks::kByline;
 
-class Host : public BookPreview::Host {
-public:
+struct Host {
     QStringList steps;
 
-    void conversionIndexed(const chapters::BookIndex &b, const QString &text) override
+    // Hears the preview's steps.
+    void listen(BookPreview *p, QObject *context)
     {
-        steps << "index of " + firstWords(text) + " (" + QString::number(b.index.sectionCount()) + " sections)";
+        QObject::connect(p, &BookPreview::indexed, context, [this](const chapters::BookIndex &b, const QString &text) {
+            steps << "index of " + firstWords(text) + " (" + QString::number(b.index.sectionCount()) + " sections)";
+        });
+        QObject::connect(p, &BookPreview::settingUp, context, [this] { steps << "set-up"; });
+        QObject::connect(p, &BookPreview::delivered, context,
+                         [this](const qxm::ConvertResult &, const BookPreview::Book &book) {
+                             steps << "rows of " + firstWords(book.text) + " (" + QString::number(book.rows->size())
+                                          + ")";
+                         });
+        QObject::connect(p, &BookPreview::finished, context, [this] { steps << "finish"; });
+        QObject::connect(p, &BookPreview::rendered, context,
+                         [this](const render::Result &r) { steps << "render's rows of " + r.booktitle.trimmed(); });
+        QObject::connect(p, &BookPreview::crossChecked, context, [this](const QString &errors) {
+            steps << QStringLiteral("cross-check (%1)").arg(errors.isEmpty() ? "alike" : "differs");
+        });
+        QObject::connect(p, &BookPreview::beep, context, [this] { steps << "beep"; });
     }
-    void conversionSetUp() override { steps << "set-up"; }
-    void conversionDelivered(const qxm::ConvertResult &, const BookPreview::Book &book) override
-    {
-        steps << "rows of " + firstWords(book.text) + " (" + QString::number(book.rows->size()) + ")";
-    }
-    void conversionFinished(const BookPreview::Book &) override { steps << "finish"; }
-    render::Input renderInput(const QString &text) override
+    render::Input renderInput(const QString &text)
     {
         steps << "render of " + firstWords(text);
         render::Input in;
@@ -43,12 +52,6 @@ public:
         in.pageTemplate = pageTemplateText();
         return in;
     }
-    void renderDelivered(const render::Result &r) override { steps << "render's rows of " + r.booktitle.trimmed(); }
-    void crossChecked(const QString &errors) override
-    {
-        steps << QStringLiteral("cross-check (%1)").arg(errors.isEmpty() ? "alike" : "differs");
-    }
-    void beep() override { steps << "beep"; }
 
     static QString firstWords(const QString &text) { return text.section('\n', 0, 0).trimmed(); }
 };
@@ -103,7 +106,7 @@ private slots:
         m_centre.clear();
         m_host.steps.clear();
         BookPreview::Parts parts;
-        parts.host = &m_host;
+        parts.renderInput = [this](const QString &text) { return m_host.renderInput(text); };
         parts.right = [this](const QString &page, const BookPreview::Shape &shape, const QString &source) {
             m_host.steps << asked("right", m_right, page, shape, source);
         };
@@ -114,6 +117,7 @@ private slots:
         parts.crossCheckTimer = &m_check;
         parts.thread = &m_thread;
         m_preview = std::make_unique<BookPreview>(std::move(parts));
+        m_host.listen(m_preview.get(), m_preview.get());
     }
 
     void cleanup()
@@ -268,6 +272,31 @@ private slots:
         // The book kept is read at once.
         QVERIFY(m_preview->whenMade(newer, reader("again")));
         QCOMPARE(read.last(), "again saved unsaved 13");
+        QVERIFY(settled());
+    }
+
+    // A reader of the index of a text goes on once the conversion of that
+    // text (or the newer one that superseded it) has handed its index over,
+    // after the page; at once when no conversion of the text is under way.
+    void anIndexReaderGoesOnOnceItsIndexIsIn()
+    {
+        const QString saved = QString(kBook).replace("It ended.", "It ended, saved.");
+        const QString newer = QString(saved).replace("It began.", "It began, unsaved.");
+        m_preview->whenIndexed("a text never converted", [&] { m_host.steps << "index reader of nothing"; });
+        QCOMPARE(m_host.steps, QStringList{"index reader of nothing"});
+        m_host.steps.clear();
+        convert(saved);
+        m_preview->whenIndexed(saved, [&] { m_host.steps << "index reader of saved"; });
+        convert(newer);
+        m_preview->whenIndexed(newer, [&] { m_host.steps << "index reader of newer"; });
+        QVERIFY(m_host.steps.isEmpty());
+        QVERIFY(testenv::waitFor([&] { return !m_preview->converting(); }, testenv::kStateBound, "the conversion"));
+        QCOMPARE(m_host.steps.mid(0, 8),
+                 (QStringList{"index of A Book (3 sections)", "set-up", "rows of A Book (13)", "right: conversion's page",
+                              "finish", "render of A Book", "index reader of saved", "index reader of newer"}));
+        // Its index is the one handed over last: at once.
+        m_preview->whenIndexed(newer, [&] { m_host.steps << "index reader again"; });
+        QCOMPARE(m_host.steps.last(), "index reader again");
         QVERIFY(settled());
     }
 

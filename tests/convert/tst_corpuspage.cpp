@@ -3,6 +3,7 @@
 // block opened (by the computed style of each paragraph and by its
 // ancestors), and every chunk holds what its block's HTML alone makes.
 
+#include "convert/bookpageview.h"
 #include "corpusbook.h"
 #include "export/html5writer.h"
 #include "previewfixture.h"

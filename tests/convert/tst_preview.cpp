@@ -1,6 +1,9 @@
 #include "bookfixture.h"
-#include "qxm/blocktable.h"
+#include "convert/bookpageview.h"
+#include "convert/bookpreview.h"
 #include "kits/notifier.h"
+#include "qxm/blocktable.h"
+#include "qxm/bookpage.h"
 #include "testenv.h"
 #include "webtest.h"
 
@@ -11,7 +14,7 @@
 
 namespace {
 const QString six(6, '\n');
-const QString kBook = " My Book\n\nJane Doe" + six + "Chapter 1\n\nIt began." + six + "Chapter 2\n\nIt ended.\n";
+const QString &kBook = testbooks::kTwoChapters;
 
 }  // namespace
 
@@ -169,15 +172,16 @@ private slots:
         QCOMPARE(w->windowTitle(), QString(" My Book"));
         QCOMPARE(w->previewbutton->caption(), QString("X"));
         const int chunks = webtest::evaluate(w->HTMLViewer2, "document.querySelectorAll('div[id^=chunk]').length").toInt();
-        QCOMPARE(chunks, w->glbclastindexminus1);
-        QCOMPARE(w->glbclastindexminus1, w->blockTable()->lastIndex() - 1);
+        QCOMPARE(chunks, bookpage::lastChunk(w->blockTable()->rows()));
+        QCOMPARE(bookpage::lastChunk(w->blockTable()->rows()), w->blockTable()->lastIndex() - 1);
         // The web picture shows from the images folder.
         QTRY_COMPARE_WITH_TIMEOUT(
             webtest::evaluate(w->HTMLViewer2, "(function(){var i=document.querySelector('img[alt=x]');"
                                      "return i ? i.naturalWidth : -1})()")
                 .toInt(),
             40, testenv::kProgramBound);
-        QCOMPARE(w->gforthread, w->TextArea1->text());
+        // The render is of the editor's text.
+        QTRY_COMPARE_WITH_TIMEOUT(w->preview()->renderedText(), w->TextArea1->text(), testenv::kProgramBound);
     }
 
     void chunkButtonClickSendsItsTitles()
@@ -224,7 +228,7 @@ private slots:
         QVERIFY(w->ghall().size() > 3'000'000);
         QVERIFY(webtest::waitLoaded(w->HTMLViewer2, testenv::kLargePageBound));
         const int chunks = webtest::evaluate(w->HTMLViewer2, "document.querySelectorAll('div[id^=chunk]').length").toInt();
-        QCOMPARE(chunks, w->glbclastindexminus1);
+        QCOMPARE(chunks, bookpage::lastChunk(w->blockTable()->rows()));
         QVERIFY(chunks > 10000);
     }
 

@@ -5,6 +5,7 @@
 // tick in their order, and the output run in one-chapter mode.
 
 #include "bookfixture.h"
+#include "convert/bookpageview.h"
 #include "convert/bookpreview.h"
 #include "kits/notifier.h"
 #include "kits/prompts.h"
@@ -24,8 +25,7 @@
 
 namespace {
 const QString six(6, '\n');
-const QString kBook = " A Book\n\nby Someone" + six + "Chapter 1\n\nIt began.\n\nIt went on." + six
-                      + "Chapter 2\n\nIt ended.\n";
+const QString &kBook = testbooks::kByline;
 // A new chapter at the book's end.
 const QString kAdded = six + "Chapter 3 Zebrafinch\n\nThe zebrafinch sang.";
 

@@ -3,14 +3,16 @@
 // its twin list and error list.
 
 #include "bookfixture.h"
-#include "qxm/blocktable.h"
-#include "qxm/bookpage.h"
-#include "qxm/render.h"
-#include "qxm/rendercheck.h"
+#include "convert/bookpageview.h"
 #include "convertsupport.h"
 #include "kits/notifier.h"
 #include "kits/pagetemplate.h"
 #include "kits/textops.h"
+#include "kits/windowthread.h"
+#include "qxm/blocktable.h"
+#include "qxm/bookpage.h"
+#include "qxm/render.h"
+#include "qxm/rendercheck.h"
 #include "testenv.h"
 #include "webtest.h"
 #include "window/window1state.h"
@@ -53,6 +55,25 @@ bool renderApplied(Window1 &w)
     return QTest::qWaitFor([&] { return w.Thread2->pending() == 0 && !w.ghall().contains(yellow); }, testenv::kProgramBound);
 }
 
+// One column of rows, top to bottom.
+QStringList column(const std::vector<qxm::BlockRow> &rows, int c)
+{
+    QStringList l;
+    for (const qxm::BlockRow &row : rows)
+        l << row[size_t(c)];
+    return l;
+}
+
+// The rows a render gives for a table's: the same cells, the link column
+// empty (the render never writes it; the typesetter writes only the
+// table's).
+std::vector<qxm::BlockRow> renderRowsOf(std::vector<qxm::BlockRow> rows)
+{
+    for (qxm::BlockRow &row : rows)
+        row[S::glbclink5].clear();
+    return rows;
+}
+
 // Clears the render hook at the end of a test, however it ends.
 struct HookGuard {
     ~HookGuard() { render::setRunHook(nullptr); }
@@ -83,20 +104,20 @@ private slots:
         in.desktop = FolderItem(desktop);
         const render::Result r = render::run(in);
 
-        const render::ThreadArrays a = render::arraysOf(r.rows);
         const size_t rows = conversion.rows.size();
-        for (const QStringList *l : {&a.addrow, &a.bumper, &a.cell2, &a.tag, &a.imagename, &a.imageurl,
-                                     &a.imagewidth, &a.imageheight, &a.html, &a.link5})
-            QCOMPARE(size_t(l->size()), rows);
-        QCOMPARE(render::errorList(conversion.rows, a, "\n"), QString());
+        QCOMPARE(r.rows.size(), rows);
+        std::vector<qxm::BlockRow> checked = r.rows;
+        QCOMPARE(render::check(checked, conversion.rows, "\n"), QString());
         // Row 0 and the element forms the cross-check relies on.
-        QCOMPARE(a.addrow[0], QString("00000"));
-        QCOMPARE(a.tag[0], QString("mtb"));
-        QCOMPARE(a.cell2[0], QString());
-        QVERIFY(a.cell2.contains("It _began_ [1] here, a &lt; b."));
-        QVERIFY(a.cell2.contains("by Ann & Bo"));
-        QCOMPARE(a.imagewidth[a.imagename.indexOf("cat.png")], QString("40"));
-        QVERIFY(std::all_of(a.link5.begin(), a.link5.end(), [](const QString &s) { return s.isEmpty(); }));
+        QCOMPARE(r.rows[0][S::glbcn], QString("00000"));
+        QCOMPARE(r.rows[0][S::glbctag], QString("mtb"));
+        QCOMPARE(r.rows[0][S::glbccell2], QString());
+        const QStringList cell2 = column(r.rows, S::glbccell2);
+        QVERIFY(cell2.contains("It _began_ [1] here, a &lt; b."));
+        QVERIFY(cell2.contains("by Ann & Bo"));
+        QCOMPARE(column(r.rows, S::glbcimagewidth)[column(r.rows, S::glbcimagename).indexOf("cat.png")], QString("40"));
+        const QStringList link5 = column(r.rows, S::glbclink5);
+        QVERIFY(std::all_of(link5.begin(), link5.end(), [](const QString &s) { return s.isEmpty(); }));
         QCOMPARE(r.booktitle, QString(" My Book"));
 
         // Given the conversion's columns, the render's equal cells share
@@ -106,16 +127,15 @@ private slots:
         (*table)[3][S::glbchtml] = "<p>not the same</p>";
         sharing.table = table;
         const render::Result shared = render::run(sharing);
-        const render::ThreadArrays sharedArrays = render::arraysOf(shared.rows);
         QCOMPARE(shared.page, r.page);
-        QCOMPARE(sharedArrays.html, a.html);
-        QCOMPARE(sharedArrays.cell2, a.cell2);
-        for (int i = 1; i < int(rows) - 1; ++i) {
-            QCOMPARE(sharedArrays.cell2[i].constData(), (*table)[size_t(i)][S::glbccell2].constData());
+        QCOMPARE(column(shared.rows, S::glbchtml), column(r.rows, S::glbchtml));
+        QCOMPARE(column(shared.rows, S::glbccell2), cell2);
+        for (size_t i = 1; i < rows - 1; ++i) {
+            QCOMPARE(shared.rows[i][S::glbccell2].constData(), (*table)[i][S::glbccell2].constData());
             if (i != 3)
-                QCOMPARE(sharedArrays.html[i].constData(), (*table)[size_t(i)][S::glbchtml].constData());
+                QCOMPARE(shared.rows[i][S::glbchtml].constData(), (*table)[i][S::glbchtml].constData());
         }
-        QVERIFY(sharedArrays.html[3].constData() != (*table)[3][S::glbchtml].constData());
+        QVERIFY(shared.rows[3][S::glbchtml].constData() != (*table)[3][S::glbchtml].constData());
 
         const QString convertersPage =
             bookpage::assemble(in.pageTemplate, conversion.rows, conversion.info, conversion.titleId, "\n", true);
@@ -129,12 +149,12 @@ private slots:
     {
         render::Input in;
         in.text = "Title";
-        const render::ThreadArrays a = render::arraysOf(render::run(in).rows);
-        QCOMPARE(a.addrow, (QStringList{"00000", "00001", "00002"}));
-        QCOMPARE(a.bumper, (QStringList{"", "", "!"}));
-        QCOMPARE(a.cell2, (QStringList{"", " Title", ""}));
-        QCOMPARE(a.tag, (QStringList{"mtb", "bh1", "mte"}));
-        QCOMPARE(a.link5, (QStringList{"", "", ""}));
+        const std::vector<qxm::BlockRow> rows = render::run(in).rows;
+        QCOMPARE(column(rows, S::glbcn), (QStringList{"00000", "00001", "00002"}));
+        QCOMPARE(column(rows, S::glbcbumper), (QStringList{"", "", "!"}));
+        QCOMPARE(column(rows, S::glbccell2), (QStringList{"", " Title", ""}));
+        QCOMPARE(column(rows, S::glbctag), (QStringList{"mtb", "bh1", "mte"}));
+        QCOMPARE(column(rows, S::glbclink5), (QStringList{"", "", ""}));
     }
 
     void errorList_data()
@@ -148,7 +168,7 @@ private slots:
             << "glbccell2=B and x=b2\n\nglbchtml=<p>B</p> and x=<p>b2</p>\n\n"
                "glbccell2=C and x=c2\n\nglbchtml=<p>C</p> and x=<p>c2</p>\n\n";
         // Every compared column; the link column (7 in the table, empty in
-        // the arrays) gives no entry.
+        // the render's rows) gives no entry.
         QTest::newRow("every compared column, in order") << 3
             << "lbccell=00003 and x=3\n\nglbcbumper= and x=!\n\nglbccell2=B and x=\n\ngblctag=ppp and x=\n\n"
                "glbchtml=<p>B</p> and x=\n\nglbcimageheight=30 and x=\n\nglbcimagewidth=40 and x=\n\n"
@@ -159,7 +179,7 @@ private slots:
         // conversion and its cross-check gives no entry (it used to give one
         // "glbclink5=" entry per typeset row, and a false "oops").
         QTest::newRow("pages of an output run") << 4 << QString();
-        QTest::newRow("more elements than rows") << 5 << QString();
+        QTest::newRow("more render rows than table rows") << 5 << QString();
     }
     void errorList()
     {
@@ -174,17 +194,17 @@ private slots:
             table[i][S::glbctag] = tags[i];
             table[i][S::glbchtml] = i ? QString("<p>%1</p>").arg(texts[i]) : QString();
         }
-        render::ThreadArrays a = render::arraysOf(table);
+        std::vector<qxm::BlockRow> a = renderRowsOf(table);
         switch (change) {
         case 1:
-            a.tag[2] = "PPP";
-            a.html[3] = "<P>b</P>";
+            a[2][S::glbctag] = "PPP";
+            a[3][S::glbchtml] = "<P>b</P>";
             break;
         case 2:
-            a.cell2[3] = "b2";
-            a.html[3] = "<p>b2</p>";
-            a.cell2[4] = "c2";
-            a.html[4] = "<p>c2</p>";
+            a[3][S::glbccell2] = "b2";
+            a[3][S::glbchtml] = "<p>b2</p>";
+            a[4][S::glbccell2] = "c2";
+            a[4][S::glbchtml] = "<p>c2</p>";
             break;
         case 3:
             table[3][S::glbcimagewidth] = "40";
@@ -192,11 +212,11 @@ private slots:
             table[3][S::glbcimagename] = "cat.png";
             table[3][S::glbcimageurl] = "p/cat.png";
             table[3][S::glbclink5] = "7";
-            a.addrow[3] = "3";
-            a.bumper[3] = "!";
-            a.cell2[3].clear();
-            a.tag[3].clear();
-            a.html[3].clear();
+            a[3][S::glbcn] = "3";
+            a[3][S::glbcbumper] = "!";
+            a[3][S::glbccell2].clear();
+            a[3][S::glbctag].clear();
+            a[3][S::glbchtml].clear();
             break;
         case 4:
             // An output run writes the rows' PDF pages into the table only.
@@ -204,18 +224,21 @@ private slots:
             table[2][S::glbclink5] = "3";
             table[4][S::glbclink5] = "4";
             break;
-        case 5:
-            for (QStringList *l : {&a.addrow, &a.cell2, &a.tag, &a.html})
-                l->append("extra");
+        case 5: {
+            qxm::BlockRow extra;
+            for (int c : {S::glbcn, S::glbccell2, S::glbctag, S::glbchtml})
+                extra[size_t(c)] = "extra";
+            a.push_back(extra);
             break;
         }
-        QCOMPARE(render::errorList(table, a, "\n"), expected);
+        }
+        QCOMPARE(render::check(a, table, "\n"), expected);
     }
 
     // The check a render makes beside itself: its rows become as many as
     // the table's (missing cells empty, rows past the table's dropped),
     // equal cells share the table's text, and the error list is that of
-    // the render's arrays against the table.
+    // the render's rows against the table.
     void renderRowsCheckedAgainstTheTable()
     {
         std::vector<qxm::BlockRow> table(4);
@@ -227,8 +250,6 @@ private slots:
         rows[0][S::glbctag] = "mtb";
         rows[1][S::glbcn] = "00001";
         rows[1][S::glbchtml] = "<h1>x</h1>";
-        const render::ThreadArrays before = render::arraysOf(rows);
-
         const QString errors = render::check(rows, table, "\n");
         QCOMPARE(rows.size(), size_t(4));
         QCOMPARE(rows[1][S::glbcn].constData(), table[1][S::glbcn].constData());
@@ -237,11 +258,11 @@ private slots:
         QCOMPARE(errors, QString("lbccell= and x=00000\n\ngblctag= and x=mtb\n\n"
                                  "glbchtml=<h1>y</h1> and x=<h1>x</h1>\n\n"
                                  "lbccell=00003 and x=\n\n"));
-        QCOMPARE(render::errorList(table, before, "\n"), errors);
 
         // A render longer than the table: its last rows are not the twin's.
         std::vector<qxm::BlockRow> longer(6);
-        QCOMPARE(render::check(longer, table, "\n"), render::errorList(table, render::arraysOf(longer), "\n"));
+        QCOMPARE(render::check(longer, table, "\n"),
+                 QString("lbccell=00001 and x=\n\nglbchtml=<h1>y</h1> and x=\n\nlbccell=00003 and x=\n\n"));
         QCOMPARE(longer.size(), size_t(4));
     }
 
@@ -301,10 +322,8 @@ private slots:
         // (On a busy machine the hand-over may have come already.)
         const int beepsBefore = handOvers.isEmpty() ? 0 : -1;
 
-        // The render's rows are the block table's, its page has no yellow.
-        const render::ThreadArrays a = w->threadArrays();
-        QCOMPARE(a.cell2.size(), w->blockTable()->listCount());
-        QCOMPARE(render::errorList(w->blockTable()->rows(), a, "\n"), QString());
+        // The render's page has no yellow (its rows are compared with the
+        // block table's by the cross-check, below).
         QCOMPARE(w->gbooktitle, QString(" My Book"));
         QCOMPARE(w->timerghallload->period(), 100);
         QCOMPARE(w->timerghall->period(), 3000);
@@ -322,7 +341,7 @@ private slots:
         for (HtmlView *v : {w->HTMLViewer2, w->HTMLViewer3}) {
             QCOMPARE(webtest::evaluate(v, "document.body.style.background").toString(), QString());
             QCOMPARE(webtest::evaluate(v, "document.querySelectorAll('div[id^=chunk]').length").toInt(),
-                     w->glbclastindexminus1);
+                     bookpage::lastChunk(w->blockTable()->rows()));
         }
 
         QVERIFY(checks.size() == 1 || checks.wait(testenv::kProgramBound));
@@ -391,7 +410,7 @@ private slots:
         bookfixture::typeAtEnd(*w, "\nHELD: a new paragraph.\n\nAnd another.");
         w->doconvert();
         QVERIFY(bookfixture::converted(*w));
-        QVERIFY(w->blockTable()->listCount() > w->threadArrays().cell2.size());
+        QVERIFY(w->blockTable()->listCount() > w->twinTable()->listCount());
         Notifier::instance().clearLog();
         QSignalSpy checks(w->timerghall, &ModeTimer::action);
         QVERIFY(checks.wait(testenv::kProgramBound));
@@ -404,7 +423,7 @@ private slots:
         QVERIFY(!Notifier::instance().spoken().contains("oops"));
         QVERIFY(!QFile::exists(errorFile));
         QCOMPARE(w->twinTable()->listCount(), w->blockTable()->listCount());
-        QVERIFY(w->threadArrays().cell2.contains("And another."));
+        QVERIFY(column(w->twinTable()->rows(), S::glbccell2).contains("And another."));
     }
 
     // Two conversions in a row: the first render is held back until the
@@ -435,7 +454,9 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return w->Thread2->pending() == 0; }, testenv::kProgramBound));
         QVERIFY(w->ghall().contains("id=\"second_book\""));
         QVERIFY(!w->ghall().contains("first_book"));
-        QVERIFY(w->threadArrays().cell2.contains("new text"));
+        // Its rows reach the twin list with the cross-check.
+        QTRY_VERIFY_WITH_TIMEOUT(column(w->twinTable()->rows(), S::glbccell2).contains("new text"),
+                                 testenv::kProgramBound);
         QCOMPARE(w->gbooktitle, QString(" Second Book"));
     }
 

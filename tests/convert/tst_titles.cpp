@@ -3,9 +3,11 @@
 // left panel's pages, dark writing mode and the hidden debug buttons.
 
 #include "bookfixture.h"
+#include "convert/bookpageview.h"
 #include "dialogs/externallinkdialog.h"
-#include "qxm/titleprotocol.h"
 #include "kits/notifier.h"
+#include "kits/windowthread.h"
+#include "qxm/titleprotocol.h"
 #include "testenv.h"
 #include "webtest.h"
 

@@ -4,6 +4,7 @@
 #include "bookfixture.h"
 #include "dialogs/mygallery.h"
 #include "dialogs/picturescore.h"
+#include "kits/htmlview.h"
 #include "kits/notifier.h"
 #include "testenv.h"
 

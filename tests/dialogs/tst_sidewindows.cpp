@@ -5,6 +5,7 @@
 
 #include "dialogs/externallinkdialog.h"
 #include "dialogs/mymsgbox.h"
+#include "kits/htmlview.h"
 #include "testenv.h"
 #include "webtest.h"
 #include "window/window1.h"

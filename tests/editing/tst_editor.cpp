@@ -8,7 +8,7 @@
 
 namespace {
 const QString six(6, '\n');
-const QString kBook = " Book\n\nAuthor" + six + "Chapter 1\n\nText.\n";
+const QString &kBook = testbooks::kOneChapter;
 }  // namespace
 
 namespace {

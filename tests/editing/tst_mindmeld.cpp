@@ -3,6 +3,7 @@
 // contextual menu and its commands.
 
 #include "bookfixture.h"
+#include "convert/bookpageview.h"
 #include "previewfixture.h"
 #include "testenv.h"
 #include "webtest.h"

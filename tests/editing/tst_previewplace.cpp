@@ -3,10 +3,11 @@
 // tints themselves; real web views, offscreen.
 
 #include "bookfixture.h"
+#include "convert/bookpageview.h"
 #include "previewfixture.h"
-#include "window/mainmenubar.h"
 #include "testenv.h"
 #include "webtest.h"
+#include "window/mainmenubar.h"
 
 #include <QAction>
 #include <QSignalSpy>

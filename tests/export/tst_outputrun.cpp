@@ -3,6 +3,7 @@
 // cannot write everything.
 
 #include "bookfixture.h"
+#include "convert/bookpreview.h"
 #include "ebooksupport.h"
 #include "export/outputrun.h"
 #include "export/html5writer.h"

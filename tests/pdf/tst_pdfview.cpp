@@ -3,6 +3,7 @@
 // dopdfview, the page buttons, the slider, keys and thumbnail clicks, the
 // lazy thumbnail column, and files that cannot be shown.
 
+#include "convert/bookpageview.h"
 #include "kits/notifier.h"
 #include "kits/places.h"
 #include "pdf/pdfpaging.h"

@@ -4,10 +4,12 @@
 // menu and the end of the run on the window.
 
 #include "bookfixture.h"
-#include "pdfwords.h"
+#include "convert/bookpageview.h"
+#include "convert/bookpreview.h"
 #include "kits/notifier.h"
 #include "kits/prompts.h"
 #include "pdf/typesettext.h"
+#include "pdfwords.h"
 #include "qxm/blocktable.h"
 #include "specialfiles.h"
 #include "testenv.h"
@@ -341,7 +343,7 @@ private slots:
         m_w->TextArea1->setText(fixtureBook(QStringLiteral("Settings: ") + settings));
         m_w->doconvert();
         QVERIFY(bookfixture::converted(*m_w));
-        QVERIFY(m_w->gembeddedcolon.contains(settings));
+        QVERIFY(m_w->preview()->book()->settingsWords.contains(settings));
         const QString pdf = typesetOnce();
         QVERIFY(!pdf.isEmpty());
         int code = -1;

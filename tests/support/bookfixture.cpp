@@ -2,12 +2,14 @@
 
 #include <optional>
 
+#include "convert/bookpreview.h"
 #include "kits/notifier.h"
 #include "kits/prompts.h"
 #include "testenv.h"
 
 #include <QDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 
 namespace bookfixture {
@@ -69,7 +71,15 @@ bool save(Window1 &w)
 
 bool savesDone(Window1 &w)
 {
-    return testenv::waitFor([&] { return !w.bookFile().busy(); }, testenv::kStateBound, "the saves under way");
+    // A save's Desktop copy (and what waits for the index of the text
+    // saved) goes on when the conversion of that text arrives.
+    return testenv::waitFor([&] { return !w.bookFile().busy() && !w.preview()->converting(); },
+                            testenv::kStateBound, "the saves under way");
+}
+
+QString topLine(Window1 &w)
+{
+    return w.TextArea1->cursorForPosition(QPoint(8, 2)).block().text();
 }
 
 bool outputDone(Window1 &w)

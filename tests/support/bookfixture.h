@@ -2,6 +2,7 @@
 // A working folder on the (temporary) Desktop holding a book, and a main
 // window opened on it, for tests of the whole window.
 
+#include "testbooks.h"
 #include "window/window1.h"
 
 #include <QString>
@@ -10,8 +11,7 @@
 namespace bookfixture {
 // A small book of two chapters in the saved form: loading and saving it
 // again gives the same bytes.
-inline const QString kSavedBook = QStringLiteral(" My Book\n\nJane Doe\n\n\n\n\n\nChapter 1\n\nIt began.\n\nIt went "
-                                                 "on.\n\n\n\n\n\nChapter 2\n\nIt ended.\n");
+inline const QString &kSavedBook = testbooks::kSaved;
 // Empties the temporary home, makes Desktop, Documents, the preferences and
 // temporary folders and "Desktop/vaxo-folder/images", and writes the book
 // as howto-40.qxm (no book file when book is a null string). The current
@@ -34,7 +34,8 @@ bool converted(Window1 &w);
 // words said): whether the book file was written and confirmed.
 bool save(Window1 &w);
 // Waits until no save or Desktop copy is under way and their words are
-// said (after a save started by a command, a button or a key).
+// said (after a save started by a command, a button or a key), the
+// conversion a Desktop copy waits for included.
 bool savesDone(Window1 &w);
 // A file's text once the saves under way are done (a note instead when
 // they never end).
@@ -42,6 +43,8 @@ QString readWhenSaved(Window1 &w, const QString &path);
 // Waits until the output run under way (Output, the heading menu's PDF)
 // has ended and told what it had to tell.
 bool outputDone(Window1 &w);
+// The editor's top visible line.
+QString topLine(Window1 &w);
 // Types text at the end of the editor, as the author would.
 void typeAtEnd(Window1 &w, const QString &text);
 // A file's bytes (empty when it cannot be read), and a file written with

@@ -1,4 +1,5 @@
 #include "previewfixture.h"
+#include "convert/bookpageview.h"
 
 #include "bookfixture.h"
 #include "webtest.h"

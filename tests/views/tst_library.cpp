@@ -6,6 +6,7 @@
 // leaves an open bookshelf alone.
 
 #include "bookfixture.h"
+#include "convert/bookpageview.h"
 #include "kits/notifier.h"
 #include "shelffixture.h"
 #include "testenv.h"

@@ -3,6 +3,7 @@
 // three pictures come from that server and show.
 
 #include "bookfixture.h"
+#include "kits/htmlview.h"
 #include "testenv.h"
 #include "webtest.h"
 

@@ -4,6 +4,7 @@
 // stand in their row and the tab page shows the chapter, escaped.
 
 #include "bookfixture.h"
+#include "kits/htmlview.h"
 #include "kits/notifier.h"
 #include "qxm/titleprotocol.h"
 #include "testenv.h"

@@ -4,6 +4,9 @@
 // toggle with its one layout pass.
 
 #include "bookfixture.h"
+#include "convert/bookpageview.h"
+#include "convert/bookpreview.h"
+#include "kits/windowthread.h"
 #include "qxm/titleprotocol.h"
 #include "testenv.h"
 #include "webtest.h"

@@ -5,7 +5,7 @@
 #include <QTcpServer>
 
 namespace {
-const QString kBook = " Book\n\nAuthor" + QString(6, '\n') + "Chapter 1\n\nText.\n";
+const QString &kBook = testbooks::kOneChapter;
 }
 
 class TstChrome : public QObject {

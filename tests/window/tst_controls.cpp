@@ -3,8 +3,10 @@
 // behaviour that other code relies on.
 
 #include "bookfixture.h"
-#include "testenv.h"
+#include "convert/bookpageview.h"
 #include "kits/pagetemplate.h"
+#include "kits/windowthread.h"
+#include "testenv.h"
 #include "window/window1.h"
 
 #include <QAbstractTextDocumentLayout>

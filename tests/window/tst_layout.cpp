@@ -4,6 +4,7 @@
 // controls and the column set-up of the block table and its twin.
 
 #include "bookfixture.h"
+#include "convert/bookpageview.h"
 #include "testenv.h"
 #include "window/layoutcore.h"
 #include "window/window1.h"

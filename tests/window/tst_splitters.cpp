@@ -2,6 +2,7 @@
 // mouse presses and moves on Canvas1 and Canvas2 of a shown window.
 
 #include "bookfixture.h"
+#include "convert/bookpageview.h"
 #include "testenv.h"
 #include "window/layoutcore.h"
 #include "window/window1.h"
