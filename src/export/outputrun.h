@@ -2,8 +2,8 @@
 // The output run's work, done beside the window: the PDF folder, the text
 // copy and the typesetting, then the e-book folders and files on the
 // Desktop, from values the window took at the command (the book of the
-// text of that moment, its rows copied, so that later edits change
-// nothing of the run). It tells its steps as it goes, stops when asked
+// text of that moment, whose rows a later edit never changes: a
+// conversion makes new ones). It tells its steps as it goes, stops when asked
 // (between two rows of the typesetting, whose PDF is then not written, or
 // between two products, so that no product is left half new), and gives
 // back everything the window then shows and speaks, in order. No widget
@@ -31,7 +31,7 @@ namespace outputrun {
 
 // What the run reads of the book.
 struct Book {
-    std::shared_ptr<const std::vector<qxm::BlockRow>> rows;  // the run's own copy of the table
+    std::shared_ptr<const std::vector<qxm::BlockRow>> rows;  // the book's table (nobody writes it while the run reads)
     QString text;                // the text converted
     QString page;                // its book page
     QString booktitle;           // the title row's text

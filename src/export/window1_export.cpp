@@ -25,12 +25,13 @@
 #include <QtConcurrent>
 
 namespace {
-// What the run reads of a book: its rows copied, so that the window may
-// go on changing the table while the run reads its own.
+// What the run reads of a book. Its rows are shared, not copied (a huge
+// book's copy held the window): a conversion gives the window new rows and
+// leaves these as they are, and the one write into a book's rows, the PDF
+// run's page record, comes when the run has ended (one run at a time).
 outputrun::Book runBook(const BookPreview::Book &book)
 {
-    return {std::make_shared<const BlockTable::Rows>(*book.rows), book.text, book.page, book.booktitle,
-            book.settingsWords, book.imagesFolder};
+    return {book.rows, book.text, book.page, book.booktitle, book.settingsWords, book.imagesFolder};
 }
 }  // namespace
 

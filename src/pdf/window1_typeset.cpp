@@ -67,28 +67,36 @@ void Window1::showTypesetting(const OutputMade &made)
     // The page record: columns 5, 10 and 11 of every typeset row, 10 and 11
     // also in the twin list for the rows it has (when the run's table is
     // the one the window shows).
+    // (Written all at once, each table telling its views once: a huge
+    // book has tens of thousands of cells.)
+    // (Written all at once, each table telling its views once: a huge
+    // book has tens of thousands of cells.)
     BlockTable *twin = twinTable();
     BlockTable::Rows &rows = *made.book->rows;
-    const auto setCell = [&](int row, int column, const QString &value) {
-        if (shown)
-            table->setCell(row, column, value);
-        else if (row < int(rows.size()))
-            rows[size_t(row)][size_t(column)] = value;
-    };
+    std::vector<BlockTable::CellWrite> cells, twinCells;
     for (int row = 0; row < int(pdf.records.size()); ++row) {
         const typeset::PageRecord &rec = pdf.records[size_t(row)];
         if (!rec.typeset)
             continue;
         const QString textPage = QString::number(rec.textPage);
         const QString height = typeset::plainNumber(rec.height);
-        setCell(row, glbcpdfp, textPage);
-        setCell(row, glbcpdfh, height);
-        if (shown && row < twin->listCount()) {
-            twin->setCell(row, glbcpdfp, textPage);
-            twin->setCell(row, glbcpdfh, height);
+        const QString page = QString::number(rec.page);
+        if (shown) {
+            cells.push_back({row, glbcpdfp, textPage});
+            cells.push_back({row, glbcpdfh, height});
+            cells.push_back({row, glbclink5, page});
+            if (row < twin->listCount()) {
+                twinCells.push_back({row, glbcpdfp, textPage});
+                twinCells.push_back({row, glbcpdfh, height});
+            }
+        } else if (row < int(rows.size())) {
+            rows[size_t(row)][size_t(glbcpdfp)] = textPage;
+            rows[size_t(row)][size_t(glbcpdfh)] = height;
+            rows[size_t(row)][size_t(glbclink5)] = page;
         }
-        setCell(row, glbclink5, QString::number(rec.page));
     }
+    table->setCells(cells);
+    twin->setCells(twinCells);
 
     for (const QString &word : pdf.notices)
         speak(word);

@@ -2,6 +2,7 @@
 
 #include <QFont>
 
+#include <algorithm>
 #include <utility>
 
 BlockTable::BlockTable(QObject *parent)
@@ -38,6 +39,22 @@ void BlockTable::setCell(int row, int column, const QString &value)
     (*m_rows)[size_t(row)][size_t(column)] = value;
     const QModelIndex at = index(row, column);
     emit dataChanged(at, at, {Qt::DisplayRole});
+}
+
+void BlockTable::setCells(const std::vector<CellWrite> &writes)
+{
+    int top = listCount(), bottom = -1, left = qxm::columnCount, right = -1;
+    for (const CellWrite &w : writes) {
+        if (w.row < 0 || w.row >= listCount() || w.column < 0 || w.column >= qxm::columnCount)
+            continue;
+        (*m_rows)[size_t(w.row)][size_t(w.column)] = w.value;
+        top = std::min(top, w.row);
+        bottom = std::max(bottom, w.row);
+        left = std::min(left, w.column);
+        right = std::max(right, w.column);
+    }
+    if (bottom >= 0)
+        emit dataChanged(index(top, left), index(bottom, right), {Qt::DisplayRole});
 }
 
 bool BlockTable::isMarked(int row) const

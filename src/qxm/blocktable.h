@@ -10,6 +10,7 @@
 #include <QAbstractTableModel>
 
 #include <memory>
+#include <vector>
 
 class BlockTable : public QAbstractTableModel {
     Q_OBJECT
@@ -33,6 +34,14 @@ public:
     const QString &cell(int row, int column) const;
     // Writes one cell (the typesetter's page columns); out of range does nothing.
     void setCell(int row, int column, const QString &value);
+    // Writes many cells, then tells the views once (a PDF run's page
+    // record over a huge table); out of range ones do nothing.
+    struct CellWrite {
+        int row;
+        int column;
+        QString value;
+    };
+    void setCells(const std::vector<CellWrite> &writes);
     int listCount() const { return int(m_rows->size()); }
     int lastIndex() const { return listCount() - 1; }
     // Rows right after an "mtb" row show their text, tag and html bold and
