@@ -90,6 +90,14 @@ Result runHere(const Input &in, const Progress &progress, const std::atomic<bool
             r.stopped = true;
             return r;
         }
+        // The page record's texts, made here: a huge book has tens of
+        // thousands of them.
+        for (int row = 0; row < int(r.pdf.records.size()); ++row) {
+            const typeset::PageRecord &rec = r.pdf.records[size_t(row)];
+            if (rec.typeset)
+                r.record.push_back({row, QString::number(rec.textPage), typeset::plainNumber(rec.height),
+                                    QString::number(rec.page)});
+        }
     }
     if (in.ebooks)
         r.notWritten = writeEbooks(in, &r.notCopied, progress, &stop, &r.stopped);

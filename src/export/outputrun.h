@@ -60,6 +60,13 @@ struct Result {
     QString backupError;      // why the text copy could not be written
     bool typeset = false;     // the typesetter ran (its result in pdf)
     typeset::RunResult pdf;
+    // The typeset rows' page record as the tables show it: the text's page,
+    // the row's height and the PDF's page.
+    struct RecordCells {
+        int row;
+        QString textPage, height, page;
+    };
+    std::vector<RecordCells> record;
     QStringList notWritten;   // e-book files and folders not written, with why
     QStringList notCopied;    // web pictures linked instead of copied
     bool stopped = false;     // stopped before its end: nothing of it is told

@@ -67,32 +67,27 @@ void Window1::showTypesetting(const OutputMade &made)
     // The page record: columns 5, 10 and 11 of every typeset row, 10 and 11
     // also in the twin list for the rows it has (when the run's table is
     // the one the window shows).
-    // (Written all at once, each table telling its views once: a huge
-    // book has tens of thousands of cells.)
-    // (Written all at once, each table telling its views once: a huge
-    // book has tens of thousands of cells.)
+    // (Written all at once, each table telling its views once, from texts
+    // the run made: a huge book has tens of thousands of cells.)
     BlockTable *twin = twinTable();
     BlockTable::Rows &rows = *made.book->rows;
     std::vector<BlockTable::CellWrite> cells, twinCells;
-    for (int row = 0; row < int(pdf.records.size()); ++row) {
-        const typeset::PageRecord &rec = pdf.records[size_t(row)];
-        if (!rec.typeset)
-            continue;
-        const QString textPage = QString::number(rec.textPage);
-        const QString height = typeset::plainNumber(rec.height);
-        const QString page = QString::number(rec.page);
+    cells.reserve(shown ? 3 * r.record.size() : 0);
+    twinCells.reserve(shown ? 2 * r.record.size() : 0);
+    for (const outputrun::Result::RecordCells &rec : r.record) {
+        const int row = rec.row;
         if (shown) {
-            cells.push_back({row, glbcpdfp, textPage});
-            cells.push_back({row, glbcpdfh, height});
-            cells.push_back({row, glbclink5, page});
+            cells.push_back({row, glbcpdfp, rec.textPage});
+            cells.push_back({row, glbcpdfh, rec.height});
+            cells.push_back({row, glbclink5, rec.page});
             if (row < twin->listCount()) {
-                twinCells.push_back({row, glbcpdfp, textPage});
-                twinCells.push_back({row, glbcpdfh, height});
+                twinCells.push_back({row, glbcpdfp, rec.textPage});
+                twinCells.push_back({row, glbcpdfh, rec.height});
             }
         } else if (row < int(rows.size())) {
-            rows[size_t(row)][size_t(glbcpdfp)] = textPage;
-            rows[size_t(row)][size_t(glbcpdfh)] = height;
-            rows[size_t(row)][size_t(glbclink5)] = page;
+            rows[size_t(row)][size_t(glbcpdfp)] = rec.textPage;
+            rows[size_t(row)][size_t(glbcpdfh)] = rec.height;
+            rows[size_t(row)][size_t(glbclink5)] = rec.page;
         }
     }
     table->setCells(cells);
