@@ -33,6 +33,15 @@ outputrun::Book runBook(const BookPreview::Book &book)
 {
     return {book.rows, book.text, book.page, book.booktitle, book.settingsWords, book.imagesFolder};
 }
+
+// The chapter list's rows as the window shows them.
+QStringList chapterListRows(ListBox *list)
+{
+    QStringList rows;
+    for (int r = 0; r < list->listCount(); ++r)
+        rows.append(list->cell(r, 0));
+    return rows;
+}
 }  // namespace
 
 const BlockTable::Rows &Window1::pdfRows()
@@ -46,11 +55,8 @@ QStringList Window1::dowriteebooks(QStringList *notCopied)
     // thread, as they stand.
     const BookPreview::BookRef &book = preview()->book();
     outputrun::Input in;
-    in.book = {book->rows, book->text, book->page, book->booktitle, book->settingsWords, book->imagesFolder};
-    QStringList chapterRows;
-    for (int r = 0; r < Listbox1->listCount(); ++r)
-        chapterRows.append(Listbox1->cell(r, 0));
-    in.chapterRows = chapterRows;
+    in.book = runBook(*book);
+    in.chapterRows = chapterListRows(Listbox1);
     const FolderItem desktop = Places::desktop();
     in.desktop = desktop.isNone() ? QString() : desktop.nativePath();
     in.name = gmyfilename;
@@ -142,10 +148,7 @@ void Window1::launchOutput(outputrun::Input in, BookPreview::BookRef book, std::
         // The chapter list is the one the window shows when the book is the
         // one it shows; else the run makes the book's own.
         if (book->text == preview()->book()->text) {
-            QStringList chapterRows;
-            for (int r = 0; r < Listbox1->listCount(); ++r)
-                chapterRows.append(Listbox1->cell(r, 0));
-            in.chapterRows = chapterRows;
+            in.chapterRows = chapterListRows(Listbox1);
         }
     }
     auto stop = std::make_shared<std::atomic<bool>>(false);
@@ -172,8 +175,7 @@ void Window1::launchOutput(outputrun::Input in, BookPreview::BookRef book, std::
         made.book = std::move(book);
         if (convert) {
             made.book = BookPreview::makeNow(*convert, pageTemplate);
-            in.book = {made.book->rows, made.book->text, made.book->page, made.book->booktitle,
-                       made.book->settingsWords, made.book->imagesFolder};
+            in.book = runBook(*made.book);
         }
         made.result = outputrun::run(in, progress, *stop);
         return made;

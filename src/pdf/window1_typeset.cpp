@@ -8,15 +8,12 @@
 #include "convert/bookpreview.h"
 #include "editing/titleprotocol_editor.h"
 #include "kits/notifier.h"
-#include "kits/places.h"
 #include "kits/prompts.h"
-#include "kits/textfile.h"
 #include "kits/textops.h"
 #include "pdf/typesetter.h"
 #include "qxm/blocktable.h"
 #include "window/window1.h"
 
-#include <QDateTime>
 #include <QDebug>
 #include <QSignalBlocker>
 #include <QTextCursor>
