@@ -24,7 +24,9 @@ App::App(int &argc, char **argv)
     // A run ended from outside (a logout, a shutdown, Ctrl+C) first keeps
     // the edits not saved yet; so does the session manager's request.
     // An output run under way is then stopped.
-    endsignals::watch([](int) { beforeSignalEnd(); });
+    // When the window's thread is busy, the signal's own thread keeps the
+    // text the window handed over last (as of the last pause in typing).
+    endsignals::watch({[](int) { beforeSignalEnd(); }, [](int) { keepWithoutWindow(); }});
     connect(this, &QGuiApplication::commitDataRequest, this, [](QSessionManager &) { commitData(); });
     // A run that lost its working folder to another run says so once, and
     // again when it has won it back.
@@ -83,9 +85,17 @@ void App::commitData()
 
 void App::beforeSignalEnd()
 {
-    commitData();
     if (Window1 *w = Window1::existing())
         w->stopOutput();
+    commitData();
+}
+
+void App::keepWithoutWindow()
+{
+    if (Window1 *w = Window1::existing()) {
+        w->bookFile().keepHandedOver();
+        w->bookFile().waitForWrites();
+    }
 }
 
 bool App::event(QEvent *e)

@@ -29,9 +29,12 @@ public:
     // way): edits not saved yet are kept in a recovery copy beside the book,
     // never over it, as when a signal ends the run. The run goes on.
     static void commitData();
-    // What a signal that ends the run does first, on the GUI thread: the
-    // edits not saved kept (as commitData), then an output run stopped.
+    // What a signal that ends the run does first, on the GUI thread: an
+    // output run stopped, then the edits not saved kept (as commitData).
     static void beforeSignalEnd();
+    // The same keep on the signal's own thread, when the window's is busy:
+    // the text the window handed over last, never the window's own state.
+    static void keepWithoutWindow();
 
     // The working folder's lock of this run.
     FolderLock &folderLock() { return m_folderLock; }

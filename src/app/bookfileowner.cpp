@@ -2,6 +2,7 @@
 
 #include "app/bookfile.h"
 #include "app/folderlock.h"
+#include "kits/wholefolder.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QMutexLocker>
-#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
@@ -30,6 +30,14 @@ std::function<void(const QString &)> &beforePlaceHook()
 {
     static std::function<void(const QString &)> hook;
     return hook;
+}
+
+// What stood in the book's place when the new book was to go there was no
+// file (a link, a folder): it stays as it is.
+QString notAFileMeanwhile()
+{
+    return QStringLiteral("something that is not a file was put in the book file's place while vaxo saved; it stays "
+                          "as it is. Nothing was written; your text is still in the editor.");
 }
 
 QString failedMessage(const QString &book, const QString &why)
@@ -117,13 +125,16 @@ QString BookFile::Names::dated(const QDateTime &when, const QString &kind, int n
 BookFile::BookFile(QObject *parent)
     : QObject(parent)
 {
-    m_worker.setMaxThreadCount(1);
-    m_worker.setExpiryTimeout(-1);
+    for (QThreadPool *pool : {&m_worker, &m_copies}) {
+        pool->setMaxThreadCount(1);
+        pool->setExpiryTimeout(-1);
+    }
 }
 
 BookFile::~BookFile()
 {
     m_worker.waitForDone();
+    m_copies.waitForDone();
 }
 
 void BookFile::setBeforePlaceHook(std::function<void(const QString &book)> hook)
@@ -210,10 +221,10 @@ QString BookFile::barred(const QString &book)
     return {};
 }
 
-void BookFile::enqueue(std::function<std::function<void()>()> work)
+void BookFile::enqueue(QThreadPool &pool, std::function<std::function<void()>()> work)
 {
     ++m_jobs;
-    m_worker.start([this, work = std::move(work)] {
+    pool.start([this, work = std::move(work)] {
         std::function<void()> told = work();
         {
             QMutexLocker lock(&m_tellLock);
@@ -242,6 +253,15 @@ void BookFile::finish()
     // under way.
     for (int round = 0; round < 8 && m_jobs > 0; ++round) {
         m_worker.waitForDone();
+        m_copies.waitForDone();
+        tell();
+    }
+}
+
+void BookFile::finishSaves()
+{
+    for (int round = 0; round < 8 && m_savesPending > 0; ++round) {
+        m_worker.waitForDone();
         tell();
     }
 }
@@ -251,13 +271,30 @@ void BookFile::waitForWrites()
     m_worker.waitForDone();
 }
 
+void BookFile::whenSavesTold(std::function<void()> then)
+{
+    if (m_savesPending == 0)
+        then();
+    else
+        m_whenSavesTold.push_back(std::move(then));
+}
+
+void BookFile::setSavedText(const QString &text)
+{
+    QMutexLocker lock(&m_unsavedLock);
+    m_savedText = text;
+}
+
 void BookFile::save(Save request, std::function<void(const Saved &)> done)
 {
+    ++m_savesPending;
     {
         QMutexLocker lock(&m_waitLock);
         if (m_waiting) {
-            // The save that waits writes this newer text in its place.
-            ++m_jobs;
+            // The save that waits writes this newer text in its place, and
+            // is whatever either asked for.
+            request.datedCopy = request.datedCopy || m_waiting->request.datedCopy;
+            request.finishSound = request.finishSound || m_waiting->request.finishSound;
             m_waiting->request = std::move(request);
             m_waiting->done.push_back(std::move(done));
             return;
@@ -265,23 +302,30 @@ void BookFile::save(Save request, std::function<void(const Saved &)> done)
         m_waiting = Waiting{std::move(request), {}};
         m_waiting->done.push_back(std::move(done));
     }
-    // One job for the first waiting save; the others join it (each counted
-    // when its result is told).
-    enqueue([this]() -> std::function<void()> {
+    // One job for the first waiting save; the others join it.
+    enqueue(m_worker, [this]() -> std::function<void()> {
         Waiting waiting;
         {
             QMutexLocker lock(&m_waitLock);
             waiting = std::move(*m_waiting);
             m_waiting.reset();
         }
-        const Saved saved = saveNow(waiting.request);
+        Saved saved = saveNow(waiting.request);
+        saved.datedCopy = waiting.request.datedCopy;
+        saved.finishSound = waiting.request.finishSound;
         return [this, saved, done = std::move(waiting.done)] {
-            m_jobs -= int(done.size()) - 1;
             if (saved.ok)
-                m_savedText = saved.text;
+                setSavedText(saved.text);
+            // Told once; then every request it carried gets its answer.
+            emit saveTold(saved);
             for (const auto &d : done) {
                 if (d)
                     d(saved);
+            }
+            m_savesPending -= int(done.size());
+            if (m_savesPending == 0) {
+                for (auto &then : std::exchange(m_whenSavesTold, {}))
+                    then();
             }
         };
     });
@@ -335,9 +379,7 @@ textfile::Result BookFile::lookAtDisplaced(const QString &displaced, const Names
     if (!stamp.exists)
         return {true, {}};
     if (textfile::kindOf(displaced) != textfile::Kind::Regular)
-        return {false, QStringLiteral("something that is not a file was put in the book file's place while vaxo "
-                                      "saved; it stays as it is. Nothing was written; your text is still in the "
-                                      "editor.")};
+        return {false, notAFileMeanwhile()};
     // Unchanged since the look before the write (the exchange itself sets
     // only its change time): the file this run last read or wrote.
     if (sameContentStamp(stamp, m_stamp))
@@ -410,8 +452,6 @@ BookFile::Saved BookFile::saveNow(const Save &request)
         dated = bookfile::writeNewCopy([&](int n) { return names.dated(request.when, {}, n); },
                                        [&](const QString &path) { return textfile::write(path, content, asTheBook); });
 
-    if (const auto &hook = beforePlaceHook())
-        hook(book);
     // The book is put in place by an exchange: what stood there until that
     // moment is looked at, and kept when it was written from outside
     // meanwhile. Where the file system cannot exchange, the book is looked
@@ -422,10 +462,17 @@ BookFile::Saved BookFile::saveNow(const Save &request)
     options.digest = &digest;
     options.syncFolder = true;
     options.written = &written;
+    if (const auto &hook = beforePlaceHook())
+        options.beforePlace = [&hook, &book] { hook(book); };
     options.displaced = [&](const QString &displaced) {
         return lookAtDisplaced(displaced, names, request.when, &outside);
     };
     options.lastLook = [&]() -> textfile::Result {
+        // As the exchange would find it: a link or a folder put in the
+        // book's place stays, and nothing is written.
+        if (const textfile::Kind kind = textfile::kindOf(book);
+            kind == textfile::Kind::Link || kind == textfile::Kind::Other)
+            return {false, notAFileMeanwhile()};
         QString error;
         if (!keepOutsideVersion(names, request.when, &outside, &error))
             return {false, error};
@@ -463,7 +510,7 @@ BookFile::Saved BookFile::saveNow(const Save &request)
 void BookFile::writeDesktopCopy(const QString &path, std::function<QString()> page, const QString &eol,
                                 int permissions, std::function<void(const QString &error)> done)
 {
-    enqueue([path, page = std::move(page), eol, permissions, done = std::move(done)]() -> std::function<void()> {
+    enqueue(m_copies, [path, page = std::move(page), eol, permissions, done = std::move(done)]() -> std::function<void()> {
         const QString made = page();
         const textfile::Result r = textfile::writeText(
             path, [&](const textfile::PutText &put) { return bookfile::desktopCopy(made, eol, put); },
@@ -480,6 +527,8 @@ void BookFile::writeDesktopCopy(const QString &path, std::function<QString()> pa
 QString BookFile::keepUnsaved(const QString &text, const QString &eol, const Names &names, const QStringList &elsewhere,
                               const QString &noteFolder)
 {
+    // One keep at a time (the window's, or an end signal's thread's).
+    QMutexLocker lock(&m_unsavedLock);
     // Unsaved: what a save would write differs from what the last load or
     // save left in the book file.
     const QString content = bookfile::bookFileContent(text, eol);
@@ -514,6 +563,24 @@ QString BookFile::keepUnsaved(const QString &text, const QString &eol, const Nam
     return {};
 }
 
+void BookFile::handOver(Unsaved unsaved)
+{
+    QMutexLocker lock(&m_unsavedLock);
+    m_handedOver = std::move(unsaved);
+}
+
+QString BookFile::keepHandedOver()
+{
+    Unsaved u;
+    {
+        QMutexLocker lock(&m_unsavedLock);
+        u = m_handedOver;
+    }
+    if (u.names.folder.isEmpty())
+        return {};
+    return keepUnsaved(u.text, u.eol, u.names, u.elsewhere, u.noteFolder);
+}
+
 QString BookFile::recovered(const QString &workingFolder, const QString &noteFolder)
 {
     QStringList beside, elsewhere;
@@ -532,32 +599,14 @@ QString BookFile::recovered(const QString &workingFolder, const QString &noteFol
 
 // ----- Leftovers
 
-QStringList BookFile::removeLeftovers(const Names &names, const QString &desktop)
+QStringList BookFile::removeLeftovers(const QStringList &folders)
 {
-    QStringList removed = textfile::removeLeftovers(names.folder);
-    if (!desktop.isEmpty())
-        removed << textfile::removeLeftovers(desktop);
-    // The names that temporary files had before they were hidden: the
-    // book's, a dated copy's and the Desktop copy's own name with six
-    // letters after a dot.
-    const QString name = bookfile::bookFileName(names.base, names.version);
-    const QString book = QRegularExpression::escape(name);
-    const QString stem = QRegularExpression::escape(name.chopped(4));  // without ".qxm"
-    const QRegularExpression inFolder(QStringLiteral("^(%1|%2--\\d{4}_\\d\\d_\\d\\d__\\d\\d_\\d\\d_\\d\\d(-[a-z]+)?(-\\d+)?"
-                                                     "\\.qxm)\\.[A-Za-z0-9]{6}$")
-                                          .arg(book, stem));
-    const QRegularExpression onDesktop(
-        QStringLiteral("^%1\\.html\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(names.base)));
-    for (const auto &[folder, pattern] : {std::pair{names.folder, &inFolder}, std::pair{desktop, &onDesktop}}) {
+    QStringList removed;
+    for (const QString &folder : folders) {
         if (folder.isEmpty())
             continue;
-        const QDir dir(folder);
-        for (const QString &name : dir.entryList(QDir::Files | QDir::System)) {
-            const QString path = dir.filePath(name);
-            if (pattern->match(name).hasMatch() && textfile::kindOf(path) == textfile::Kind::Regular
-                && QFile::remove(path))
-                removed << name;
-        }
+        for (const QString &name : wholefolder::removeLeftovers(folder))
+            removed << QDir(folder).filePath(name);
     }
     if (!removed.isEmpty())
         qInfo().noquote() << "removed what interrupted writes left:" << removed.join(QStringLiteral(", "));

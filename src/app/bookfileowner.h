@@ -16,15 +16,17 @@
 // - nothing is written over a book the load could not read, over original
 //   bytes not kept yet, or into a folder another run holds.
 //
-// Saves and the Desktop copy run on the book file's own worker, one at a
-// time, so the window never waits for the disk; each save answers with one
-// result (its messages in order) on the owner's thread once its writes are
-// done and synced.
+// Saves run on the book file's own worker, one at a time, so the window
+// never waits for the disk; the Desktop copies on a worker of their own, so
+// that no save waits for one. Each write is told once (saveTold, its
+// messages in order) on the owner's thread once it is done and synced; a
+// save asked for while another waits joins it, and every request is then
+// answered with the result of the write that carried its text.
 //
 //     BookFile file;
+//     connect(&file, &BookFile::saveTold, [](const BookFile::Saved &s) { for (const QString &m : s.messages) show(m); });
 //     const BookFile::Loaded loaded = file.load(names.book());
-//     file.save({text, "\n", names, QDateTime::currentDateTime()},
-//               [](const BookFile::Saved &s) { for (const QString &m : s.messages) show(m); });
+//     file.save({text, "\n", names, QDateTime::currentDateTime()}, [](const BookFile::Saved &s) { next(s.ok); });
 
 #include "kits/textfile.h"
 
@@ -87,34 +89,47 @@ public:
         Names names;
         QDateTime when;      // the time of the dated copy's name
         bool datedCopy = true;  // false: the book file alone (the quick save)
+        bool finishSound = false;  // the save button's: the finish sound after the save's words
     };
     struct Saved {
         bool ok = false;       // the book holds the text, and the disk confirmed it
         bool written = false;  // the book holds the text (ok, or the disk did not confirm it)
         QStringList messages;  // what the author is told, in this order
         QString text;          // the text this save wrote (or meant to)
+        bool datedCopy = true;     // a whole save (of the requests it carried, one at least)
+        bool finishSound = false;  // one of the requests it carried asked for the sound
     };
     // Why no save may write the book now, for the author (empty when one
     // may): the load could not read it, or another run holds the working
     // folder (a lost lock is first tried again).
     QString barred(const QString &book);
-    // Saves on the worker; `done` runs on this object's thread once the
-    // writes are done and synced. A save asked for while another runs
-    // waits for it; of several that wait, only the newest text is written,
-    // and each is answered with that save's result.
-    void save(Save request, std::function<void(const Saved &)> done);
+    // Saves on the worker. Once the writes are done and synced, on this
+    // object's thread, the write is told (saveTold), then `done` runs. A
+    // save asked for while another runs waits for it; of several that
+    // wait, only the newest text is written, told once, and each request
+    // is answered with that write's result.
+    void save(Save request, std::function<void(const Saved &)> done = {});
+    // Saves asked for whose write has not been told yet.
+    int savesPending() const { return m_savesPending; }
+    // Runs `then` once every save asked for has been told (at once when
+    // none is pending).
+    void whenSavesTold(std::function<void()> then);
     // The Desktop copy of a book page (everything before its first
-    // "</body>", then the page's end), written on the worker after the
-    // saves asked for before it. `page` is called there (it may make the
-    // page); `done` gets the error, empty when written.
+    // "</body>", then the page's end), written on the copies' worker, after
+    // the copies asked for before it. `page` is called there (it may make
+    // the page); `done` gets the error, empty when written.
     void writeDesktopCopy(const QString &path, std::function<QString()> page, const QString &eol, int permissions,
                           std::function<void(const QString &error)> done);
     // Whether a write is under way or its result not told yet.
     bool busy() const { return m_jobs > 0; }
-    // Waits for every write under way and tells their results now.
+    // Waits for every write under way (saves and copies) and tells their
+    // results now.
     void finish();
-    // Waits for the write under way without telling anything (a run that
-    // ends from outside).
+    // Waits for the saves under way and tells them now (the copies they
+    // ask for go on).
+    void finishSaves();
+    // Waits for the save under way without telling anything (a run that
+    // ends from outside); from any thread.
     void waitForWrites();
 
     // The working folder's lock, as saves see it.
@@ -123,7 +138,7 @@ public:
     // The text as the last load or save left it in the book file (the
     // editor's form); closing asks to save when the editor differs.
     const QString &savedText() const { return m_savedText; }
-    void setSavedText(const QString &text) { m_savedText = text; }
+    void setSavedText(const QString &text);
 
     // ----- Edits never saved (a logout, a signal)
 
@@ -137,20 +152,39 @@ public:
     // place could take it (logged).
     QString keepUnsaved(const QString &text, const QString &eol, const Names &names, const QStringList &elsewhere,
                         const QString &noteFolder);
+    // What the window hands over for a keep without it (an end signal while
+    // its thread is busy): the book's text as of the last pause in typing,
+    // and where a copy goes.
+    struct Unsaved {
+        QString text, eol;
+        Names names;
+        QStringList elsewhere;
+        QString noteFolder;
+    };
+    void handOver(Unsaved unsaved);
+    // keepUnsaved of the text handed over last; from any thread.
+    QString keepHandedOver();
     // What the next start tells of the copies its notes name (empty when
     // none stands); the notes go.
     static QString recovered(const QString &workingFolder, const QString &noteFolder);
 
     // ----- Leftovers
 
-    // Removes the temporary files that writes cut short (a kill -9, a power
-    // cut) left in the working folder and on the Desktop, by this program's
-    // own patterns only; never a dated copy or anything else.
-    static QStringList removeLeftovers(const Names &names, const QString &desktop);
+    // Removes what writes cut short (a kill -9, a power cut) left in these
+    // folders (the working folder, the Desktop, the output folders): the
+    // hidden temporary files and folders that this program names as its own
+    // (".<name>.vaxo-<process>-XXXXXX") of processes no longer running;
+    // never anything else. Answers their paths.
+    static QStringList removeLeftovers(const QStringList &folders);
 
     // For tests: called on the worker with the book's path right before a
     // save puts the new book in its place.
     static void setBeforePlaceHook(std::function<void(const QString &book)> hook);
+
+signals:
+    // A save's write, told once, before the requests it carried are
+    // answered.
+    void saveTold(const BookFile::Saved &saved);
 
 private:
     struct Waiting {
@@ -165,7 +199,7 @@ private:
     // changed from outside, by moving it to an "-outside" name.
     textfile::Result lookAtDisplaced(const QString &displaced, const Names &names, const QDateTime &when,
                                      QStringList *keptCopies);
-    void enqueue(std::function<std::function<void()>()> work);
+    void enqueue(QThreadPool &pool, std::function<std::function<void()>()> work);
     void tell();
 
     // The book as this run last read or wrote it: the digest of its bytes
@@ -177,13 +211,20 @@ private:
     QString m_unread, m_unreadReason;  // a book the load could not read
     std::atomic<int> m_permissions{-1};  // the book's bits as last seen
 
+    // What the last load or save left, and the text of the last recovery
+    // copy: the window writes them, an end signal's thread reads them.
     QString m_savedText;
     QString m_recoveredText;
+    QMutex m_unsavedLock;
+    Unsaved m_handedOver;
     FolderLock *m_lock = nullptr;
 
-    QThreadPool m_worker;
+    QThreadPool m_worker;  // saves
+    QThreadPool m_copies;  // Desktop copies
     QMutex m_state;      // the book's state above, while a write uses it
     int m_jobs = 0;      // asked for and not told yet (this thread)
+    int m_savesPending = 0;  // save requests not told yet (this thread)
+    std::vector<std::function<void()>> m_whenSavesTold;
     QMutex m_waitLock;
     std::optional<Waiting> m_waiting;  // the save that waits for its turn
     QMutex m_tellLock;

@@ -2,11 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QSocketNotifier>
+#include <QMetaObject>
 
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -20,11 +23,8 @@ constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 // number there (all that is safe in a handler).
 int g_handlerEnd = -1;
 
-std::function<void(int)> &beforeEndHook()
-{
-    static std::function<void(int)> hook;
-    return hook;
-}
+std::mutex g_keepersLock;
+Keepers g_keepers;
 
 extern "C" void onSignal(int signal)
 {
@@ -48,30 +48,100 @@ extern "C" void onSignal(int signal)
     ::raise(signal);
     ::_exit(128 + signal);
 }
-}  // namespace
 
-void watch(std::function<void(int signal)> beforeEnd)
-{
-    beforeEndHook() = std::move(beforeEnd);
-    if (g_handlerEnd >= 0)
-        return;
-    int pair[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pair) != 0) {
-        qWarning().noquote() << "the end signals are not watched:" << std::strerror(errno);
-        return;
+// Who keeps what must not be lost for one signal: nobody yet, the window,
+// or the signal's thread; and whether the keep is done.
+struct Claim {
+    enum Who { Nobody, Window, Thread };
+    std::mutex lock;
+    std::condition_variable changed;
+    Who who = Nobody;
+    bool done = false;
+
+    bool take(Who me)
+    {
+        std::lock_guard<std::mutex> l(lock);
+        if (who != Nobody)
+            return false;
+        who = me;
+        return true;
     }
-    g_handlerEnd = pair[0];
-    auto *notifier = new QSocketNotifier(pair[1], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [fd = pair[1]] {
+    void finish()
+    {
+        {
+            std::lock_guard<std::mutex> l(lock);
+            done = true;
+        }
+        changed.notify_all();
+    }
+};
+
+void onSignalThread(int fd)
+{
+    for (;;) {
         unsigned char number = 0;
-        if (::read(fd, &number, 1) != 1)
+        const ssize_t n = ::read(fd, &number, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n != 1)
             return;
         const int signal = number;
         qInfo().noquote() << "ended by signal" << signal;
-        if (const auto &hook = beforeEndHook())
-            hook(signal);
+        Keepers keepers;
+        {
+            std::lock_guard<std::mutex> l(g_keepersLock);
+            keepers = g_keepers;
+        }
+        auto claim = std::make_shared<Claim>();
+        if (QCoreApplication *app = QCoreApplication::instance()) {
+            QMetaObject::invokeMethod(
+                app,
+                [claim, signal, inWindow = keepers.inWindow] {
+                    if (!claim->take(Claim::Window))
+                        return;
+                    if (inWindow)
+                        inWindow(signal);
+                    claim->finish();
+                },
+                Qt::QueuedConnection);
+        }
+        {
+            std::unique_lock<std::mutex> l(claim->lock);
+            claim->changed.wait_for(l, keepers.grace, [&] { return claim->who != Claim::Nobody; });
+        }
+        if (claim->take(Claim::Thread)) {
+            qInfo().noquote() << "the window is busy: the text handed over last is kept";
+            if (keepers.onThread)
+                keepers.onThread(signal);
+        } else {
+            // The window took it up: it ends its keep.
+            std::unique_lock<std::mutex> l(claim->lock);
+            claim->changed.wait(l, [&] { return claim->done; });
+        }
         endBy(signal);
-    });
+    }
+}
+}  // namespace
+
+void watch(Keepers keepers)
+{
+    {
+        std::lock_guard<std::mutex> l(g_keepersLock);
+        g_keepers = std::move(keepers);
+    }
+    if (g_handlerEnd >= 0)
+        return;
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+        qWarning().noquote() << "the end signals are not watched:" << std::strerror(errno);
+        return;
+    }
+    // The handler's end never blocks (a pair full of signals loses none
+    // that matters: the first ends the run).
+    ::fcntl(pair[0], F_SETFL, ::fcntl(pair[0], F_GETFL) | O_NONBLOCK);
+    g_handlerEnd = pair[0];
+    // The thread that takes the signals; it lives as long as the process.
+    std::thread(onSignalThread, pair[1]).detach();
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);

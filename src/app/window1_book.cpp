@@ -4,6 +4,7 @@
 #include "app/bookfile.h"
 #include "convert/bookpreview.h"
 #include "editing/editorformat.h"
+#include "export/outputrun.h"
 #include "kits/notifier.h"
 #include "kits/pagetemplate.h"
 #include "kits/places.h"
@@ -48,7 +49,12 @@ void Window1::loadBook()
     }
     // What saves that were cut short (a kill -9, a power cut) left behind
     // goes first; this run holds the working folder.
-    BookFile::removeLeftovers(bookNames(), Places::desktop().exists() ? Places::desktop().nativePath() : QString());
+    {
+        QStringList places{gvaf.nativePath()};
+        if (const FolderItem desktop = Places::desktop(); desktop.exists())
+            places << desktop.nativePath() << outputrun::productFolders(desktop.nativePath(), gmyfilename);
+        BookFile::removeLeftovers(places);
+    }
     const BookFile::Loaded loaded = m_bookFile->load(gfilepath.nativePath());
     switch (loaded.outcome) {
     case BookFile::Loaded::Outcome::Missing: {
@@ -86,6 +92,7 @@ void Window1::loadBook()
     TextArea1->setVisible(true);
     gh2black = 0;
     m_bookFile->setSavedText(editorText());
+    handOverUnsaved();
 
     dotimer1action(QStringLiteral("open line 76"));
     m_bookFile->setSavedText(sameText(m_bookFile->savedText()));
@@ -186,7 +193,7 @@ int Window1::bookPermissions() const
     return textfile::permissionsOf(gvaf.child(bookfile::bookFileName(gmyfilename, versionnumber->caption())).nativePath());
 }
 
-void Window1::dosave(std::function<void(bool saved)> then)
+void Window1::dosave(std::function<void(bool saved)> then, bool finishSound)
 {
     const QDateTime now = QDateTime::currentDateTime();
     auto answer = [&then](bool saved) {
@@ -213,27 +220,52 @@ void Window1::dosave(std::function<void(bool saved)> then)
         return answer(false);
 
     // The book is written on the book file's worker; the window goes on.
-    // Its words come once the writes are done and synced: the messages,
-    // "saved", then the index refresh and the conversion of the text, and
-    // the Desktop copy of the page of the text saved.
-    m_bookFile->save({text, geol, names, now}, [this, then](const BookFile::Saved &saved) {
-        for (const QString &m : saved.messages)
-            Prompts::message(m);
-        if (!saved.ok) {
-            if (then)
-                then(false);
-            return;
-        }
-        speak(QStringLiteral("saved"));
-        dotimer1action(QStringLiteral("after save"));
-        m_bookFile->setSavedText(sameText(saved.text));
-        writeDesktopCopyOf(saved.text);
-        // The second call's words follow those of the conversion that the
-        // index refresh started.
-        preview()->whenConverted([this] { doconvert(); });
+    // The write is told once (showSave), then `then` gets its outcome.
+    handOverUnsaved();
+    m_bookFile->save({text, geol, names, now, true, finishSound}, [then](const BookFile::Saved &saved) {
         if (then)
-            then(true);
+            then(saved.ok);
     });
+}
+
+void Window1::showSave(const BookFile::Saved &saved)
+{
+    // Once a write, whatever number of requests it carried: its messages,
+    // "saved", the save button's sound, then the index refresh and the
+    // conversion of the text, and the Desktop copy of the page of the text
+    // saved.
+    for (const QString &m : saved.messages)
+        Prompts::message(m);
+    if (!saved.ok)
+        return;
+    if (!saved.datedCopy) {
+        // The quick save: the book file alone.
+        speak(QStringLiteral("drop box save"));
+        speak(QStringLiteral("ok"));
+        return;
+    }
+    speak(QStringLiteral("saved"));
+    if (saved.finishSound)
+        dofinishsound();
+    dotimer1action(QStringLiteral("after save"));
+    m_bookFile->setSavedText(sameText(saved.text));
+    writeDesktopCopyOf(saved.text);
+    // The second call's words follow those of the conversion that the
+    // index refresh started.
+    preview()->whenConverted([this] { doconvert(); });
+}
+
+void Window1::whenIndexUpToDate(std::function<void()> then)
+{
+    // The saves asked for are told first (each starts the index refresh
+    // and the conversion of its text), then the conversions under way are
+    // delivered: the index is then of the text saved, or newer.
+    m_bookFile->whenSavesTold([this, then = std::move(then)]() mutable { preview()->whenConverted(std::move(then)); });
+}
+
+void Window1::handOverUnsaved()
+{
+    m_bookFile->handOver({bookText(), geol, bookNames(), recoveryPlaces(), Places::preferences().nativePath()});
 }
 
 void Window1::finishSaves()
@@ -276,8 +308,8 @@ void Window1::dosnowball()
 
 void Window1::savebutton_Action(BevelButton *)
 {
-    dosave();
-    dofinishsound();
+    // The finish sound follows the save's words.
+    dosave({}, true);
 }
 
 bool Window1::_stuffsnowball_Action()
@@ -305,12 +337,5 @@ void Window1::BevelButton4_Action(BevelButton *)
     names.folder = gfilepath.parent().nativePath();
     BookFile::Save request{text, geol, names, QDateTime::currentDateTime()};
     request.datedCopy = false;
-    m_bookFile->save(request, [this](const BookFile::Saved &saved) {
-        for (const QString &m : saved.messages)
-            Prompts::message(m);
-        if (!saved.ok)
-            return;
-        speak(QStringLiteral("drop box save"));
-        speak(QStringLiteral("ok"));
-    });
+    m_bookFile->save(request);
 }

@@ -33,10 +33,15 @@ bool Window1::Event_Close()
         speak(tempfile::exists() ? QStringLiteral("still exists, can't kill it") : QStringLiteral("all gone"));
     }
 
+    // An output run under way is stopped first, and not waited for: its
+    // partial products never replace whole ones, and the question comes
+    // at once.
+    stopOutput();
     dooneorall(QStringLiteral("all"));
     // A save under way (the one leaving one-chapter mode started, or one
-    // asked for before) is done before the question: its result decides it.
-    finishSaves();
+    // asked for before) is written before the question: its result decides
+    // it.
+    m_bookFile->finishSaves();
 
     if (glasts.isEmpty())
         speak(QStringLiteral("g last is empty"));
@@ -58,7 +63,7 @@ bool Window1::Event_Close()
             // The window goes only once the book is written.
             bool written = false;
             dosave([&written](bool saved) { written = saved; });
-            finishSaves();
+            m_bookFile->finishSaves();
             keepOpen = !written;
         } else if (answer == DontSave) {
             speak(QStringLiteral("don't save"));
@@ -73,11 +78,9 @@ bool Window1::Event_Close()
             return false;
         }
     }
-    // The window goes: an output run under way is stopped (its partial
-    // products never replace whole ones), a conversion still under way (a
-    // save's, with its Desktop copy waiting for it) is finished, and every
-    // write of the book file.
-    stopOutput();
+    // The window goes: a conversion still under way (a save's, with its
+    // Desktop copy waiting for it) is finished, and every write of the
+    // book file.
     finishSaves();
     doquitter();
     return true;

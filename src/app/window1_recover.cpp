@@ -9,21 +9,26 @@
 
 #include <QDir>
 
-QString Window1::writeRecoveryCopy()
+QStringList Window1::recoveryPlaces() const
 {
-    if (gvaf.isNone())
-        return {};
-    // Beside the book first; where the working folder is gone or cannot be
-    // written, the Desktop, the home folder, then the system's temporary
-    // folder. The next start reads the note in the preferences folder for
-    // copies that are not beside the book.
+    // Where the working folder is gone or cannot be written: the Desktop,
+    // the home folder, then the system's temporary folder. The next start
+    // reads the note in the preferences folder for copies that are not
+    // beside the book.
     QStringList elsewhere;
     for (const FolderItem &place : {Places::desktop(), Places::home()}) {
         if (!place.isNone())
             elsewhere << place.nativePath();
     }
     elsewhere << QDir::tempPath();
-    return m_bookFile->keepUnsaved(bookText(), geol, bookNames(), elsewhere, Places::preferences().nativePath());
+    return elsewhere;
+}
+
+QString Window1::writeRecoveryCopy()
+{
+    if (gvaf.isNone())
+        return {};
+    return m_bookFile->keepUnsaved(bookText(), geol, bookNames(), recoveryPlaces(), Places::preferences().nativePath());
 }
 
 void Window1::tellRecoveredCopies()

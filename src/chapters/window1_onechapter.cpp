@@ -106,12 +106,11 @@ void Window1::dooneorall(const QString &mode)
         // The save re-indexes the book; the positioning goes by the rows of
         // the book as saved, once its index (made with its conversion) is
         // in. The window stays free meanwhile.
-        dosave([this, shown, chosen, book = gchapters, saved = editorText()](bool) {
-            preview()->whenIndexed(saved, [this, shown, chosen, book] {
-                // A mode changed meanwhile keeps the editor as it is.
-                if (gallorone == u"all")
-                    backToChapter(book, shown, chosen);
-            });
+        dosave();
+        whenIndexUpToDate([this, shown, chosen, book = gchapters] {
+            // A mode changed meanwhile keeps the editor as it is.
+            if (gallorone == u"all")
+                backToChapter(book, shown, chosen);
         });
     } else {
         backToChapter(gchapters, shown, chosen);

@@ -382,10 +382,8 @@ void Window1::sortbutton2_Action(BevelButton *)
     TextArea1->setText(t);
     // The save's words come first, once it is written; the first row is
     // chosen on the rows of the new order, once its index is in.
-    dosave([this, saved = editorText()](bool) {
-        speak(QStringLiteral("reordered"));
-        preview()->whenIndexed(saved, [this] { dochaptermenugoto(1); });
-    });
+    dosave([this](bool) { speak(QStringLiteral("reordered")); });
+    whenIndexUpToDate([this] { dochaptermenugoto(1); });
 }
 
 // Done: as cancel.
@@ -405,9 +403,10 @@ void Window1::dorenumberchapters()
         lbrenumberonly(2);
         return;
     }
-    // The headings are those of the text as it was last converted: a
-    // conversion under way (a save's, a tick's) is waited for.
-    preview()->whenConverted([this] {
+    // The headings are those of the text as it was last saved or
+    // converted: a save asked for and a conversion under way are waited
+    // for.
+    whenIndexUpToDate([this] {
         if (lbrenumber->isHidden() && lbsort->isHidden())
             openRenumbering();
     });

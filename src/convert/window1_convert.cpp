@@ -34,6 +34,9 @@ void setTabLabel(int k, const QString &label)
 
 void Window1::timerconvert_Action(ModeTimer *)
 {
+    // A pause in typing: the text of now is what an end signal keeps when
+    // the window's thread is busy then.
+    handOverUnsaved();
     dotimer1action(QStringLiteral("timer convert"));
     // The rest of the tick follows the conversion that the index refresh
     // may have started: its words come after that conversion's. A tick

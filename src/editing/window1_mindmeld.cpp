@@ -87,7 +87,7 @@ void Window1::timermindmeld_Action(ModeTimer *)
     // The timer follows a conversion timer's tick: the paragraph at the
     // caret is found in the page that tick's conversion brings, so the
     // scroll waits for it (at once when none is under way).
-    preview()->whenConverted([this] {
+    whenIndexUpToDate([this] {
         const bool focused = editorMarkedFocused(*this);
         domindmeld();
         if (focused)

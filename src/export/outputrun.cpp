@@ -4,6 +4,9 @@
 #include "export/ebookset.h"
 #include "export/picturelookup.h"
 #include "kits/textfile.h"
+#include "kits/wholefolder.h"
+
+#include <QSet>
 
 #include <QDebug>
 
@@ -12,13 +15,6 @@
 namespace outputrun {
 
 namespace {
-// The product an entry belongs to: the first part of its path (the
-// previous run's pictures, removed last, make one of their own).
-QString productOf(const ebookset::Entry &e)
-{
-    return e.remove ? QStringLiteral("~") : e.path.section(u'/', 0, 0);
-}
-
 QString stepOf(const QString &product, const QString &name)
 {
     if (product == name + QStringLiteral("-epub"))
@@ -105,6 +101,13 @@ Result runHere(const Input &in, const Progress &progress, const std::atomic<bool
 }
 }  // namespace
 
+QStringList productFolders(const QString &desktop, const QString &name)
+{
+    const QString at = desktop + u'/' + name;
+    return {at + QStringLiteral("-pdf"), at + QStringLiteral("-epub"), at + QStringLiteral("-epub/META-INF"),
+            at + QStringLiteral("-html5"), at + QStringLiteral("-mobi")};
+}
+
 void setAround(Around around)
 {
     g_around = std::move(around);
@@ -144,64 +147,95 @@ QStringList writeEbooks(const Input &in, QStringList *notCopied, const Progress 
     if (!noDesktop.isEmpty())
         return {QStringLiteral("the Desktop (") + noDesktop + u')'};
 
-    const int folderBits = textfile::folderPermissionsFor(in.fileBits);
-    QStringList notWritten;
-    QStringList unmade;  // folders that could not be made; what goes in them is not tried
-    QString product;
-    QString step;  // the step last told
-    for (const ebookset::Entry &e : entries) {
-        // A stop comes between two products: none is left half new.
-        if (const QString next = productOf(e); next != product) {
-            if (stop && stop->load()) {
-                if (stopped)
-                    *stopped = true;
-                return notWritten;
-            }
-            product = next;
+    // The products, each whole or not at all: a folder (its own entry and
+    // everything under it), written in a hidden folder beside it and put in
+    // its place in one step, or a file on the Desktop. They go in the order
+    // of their first file (the folders of the sets are named first).
+    struct Product {
+        QString name;
+        bool folder = false;
+        std::vector<const ebookset::Entry *> entries;
+        QSet<QString> dropped;  // the previous run's pictures, not carried over
+        qsizetype firstFile = -1;
+    };
+    std::vector<Product> products;
+    auto productNamed = [&](const QString &name) -> Product & {
+        for (Product &p : products) {
+            if (p.name == name)
+                return p;
         }
-        // A product's step is told at its first file (the folders of the
-        // sets are all made first).
-        if (const QString now = stepOf(product, in.name); progress && !e.folder && !now.isEmpty() && now != step) {
-            step = now;
-            progress(step);
-        }
+        products.emplace_back().name = name;
+        return products.back();
+    };
+    for (qsizetype i = 0; i < qsizetype(entries.size()); ++i) {
+        const ebookset::Entry &e = entries[size_t(i)];
         if (!e.skipped.isEmpty()) {
             if (notCopied)
                 notCopied->append(e.path + QStringLiteral(" (") + e.skipped + u')');
             continue;
         }
+        const QString name = e.path.section(u'/', 0, 0);
+        Product &p = productNamed(name);
         if (e.remove) {
-            // The previous run's picture, once this run's files are there.
-            const QString folder = e.path.left(e.path.lastIndexOf(u'/') + 1);
-            const bool failed = std::any_of(notWritten.cbegin(), notWritten.cend(),
-                                            [&](const QString &n) { return n.startsWith(folder); });
-            if (const QString why = failed ? QString() : picturelookup::removeCopy(desktop.child(e.path).nativePath());
-                !why.isEmpty())
-                notWritten.append(e.path + QStringLiteral(" (an earlier run's copy not removed: ") + why + u')');
+            p.dropped.insert(e.path.section(u'/', 1));
             continue;
         }
-        QString why;
-        for (const QString &folder : std::as_const(unmade)) {
-            if (e.path.startsWith(folder + u'/')) {
-                why = QStringLiteral("its folder %1 could not be made").arg(folder);
-                break;
-            }
-        }
-        if (why.isEmpty()) {
-            const QString path = desktop.child(e.path).nativePath();
-            if (e.folder) {
-                why = textfile::makeFolder(path, folderBits).error;
-            } else if (const textfile::Result r = e.isBytes() ? textfile::writeBytes(path, e.bytes, {in.fileBits})
-                                                              : textfile::write(path, e.text, {in.fileBits});
-                       !r.ok) {
-                why = r.error.isEmpty() ? QStringLiteral("it could not be written") : r.error;
-            }
-        }
-        if (why.isEmpty())
+        if (e.folder && e.path == name) {
+            p.folder = true;
             continue;
+        }
+        if (p.firstFile < 0 && !e.folder)
+            p.firstFile = i;
+        p.entries.push_back(&e);
+    }
+    std::stable_sort(products.begin(), products.end(),
+                     [](const Product &a, const Product &b) { return a.firstFile < b.firstFile; });
+
+    const int folderBits = textfile::folderPermissionsFor(in.fileBits);
+    auto writeEntry = [&](const ebookset::Entry &e, const QString &path) -> QString {
         if (e.folder)
-            unmade.append(e.path);
-        notWritten.append(e.path + QStringLiteral(" (") + why + u')');
+            return textfile::makeFolder(path, folderBits).error;
+        const textfile::Result r =
+            e.isBytes() ? textfile::writeBytes(path, e.bytes, {in.fileBits}) : textfile::write(path, e.text, {in.fileBits});
+        return r.ok ? QString() : r.error.isEmpty() ? QStringLiteral("it could not be written") : r.error;
+    };
+    QStringList notWritten;
+    for (const Product &p : products) {
+        if (p.entries.empty())
+            continue;
+        if (stop && stop->load()) {
+            if (stopped)
+                *stopped = true;
+            return notWritten;
+        }
+        if (const QString step = stepOf(p.name, in.name); progress && !step.isEmpty())
+            progress(step);
+        const QString path = desktop.child(p.name).nativePath();
+        if (!p.folder) {
+            if (const QString why = writeEntry(*p.entries.front(), path); !why.isEmpty())
+                notWritten.append(p.name + QStringLiteral(" (") + why + u')');
+            continue;
+        }
+        const wholefolder::Result r = wholefolder::renew(
+            path, folderBits,
+            [&](const QString &hidden) -> QString {
+                for (const ebookset::Entry *e : p.entries) {
+                    // A stop between two files: the folder is not put in place.
+                    if (stop && stop->load())
+                        return {};
+                    if (const QString why = writeEntry(*e, hidden + u'/' + e->path.section(u'/', 1)); !why.isEmpty())
+                        return QStringLiteral("%1 could not be written: %2").arg(e->path, why);
+                }
+                return {};
+            },
+            [&](const QString &relative) { return p.dropped.contains(relative); }, stop);
+        if (r.stopped) {
+            if (stopped)
+                *stopped = true;
+            return notWritten;
+        }
+        if (!r.ok)
+            notWritten.append(p.name + QStringLiteral(" (") + r.error + u')');
     }
     return notWritten;
 }

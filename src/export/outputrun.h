@@ -5,9 +5,12 @@
 // text of that moment, whose rows a later edit never changes: a
 // conversion makes new ones). It tells its steps as it goes, stops when asked
 // (between two rows of the typesetting, whose PDF is then not written, or
-// between two products, so that no product is left half new), and gives
-// back everything the window then shows and speaks, in order. No widget
-// and no window state.
+// between two files of the e-books), and gives back everything the window
+// then shows and speaks, in order. Each product is renewed whole or not at
+// all: a file by a synced write and a rename, an e-book folder written in
+// a hidden folder beside it and put in its place in one step
+// (kits/wholefolder.h); a failure, a stop or a kill leaves the earlier
+// product as it was. No widget and no window state.
 //
 //     outputrun::Input in;  ... // the book, the names, the text, the Desktop
 //     std::atomic<bool> stop{false};
@@ -67,7 +70,7 @@ struct Result {
         QString textPage, height, page;
     };
     std::vector<RecordCells> record;
-    QStringList notWritten;   // e-book files and folders not written, with why
+    QStringList notWritten;   // e-book products not renewed, with why
     QStringList notCopied;    // web pictures linked instead of copied
     bool stopped = false;     // stopped before its end: nothing of it is told
 };
@@ -84,10 +87,18 @@ Result run(const Input &in, const Progress &progress, const std::atomic<bool> &s
 using Around = std::function<void(const std::function<void()> &run)>;
 void setAround(Around around);
 
-// The e-books alone: every folder and file of the EPUB, HTML5 and mobi
-// sets, in order; answers what was not written (with why), and adds the
-// pictures linked instead of copied to notCopied.
+// The e-books alone: the EPUB folder, the HTML5 page and folder and the
+// mobi folder, in order, each whole; answers the products not renewed, one
+// line each ("howto-epub (why)"), and adds the pictures linked instead of
+// copied to notCopied. The files an author put into an output folder are
+// carried over into the new one; the previous run's pictures that this
+// run does not write are not.
 QStringList writeEbooks(const Input &in, QStringList *notCopied, const Progress &progress = {},
                         const std::atomic<bool> *stop = nullptr, bool *stopped = nullptr);
+
+// The folders the run writes into on the Desktop (the PDF's, the e-book
+// folders and the EPUB's META-INF): where a start looks for what a run cut
+// short left.
+QStringList productFolders(const QString &desktop, const QString &name);
 
 }  // namespace outputrun

@@ -50,15 +50,4 @@ std::function<QString(const QString &path)> previousRun(const FolderItem &deskto
     };
 }
 
-QString removeCopy(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return {};
-    if (info.isSymLink() || !safefile::isRegularFile(path))
-        return QStringLiteral("it is no plain file");
-    QFile file(path);
-    return file.remove() ? QString() : file.errorString();
-}
-
 }  // namespace picturelookup

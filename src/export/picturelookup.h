@@ -24,9 +24,4 @@ ebookpictures::Lookup in(const FolderItem &imagesFolder);
 //     ebookset::Input in{..., .previous = picturelookup::previousRun(desktop)};
 std::function<QString(const QString &path)> previousRun(const FolderItem &desktop);
 
-// Removes the copy of a picture that an earlier run wrote: only a regular
-// file (a link, a folder or anything else stays). Empty when it is gone,
-// else why it is not.
-QString removeCopy(const QString &path);
-
 }  // namespace picturelookup

@@ -151,17 +151,22 @@ void Window1::launchOutput(outputrun::Input in, BookPreview::BookRef book, std::
             in.chapterRows = chapterListRows(Listbox1);
         }
     }
-    auto stop = std::make_shared<std::atomic<bool>>(false);
+    auto stop = std::make_shared<OutputStop>();
+    stop->window = this;
     m_output.stop = stop;
-    // The run's steps go to the title as they come.
-    auto progress = [this, id](const QString &step) {
+    // The run's steps go to the title as they come, while the run is the
+    // window's (a stopped run tells nothing, also once the window is gone).
+    auto progress = [stop, id](const QString &step) {
+        QMutexLocker lock(&stop->lock);
+        if (!stop->window)
+            return;
         QMetaObject::invokeMethod(
-            this,
-            [this, id, step] {
-                if (m_output.id != id || m_output.phase != OutputPhase::Running)
+            stop->window,
+            [w = stop->window, id, step] {
+                if (w->m_output.id != id || w->m_output.phase != OutputPhase::Running)
                     return;
-                m_output.lastStep = step;
-                setWindowTitle(step);
+                w->m_output.lastStep = step;
+                w->setWindowTitle(step);
             },
             Qt::QueuedConnection);
     };
@@ -177,7 +182,7 @@ void Window1::launchOutput(outputrun::Input in, BookPreview::BookRef book, std::
             made.book = BookPreview::makeNow(*convert, pageTemplate);
             in.book = runBook(*made.book);
         }
-        made.result = outputrun::run(in, progress, *stop);
+        made.result = outputrun::run(in, progress, stop->stop);
         return made;
     }));
 }
@@ -187,16 +192,22 @@ void Window1::stopOutput()
     if (m_output.phase == OutputPhase::Idle)
         return;
     // A run waiting for its book is dropped; one under way stops at its
-    // next row or product, and is waited for.
+    // next row or file, on its own: nothing waits for it, its partial
+    // products never take the place of whole ones, and nothing of it is
+    // told any more.
     ++m_output.id;
-    if (m_output.stop)
-        m_output.stop->store(true);
+    if (const std::shared_ptr<OutputStop> stop = std::exchange(m_output.stop, nullptr)) {
+        stop->stop.store(true);
+        QMutexLocker lock(&stop->lock);
+        stop->window = nullptr;
+    }
     if (QFutureWatcher<OutputMade> *watcher = std::exchange(m_output.watcher, nullptr)) {
         watcher->disconnect(this);
-        watcher->waitForFinished();
-        watcher->deleteLater();
+        if (watcher->isFinished())
+            watcher->deleteLater();
+        else
+            connect(watcher, &QFutureWatcher<OutputMade>::finished, watcher, &QObject::deleteLater);
     }
-    m_output.stop.reset();
     m_output.phase = OutputPhase::Idle;
 }
 
@@ -226,7 +237,8 @@ void Window1::finishOutput(quint64 id)
     // 3.-12. What the e-books could not hold.
     QStringList told;
     if (!r.notWritten.isEmpty())
-        told << QStringLiteral("The output run could not write everything on the Desktop. Not written:\n\n")
+        told << QStringLiteral("The output run could not renew everything on the Desktop. Not renewed (what "
+                               "stood there before stays as it was):\n\n")
                     + r.notWritten.join(u'\n') + QStringLiteral("\n\nThe book file is unchanged.");
     if (!r.notCopied.isEmpty())
         told << QStringLiteral("These web pictures could not be copied into the e-books, which link to their "

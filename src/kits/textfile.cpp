@@ -355,7 +355,7 @@ bool writeAll(int fd, QByteArrayView part)
 // leaves behind can be told from a write under way.
 const QRegularExpression &temporaryPattern()
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.vaxo-(\\d+)-[A-Za-z0-9]{6}$"));
+    static const QRegularExpression pattern(QStringLiteral("^\\.(.+)\\.vaxo-(\\d+)-[A-Za-z0-9]{6}$"));
     return pattern;
 }
 
@@ -364,14 +364,8 @@ const QRegularExpression &temporaryPattern()
 // The usual bits of a new file (the umask applies).
 int makeTemporary(const QString &path, QByteArray *name)
 {
-    static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    const QFileInfo target(path);
-    const QByteArray base = QFile::encodeName(target.path() + QStringLiteral("/.") + target.fileName())
-                            + ".vaxo-" + QByteArray::number(qint64(::getpid())) + '-';
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray candidate = base;
-        for (int i = 0; i < 6; ++i)
-            candidate += kChars[QRandomGenerator::global()->bounded(int(sizeof kChars - 1))];
+        const QByteArray candidate = QFile::encodeName(temporaryNameFor(path));
         const int fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) {
             *name = candidate;
@@ -531,6 +525,8 @@ Result writeParts(const QString &path, const Options &options, const Produce &pr
         int fd;
         ~Holder() { (void)::close(fd); }
     } held{mine};
+    if (options.beforePlace)
+        options.beforePlace();
     const Placed placed = place(temporary, path, options);
     if (!placed.ok) {
         if (!placed.keepTemporary)
@@ -589,20 +585,37 @@ bool isTemporaryName(const QString &name)
     return temporaryPattern().match(name).hasMatch();
 }
 
+QString temporaryNameFor(const QString &path)
+{
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const QFileInfo target(path);
+    QString name = target.path() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".vaxo-")
+                   + QString::number(qint64(::getpid())) + u'-';
+    for (int i = 0; i < 6; ++i)
+        name += QLatin1Char(kChars[QRandomGenerator::global()->bounded(int(sizeof kChars - 1))]);
+    return name;
+}
+
+Temporary temporaryOf(const QString &name)
+{
+    const QRegularExpressionMatch m = temporaryPattern().match(name);
+    if (!m.hasMatch())
+        return {};
+    const qint64 pid = m.captured(2).toLongLong();
+    // A write under way (this process's, or another's that still runs)
+    // is alive.
+    const bool running = pid <= 0 || pid == qint64(::getpid()) || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+    return {true, m.captured(1), running};
+}
+
 QStringList removeLeftovers(const QString &folder)
 {
     QStringList removed;
     const QDir dir(folder);
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
-        const QRegularExpressionMatch m = temporaryPattern().match(name);
-        if (!m.hasMatch())
-            continue;
-        // A write under way (this process's, or another's that still runs)
-        // keeps its file.
-        const qint64 pid = m.captured(1).toLongLong();
-        const bool running = pid <= 0 || pid == qint64(::getpid()) || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
-        if (running)
+        const Temporary t = temporaryOf(name);
+        if (!t.ours || t.running)
             continue;
         const QString path = dir.filePath(name);
         if (kindOf(path) == Kind::Regular && QFile::remove(path))

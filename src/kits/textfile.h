@@ -115,6 +115,9 @@ struct Options {
     std::function<Result()> lastLook = nullptr;
     // Gets the written file's stamp as it stands in place after the rename.
     Stamp *written = nullptr;
+    // For tests: called once the file is whole, right before it is put in
+    // place.
+    std::function<void()> beforePlace = nullptr;
 };
 
 // Writes text whole as UTF-8 without byte-order mark.
@@ -133,6 +136,18 @@ Result writeText(const QString &path, const std::function<bool(const PutText &pu
 QStringList removeLeftovers(const QString &folder);
 // Whether a file name is one that a write gives its temporary file.
 bool isTemporaryName(const QString &name);
+// A fresh temporary name beside path, as a write gives it:
+// "<folder>/.<name>.vaxo-<this process>-XXXXXX" (nothing is made).
+QString temporaryNameFor(const QString &path);
+// What a name tells as a temporary name: whether it is one, the name of
+// what it stands for, and whether the process that made it still runs.
+//     temporaryOf(".howto-epub.vaxo-4242-aB3dE9")  // {true, "howto-epub", <4242 runs>}
+struct Temporary {
+    bool ours = false;
+    QString target;
+    bool running = false;
+};
+Temporary temporaryOf(const QString &name);
 
 // Appends one line (text + eol), creating the file when missing; the file
 // is rewritten whole with the old content kept.

@@ -221,13 +221,12 @@ void Window1::dodroptotab(int n)
     // The tab page opens 700 ms after the save has been told and the index
     // of the text saved is in (the tab texts the page shows are its), as
     // it would after a save that held the window.
-    dosave([this, n, line, saved = editorText()](bool) {
-        preview()->whenIndexed(saved, [this, n, line] {
-            gtimertabcloseopen = n;
-            timertabclose->setPeriod(700);
-            timertabclose->setMode(1);
-            editorlines::setScrollPosition(TextArea1, line);
-        });
+    dosave();
+    whenIndexUpToDate([this, n, line] {
+        gtimertabcloseopen = n;
+        timertabclose->setPeriod(700);
+        timertabclose->setMode(1);
+        editorlines::setScrollPosition(TextArea1, line);
     });
 }
 

@@ -31,6 +31,8 @@ Window1::Window1(QWidget *parent)
     // Saves see the working folder's lock of this run.
     if (auto *app = qobject_cast<App *>(QCoreApplication::instance()))
         m_bookFile->useLock(&app->folderLock());
+    // Each save's write is shown once, by the window.
+    connect(m_bookFile.get(), &BookFile::saveTold, this, &Window1::showSave);
     Prompts::setParentWidget(this);
     Layout();
     AddMenuHandlers();

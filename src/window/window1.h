@@ -251,8 +251,23 @@ public:
     bool Event_MouseDown(int x, int y);
     // Saves the book: the text goes to the book file's worker, and the
     // window goes on. `then` gets whether the book file was written and
-    // confirmed by the disk, once the save's words are said.
-    void dosave(std::function<void(bool saved)> then = {});
+    // confirmed by the disk, once the save's words are said; the finish
+    // sound, when asked for, follows those words.
+    void dosave(std::function<void(bool saved)> then = {}, bool finishSound = false);
+    // What a save's write did, shown once (the book file's owner tells it):
+    // its messages, "saved", the sound, the index refresh, the conversion
+    // and the Desktop copy of the text saved.
+    void showSave(const BookFile::Saved &saved);
+    // The one wait of the commands that read the book's headings (renumber,
+    // the sorter, mind-meld, drop to tab, leaving one-chapter mode): runs
+    // `then` once the saves asked for are told and the conversions under
+    // way delivered, so that the index is of the text saved (or newer).
+    void whenIndexUpToDate(std::function<void()> then);
+    // Hands the book's text of now to the book file's owner, for an end
+    // signal that comes while the window's thread is busy.
+    void handOverUnsaved();
+    // Where a recovery copy goes when it cannot go beside the book.
+    QStringList recoveryPlaces() const;
     // Waits for the saves under way and tells their results now, with the
     // conversion and the Desktop copy they ask for (closing, quitting).
     void finishSaves();
@@ -700,11 +715,18 @@ public:
         ConvertedBookRef book;
         outputrun::Result result;
     };
+    // What the run's worker shares with the window: its stop, and the
+    // window it tells its steps to (none once the run is stopped).
+    struct OutputStop {
+        std::atomic<bool> stop{false};
+        QMutex lock;
+        Window1 *window = nullptr;
+    };
     // The output run under way (one at a time).
     struct OutputRunState {
         OutputPhase phase = OutputPhase::Idle;
         quint64 id = 0;  // the run's number: a book arriving for a run that was stopped is dropped
-        std::shared_ptr<std::atomic<bool>> stop;
+        std::shared_ptr<OutputStop> stop;
         QFutureWatcher<OutputMade> *watcher = nullptr;
         QString titleBefore, lastStep;  // the title before the run, and the last step told in it
         QString runName;                // the PDF's name
@@ -740,9 +762,10 @@ public:
     void doelectric();
     OutputPhase outputPhase() const { return m_output.phase; }
     bool outputRunning() const { return m_output.phase != OutputPhase::Idle; }
-    // Stops the run under way (a quit, a signal) and waits until it has
-    // stopped: between two rows of its typesetting (no PDF written) or
-    // between two of its products; nothing of it is told.
+    // Stops the run under way (a quit, a signal) without waiting for it: it
+    // stops between two rows of its typesetting (no PDF written) or between
+    // two files of its e-books (the product not renewed); nothing of it is
+    // told.
     void stopOutput();
     // Steps 3 to 12 of the output run, for the book kept, at once: the EPUB
     // folder, the HTML5 pages and the mobi set on the Desktop. Answers what

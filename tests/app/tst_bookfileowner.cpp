@@ -237,14 +237,16 @@ private slots:
     // Another program changes the book while a save runs, after the save's
     // own look and its writes, right before the new book is put in place:
     // an append in place and a file renamed over the book are both kept as
-    // "-outside" copies and told, on a file system that exchanges and on
-    // one that cannot (the book is then looked at right before the rename).
+    // "-outside" copies and told; a folder or a link put in its place stays
+    // as it is and nothing is written, in the same words; on a file system
+    // that exchanges and on one that cannot (the book is then looked at
+    // right before the rename).
     void outsideChangeDuringTheSave_data()
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("exchanges");
         for (const bool exchanges : {true, false}) {
-            for (const char *change : {"appended", "renamed over"})
+            for (const char *change : {"appended", "renamed over", "a folder", "a link"})
                 QTest::addRow("%s, %s", change, exchanges ? "exchanged" : "renamed") << change << exchanges;
         }
     }
@@ -260,6 +262,13 @@ private slots:
                 QFile f(book);
                 if (f.open(QIODevice::Append))
                     f.write(more);
+            } else if (change == "a folder") {
+                QFile::remove(book);
+                QDir().mkpath(book);
+            } else if (change == "a link") {
+                writeBytes(o.folder + "/elsewhere.txt", outside);
+                QFile::remove(book);
+                QFile::link(o.folder + "/elsewhere.txt", book);
             } else {
                 const QString beside = o.folder + "/other-program.tmp";
                 writeBytes(beside, outside);
@@ -276,6 +285,18 @@ private slots:
             saved = save(*o.file, o.names, text);
         }
         BookFile::setBeforePlaceHook({});
+        if (change == "a folder" || change == "a link") {
+            QVERIFY(!saved.ok);
+            QCOMPARE(saved.messages.size(), 1);
+            QVERIFY2(saved.messages[0].contains("something that is not a file was put in the book file's place")
+                         && saved.messages[0].contains("Nothing was written"),
+                     qPrintable(saved.messages[0]));
+            const QFileInfo there(o.book());
+            QVERIFY(change == "a folder" ? there.isDir() && !there.isSymLink() : there.isSymLink());
+            QCOMPARE(bytesOf(o.folder + "/elsewhere.txt"), change == "a link" ? outside : QByteArray());
+            QVERIFY(datedCopies(o.folder, "outside").isEmpty());
+            return;
+        }
         QVERIFY(saved.ok);
         QCOMPARE(bytesOf(o.book()), (text + "\n").toUtf8());
         const QStringList kept = datedCopies(o.folder, "outside");
@@ -475,11 +496,11 @@ private slots:
         QVERIFY(second.take(o.folder));
     }
 
-    // What writes cut short left behind (hidden temporary files of runs
-    // that are gone, and the names they had before) goes; a write under
-    // way of this run, dated and recovered copies, and files of other
-    // names stay.
-    void leftoversOfCutWritesGo()
+    // A start removes only what this program names as its own: the hidden
+    // temporary files and folders of runs that are gone, beside the book,
+    // on the Desktop and in the output folders. Every other file stays,
+    // however much its name looks like a book's or a temporary one's.
+    void startKeepsTheAuthorsFiles()
     {
         Opened o = open();
         const QString desktop = qEnvironmentVariable("HOME") + "/Desktop";
@@ -489,31 +510,73 @@ private slots:
             --gone;
         const QString own = QString::number(QCoreApplication::applicationPid());
         const QString dead = QString::number(gone);
-        const QStringList goes{".howto-40.qxm.vaxo-" + dead + "-aB3dE9",
-                               ".howto-40--2026_12_15__10_00_00.qxm.vaxo-" + dead + "-x1y2z3",
-                               "howto-40.qxm.Qw3rTy", "howto-40--2026_12_15__10_00_00.qxm.AbCdEf",
-                               "howto-40--2026_12_15__10_00_00-outside-2.qxm.zzzzzz"};
-        const QStringList stays{"howto-40.qxm", "howto-40--2026_12_15__10_00_00.qxm",
-                                "howto-40--2026_12_15__10_00_00-recovered.qxm", ".howto-40.qxm.vaxo-" + own + "-aB3dE9",
-                                "notes.txt.AbCdEf", "howto-40.qxm.windows-1252"};
-        for (const QString &name : goes + stays) {
-            if (name != "howto-40.qxm")
-                writeBytes(o.folder + "/" + name, "x");
+        const QString epub = desktop + "/howto-epub";
+        QVERIFY(QDir().mkpath(epub + "/META-INF"));
+        QVERIFY(QDir().mkpath(desktop + "/howto-pdf"));
+        struct Case {
+            QString path;
+            bool folder;
+            bool goes;
+        };
+        const QList<Case> cases{
+            // The author's, whatever their shape: they stay.
+            {o.folder + "/howto-40.qxm.backup", false, false},
+            {o.folder + "/howto-40.qxm.before", false, false},
+            {o.folder + "/howto-40.qxm.2ndday", false, false},
+            {o.folder + "/howto-40--2026_01_02__10_00_00.qxm.backup", false, false},
+            {desktop + "/howto.html.backup", false, false},
+            {o.folder + "/howto-40.qxm.Qw3rTy", false, false},
+            {o.folder + "/howto-40--2026_12_15__10_00_00-outside-2.qxm.zzzzzz", false, false},
+            {o.folder + "/.howto-40.qxm.swp", false, false},
+            {o.folder + "/.howto-40.qxm.vaxo-notes", false, false},
+            {o.folder + "/howto-40--2026_12_15__10_00_00.qxm", false, false},
+            {o.folder + "/howto-40--2026_12_15__10_00_00-recovered.qxm", false, false},
+            {o.folder + "/notes.txt.AbCdEf", false, false},
+            {epub + "/howto.ncx.backup", false, false},
+            {desktop + "/.howto-epub.backup", true, false},
+            // This run's own writes under way stay.
+            {o.folder + "/.howto-40.qxm.vaxo-" + own + "-aB3dE9", false, false},
+            {desktop + "/.howto-mobi.vaxo-" + own + "-aB3dE9", true, false},
+            // What runs that are gone left: it goes.
+            {o.folder + "/.howto-40.qxm.vaxo-" + dead + "-aB3dE9", false, true},
+            {o.folder + "/.howto-40--2026_12_15__10_00_00.qxm.vaxo-" + dead + "-x1y2z3", false, true},
+            {desktop + "/.howto.html.vaxo-" + dead + "-AbCdEf", false, true},
+            {epub + "/.howto.ncx.vaxo-" + dead + "-AbCdEf", false, true},
+            {epub + "/META-INF/.container.xml.vaxo-" + dead + "-AbCdEf", false, true},
+            {desktop + "/howto-pdf/.vaxo--26-12-15--10-00-00.pdf.vaxo-" + dead + "-AbCdEf", false, true},
+            {desktop + "/.howto-epub.vaxo-" + dead + "-AbCdEf", true, true},
+        };
+        for (const Case &c : cases) {
+            if (c.folder) {
+                QVERIFY(QDir().mkpath(c.path));
+                writeBytes(c.path + "/inside.txt", "x");
+            } else {
+                writeBytes(c.path, "x");
+            }
         }
-        writeBytes(desktop + "/howto.html.AbCdEf", "partial");
-        writeBytes(desktop + "/.howto.html.vaxo-" + dead + "-AbCdEf", "partial");
-        writeBytes(desktop + "/howto.html", "whole");
-        QStringList removed = BookFile::removeLeftovers(o.names, desktop);
-        removed.sort();
-        QStringList expected = goes + QStringList{"howto.html.AbCdEf", ".howto.html.vaxo-" + dead + "-AbCdEf"};
+        // A hidden folder whose product is not there may hold the earlier
+        // folder set aside: it stays; one still being written goes.
+        const QString aside = desktop + "/.howto-html5.vaxo-" + dead + "-Zz9Zz9";
+        const QString unfinished = desktop + "/.howto-html5.vaxo-" + dead + "-Yy8Yy8";
+        QVERIFY(QDir().mkpath(aside));
+        writeBytes(aside + "/mine.txt", "the author's");
+        QVERIFY(QDir().mkpath(unfinished));
+        writeBytes(unfinished + "/.vaxo-unfinished", "");
+
+        QStringList removed = BookFile::removeLeftovers(
+            {o.folder, desktop, desktop + "/howto-pdf", epub, epub + "/META-INF", desktop + "/howto-html5"});
+        QStringList expected;
+        for (const Case &c : cases) {
+            QCOMPARE(QFileInfo::exists(c.path), !c.goes);
+            if (c.goes)
+                expected << c.path;
+        }
+        expected << unfinished;
         expected.sort();
+        removed.sort();
         QCOMPARE(removed, expected);
-        QStringList left = QDir(o.folder).entryList(QDir::Files | QDir::Hidden);
-        left.sort();
-        QStringList kept = stays;
-        kept.sort();
-        QCOMPARE(left, kept);
-        QCOMPARE(QDir(desktop).entryList(QDir::Files | QDir::Hidden), QStringList{"howto.html"});
+        QCOMPARE(bytesOf(aside + "/mine.txt"), QByteArray("the author's"));
+        QVERIFY(!QFileInfo::exists(unfinished));
     }
 };
 

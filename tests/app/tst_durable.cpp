@@ -23,16 +23,22 @@
 #include "failshimcontrol.h"
 #include "kits/notifier.h"
 #include "kits/prompts.h"
+#include "kits/wholefolder.h"
 #include "testenv.h"
 #include "window/window1.h"
 
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
+#include <QMap>
+#include <QTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSemaphore>
+
+#include <atomic>
 
 #include <cerrno>
 #include <csignal>
@@ -54,6 +60,40 @@ const char *const kSavingRun = "VAXO_TEST_SAVING_RUN";
 // The other run starts Output after its edit (and is ended by a signal
 // while the run typesets).
 const char *const kOutputRun = "VAXO_TEST_OUTPUT_RUN";
+// The other run's Desktop writes go slowly (Output is killed while it
+// writes the EPUB).
+const char *const kSlowDesktopRun = "VAXO_TEST_SLOW_DESKTOP_RUN";
+// The other run hands over its text at a pause in typing, types on, and
+// then holds its window's thread busy for good (says "busy").
+const char *const kBusyRun = "VAXO_TEST_BUSY_RUN";
+
+// Every file under a folder (hidden ones too) with its bytes, by its path
+// relative to the folder.
+QMap<QString, QByteArray> treeOf(const QString &folder)
+{
+    QMap<QString, QByteArray> tree;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        tree.insert(QDir(folder).relativeFilePath(path), bookfixture::bytesOf(path));
+    }
+    return tree;
+}
+
+// The hidden folders and files that this program's writes make, anywhere
+// under a folder.
+QStringList hiddenWrites(const QString &folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (it.fileName().contains(QRegularExpression("^\\..*\\.vaxo-\\d+-")))
+            found << path;
+    }
+    return found;
+}
 
 // The dated copies of a kind ("" for the plain ones) in the folder.
 QStringList datedCopies(const QString &folder, const QString &kind = {})
@@ -100,6 +140,8 @@ private slots:
     void cleanup()
     {
         failshim::shim().disarm();
+        BookFile::setBeforePlaceHook({});
+        wholefolder::setBeforePlaceHook({});
         QDir::setCurrent(qEnvironmentVariable("HOME"));
     }
 
@@ -119,6 +161,7 @@ private slots:
         {
             Armed full("write", ENOSPC, folder + "/");
             w->findChild<QAction *>("stuffsnowball")->trigger();
+            QVERIFY(bookfixture::savesDone(*w));
             w->savebutton_Action(w->savebutton);
             QVERIFY(bookfixture::savesDone(*w));
         }
@@ -323,6 +366,156 @@ private slots:
         QCOMPARE(bytesOf(desktop + "/howto5.html"), QByteArray("an earlier run's page"));
     }
 
+    // Four saves while the first is held on a slow disk: the other three
+    // join into one write, and a program appends to the book while that
+    // write runs. The author hears "saved" once a write (twice), reads the
+    // outside message once, and each write gives one dated copy.
+    void joinedSavesAnswerOnce()
+    {
+        const QString folder = bookfixture::prepare(kBook);
+        const QString book = folder + "/howto-40.qxm";
+        auto w = bookfixture::open();
+        w->show();
+        QAction *save = w->findChild<QAction *>("stuffsnowball");
+        QSemaphore reached, go;
+        std::atomic<int> writes{0};
+        const QByteArray outside = "\n\n\n\n\n\nChapter 3\n\nAppended by a sync client.\n";
+        BookFile::setBeforePlaceHook([&](const QString &path) {
+            if (++writes == 1) {
+                reached.release();
+                go.acquire();
+                return;
+            }
+            QFile f(path);
+            if (f.open(QIODevice::Append))
+                f.write(outside);
+        });
+        Notifier::instance().clearLog();
+        Prompts::clear();
+        bookfixture::typeAtEnd(*w, "One.");
+        save->trigger();
+        QVERIFY(testenv::waitFor([&] { return reached.tryAcquire(); }, testenv::kStateBound, "the first save"));
+        for (const char *more : {" Two.", " Three.", " Four."}) {
+            bookfixture::typeAtEnd(*w, more);
+            save->trigger();
+        }
+        QCOMPARE(w->bookFile().savesPending(), 4);
+        go.release();
+        QVERIFY(bookfixture::savesDone(*w));
+        QCOMPARE(writes.load(), 2);
+        QCOMPARE(Notifier::instance().spoken().count("saved"), 2);
+        const QStringList shown = Prompts::shownMessages();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].contains("changed outside"), qPrintable(shown[0]));
+        QCOMPARE(datedCopies(folder).size(), 2);
+        const QStringList kept = datedCopies(folder, "outside");
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(bytesOf(folder + "/" + kept[0]), (kBook + "One.\n").toUtf8() + outside);
+        QCOMPARE(QString::fromUtf8(bytesOf(book)), kBook + "One. Two. Three. Four.\n");
+    }
+
+    // An Output whose write of the EPUB's navigation file fails on a full
+    // disk: the EPUB stays byte for byte as the earlier run left it (the
+    // author's own file in it too), the message names it, nothing hidden
+    // is left; the other products are renewed.
+    void failedOutputWriteKeepsTheEarlierProduct()
+    {
+        bookfixture::prepare(kBook);
+        const QString desktop = qEnvironmentVariable("HOME") + "/Desktop";
+        auto w = bookfixture::open();
+        QVERIFY(bookfixture::converted(*w));
+        w->outputbutton->onAction();
+        QVERIFY(bookfixture::outputDone(*w));
+        bookfixture::writeBytes(desktop + "/howto-epub/cover-notes.txt", "the author's");
+        const QMap<QString, QByteArray> epub = treeOf(desktop + "/howto-epub");
+        QVERIFY(epub.contains("howto.ncx") && epub.contains("howto.opf") && epub.contains("META-INF/container.xml"));
+
+        bookfixture::typeAtEnd(*w, "\n\nA paragraph of the second run.");
+        Prompts::clear();
+        {
+            Armed full("write", ENOSPC, "*/.howto.ncx.vaxo-");
+            w->outputbutton->onAction();
+            QVERIFY(bookfixture::outputDone(*w));
+        }
+        QCOMPARE(treeOf(desktop + "/howto-epub"), epub);
+        QVERIFY(bytesOf(desktop + "/howto5.html").contains("A paragraph of the second run."));
+        QVERIFY(bytesOf(desktop + "/howto-mobi/howto-mobi.html").contains("A paragraph of the second run."));
+        const QStringList shown = Prompts::shownMessages();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].contains("howto-epub (howto-epub/howto.ncx could not be written: "
+                                   + QString::fromLocal8Bit(strerror(ENOSPC)) + ")")
+                     && shown[0].contains("stays as it was"),
+                 qPrintable(shown[0]));
+        QCOMPARE(shown[0].count(" could not be written"), 1);
+        QCOMPARE(hiddenWrites(desktop), QStringList());
+    }
+
+    // Output killed while it writes the EPUB (kill -9, on a slow disk):
+    // every earlier product stands byte for byte, and the next start
+    // removes the hidden folder the killed run was writing.
+    void killedOutputKeepsTheEarlierProducts()
+    {
+        bookfixture::prepare(kBook);
+        const QString desktop = qEnvironmentVariable("HOME") + "/Desktop";
+        {
+            auto w = bookfixture::open();
+            QVERIFY(bookfixture::converted(*w));
+            w->outputbutton->onAction();
+            QVERIFY(bookfixture::outputDone(*w));
+        }
+        QMap<QString, QMap<QString, QByteArray>> products;
+        for (const QString &product : QStringList{"howto-epub", "howto-html5", "howto-mobi"})
+            products.insert(product, treeOf(desktop + "/" + product));
+        const QByteArray page5 = bytesOf(desktop + "/howto5.html");
+
+        QProcess run;
+        QVERIFY(startOtherRun(run, {{kEditedRun, "\n\nWords of a run that is killed."}, {kOutputRun, "1"},
+                                    {kSlowDesktopRun, "1"}},
+                              "edited\n"));
+        // Killed once the hidden EPUB folder holds a file or two.
+        QVERIFY(testenv::waitFor(
+            [&] {
+                for (const QString &hidden : hiddenWrites(desktop)) {
+                    if (hidden.contains("/.howto-epub.vaxo-") && QFileInfo::exists(hidden + "/mimetype"))
+                        return true;
+                }
+                return false;
+            },
+            testenv::kProgramBound, "the EPUB's writes"));
+        QCOMPARE(::kill(pid_t(run.processId()), SIGKILL), 0);
+        QVERIFY(run.waitForFinished(testenv::kProgramBound));
+        QVERIFY(!hiddenWrites(desktop).isEmpty());
+        for (const QString &product : products.keys())
+            QCOMPARE(treeOf(desktop + "/" + product), products[product]);
+        QCOMPARE(bytesOf(desktop + "/howto5.html"), page5);
+
+        auto w = bookfixture::open();
+        QCOMPARE(hiddenWrites(desktop), QStringList());
+        for (const QString &product : products.keys())
+            QCOMPARE(treeOf(desktop + "/" + product), products[product]);
+    }
+
+    // SIGTERM while the window's thread is busy (it never comes back): the
+    // signal's own thread keeps the text of the last pause in typing in a
+    // recovery copy, and the run ends by the signal.
+    void signalWhileTheWindowIsBusy()
+    {
+        const QString folder = bookfixture::prepare(kBook);
+        QProcess run;
+        QVERIFY(startOtherRun(run, {{kEditedRun, "Typed before the pause."}, {kBusyRun, "1"}}, "edited\n"));
+        QVERIFY(testenv::waitFor([&] { return run.canReadLine() || run.state() == QProcess::NotRunning; },
+                                 testenv::kProgramBound, "the busy window"));
+        QCOMPARE(run.readLine(), QByteArray("busy\n"));
+        QCOMPARE(::kill(pid_t(run.processId()), SIGTERM), 0);
+        QVERIFY(run.waitForFinished(testenv::kProgramBound));
+        QCOMPARE(run.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(run.exitCode(), int(SIGTERM));
+        QCOMPARE(bytesOf(folder + "/howto-40.qxm"), kBook.toUtf8());
+        const QStringList recovered = datedCopies(folder, "recovered");
+        QCOMPARE(recovered.size(), 1);
+        QCOMPARE(QString::fromUtf8(bytesOf(folder + "/" + recovered[0])), kBook + "Typed before the pause.\n");
+    }
+
     // The session manager's request to save (a logout under way) keeps the
     // edits not saved in a recovery copy and the run goes on; a second
     // request without new edits writes nothing more, and the next start
@@ -384,6 +577,23 @@ int editedRun(int argc, char **argv, const QString &typed)
                 ::pause();
         });
         Window1::existing()->dosave();
+    }
+    if (!qEnvironmentVariableIsEmpty(kSlowDesktopRun)) {
+        const QString desktop = qEnvironmentVariable("HOME") + "/Desktop/";
+        failshim::shim().arm("slow", 100, QFile::encodeName(desktop).constData());
+    }
+    if (!qEnvironmentVariableIsEmpty(kBusyRun)) {
+        // A pause in typing (the tick hands the text over), then more
+        // words, then a window's thread that never comes back.
+        Window1 *w = Window1::existing();
+        w->timerconvert_Action(w->timerconvert);
+        bookfixture::typeAtEnd(*w, " Typed after it.");
+        QTimer::singleShot(0, [] {
+            std::fputs("busy\n", stdout);
+            std::fflush(stdout);
+            for (;;)
+                ::sleep(1);
+        });
     }
     if (!qEnvironmentVariableIsEmpty(kOutputRun)) {
         // Says "output" as the run begins on its worker.

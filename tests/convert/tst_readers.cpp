@@ -14,6 +14,7 @@
 #include "webtest.h"
 #include "window/window1.h"
 
+#include <QAction>
 #include <QDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -176,12 +177,27 @@ private slots:
         QVERIFY(readFile(desktop() + "/vaxo-folder/howto-40.qxm").contains("zebrafinch sang."));
     }
 
-    // Renumbering right after the save or the tick lists the new chapter.
-    void renumberRightAfter_data() { outputRightAfter_data(); }
+    // Renumbering right after the save or the tick lists the new chapter;
+    // also when it is asked for at once after Ctrl+S, while the save is
+    // still on its worker (nothing converts yet).
+    void renumberRightAfter_data()
+    {
+        outputRightAfter_data();
+        QTest::newRow("save not waited for") << "at once";
+    }
     void renumberRightAfter()
     {
         QFETCH(QString, road);
-        auto w = rightAfter(road);
+        std::unique_ptr<Window1> w;
+        if (road == "at once") {
+            w = open();
+            QVERIFY(w);
+            bookfixture::typeAtEnd(*w, kAdded);
+            w->findChild<QAction *>("stuffsnowball")->trigger();
+            QVERIFY(w->bookFile().savesPending() > 0);
+        } else {
+            w = rightAfter(road);
+        }
         QVERIFY(w);
         w->dorenumberchapters();
         QVERIFY(testenv::waitFor([&] { return !w->lbrenumber->isHidden(); }, testenv::kStateBound,

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -51,7 +52,7 @@ void writeEntries(const std::vector<ebookset::Entry> &entries, const QString &ro
     for (const ebookset::Entry &e : entries) {
         const QString path = root + u'/' + e.path;
         if (e.remove) {
-            QCOMPARE(picturelookup::removeCopy(path), QString());
+            QVERIFY(QFile::remove(path) || !QFileInfo::exists(path));
         } else if (e.folder) {
             QVERIFY(QDir().mkpath(path));
         } else if (e.isBytes()) {

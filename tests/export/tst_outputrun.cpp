@@ -374,7 +374,7 @@ private slots:
     }
 
     // A read-only Desktop: nothing can be written; one message names every
-    // folder and file, no sound, the book as it was.
+    // product, no sound, the book as it was.
     void readOnlyDesktop()
     {
         const int plays = w->MoviePlayer1->playCount();
@@ -400,19 +400,16 @@ private slots:
         QStringList messages = Prompts::shownMessages();
         QCOMPARE(messages.size(), 2);
         QVERIFY2(messages.takeFirst().contains("howto-pdf"), qPrintable(Prompts::shownMessages().join(u'\n')));
-        for (const QString &named : QStringList{"howto-mobi (", "howto-epub (", "howto-epub/META-INF (", "howto-epub/howto.opf (",
-                                     "howto5.html (", "howto-html5 (", "howto-html5/howto.html (",
-                                     "howto-mobi/howto-mobi.ncx (", "howto-epub/storm.jpg (", "howto-html5/storm.jpg (",
-                                     "howto-mobi/storm.jpg ("})
+        for (const QString &named : QStringList{"howto-epub (", "howto5.html (", "howto-html5 (", "howto-mobi ("})
             QVERIFY2(messages[0].contains(named), qPrintable(messages[0]));
-        QCOMPARE(messages[0].count(" ("), 17);
+        QCOMPARE(messages[0].count(QRegularExpression("^howto\\S* \\(", QRegularExpression::MultilineOption)), 4);
         QCOMPARE(w->MoviePlayer1->playCount(), plays);
         verifyBookUnchanged();
     }
 
     // A plain file where the EPUB folder should be: the EPUB is not
-    // written, everything else is; one message names what is missing; the
-    // file in the way is left as it was.
+    // written, everything else is; one message names the product not
+    // renewed and why; the file in the way is left as it was.
     void fileInTheWayOfTheEpubFolder()
     {
         testenv::writeFile(desktop() + "/howto-epub", "not a folder");
@@ -427,11 +424,7 @@ private slots:
         const QStringList messages = Prompts::shownMessages();
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].contains("howto-epub (a file of that name is in the way)"), qPrintable(messages[0]));
-        for (const QString &named : QStringList{"howto-epub/META-INF", "howto-epub/META-INF/container.xml", "howto-epub/mimetype",
-                                     "howto-epub/howto.opf", "howto-epub/howto.ncx", "howto-epub/howto.html",
-                                     "howto-epub/storm.jpg"})
-            QVERIFY2(messages[0].contains(named + " (its folder howto-epub"), qPrintable(messages[0]));
-        QCOMPARE(messages[0].count(" ("), 8);
+        QCOMPARE(messages[0].count(QRegularExpression("^howto\\S* \\(", QRegularExpression::MultilineOption)), 1);
         QCOMPARE(w->MoviePlayer1->playCount(), plays);
         verifyBookUnchanged();
     }

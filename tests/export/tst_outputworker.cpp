@@ -15,6 +15,9 @@
 #include <QRegularExpression>
 #include <QSemaphore>
 #include <QTest>
+#include <QTimer>
+
+#include <atomic>
 
 namespace {
 QString desktop() { return qEnvironmentVariable("HOME") + "/Desktop"; }
@@ -125,6 +128,49 @@ private slots:
                  qPrintable(titles.join('|')));
         // The title the author had comes back at the end.
         QCOMPARE(w->windowTitle(), titleBefore);
+    }
+
+    // Quitting with an unsaved edit while Output runs (held on its worker):
+    // the run is stopped first and not waited for, the question comes at
+    // once, and the stopped run, once it goes on, writes no product.
+    void quitDuringOutputAsksAtOnce()
+    {
+        bookfixture::prepare(bookfixture::kSavedBook);
+        w = bookfixture::open();
+        QVERIFY(bookfixture::converted(*w));
+        QSemaphore started, go;
+        std::atomic<bool> ended{false};
+        outputrun::setAround([&](const std::function<void()> &run) {
+            started.release();
+            go.acquire();
+            run();
+            ended = true;
+        });
+        w->outputbutton->onAction();
+        QVERIFY(testenv::waitFor([&] { return started.tryAcquire(); }, testenv::kProgramBound, "the run to start"));
+        bookfixture::typeAtEnd(*w, "Words not saved yet.");
+        // Should the close wait for the run, the run is let go after a
+        // while, and the test fails instead of hanging.
+        bool letGoByTheBound = false;
+        QTimer::singleShot(testenv::kStateBound, this, [&] {
+            letGoByTheBound = true;
+            go.release();
+        });
+        bool runningAtQuestion = true;
+        Prompts::setOnShow([&](const QString &) { runningAtQuestion = w->outputRunning(); });
+        Prompts::clear();
+        Prompts::scriptAnswer(1);  // do not save
+        w->show();
+        w->close();
+        QVERIFY(!letGoByTheBound);
+        QCOMPARE(Prompts::shown().size(), 1);
+        QVERIFY(!runningAtQuestion);
+        QVERIFY(!w->isVisible());
+        go.release();
+        QVERIFY(testenv::waitFor([&] { return ended.load(); }, testenv::kProgramBound, "the stopped run"));
+        QVERIFY(runFile("pdf").isEmpty());
+        for (const char *product : {"howto-epub", "howto5.html", "howto-html5", "howto-mobi"})
+            QVERIFY2(!QFileInfo::exists(desktop() + u'/' + QString::fromLatin1(product)), product);
     }
 
     // A character no font holds: the run writes the PDF and every e-book,

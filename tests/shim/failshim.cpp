@@ -13,6 +13,7 @@
 //     arm("sync", EIO, "/home/x/Desktop/vaxo-folder/");  // files under the folder
 //     arm("sync", EIO, "/home/x/Desktop/vaxo-folder");   // the folder itself
 //     arm("slow", 200, "/home/x/Desktop/vaxo-folder/");  // 200 ms a write
+//     arm("write", ENOSPC, "*/.howto.ncx.vaxo-");         // any path that holds it
 //     disarm();
 
 #include <atomic>
@@ -32,11 +33,14 @@ int g_error = 0;
 char g_where[4096];
 
 // A path the armed failure is for: under the folder (a name ending in
-// "/"), or that path exactly.
+// "/"), one that holds the text after a leading "*" anywhere, or that path
+// exactly.
 bool meant(const char *path)
 {
     if (!path)
         return false;
+    if (g_where[0] == '*')
+        return std::strstr(path, g_where + 1) != nullptr;
     const size_t n = std::strlen(g_where);
     if (n > 0 && g_where[n - 1] == '/')
         return std::strncmp(path, g_where, n) == 0;

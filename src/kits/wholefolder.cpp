@@ -1,0 +1,276 @@
+#include "kits/wholefolder.h"
+
+#include "kits/textfile.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace wholefolder {
+
+namespace {
+// Inside a hidden folder while it is being written: a folder that holds it
+// is no earlier folder set aside, and goes at the next start whatever else
+// stands.
+const char kUnfinished[] = ".vaxo-unfinished";
+
+std::function<void(const QString &)> &beforePlaceHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
+QString reason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error ? error : EIO));
+}
+
+QByteArray native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+bool look(const QString &path, struct stat *st)
+{
+    return ::lstat(native(path).constData(), st) == 0;
+}
+
+bool isFolder(const QString &path)
+{
+    struct stat st {};
+    return look(path, &st) && S_ISDIR(st.st_mode);
+}
+
+bool cannotSwap(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+// Syncs a folder's entries (0 when done, or where the file system does not
+// sync folders).
+int syncFolder(const QString &path)
+{
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+
+// The folder and every folder in it synced: the files written there are
+// (each write syncs its file), the links and names made are not yet.
+int syncTree(const QString &root)
+{
+    if (const int error = syncFolder(root))
+        return error;
+    QDirIterator it(root, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        if (const int error = syncFolder(it.next()))
+            return error;
+    }
+    return 0;
+}
+
+bool removeTree(const QString &path)
+{
+    return QDir(path).removeRecursively();
+}
+
+// Carries what the earlier folder holds and the new one does not write
+// into the new one: folders made, files hard-linked (copied where the file
+// system cannot link), links made anew. Anything else (a pipe, a device)
+// cannot be carried: the folder is then not renewed, so nothing of it is
+// lost. Answers why not, empty when carried.
+QString carryOver(const QString &from, const QString &to, const std::function<bool(const QString &)> &dropped)
+{
+    const QDir base(from);
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString relative = base.relativeFilePath(source);
+        // Temporary files of this program's writes are never the author's.
+        if (textfile::temporaryOf(it.fileName()).ours)
+            continue;
+        const QString target = to + u'/' + relative;
+        struct stat there {};
+        struct stat st {};
+        if (!look(source, &st))
+            continue;  // gone meanwhile
+        const bool written = look(target, &there);
+        if (S_ISDIR(st.st_mode)) {
+            if (written)
+                continue;
+            if (::mkdir(native(target).constData(), st.st_mode & 07777) != 0)
+                return QStringLiteral("%1 could not be carried over (%2)").arg(relative, reason(errno));
+            continue;
+        }
+        if (written || (dropped && dropped(relative)))
+            continue;
+        if (S_ISLNK(st.st_mode)) {
+            QByteArray points(4096, '\0');
+            const ssize_t n = ::readlink(native(source).constData(), points.data(), size_t(points.size()));
+            if (n < 0 || ::symlink(points.left(n).constData(), native(target).constData()) != 0)
+                return QStringLiteral("the link %1 could not be carried over (%2)").arg(relative, reason(errno));
+            continue;
+        }
+        if (!S_ISREG(st.st_mode))
+            return QStringLiteral("%1 is neither a file nor a folder and cannot be carried over").arg(relative);
+        if (::link(native(source).constData(), native(target).constData()) == 0)
+            continue;
+        const int linkError = errno;
+        if (linkError != EXDEV && linkError != EPERM && linkError != EMLINK && linkError != ENOTSUP)
+            return QStringLiteral("%1 could not be carried over (%2)").arg(relative, reason(linkError));
+        if (!QFile::copy(source, target))
+            return QStringLiteral("%1 could not be copied over").arg(relative);
+    }
+    return {};
+}
+
+// Puts the whole hidden folder at path, where the earlier folder stood (or
+// nothing did). The earlier one ends at *aside (to be removed).
+QString place(const QString &hidden, const QString &path, QString *aside)
+{
+    const QByteArray from = native(hidden), to = native(path);
+    struct stat st {};
+    if (!look(path, &st)) {
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+            return {};
+        if (!cannotSwap(errno))
+            return reason(errno);
+        if (look(path, &st))
+            return QStringLiteral("something came in its place meanwhile");
+        return ::rename(from.constData(), to.constData()) == 0 ? QString() : reason(errno);
+    }
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("a file of that name is in the way");
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0) {
+        *aside = hidden;
+        return {};
+    }
+    if (!cannotSwap(errno))
+        return reason(errno);
+    // No exchange here: the earlier folder goes aside under a hidden name
+    // of its own, then the new one takes its place.
+    const QString away = textfile::temporaryNameFor(path);
+    if (::rename(to.constData(), native(away).constData()) != 0)
+        return reason(errno);
+    if (::rename(from.constData(), to.constData()) == 0) {
+        *aside = away;
+        return {};
+    }
+    const int error = errno;
+    if (::rename(native(away).constData(), to.constData()) == 0)
+        return reason(error);
+    return QStringLiteral("%1; the earlier folder stands as \"%2\"").arg(reason(error), away);
+}
+}  // namespace
+
+void setBeforePlaceHook(std::function<void(const QString &hidden)> hook)
+{
+    beforePlaceHook() = std::move(hook);
+}
+
+Result renew(const QString &path, int permissions, const std::function<QString(const QString &folder)> &fill,
+             const std::function<bool(const QString &relative)> &dropped, const std::atomic<bool> *stop)
+{
+    struct stat old {};
+    const bool stood = look(path, &old);
+    if (stood && !S_ISDIR(old.st_mode))
+        return {false, QStringLiteral("a file of that name is in the way")};
+
+    // The hidden folder; it gets the bits asked for (a folder that stood
+    // lends no bit beyond them) once it is whole.
+    QString hidden;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        hidden = textfile::temporaryNameFor(path);
+        if (::mkdir(native(hidden).constData(), 0777) == 0)
+            break;
+        if (errno != EEXIST)
+            return {false, reason(errno)};
+        hidden.clear();
+    }
+    if (hidden.isEmpty())
+        return {false, reason(EEXIST)};
+    auto failed = [&](const QString &why, bool stopped = false) {
+        if (!removeTree(hidden))
+            qWarning().noquote() << "the hidden folder could not be removed:" << hidden;
+        return Result{false, why, stopped};
+    };
+    const QString marker = hidden + u'/' + QLatin1String(kUnfinished);
+    if (const textfile::Result r = textfile::writeBytes(marker, {}); !r.ok)
+        return failed(r.error);
+    // A new folder's usual bits are those the hidden one was made with.
+    struct stat made {};
+    if (!look(hidden, &made))
+        return failed(reason(errno));
+    mode_t bits = stood ? old.st_mode & 07777 : made.st_mode & 07777;
+    if (permissions >= 0)
+        bits = stood ? bits & mode_t(permissions) : mode_t(permissions);
+    // The owner writes it until it is whole.
+    if (::chmod(native(hidden).constData(), bits | S_IRWXU) != 0)
+        return failed(reason(errno));
+
+    if (const QString why = fill(hidden); !why.isEmpty())
+        return failed(why);
+    if (stop && stop->load())
+        return failed(QStringLiteral("stopped"), true);
+    if (stood) {
+        if (const QString why = carryOver(path, hidden, dropped); !why.isEmpty())
+            return failed(why);
+    }
+    if (::unlink(native(marker).constData()) != 0)
+        return failed(reason(errno));
+    if ((bits & S_IRWXU) != S_IRWXU && ::chmod(native(hidden).constData(), bits) != 0)
+        return failed(reason(errno));
+    if (const int error = syncTree(hidden))
+        return failed(reason(error));
+    if (const auto &hook = beforePlaceHook())
+        hook(hidden);
+    if (stop && stop->load())
+        return failed(QStringLiteral("stopped"), true);
+
+    QString aside;
+    if (const QString why = place(hidden, path, &aside); !why.isEmpty())
+        return failed(why);
+    (void)syncFolder(QFileInfo(path).absolutePath());
+    if (!aside.isEmpty() && !removeTree(aside))
+        qWarning().noquote() << "the earlier folder could not be removed:" << aside;
+    return {true, {}};
+}
+
+QStringList removeLeftovers(const QString &folder)
+{
+    QStringList removed = textfile::removeLeftovers(folder);
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const textfile::Temporary t = textfile::temporaryOf(name);
+        const QString path = dir.filePath(name);
+        if (!t.ours || t.running || !isFolder(path))
+            continue;
+        // A folder still being written goes; an earlier one set aside (or
+        // a whole new one that never took its place) goes once a folder
+        // stands where it belongs. Without one, it may hold the only copy
+        // of what the author put there: it stays.
+        if (!QFileInfo::exists(path + u'/' + QLatin1String(kUnfinished)) && !isFolder(dir.filePath(t.target))) {
+            qInfo().noquote() << "kept, as nothing stands in its place:" << path;
+            continue;
+        }
+        if (removeTree(path))
+            removed << name;
+    }
+    return removed;
+}
+
+}  // namespace wholefolder

@@ -1,0 +1,60 @@
+#pragma once
+// A folder replaced whole: what a product folder (an e-book set) holds is
+// either all of the new one or all of the earlier one, never a mix.
+//
+// The new folder is written in a hidden folder beside the target
+// (".<name>.vaxo-<process>-XXXXXX", as the temporary files of textfile
+// are named); every file of the earlier folder that the new one does not
+// write is carried over into it (a hard link, else a copy), so that what
+// the author put into the folder stays; then the new folder takes the
+// target's place in one step (an exchange of the two), and the earlier one
+// goes. Where the file system cannot exchange, two renames: the earlier
+// folder aside, the new one in. Any failure before the new folder is in
+// place leaves the earlier one as it was, and removes the hidden one.
+//
+//     const wholefolder::Result r = wholefolder::renew(desktop + "/howto-epub", 0700,
+//         [&](const QString &folder) { return writeEverything(folder); },   // "" when written
+//         [&](const QString &relative) { return relative == "old.jpg"; });  // not carried over
+//     if (!r.ok) tell("howto-epub was not renewed: " + r.error);
+//
+// A process killed while it writes leaves only its hidden folder; the next
+// start removes it (removeLeftovers), by its name alone.
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+
+namespace wholefolder {
+
+struct Result {
+    bool ok = false;
+    QString error;         // why the folder was not renewed (empty when ok)
+    bool stopped = false;  // stopped on request before it was put in place
+};
+
+// `fill` writes the new folder's files into the (hidden, empty) folder it
+// is given and answers why it could not ("" when all is written);
+// `dropped` names the files of the earlier folder (by their path relative
+// to it) that are not carried over. `permissions` are the folder's bits
+// (-1: the usual ones); a folder that stood keeps no bit beyond them.
+// `stop`, when set before the new folder is in place, leaves the earlier
+// one as it was.
+Result renew(const QString &path, int permissions, const std::function<QString(const QString &folder)> &fill,
+             const std::function<bool(const QString &relative)> &dropped = {},
+             const std::atomic<bool> *stop = nullptr);
+
+// Removes what writes cut short left in folder (not in its subfolders):
+// the temporary files of processes no longer running, and their hidden
+// folders (a folder still being written is removed; one that holds an
+// earlier folder set aside is removed only once the folder it stood for is
+// back in place). Never anything named otherwise. Answers the names
+// removed.
+QStringList removeLeftovers(const QString &folder);
+
+// For tests: called with the hidden folder once it is whole, right before
+// it takes the target's place.
+void setBeforePlaceHook(std::function<void(const QString &hidden)> hook);
+
+}  // namespace wholefolder
