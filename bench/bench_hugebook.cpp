@@ -32,7 +32,9 @@
 // stays under 1 GB.
 
 #include "app/app.h"
+#include "app/bookfile.h"
 #include "app/endsignals.h"
+#include "kits/textfile.h"
 #include "benchhome.h"
 #include "benchmemory.h"
 #include "benchstall.h"
@@ -419,6 +421,27 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     const bool savedAgain = saveAndWait(editedAgain, &editSaveDoneMs, &editSaveHoldMs);
     sequenceStalls.stop();
 
+    // Two saves, the second asked for right after the first (an edit
+    // between): how long after its key the book file holds the second
+    // one's text (by its size: the edit makes it one byte longer).
+    double secondOnDiskMs = -1;
+    {
+        const QString book = w.bookNames().book();
+        typeAtEnd(QStringLiteral("1"));
+        step([&] { w.dosave(); });
+        const QString second = typeAtEnd(QStringLiteral("2"));
+        const qint64 size = bookfile::bookFileContent(second, w.geol).toUtf8().size();
+        QElapsedTimer key;
+        key.start();
+        step([&] { w.dosave(); });
+        await("the second save on the disk", [&] {
+            if (textfile::stampOf(book).size == size && secondOnDiskMs < 0)
+                secondOnDiskMs = key.nsecsElapsed() / 1e6;
+            return secondOnDiskMs >= 0;
+        });
+        await("the two saves", [&] { return !w.bookFile().busy() && benchwindow::rendered(w, second); });
+    }
+
     // One chapter and back after an edit in it: the split, then the join
     // and its save. The hold is the longest of the steps and the stalls
     // until the save is told and written.
@@ -457,6 +480,7 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     std::printf("  one chapter and back after an edit: %.0f ms in, %.0f ms back, the window held %.0f ms at the "
                 "longest until the save was written\n",
                 oneMs, allMs, switchHoldMs);
+    std::printf("  a save asked for right after another: its text on the disk %.0f ms after its key\n", secondOnDiskMs);
     std::printf("  start to laid out: longest GUI-thread stall %.0f ms; a scroll to the end, the middle and the start "
                 "held it %.0f ms at the longest\n",
                 layoutStalls.longest(), scrollMs);

@@ -414,6 +414,42 @@ private slots:
         QCOMPARE(QString::fromUtf8(bytesOf(book)), kBook + "One. Two. Three. Four.\n");
     }
 
+    // The save button's finish sound comes after the save's words, once a
+    // write: nothing while the save is held before its place, one sound
+    // for two presses that one write carried, none for a failed save.
+    void saveButtonSoundsAfterTheSave()
+    {
+        const QString folder = bookfixture::prepare(kBook);
+        auto w = bookfixture::open();
+        QSemaphore reached, go;
+        BookFile::setBeforePlaceHook([&](const QString &) {
+            reached.release();
+            go.acquire();
+        });
+        const int plays = w->MoviePlayer1->playCount();
+        Notifier::instance().clearLog();
+        bookfixture::typeAtEnd(*w, "One.");
+        w->savebutton_Action(w->savebutton);
+        QVERIFY(testenv::waitFor([&] { return reached.tryAcquire(); }, testenv::kStateBound, "the first save"));
+        bookfixture::typeAtEnd(*w, " Two.");
+        w->savebutton_Action(w->savebutton);
+        w->savebutton_Action(w->savebutton);
+        QCOMPARE(w->MoviePlayer1->playCount(), plays);
+        go.release(2);
+        QVERIFY(bookfixture::savesDone(*w));
+        BookFile::setBeforePlaceHook({});
+        QCOMPARE(Notifier::instance().spoken().count("saved"), 2);
+        QCOMPARE(w->MoviePlayer1->playCount(), plays + 2);
+
+        bookfixture::typeAtEnd(*w, " Three.");
+        {
+            Armed full("write", ENOSPC, folder + "/");
+            w->savebutton_Action(w->savebutton);
+            QVERIFY(bookfixture::savesDone(*w));
+        }
+        QCOMPARE(w->MoviePlayer1->playCount(), plays + 2);
+    }
+
     // An Output whose write of the EPUB's navigation file fails on a full
     // disk: the EPUB stays byte for byte as the earlier run left it (the
     // author's own file in it too), the message names it, nothing hidden
