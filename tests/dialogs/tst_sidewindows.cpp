@@ -119,7 +119,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(d, testenv::kProgramBound));
         webtest::evaluate(d->HTMLViewer1, "window.clicks=0;document.addEventListener('mousedown',function(){window.clicks++})");
         QTest::mouseClick(d->HTMLViewer1->focusProxy(), Qt::LeftButton, {}, QPoint(150, 40));
-        QTRY_COMPARE(webtest::evaluate(d->HTMLViewer1, "window.clicks").toInt(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(webtest::evaluate(d->HTMLViewer1, "window.clicks").toInt(), 1, testenv::kStateBound);
         QCOMPARE(mymsgbox::existing(), d);
         QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(200, 150));
         QTRY_VERIFY(!mymsgbox::existing());
@@ -145,8 +145,8 @@ private slots:
                  QStringLiteral("click the button above to open the url in the browser for full power."));
         QCOMPARE(d->Label2->text(), QStringLiteral("or it can be quick-previewed below.  or just get back to writing. ->"));
         QCOMPARE(d->HTMLViewer1->page()->requestedUrl(), QUrl("https://ex.org/p"));
-        QTRY_COMPARE(d->HTMLViewer1->url(), QUrl("https://ex.org/p"));
-        QTRY_VERIFY(m_blocker->requested().contains(QUrl("https://ex.org/p")));
+        QTRY_COMPARE_WITH_TIMEOUT(d->HTMLViewer1->url(), QUrl("https://ex.org/p"), testenv::kStateBound);
+        QTRY_VERIFY_WITH_TIMEOUT(m_blocker->requested().contains(QUrl("https://ex.org/p")), testenv::kStateBound);
         QCOMPARE(m_browser, QList<QUrl>());
 
         d->BevelButton2->click();
@@ -172,8 +172,8 @@ private slots:
         QCOMPARE(ExternalLinkDialog::existing(), d);
         QCOMPARE(visibleWindows(QStringLiteral("external link window")).size(), 1);
         QCOMPARE(d->BevelButton2->caption(), QStringLiteral("https://ex.org/second"));
-        QTRY_COMPARE(d->HTMLViewer1->url(), QUrl("https://ex.org/second"));
-        QTRY_VERIFY(m_blocker->requested().contains(QUrl("https://ex.org/second")));
+        QTRY_COMPARE_WITH_TIMEOUT(d->HTMLViewer1->url(), QUrl("https://ex.org/second"), testenv::kStateBound);
+        QTRY_VERIFY_WITH_TIMEOUT(m_blocker->requested().contains(QUrl("https://ex.org/second")), testenv::kStateBound);
         d->BevelButton2->click();
         QCOMPARE(m_browser, QList<QUrl>({QUrl("https://ex.org/second")}));
         d->close();
