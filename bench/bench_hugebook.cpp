@@ -373,8 +373,9 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     };
 
     // An edit, converted as the conversion timer does three seconds after
-    // it: its page in ghall, then the render's.
-    const QString edited = typeAtEnd(QStringLiteral("x"));
+    // it: its page in ghall, then the render's. The edit adds a chapter, so
+    // that the index (its rows, its links page) changes too.
+    const QString edited = typeAtEnd(QStringLiteral("\n\n\n\n\n\nA Chapter Added\n\nx"));
     sequenceStalls.start();
     conversionStalls.start();
     t.restart();
@@ -416,8 +417,9 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     double saveDoneMs = 0, saveHoldMs = 0, editSaveDoneMs = 0, editSaveHoldMs = 0;
     const bool saved = saveAndWait(edited, &saveDoneMs, &saveHoldMs);
 
-    // A save right after an edit, which converts the text too.
-    const QString editedAgain = typeAtEnd(QStringLiteral("y"));
+    // A save right after an edit (another chapter), which converts the
+    // text too.
+    const QString editedAgain = typeAtEnd(QStringLiteral("\n\n\n\n\n\nAnother Chapter\n\ny"));
     const bool savedAgain = saveAndWait(editedAgain, &editSaveDoneMs, &editSaveHoldMs);
     sequenceStalls.stop();
 

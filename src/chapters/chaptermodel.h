@@ -14,6 +14,7 @@
 // The chapter menu's rows: row 0 the toggle row, rows 1 .. m the m section
 // titles in text order (section j is row j + 1), row m + 1 the end row.
 
+#include "chapters/onechaptercore.h"
 #include "qxm/qxmconvert.h"
 
 #include <QString>
@@ -116,6 +117,9 @@ struct BookIndex {
     QStringList menuRows;
     QString linksPage;
     TabLabels tabs;
+    // The text's chapters as one-chapter mode takes them (made by the
+    // conversion's worker; empty where the index was made alone).
+    onechapter::Prepared oneChapter;
 };
 BookIndex indexBook(const QString &text, const QString &eol);
 

@@ -48,7 +48,28 @@ QStringList splitBook(const QString &text, const QString &eol)
 
 QString joinBook(const QStringList &chapters, const QString &eol)
 {
-    return u' ' + textops::trim(chapters.join(chapterBreak(eol)));
+    // Made in one piece: the blank, then the join without the white space
+    // at its ends (a huge book is not copied three times over).
+    const QString e6 = chapterBreak(eol);
+    qsizetype size = 1;
+    for (const QString &c : chapters)
+        size += c.size() + e6.size();
+    QString out;
+    out.reserve(size);
+    out += u' ';
+    for (qsizetype k = 0; k < chapters.size(); ++k) {
+        if (k > 0)
+            out += e6;
+        out += chapters[k];
+    }
+    qsizetype b = 1, e = out.size();
+    while (b < e && textops::isTrimmed(out[b]))
+        ++b;
+    while (e > b && textops::isTrimmed(out[e - 1]))
+        --e;
+    out.remove(e, out.size() - e);
+    out.remove(1, b - 1);
+    return out;
 }
 
 namespace {
@@ -172,38 +193,63 @@ QList<qsizetype> sectionStarts(const QString &text, const QString &eol)
     return sectionsOf(s, eol, text.size(), [&](qsizetype p) { return from[size_t(p)]; });
 }
 
-int chapterAt(const QStringList &chapters, qsizetype pos, const QString &eol)
+QList<int> sectionChapters(const QStringList &chapters, const QString &eol)
 {
+    QList<int> out;
+    if (chapters.isEmpty())
+        return out;
+    const QList<qsizetype> starts = sectionStarts(chapters.join(chapterBreak(eol)), eol);
+    out.reserve(starts.size());
+    // The starts come in order: the chapters are walked once.
     const qsizetype gap = chapterBreak(eol).size();
-    qsizetype next = 0;
-    for (int k = 0; k < chapters.size(); ++k) {
-        next += chapters[k].size() + gap;
-        if (pos < next || k == chapters.size() - 1)
-            return k;
+    const int last = int(chapters.size()) - 1;
+    int k = 0;
+    qsizetype next = chapters[0].size() + gap;
+    for (const qsizetype pos : starts) {
+        while (pos >= next && k < last) {
+            ++k;
+            next += chapters[k].size() + gap;
+        }
+        out.append(k);
     }
-    return -1;
+    return out;
+}
+
+int chapterOfRow(const QList<int> &sectionChapters, int row)
+{
+    if (row < 0)
+        return -1;
+    if (row == 0)
+        return 0;
+    return row > sectionChapters.size() ? -1 : sectionChapters[row - 1];
 }
 
 int chapterOfRow(const QStringList &chapters, int row, const QString &eol)
 {
     if (row < 0 || chapters.isEmpty())
         return -1;
-    if (row == 0)
-        return 0;
-    const QList<qsizetype> starts = sectionStarts(chapters.join(chapterBreak(eol)), eol);
-    if (row > starts.size())
-        return -1;
-    return chapterAt(chapters, starts[row - 1], eol);
+    return chapterOfRow(row == 0 ? QList<int>() : sectionChapters(chapters, eol), row);
+}
+
+int rowOfChapter(const QList<int> &sectionChapters, int k)
+{
+    // The elements of the sections never go down: the first at k or after.
+    const auto at = std::lower_bound(sectionChapters.cbegin(), sectionChapters.cend(), k);
+    return at == sectionChapters.cend() ? -1 : int(at - sectionChapters.cbegin()) + 1;
 }
 
 int rowOfChapter(const QStringList &chapters, int k, const QString &eol)
 {
-    const QList<qsizetype> starts = sectionStarts(chapters.join(chapterBreak(eol)), eol);
-    for (qsizetype j = 0; j < starts.size(); ++j) {
-        if (chapterAt(chapters, starts[j], eol) >= k)
-            return int(j) + 1;
-    }
-    return -1;
+    return rowOfChapter(sectionChapters(chapters, eol), k);
+}
+
+Prepared prepare(const QString &text, const QString &eol)
+{
+    Prepared p;
+    p.text = text;
+    p.chapters = splitBook(text, eol);
+    p.sectionChapters = sectionChapters(p.chapters, eol);
+    return p;
 }
 
 }  // namespace onechapter

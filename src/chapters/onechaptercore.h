@@ -29,19 +29,34 @@ QString joinBook(const QStringList &chapters, const QString &eol);
 // section just before the trimmed text.
 QList<qsizetype> sectionStarts(const QString &text, const QString &eol);
 
-// The element of `chapters` that holds position `pos` of their join with
-// E6 (a position inside a break belongs to the element before it).
-int chapterAt(const QStringList &chapters, qsizetype pos, const QString &eol);
+// For each section of the book these chapters make (the index's sections,
+// in order), the element that holds its start (a start inside a break
+// belongs to the element before it): made in one pass, so that
+// the rows of a huge book are looked up without going over it again.
+QList<int> sectionChapters(const QStringList &chapters, const QString &eol);
 
 // The chapter that holds the start of the section of menu row `row`, for
 // the book these chapters make: row 0, the toggle row, is element 0; row
 // j + 1 names section j. -1 for a negative row and for a row past the
 // book's sections.
+int chapterOfRow(const QList<int> &sectionChapters, int row);
 int chapterOfRow(const QStringList &chapters, int row, const QString &eol);
 
 // The first menu row whose section starts in chapter k or after it, for
 // the book these chapters make (row 1 for element 0); -1 when no section
 // starts there.
+int rowOfChapter(const QList<int> &sectionChapters, int k);
 int rowOfChapter(const QStringList &chapters, int k, const QString &eol);
+
+// What one-chapter mode needs of a book text, made once (on a worker,
+// beside the text's conversion): its chapters and where each section lies
+// among them.
+struct Prepared {
+    QString text;
+    QStringList chapters;      // splitBook(text)
+    QList<int> sectionChapters;  // sectionChapters(chapters)
+    bool isOf(const QString &t) const { return !chapters.isEmpty() && (text.isSharedWith(t) || text == t); }
+};
+Prepared prepare(const QString &text, const QString &eol);
 
 }  // namespace onechapter

@@ -9,44 +9,11 @@
 #include "kits/notifier.h"
 #include "kits/textops.h"
 #include "window/mainmenubar.h"
+#include "window/rowsmodel.h"
 #include "window/window1.h"
 
 #include <QAction>
-#include <QStandardItemModel>
 
-namespace {
-// Fills the hidden chapter list with the menu's rows. A list that holds
-// exactly these rows stays as it is: an edit that leaves every title alone
-// costs a huge book nothing here.
-void fillList(ListBox *list, const QStringList &rows)
-{
-    QStandardItemModel *m = list->ownModel();
-    if (m && list->model() == m && m->rowCount() == rows.size()) {
-        bool same = true;
-        for (int r = 0; same && r < rows.size(); ++r) {
-            const QStandardItem *item = m->item(r);
-            same = item && item->text() == rows[r];
-        }
-        if (same)
-            return;
-    }
-    list->deleteAllRows();
-    if (m && list->model() == m) {
-        // All rows go in at once: a book of 100,000 chapters is one
-        // insertion for the list's view, not 100,000.
-        QList<QStandardItem *> items;
-        items.reserve(rows.size());
-        for (const QString &r : rows) {
-            auto *item = new QStandardItem(r);
-            item->setEditable(false);
-            item->setDropEnabled(false);
-            item->setTextAlignment(Qt::AlignCenter);
-            items.append(item);
-        }
-        m->invisibleRootItem()->appendRows(items);
-    }
-}
-}  // namespace
 
 void Window1::dotimer1action(const QString &tag)
 {
@@ -76,6 +43,8 @@ void Window1::dotimer1action(const QString &tag)
 void Window1::showIndex(const chapters::BookIndex &b, const QString &text)
 {
     m_indexShownFor = text;
+    if (!b.oneChapter.chapters.isEmpty())
+        m_oneChapterReady = b.oneChapter;
     const chapters::ChapterIndex &index = b.index;
 
     wordcount->setText(index.count());
@@ -102,13 +71,11 @@ void Window1::showIndex(const chapters::BookIndex &b, const QString &text)
     lbsort->deleteAllRows();
     gsortboxshutup = 0;
 
-    // The menu and the hidden list hold the same rows; the list's cells are
-    // made whole (a title may hold a tab) and centred.
-    const QStringList &rows = b.menuRows;
-    chaptermenu->deleteAllRows();
-    for (const QString &r : rows)
-        chaptermenu->addRow(r);
-    fillList(Listbox1, rows);
+    // The menu and the hidden list hold the same rows, shared: a huge
+    // book's rows go in at once, without an item per row.
+    chaptermenu->setRows(b.menuRows);
+    if (auto *list = qobject_cast<RowsModel *>(Listbox1->model()))
+        list->setRows(b.menuRows);
 
     gtab1chapmenuvalue = index.tabRows[0];
     gtab2chapmenuvalue = index.tabRows[1];
@@ -157,6 +124,9 @@ void Window1::Timer1_Action(ModeTimer *)
 
 void Window1::Listbox1_Open(ListBox *c)
 {
+    // The list shows the index's rows as they come (one shared list).
+    if (!qobject_cast<RowsModel *>(c->model()))
+        c->setDataModel(new RowsModel(3, c));
     c->setColumnCount(3);
     c->setHasHeading(true);
     c->setColumnsResizable(true);

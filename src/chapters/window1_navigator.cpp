@@ -86,7 +86,7 @@ void Window1::chaptermenuaction()
     // that edits are written back to. A row past the book's sections loads
     // nothing: the chapter shown stays.
     if (gallorone == u"one") {
-        const int k = onechapter::chapterOfRow(gchapters, v, geol);
+        const int k = onechapter::chapterOfRow(sectionChaptersOf(gchapters), v);
         if (k >= 0 && k < gchapters.size()) {
             gloading = 1;
             editing::textReset(TextArea1, u' ' + textops::trim(gchapters[k]));

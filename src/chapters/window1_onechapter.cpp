@@ -42,16 +42,23 @@ QString jumperText(const QString &mode)
     return mode == u"one" ? QStringLiteral("jerk to all-chapters") : QStringLiteral("jerk to one-chapter");
 }
 
-int chapterToShow(const Window1 &w)
+int chapterToShow(const Window1 &w, const QList<int> &sections)
 {
     const chapters::Target target = chapters::resolve(w.chaptermenu->menuValue(), w.chaptermenu->rowCount());
     const int last = int(w.gchapters.size()) - 2;
     if (target.kind == chapters::Target::Nothing)
         return w.chaptermenu->menuValue() < 0 ? 1 : last;
-    const int k = onechapter::chapterOfRow(w.gchapters, target.row, w.geol);
+    const int k = onechapter::chapterOfRow(sections, target.row);
     return k < 0 ? last : k;
 }
 }  // namespace
+
+QList<int> Window1::sectionChaptersOf(const QStringList &chapters) const
+{
+    if (chapters.isSharedWith(m_oneChapterReady.chapters))
+        return m_oneChapterReady.sectionChapters;
+    return onechapter::sectionChapters(chapters, geol);
+}
 
 void Window1::dooneorall(const QString &mode)
 {
@@ -70,8 +77,12 @@ void Window1::dooneorall(const QString &mode)
         gallorone = QStringLiteral("one");
         // Rebuilt on every entry, so edits made to the whole book are in.
         const QString whole = editorText();
-        gchapters = onechapter::splitBook(whole, geol);
-        gshownchapter = chapterToShow(*this);
+        // The chapters prepared beside the text's conversion, when they are
+        // of this text; else cut here.
+        if (!m_oneChapterReady.isOf(whole))
+            m_oneChapterReady = onechapter::prepare(whole, geol);
+        gchapters = m_oneChapterReady.chapters;
+        gshownchapter = chapterToShow(*this, m_oneChapterReady.sectionChapters);
         // The whole book's text stays in the editor's keeping, laid out as
         // it is, while the chapter shows in a text of its own: a huge book
         // is not taken apart and built again by the switch.
@@ -159,9 +170,13 @@ void Window1::backToChapter(const QStringList &book, int shown, int chosen)
     // row, or a row that no longer lies in the chapter shown) chosen, to
     // the chapter that was shown. Only title rows are ever chosen here, so
     // the positioning never switches the mode again.
+    // The book as saved was indexed beside its conversion: its chapters are
+    // those prepared then, unless an edit cut them otherwise.
+    const QList<int> sections = m_oneChapterReady.chapters == book ? m_oneChapterReady.sectionChapters
+                                                                   : onechapter::sectionChapters(book, geol);
     int row = chosen;
-    if (!chapters::isTitleRow(row, chaptermenu->rowCount()) || onechapter::chapterOfRow(book, row, geol) != shown)
-        row = onechapter::rowOfChapter(book, shown, geol);
+    if (!chapters::isTitleRow(row, chaptermenu->rowCount()) || onechapter::chapterOfRow(sections, row) != shown)
+        row = onechapter::rowOfChapter(sections, shown);
     if (!chapters::isTitleRow(row, chaptermenu->rowCount()))
         return;
     const int loading = std::exchange(gloading, 1);

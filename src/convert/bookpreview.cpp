@@ -71,8 +71,10 @@ BookPreview::~BookPreview() = default;
 BookPreview::Made BookPreview::make(const qxm::ConvertInput &in, const QString &pageTemplate, bool indexed)
 {
     Made made;
-    if (indexed)
+    if (indexed) {
         made.indexed = chapters::indexBook(in.text, in.eol);
+        made.indexed.oneChapter = onechapter::prepare(in.text, in.eol);
+    }
     made.result = qxm::convert(in);
     made.page =
         bookpage::assemble(pageTemplate, made.result.rows, made.result.info, made.result.titleId, in.eol, true);

@@ -18,6 +18,7 @@
 #include "kits/textops.h"
 #include "qxm/blocktable.h"
 #include "pdf/typesetter.h"
+#include "window/rowsmodel.h"
 #include "window/window1.h"
 
 #include <QDateTime>
@@ -34,9 +35,12 @@ outputrun::Book runBook(const BookPreview::Book &book)
     return {book.rows, book.text, book.page, book.booktitle, book.settingsWords, book.imagesFolder};
 }
 
-// The chapter list's rows as the window shows them.
+// The chapter list's rows as the window shows them (shared, when the list
+// holds the index's rows as one list).
 QStringList chapterListRows(ListBox *list)
 {
+    if (const auto *shared = qobject_cast<const RowsModel *>(list->model()))
+        return shared->rows();
     QStringList rows;
     for (int r = 0; r < list->listCount(); ++r)
         rows.append(list->cell(r, 0));

@@ -55,9 +55,7 @@ void Window1::showTypesetting(const OutputMade &made)
     // The heading menu's rows, none chosen.
     {
         const QSignalBlocker quiet(PopupMenu1);
-        PopupMenu1->deleteAllRows();
-        for (const QString &heading : pdf.headings)
-            PopupMenu1->addRow(heading);
+        PopupMenu1->setRows(pdf.headings);
         PopupMenu1->setListIndex(-1);
     }
 

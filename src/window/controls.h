@@ -179,6 +179,8 @@ public:
     void setRowText(int row, const QString &text);
     void addRow(const QString &text);
     void deleteAllRows();
+    // Every row at once (shared with the list given).
+    void setRows(const QStringList &rows);
     QStringList rows() const { return m_rows; }
 
     // A button that stands for nothing (a tab button without its tab
@@ -449,6 +451,12 @@ public:
     void setListIndex(int row) { setCurrentIndex(row); }
     void addRow(const QString &text) { addItem(text); }
     void deleteAllRows() { clear(); }
+    // Every row anew, in one insertion.
+    void setRows(const QStringList &rows)
+    {
+        clear();
+        addItems(rows);
+    }
     int listCount() const { return count(); }
     std::function<void()> onChange;
 };

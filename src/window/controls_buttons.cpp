@@ -77,6 +77,11 @@ void BevelButton::deleteAllRows()
     m_rows.clear();
 }
 
+void BevelButton::setRows(const QStringList &rows)
+{
+    m_rows = rows;
+}
+
 void BevelButton::chooseRow(int row)
 {
     m_menuValue = row;

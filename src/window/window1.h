@@ -415,6 +415,12 @@ public:
     void showIndex(const chapters::BookIndex &index, const QString &text);
     // The text whose index is shown (shares its characters with glasts).
     QString m_indexShownFor;
+    // The chapters of the text last indexed beside its conversion, as
+    // one-chapter mode takes them: a switch on that text splits nothing.
+    onechapter::Prepared m_oneChapterReady;
+    // Where each section of the book these chapters make lies among them
+    // (the prepared ones' when these are they).
+    QList<int> sectionChaptersOf(const QStringList &chapters) const;
     // Switches between the whole book ("all") and one chapter ("one").
     void dooneorall(const QString &mode);
     // Leaving one-chapter mode: the editor and the chapter menu go to the

@@ -48,7 +48,7 @@ private slots:
         const QStringList rows{"----- show one chapter instead -----", "My Book", "Chapter 1", "Chapter 2", "--"};
         QCOMPARE(w->chaptermenu->rows(), rows);
         QCOMPARE(listRows(w->Listbox1), rows);
-        QCOMPARE(w->Listbox1->ownModel()->item(2, 0)->textAlignment(), Qt::AlignCenter);
+        QCOMPARE(w->Listbox1->model()->index(2, 0).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
         QCOMPARE(w->wordcount->text(), QString("12 words, in 3 sections"));
         QCOMPARE(controls::textSize(w->wordcount), 12.0);
         QCOMPARE(w->wordcount->cursorPosition(), 0);
@@ -93,14 +93,14 @@ private slots:
         bookfixture::prepare(kBook);
         auto w = bookfixture::open();
         QVERIFY(webtest::waitLoaded(w->HTMLViewer1));
-        w->Listbox1->ownModel()->item(2, 0)->setData(true, Qt::UserRole);
+        QSignalSpy refills(w->Listbox1->model(), &QAbstractItemModel::modelReset);
         const int loads = w->HTMLViewer1->wholeLoads();
 
         w->TextArea1->setText(QString(kBook).replace("It began.", "It began at once."));
         w->dotimer1action("timer convert");
         QVERIFY(bookfixture::converted(*w));
         QCOMPARE(w->wordcount->text(), QString("14 words, in 3 sections"));
-        QVERIFY(w->Listbox1->ownModel()->item(2, 0)->data(Qt::UserRole).toBool());
+        QCOMPARE(refills.size(), 0);
         QCOMPARE(w->HTMLViewer1->wholeLoads(), loads);
 
         w->TextArea1->setText(QString(kBook).replace("Chapter 2", "Chapter Two"));
@@ -108,7 +108,8 @@ private slots:
         QVERIFY(bookfixture::converted(*w));
         QCOMPARE(listRows(w->Listbox1), w->chaptermenu->rows());
         QCOMPARE(w->Listbox1->cell(3, 0), QString("Chapter Two"));
-        QCOMPARE(w->Listbox1->ownModel()->item(3, 0)->textAlignment(), Qt::AlignCenter);
+        QCOMPARE(refills.size(), 1);
+        QCOMPARE(w->Listbox1->model()->index(3, 0).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
         QVERIFY(webtest::waitLoaded(w->HTMLViewer1));
         QCOMPARE(w->HTMLViewer1->wholeLoads(), loads + 1);
         QVERIFY(w->HTMLViewer1->pageText().contains("2>Chapter Two"));
