@@ -318,10 +318,9 @@ QString headingId(const QString &headingText, const QString &eol)
 
     t = textops::trim(t).toLower();
     t = textops::trim(textops::replaceAll(t, QStringLiteral("#"), QString()));
-    // No white space and no control character: an id holds neither.
-    for (QChar &c : t)
-        if (escape::isBlankOrControl(c))
-            c = u'_';
+    // No white space, no control character, no noncharacter: an id holds
+    // none of them.
+    t = escape::idText(t);
     for (QChar c : {u'.', u'\'', u';', u':', u',', u'!', u'?'})
         t.replace(c, u'_');
     for (int pass = 0; pass < 2; ++pass)
