@@ -272,6 +272,29 @@ QString markedPlain(QStringView marked)
     return out;
 }
 
+std::vector<qsizetype> markCloses(QStringView marked)
+{
+    // A close ends a mark when one of its kind is open (resolveMarks):
+    // marks are all inline, so a count per mark tells.
+    std::vector<int> open(marks().size());
+    std::vector<qsizetype> closes;
+    for (qsizetype i = nextReserved(marked, 0); i < marked.size(); i = nextReserved(marked, i + 1)) {
+        const QChar c = marked[i];
+        const int k = tokenMark(c);
+        if (c.unicode() == kEscape)
+            ++i;
+        else if (k < 0)
+            continue;
+        else if (tokenOpens(c))
+            ++open[size_t(k)];
+        else if (open[size_t(k)] > 0) {
+            --open[size_t(k)];
+            closes.push_back(i);
+        }
+    }
+    return closes;
+}
+
 bool closesMark(QChar c)
 {
     return tokenMark(c) >= 0 && !tokenOpens(c);
