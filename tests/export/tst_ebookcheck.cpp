@@ -241,7 +241,7 @@ private slots:
         auto pictures = [&](const QString &folder) {
             return QDir(root + u'/' + folder).entryList({"*.jpg"}, QDir::Files, QDir::Name);
         };
-        const QString mapped = ebookpictures::packageName(names[2]);
+        const QString mapped = ebookpictures::packageName(names[2], "image/jpeg");
         QVERIFY(mapped.startsWith("__ber-") && mapped.endsWith(".jpg"));
         for (const QString &folder : folders) {
             QCOMPARE(pictures(folder), (QStringList{mapped, "cat.jpg", "dog.jpg"}));

@@ -425,17 +425,22 @@ private slots:
                 texts[e.path] = e.text;
         }
         // A name a reader may not take gets a plain one of its own.
-        const QString myCat = ebookpictures::packageName("my cat.jpg");
+        const QString myCat = ebookpictures::packageName("my cat.jpg", "image/jpeg");
         QVERIFY(myCat.startsWith("my_cat-") && myCat.endsWith(".jpg") && myCat.size() == 19);
-        QCOMPARE(ebookpictures::packageName("my cat.jpg"), myCat);
-        QVERIFY(ebookpictures::packageName("my_cat.jpg") != myCat);
+        QCOMPARE(ebookpictures::packageName("my cat.jpg", "image/jpeg"), myCat);
+        QVERIFY(ebookpictures::packageName("my_cat.jpg", "image/jpeg") != myCat);
+        // A copy's name ends with an extension of the type its bytes are.
+        QCOMPARE(ebookpictures::packageName("png.jpg", "image/png"), QString("png.png"));
+        QCOMPARE(ebookpictures::packageName("Cat.JPEG", "image/jpeg"), QString("Cat.JPEG"));
+        QCOMPARE(ebookpictures::packageName("a.PNG", "image/gif"), QString("a.gif"));
+        QVERIFY(ebookpictures::packageName("my cat.jpg", "image/png").startsWith(myCat.chopped(4) + ".png"));
         QStringList expected;
         for (const QString folder : {"howto-epub/", "howto-html5/", "howto-mobi/"})
-            for (const QString &name : {QString("CAT-2.jpg"), QString("cat.jpg"), myCat, QString("png.jpg")})
+            for (const QString &name : {QString("CAT-2.jpg"), QString("cat.jpg"), myCat, QString("png.png")})
                 expected.append(folder + name);
         QCOMPARE(copies.keys(), expected);
         QCOMPARE(copies["howto-mobi/cat.jpg"], jpeg);
-        QCOMPARE(copies["howto-epub/png.jpg"], png);
+        QCOMPARE(copies["howto-epub/png.png"], png);
         QCOMPARE(copies["howto-html5/CAT-2.jpg"], readBytes(fixture("pictures/twin-upper.jpg")));
         QCOMPARE(skipped.size(), 6);
         const QStringList reasons = {"dog.jpg (no copy in the images folder)",
@@ -450,17 +455,22 @@ private slots:
                      qPrintable(reason + " in " + skipped.join(u'\n')));
         for (const QString opf : {"howto-epub/howto.opf", "howto-mobi/howto-mobi.opf"}) {
             const QString &package = texts[opf];
-            QCOMPARE(xmlValues(package, "item", "id").mid(2), (QStringList{"cat.jpg", myCat, "png.jpg", "CAT-2.jpg"}));
-            QCOMPARE(xmlValues(package, "item", "href").mid(2), (QStringList{"cat.jpg", myCat, "png.jpg", "CAT-2.jpg"}));
+            QCOMPARE(xmlValues(package, "item", "id").mid(2), (QStringList{"cat.jpg", myCat, "png.png", "CAT-2.jpg"}));
+            QCOMPARE(xmlValues(package, "item", "href").mid(2), (QStringList{"cat.jpg", myCat, "png.png", "CAT-2.jpg"}));
             QCOMPARE(xmlValues(package, "item", "media-type").mid(2),
                      (QStringList{"image/jpeg", "image/jpeg", "image/png", "image/jpeg"}));
         }
         for (const QString page : {"howto-epub/howto.html", "howto-mobi/howto-mobi.html"}) {
             const QString &xhtml = texts[page];
-            QCOMPARE(xmlValues(xhtml, "img", "src"), (QStringList{"cat.jpg", "cat.jpg", myCat, "png.jpg", "CAT-2.jpg"}));
+            QCOMPARE(xmlValues(xhtml, "img", "src"), (QStringList{"cat.jpg", "cat.jpg", myCat, "png.png", "CAT-2.jpg"}));
             for (const QString name : {"dog.jpg", "fake.jpg", "out.jpg", "broken.jpg", "cut.jpg", "cutpng.jpg"})
                 QVERIFY2(xhtml.contains("<a href=\"http://a.org/" + name + "\">" + name + "</a>"), qPrintable(name));
         }
+        // The HTML5 folder's page names the copy; the Desktop's page the
+        // author's own file.
+        QVERIFY(texts["howto-html5/howto.html"].contains("src=\"png.png\""));
+        QVERIFY(!texts["howto-html5/howto.html"].contains("\"png.jpg\""));
+        QVERIFY(texts["howto5.html"].contains("src=\"png.jpg\""));
         // Without an images folder the pictures keep their web addresses:
         // links, nothing copied, nothing in the manifest.
         const Book remote = convertBook("Pictures\n\nby Me" + six + "Cats\n\nhttp://a.org/p/cat.jpg\n", QString(),
