@@ -96,13 +96,8 @@ QString withExtensionOf(const QString &file, const QString &mediaType)
         if (file.endsWith(ext, Qt::CaseInsensitive) && file.size() > ext.size())
             return file;
     QString stem = file;
-    for (const QString &ext : {QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".png"),
-                               QStringLiteral(".gif")}) {
-        if (file.endsWith(ext, Qt::CaseInsensitive) && file.size() > ext.size()) {
-            stem.chop(ext.size());
-            break;
-        }
-    }
+    if (picturerules::pictureFileName(file))
+        stem.truncate(file.lastIndexOf(u'.'));
     return stem + own.front();
 }
 }  // namespace
