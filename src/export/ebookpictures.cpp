@@ -49,7 +49,7 @@ QString Pictures::copy(const QString &name)
             // Two names that map alike (a hash met twice, or names that
             // differ only in letter case, which a disk or a reader may
             // take for one) still get two files.
-            const QString base = packageName(name);
+            const QString base = packageName(name, type);
             file = base;
             const qsizetype dot = base.lastIndexOf(u'.');
             for (int k = 2; m_taken.contains(file.toCaseFolded()); ++k)
@@ -75,10 +75,37 @@ bool plainChar(QChar c)
 }
 }  // namespace
 
-QString packageName(const QString &name)
+namespace {
+// The extensions of a picture type, its usual one first.
+QStringList extensionsOf(const QString &mediaType)
+{
+    if (mediaType == u"image/png")
+        return {QStringLiteral(".png")};
+    if (mediaType == u"image/gif")
+        return {QStringLiteral(".gif")};
+    return {QStringLiteral(".jpg"), QStringLiteral(".jpeg")};
+}
+
+// The file name ending with an extension of the type: as it is when it
+// has one (in any letter case), else with the type's usual extension in
+// place of a picture's or after the name.
+QString withExtensionOf(const QString &file, const QString &mediaType)
+{
+    const QStringList own = extensionsOf(mediaType);
+    for (const QString &ext : own)
+        if (file.endsWith(ext, Qt::CaseInsensitive) && file.size() > ext.size())
+            return file;
+    QString stem = file;
+    if (picturerules::pictureFileName(file))
+        stem.truncate(file.lastIndexOf(u'.'));
+    return stem + own.front();
+}
+}  // namespace
+
+QString packageName(const QString &name, const QString &mediaType)
 {
     if (std::all_of(name.cbegin(), name.cend(), plainChar))
-        return name;
+        return withExtensionOf(name, mediaType);
     QString plain;
     plain.reserve(name.size());
     for (qsizetype i = 0; i < name.size(); ++i) {
@@ -94,8 +121,8 @@ QString packageName(const QString &name)
         QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
     const qsizetype dot = plain.lastIndexOf(u'.');
     if (dot <= 0)
-        return plain + u'-' + hash;
-    return plain.left(dot) + u'-' + hash + plain.mid(dot);
+        return withExtensionOf(plain + u'-' + hash, mediaType);
+    return withExtensionOf(plain.left(dot) + u'-' + hash + plain.mid(dot), mediaType);
 }
 
 QString mediaType(const QByteArray &bytes)

@@ -4,7 +4,9 @@
 // beside the page that shows it, under a file name of ASCII characters
 // that no other copy shares in any letter case; any other becomes a link
 // to its web address (picturerules::linkTarget), or its name as text
-// when that is no address. One set serves every folder of a run (EPUB,
+// when that is no address. A copy's name ends with the extension of the
+// type its bytes are (a PNG named ".jpg" is copied as ".png"); the pages
+// of the Desktop and the book page name the author's own file. One set serves every folder of a run (EPUB,
 // mobi, HTML5), so each picture is looked up once and gets one file name.
 //
 //     ebookpictures::Pictures pictures(picturelookup::in(gimagesfolder));
@@ -79,11 +81,14 @@ private:
 // The file name a picture gets beside the pages: the name itself when it
 // holds nothing but ASCII letters, digits, "-", "_" and "."; else those
 // kept, any other character "_", and "-" with eight hex digits of the
-// name's hash before its extension. The same name always gives the same
-// file name, and readers that take no other (blanks, letters beyond
-// ASCII) take it.
+// name's hash before its extension. It ends with an extension of the type
+// its bytes are (mediaType): a name whose extension says another type
+// gets the type's own in its place. The same name and type always give
+// the same file name, and readers that take no other (blanks, letters
+// beyond ASCII, an extension that belies the bytes) take it.
 //     "cat.jpg" -> "cat.jpg"     "my cat.jpg" -> "my_cat-<hash>.jpg"
-QString packageName(const QString &name);
+//     "cat.jpg", "image/png" -> "cat.png"
+QString packageName(const QString &name, const QString &mediaType);
 
 // The media type the picture's bytes begin with; empty for none of JPEG,
 // PNG and GIF.

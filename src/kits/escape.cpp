@@ -1,127 +1,40 @@
 #include "kits/escape.h"
 
-#include <QHash>
+#include "kits/htmlentities.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace escape {
 
 namespace {
-
-// The named character entities of HTML 4 (and of the XHTML 1.1 DTD) with
-// their code points, in ordinal order of their names.
-struct Entity {
-    const char16_t *name;
-    char32_t code;
-};
-constexpr Entity kEntities[] = {
-    {u"AElig", 198}, {u"Aacute", 193}, {u"Acirc", 194}, {u"Agrave", 192}, {u"Alpha", 913},
-    {u"Aring", 197}, {u"Atilde", 195}, {u"Auml", 196}, {u"Beta", 914}, {u"Ccedil", 199},
-    {u"Chi", 935}, {u"Dagger", 8225}, {u"Delta", 916}, {u"ETH", 208}, {u"Eacute", 201},
-    {u"Ecirc", 202}, {u"Egrave", 200}, {u"Epsilon", 917}, {u"Eta", 919}, {u"Euml", 203},
-    {u"Gamma", 915}, {u"Iacute", 205}, {u"Icirc", 206}, {u"Igrave", 204}, {u"Iota", 921},
-    {u"Iuml", 207}, {u"Kappa", 922}, {u"Lambda", 923}, {u"Mu", 924}, {u"Ntilde", 209},
-    {u"Nu", 925}, {u"OElig", 338}, {u"Oacute", 211}, {u"Ocirc", 212}, {u"Ograve", 210},
-    {u"Omega", 937}, {u"Omicron", 927}, {u"Oslash", 216}, {u"Otilde", 213}, {u"Ouml", 214},
-    {u"Phi", 934}, {u"Pi", 928}, {u"Prime", 8243}, {u"Psi", 936}, {u"Rho", 929}, {u"Scaron", 352},
-    {u"Sigma", 931}, {u"THORN", 222}, {u"Tau", 932}, {u"Theta", 920}, {u"Uacute", 218},
-    {u"Ucirc", 219}, {u"Ugrave", 217}, {u"Upsilon", 933}, {u"Uuml", 220}, {u"Xi", 926},
-    {u"Yacute", 221}, {u"Yuml", 376}, {u"Zeta", 918}, {u"aacute", 225}, {u"acirc", 226},
-    {u"acute", 180}, {u"aelig", 230}, {u"agrave", 224}, {u"alefsym", 8501}, {u"alpha", 945},
-    {u"amp", 38}, {u"and", 8743}, {u"ang", 8736}, {u"aring", 229}, {u"asymp", 8776},
-    {u"atilde", 227}, {u"auml", 228}, {u"bdquo", 8222}, {u"beta", 946}, {u"brvbar", 166},
-    {u"bull", 8226}, {u"cap", 8745}, {u"ccedil", 231}, {u"cedil", 184}, {u"cent", 162},
-    {u"chi", 967}, {u"circ", 710}, {u"clubs", 9827}, {u"cong", 8773}, {u"copy", 169},
-    {u"crarr", 8629}, {u"cup", 8746}, {u"curren", 164}, {u"dArr", 8659}, {u"dagger", 8224},
-    {u"darr", 8595}, {u"deg", 176}, {u"delta", 948}, {u"diams", 9830}, {u"divide", 247},
-    {u"eacute", 233}, {u"ecirc", 234}, {u"egrave", 232}, {u"empty", 8709}, {u"emsp", 8195},
-    {u"ensp", 8194}, {u"epsilon", 949}, {u"equiv", 8801}, {u"eta", 951}, {u"eth", 240},
-    {u"euml", 235}, {u"euro", 8364}, {u"exist", 8707}, {u"fnof", 402}, {u"forall", 8704},
-    {u"frac12", 189}, {u"frac14", 188}, {u"frac34", 190}, {u"frasl", 8260}, {u"gamma", 947},
-    {u"ge", 8805}, {u"gt", 62}, {u"hArr", 8660}, {u"harr", 8596}, {u"hearts", 9829},
-    {u"hellip", 8230}, {u"iacute", 237}, {u"icirc", 238}, {u"iexcl", 161}, {u"igrave", 236},
-    {u"image", 8465}, {u"infin", 8734}, {u"int", 8747}, {u"iota", 953}, {u"iquest", 191},
-    {u"isin", 8712}, {u"iuml", 239}, {u"kappa", 954}, {u"lArr", 8656}, {u"lambda", 955},
-    {u"lang", 9001}, {u"laquo", 171}, {u"larr", 8592}, {u"lceil", 8968}, {u"ldquo", 8220},
-    {u"le", 8804}, {u"lfloor", 8970}, {u"lowast", 8727}, {u"loz", 9674}, {u"lrm", 8206},
-    {u"lsaquo", 8249}, {u"lsquo", 8216}, {u"lt", 60}, {u"macr", 175}, {u"mdash", 8212},
-    {u"micro", 181}, {u"middot", 183}, {u"minus", 8722}, {u"mu", 956}, {u"nabla", 8711},
-    {u"nbsp", 160}, {u"ndash", 8211}, {u"ne", 8800}, {u"ni", 8715}, {u"not", 172},
-    {u"notin", 8713}, {u"nsub", 8836}, {u"ntilde", 241}, {u"nu", 957}, {u"oacute", 243},
-    {u"ocirc", 244}, {u"oelig", 339}, {u"ograve", 242}, {u"oline", 8254}, {u"omega", 969},
-    {u"omicron", 959}, {u"oplus", 8853}, {u"or", 8744}, {u"ordf", 170}, {u"ordm", 186},
-    {u"oslash", 248}, {u"otilde", 245}, {u"otimes", 8855}, {u"ouml", 246}, {u"para", 182},
-    {u"part", 8706}, {u"permil", 8240}, {u"perp", 8869}, {u"phi", 966}, {u"pi", 960},
-    {u"piv", 982}, {u"plusmn", 177}, {u"pound", 163}, {u"prime", 8242}, {u"prod", 8719},
-    {u"prop", 8733}, {u"psi", 968}, {u"quot", 34}, {u"rArr", 8658}, {u"radic", 8730},
-    {u"rang", 9002}, {u"raquo", 187}, {u"rarr", 8594}, {u"rceil", 8969}, {u"rdquo", 8221},
-    {u"real", 8476}, {u"reg", 174}, {u"rfloor", 8971}, {u"rho", 961}, {u"rlm", 8207},
-    {u"rsaquo", 8250}, {u"rsquo", 8217}, {u"sbquo", 8218}, {u"scaron", 353}, {u"sdot", 8901},
-    {u"sect", 167}, {u"shy", 173}, {u"sigma", 963}, {u"sigmaf", 962}, {u"sim", 8764},
-    {u"spades", 9824}, {u"sub", 8834}, {u"sube", 8838}, {u"sum", 8721}, {u"sup", 8835},
-    {u"sup1", 185}, {u"sup2", 178}, {u"sup3", 179}, {u"supe", 8839}, {u"szlig", 223},
-    {u"tau", 964}, {u"there4", 8756}, {u"theta", 952}, {u"thetasym", 977}, {u"thinsp", 8201},
-    {u"thorn", 254}, {u"tilde", 732}, {u"times", 215}, {u"trade", 8482}, {u"uArr", 8657},
-    {u"uacute", 250}, {u"uarr", 8593}, {u"ucirc", 251}, {u"ugrave", 249}, {u"uml", 168},
-    {u"upsih", 978}, {u"upsilon", 965}, {u"uuml", 252}, {u"weierp", 8472}, {u"xi", 958},
-    {u"yacute", 253}, {u"yen", 165}, {u"yuml", 255}, {u"zeta", 950}, {u"zwj", 8205},
-    {u"zwnj", 8204},
-};
-
-// The code point of a named entity, 0 when the name is none.
-char32_t entityCode(QStringView name)
-{
-    static const QHash<QStringView, char32_t> codes = [] {
-        QHash<QStringView, char32_t> h;
-        h.reserve(int(std::size(kEntities)));
-        for (const Entity &e : kEntities)
-            h.insert(QStringView(e.name), e.code);
-        return h;
-    }();
-    return codes.value(name, 0);
-}
 
 bool xmlChar(char32_t c)
 {
     return isXmlChar(c);
 }
 
-// A character an HTML page may hold as it stands: no control but tab, line
-// ends and form feed, no noncharacter, no lone surrogate half.
-bool htmlChar(char32_t c)
-{
-    if (c < 0x20)
-        return c == 0x9 || c == 0xA || c == 0xC || c == 0xD;
-    if (c >= 0x7F && c <= 0x9F)
-        return false;
-    if ((c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE)
-        return false;
-    return isXmlChar(c);
-}
-
-// Appends text[*i] (a surrogate pair whole) when `allowed` takes it; *i
-// ends on the last unit read.
-void appendAllowed(QString &out, const QString &text, qsizetype *i, bool (*allowed)(char32_t))
+// The code point at text[*i] (a surrogate pair whole, *i then on its
+// second half); a lone surrogate half as it stands.
+char32_t codeAt(const QString &text, qsizetype *i)
 {
     const QChar c = text[*i];
     if (c.isHighSurrogate() && *i + 1 < text.size() && text[*i + 1].isLowSurrogate()) {
-        if (allowed(QChar::surrogateToUcs4(c, text[*i + 1]))) {
-            out += c;
-            out += text[*i + 1];
-        }
         ++*i;
-    } else if (!c.isSurrogate() && allowed(c.unicode())) {
-        out += c;
+        return QChar::surrogateToUcs4(c, text[*i]);
     }
+    return c.unicode();
 }
 
+// text[*i] (a surrogate pair whole) into XML: a blank for a character
+// every page writes as one, left out when XML cannot hold it.
 void appendXmlChar(QString &out, const QString &text, qsizetype *i)
 {
-    if (isControl(text[*i].unicode()))
+    const qsizetype from = *i;
+    const char32_t c = codeAt(text, i);
+    if (shownAsBlank(c))
         out += u' ';
-    else
-        appendAllowed(out, text, i, xmlChar);
+    else if (xmlChar(c))
+        out += QStringView(text).mid(from, *i + 1 - from);
 }
 
 bool asciiLetter(QChar c)
@@ -146,13 +59,19 @@ int digitValue(QChar c)
     return (c.unicode() | 0x20) - u'a' + 10;
 }
 
-// What stands at text[at], an "&": a named reference ("&name;"), a numeric
-// one to a character XML allows ("&#8212;", "&#x2014;"), or neither.
+// What stands at text[at], an "&": a named reference ("&name;") or a
+// numeric one ("&#8212;", "&#x2014;"), each with its ";", or neither.
 struct Reference {
     enum Kind { None, Named, Numeric } kind = None;
     qsizetype length = 0;  // "&" to ";" inclusive
     QStringView name;      // of a named reference
+    // The characters it stands for: a named one's (none when HTML knows
+    // no such name), a numeric one's number (kBeyond beyond Unicode).
+    htmlentities::Codes codes;
+    bool upperX = false;   // "&#X...;", which XML does not take
 };
+
+constexpr char32_t kBeyond = 0x110000;
 
 Reference referenceAt(const QString &text, qsizetype at)
 {
@@ -160,18 +79,19 @@ Reference referenceAt(const QString &text, qsizetype at)
     qsizetype i = at + 1;
     if (i < n && text[i] == u'#') {
         ++i;
-        const bool hex = i < n && text[i] == u'x';
+        const bool hex = i < n && (text[i] == u'x' || text[i] == u'X');
+        const bool upperX = hex && text[i] == u'X';
         if (hex)
             ++i;
         const qsizetype digits = i;
         char32_t code = 0;
-        while (i < n && (hex ? hexDigit(text[i]) : asciiDigit(text[i])) && i - digits < 8) {
-            code = code * (hex ? 16 : 10) + char32_t(digitValue(text[i]));
+        while (i < n && (hex ? hexDigit(text[i]) : asciiDigit(text[i]))) {
+            code = std::min<char32_t>(kBeyond, code * (hex ? 16 : 10) + char32_t(digitValue(text[i])));
             ++i;
         }
-        if (i == digits || i >= n || text[i] != u';' || !xmlChar(code))
+        if (i == digits || i >= n || text[i] != u';')
             return {};
-        return {Reference::Numeric, i + 1 - at, {}};
+        return {Reference::Numeric, i + 1 - at, {}, {code, 0}, upperX};
     }
     const qsizetype start = i;
     if (i >= n || !asciiLetter(text[i]))
@@ -180,7 +100,23 @@ Reference referenceAt(const QString &text, qsizetype at)
         ++i;
     if (i >= n || text[i] != u';')
         return {};
-    return {Reference::Named, i + 1 - at, QStringView(text).mid(start, i - start)};
+    const QStringView name = QStringView(text).mid(start, i - start);
+    return {Reference::Named, i + 1 - at, name, htmlentities::codes(name), false};
+}
+
+// True when the reference stands for characters (not a blank): a named
+// one HTML knows, a numeric one to a character a page holds.
+bool readable(const Reference &r)
+{
+    return (r.kind == Reference::Named && r.codes.known())
+           || (r.kind == Reference::Numeric && !shownAsBlank(r.codes.first) && xmlChar(r.codes.first));
+}
+
+// A numeric reference that every page writes as a blank: to a control
+// character, a noncharacter, or no character at all.
+bool blankReference(const Reference &r)
+{
+    return r.kind == Reference::Numeric && !readable(r);
 }
 
 bool xmlPredefined(QStringView name)
@@ -223,23 +159,6 @@ QString htmlTextStrict(const QString &text)
     return markupEscaped(text, true);
 }
 
-namespace {
-// True when the "&" at text[at] starts a character reference HTML knows,
-// ";" included.
-bool htmlReferenceAt(const QString &text, qsizetype at)
-{
-    const Reference r = referenceAt(text, at);
-    if (r.kind == Reference::Named)
-        return r.name == u"apos" || entityCode(r.name) != 0;
-    if (r.kind != Reference::Numeric)
-        return false;
-    const QStringView digits = QStringView(text).mid(at + 2, r.length - 3);
-    bool ok = false;
-    const uint code = digits.startsWith(u'x') ? digits.mid(1).toUInt(&ok, 16) : digits.toUInt(&ok, 10);
-    return ok && htmlChar(code);
-}
-}  // namespace
-
 bool plainAscii(QStringView text)
 {
     const char16_t *p = text.utf16();
@@ -271,16 +190,21 @@ QString htmlCleaned(const QString &html)
             break;
         const char16_t c = text[i];
         if (c == u'&') {
-            if (!htmlReferenceAt(html, i))
+            const Reference r = referenceAt(html, i);
+            if (blankReference(r))
+                change(i, i + r.length, u" ");
+            else if (!readable(r))
                 change(i, i + 1, u"&amp;");
-        } else if (isControl(c)) {
-            change(i, i + 1, u" ");
+            if (r.kind != Reference::None)
+                i += r.length - 1;
         } else if (QChar::isHighSurrogate(c) && i + 1 < n && html[i + 1].isLowSurrogate()) {
-            if (!htmlChar(QChar::surrogateToUcs4(c, html[i + 1].unicode())))
-                change(i, i + 2, {});
+            if (shownAsBlank(QChar::surrogateToUcs4(c, html[i + 1].unicode())))
+                change(i, i + 2, u" ");
             ++i;
-        } else if (QChar::isSurrogate(c) || !htmlChar(c)) {
+        } else if (QChar::isSurrogate(c)) {
             change(i, i + 1, {});
+        } else if (shownAsBlank(c)) {
+            change(i, i + 1, u" ");
         }
     }
     if (out.isNull())
@@ -326,22 +250,29 @@ QString jsString(const QString &s)
 }
 
 namespace {
-// The "&" at *i in XML: a numeric reference or one of XML's own named ones
-// as it stands, another named one as its number, else "&amp;". Moves *i
+// The "&" at *i in XML: a numeric reference to a character XML holds or
+// one of XML's own named ones as it stands ("&#X" written "&#x"), another
+// named one HTML knows as the numbers of its characters, a reference to a
+// character every page writes as a blank a blank, else "&amp;". Moves *i
 // to the reference's last character.
 void appendXmlReference(QString &out, const QString &text, qsizetype *i)
 {
     const Reference r = referenceAt(text, *i);
-    const char32_t code = r.kind == Reference::Named ? entityCode(r.name) : 0;
-    if (r.kind == Reference::Numeric || (r.kind == Reference::Named && xmlPredefined(r.name))) {
-        out += QStringView(text).mid(*i, r.length);
-        *i += r.length - 1;
-    } else if (code != 0) {
-        out += QStringLiteral("&#") + QString::number(uint(code)) + u';';
-        *i += r.length - 1;
-    } else {
+    if (blankReference(r)) {
+        out += u' ';
+    } else if (!readable(r)) {
         out += QStringLiteral("&amp;");
+        return;
+    } else if (r.kind == Reference::Numeric || xmlPredefined(r.name)) {
+        out += QStringView(text).mid(*i, r.length);
+        if (r.upperX)
+            out[out.size() - r.length + 2] = u'x';
+    } else {
+        for (const char32_t code : {r.codes.first, r.codes.second})
+            if (code != 0)
+                out += QStringLiteral("&#") + QString::number(uint(code)) + u';';
     }
+    *i += r.length - 1;
 }
 }  // namespace
 
@@ -371,7 +302,7 @@ bool needsXmlCare(const QString &text)
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         if (u == u'&' || u == u'<' || u == u'>' || u == u'"' || isControl(u) || (u >= 0xD800 && u <= 0xDFFF)
-            || u >= 0xFFFE)
+            || (u >= 0xFDD0 && u <= 0xFDEF) || u >= 0xFFFE)
             return true;
     }
     return false;
@@ -415,21 +346,16 @@ QString decodedReferences(const QString &htmlValue)
             continue;
         }
         const Reference r = referenceAt(text, i);
-        char32_t code = 0;
-        if (r.kind == Reference::Numeric) {
-            const QStringView digits = QStringView(text).mid(i + 2, r.length - 3);
-            bool ok = false;
-            code = digits.startsWith(u'x') ? digits.mid(1).toUInt(&ok, 16) : digits.toUInt(&ok, 10);
-            if (!ok)
-                code = 0;
-        } else if (r.kind == Reference::Named) {
-            code = r.name == u"apos" ? U'\'' : entityCode(r.name);
-        }
-        if (code == 0) {
+        if (blankReference(r)) {
+            out += u' ';
+        } else if (readable(r)) {
+            for (const char32_t code : {r.codes.first, r.codes.second})
+                if (code != 0)
+                    out += QString::fromUcs4(&code, 1);
+        } else {
             out += u'&';
             continue;
         }
-        out += QString::fromUcs4(&code, 1);
         i += r.length - 1;
     }
     return out;
@@ -496,6 +422,21 @@ QString uriEncoded(const QString &reference)
                 out += u'%' + QString::number(uchar(byte), 16).toUpper().rightJustified(2, u'0');
             i += len - 1;
         }
+    }
+    return out;
+}
+
+QString idText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype from = i;
+        const char32_t c = codeAt(text, &i);
+        if (QChar::isSpace(c) || shownAsBlank(c) || QChar::isSurrogate(c))
+            out += u'_';
+        else
+            out += QStringView(text).mid(from, i + 1 - from);
     }
     return out;
 }

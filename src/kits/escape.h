@@ -28,12 +28,14 @@ QString htmlTextStrict(const QString &text);
 QString htmlAttribute(const QString &text);
 
 // HTML (its text and attribute values) as a strict parser reads it without
-// error: an "&" that starts no character reference HTML knows (a named one
-// with its ";", a numeric one to a character a page may hold) written
-// "&amp;"; a control character (isControl) a blank, so the words around
-// it stay apart; characters a page cannot hold (noncharacters, lone
-// surrogate halves) left out.
-//     "AT&T &mdash; R&D; &#0;\x0b." -> "AT&amp;T &mdash; R&amp;D; &amp;#0; ."
+// error, every page alike: a character reference HTML knows (a named one
+// with its ";", a numeric one to a character a page may hold) kept, so the
+// page shows its character; a numeric reference to a control character, a
+// noncharacter or no character at all a blank; any other "&" written
+// "&amp;", so it shows as typed; a control character or a noncharacter
+// (shownAsBlank) a blank, so the words around it stay apart; a lone
+// surrogate half left out.
+//     "AT&T &AMP; R&D; &#0;\x0b." -> "AT&amp;T &AMP; R&amp;D;   ."
 QString htmlCleaned(const QString &html);
 // True when htmlCleaned would change nothing because the text holds no
 // "&" and no character but printable ASCII (a quick test).
@@ -46,29 +48,31 @@ QString jsString(const QString &s);
 
 // Text for XML element content or a double-quoted XML attribute value, well
 // formed whatever it holds: "<", ">" and '"' escaped; "&" escaped unless it
-// starts a reference XML itself knows (&amp; &lt; &gt; &quot; &apos; or a
-// numeric reference to a character XML allows), so the converter's "&lt;"
-// is not escaped twice; "&mdash;" written "&#8212;"; a control character
-// a blank; other characters XML cannot hold left out.
+// starts a reference (as htmlCleaned reads them), so the converter's "&lt;"
+// is not escaped twice: XML's own five and numeric ones stay, any other
+// named one becomes the numbers of its characters ("&mdash;" "&#8212;"),
+// one to a character every page writes as a blank a blank; such a
+// character a blank; other characters XML cannot hold left out.
 QString xmlText(const QString &text);
 
 // The text between the tags of HTML made fit for an XML file that no DTD
-// explains: every named entity of HTML a numeric reference (XML's own five
-// stay), an "&" that starts no reference "&amp;", "<" "&lt;", ">" "&gt;"
-// (so no "]]>" can form, also where two pieces of text meet), a control
-// character a blank, other characters XML cannot hold left out.
+// explains: every reference as xmlText writes it, an "&" that starts none
+// "&amp;", "<" "&lt;", ">" "&gt;" (so no "]]>" can form, also where two
+// pieces of text meet), a control character or a noncharacter a blank,
+// other characters XML cannot hold left out.
 //     "A &mdash; B &amp; C" -> "A &#8212; B &amp; C"
 //     "AT&T ]]> x\x0by"    -> "AT&amp;T ]]&gt; x y"
 QString xmlFromHtmlText(const QString &htmlText);
 
-// An HTML attribute value as the characters it stands for: named and
-// numeric references resolved, anything else (a stray "&") kept.
-//     "a&amp;b &lt;2 &mdash; AT&T" -> "a&b <2 \u2014 AT&T"
+// An HTML attribute value as the characters it stands for: references
+// read as htmlCleaned reads them (one to a control character, a
+// noncharacter or no character a blank), anything else (a stray "&") kept.
+//     "a&amp;b &lt;2 &mdash; AT&T &AMP;" -> "a&b <2 \u2014 AT&T &"
 QString decodedReferences(const QString &htmlValue);
 
 // Plain text inside a double-quoted XML attribute value: "&", "<", ">"
-// and '"' escaped, a control character a blank, other characters XML
-// cannot hold left out.
+// and '"' escaped, a control character or a noncharacter a blank, other
+// characters XML cannot hold left out.
 //     "a&b <\"c\">" -> "a&amp;b &lt;&quot;c&quot;&gt;"
 QString xmlAttributeValue(const QString &plain);
 
@@ -83,19 +87,30 @@ QString fromCaption(const QString &caption);
 bool isXmlChar(char32_t c);
 
 // True for a control character of the text: C0 but tab, line feed and
-// carriage return, DEL and C1. Every page writes it as a blank; no id
-// holds one.
+// carriage return, DEL and C1.
 inline bool isControl(char32_t c)
 {
     return (c < 0x20 && c != 0x9 && c != 0xA && c != 0xD) || (c >= 0x7F && c <= 0x9F);
 }
-// True for white space of HTML (blank, tab, line feed, form feed, carriage
-// return) or a control character: what an id cannot hold.
-inline bool isBlankOrControl(QChar c)
+// True for a noncharacter: U+FDD0 to U+FDEF and the last two code points
+// of every plane.
+inline bool isNoncharacter(char32_t c)
 {
-    const char16_t u = c.unicode();
-    return u == u' ' || u == u'\t' || u == u'\n' || u == u'\r' || isControl(u);
+    return (c >= 0xFDD0 && c <= 0xFDEF) || ((c & 0xFFFE) == 0xFFFE && c <= 0x10FFFF);
 }
+// True for a character that every page writes as a blank: a control
+// character or a noncharacter (and so does a reference to one, or to no
+// character at all).
+inline bool shownAsBlank(char32_t c)
+{
+    return isControl(c) || isNoncharacter(c);
+}
+
+// An id as every page can hold it: each white space (the no-break space
+// and the other spaces of Unicode included), control character,
+// noncharacter and lone surrogate half "_".
+//     "Evil\u00a0Book\tTwo" -> "Evil_Book_Two"
+QString idText(const QString &text);
 
 // A URI reference with every character a URI cannot hold percent-encoded
 // (as UTF-8): blanks, controls, non-ASCII, '"', "<", ">", "\", "^", "`",

@@ -46,11 +46,7 @@ QString noteKey(const QString &label)
         }
         text.append(label[i]);
     }
-    text = escape::decodedReferences(text);
-    for (QChar &c : text)
-        if (escape::isBlankOrControl(c))
-            c = u'_';
-    return text;
+    return escape::idText(escape::decodedReferences(text));
 }
 
 namespace {

@@ -53,7 +53,7 @@ bool bookPageId(const QString &id);
 
 // The key of a note's ids from its label as the block HTML shows it: the
 // label's text without its tags, its character references read, every
-// white space or control character "_" (an id holds neither).
+// white space, control character or noncharacter "_" (escape::idText).
 QString noteKey(const QString &label);
 
 // Every id of the converted book unique, as told above.

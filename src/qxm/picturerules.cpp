@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <vector>
 
 namespace picturerules {
 
@@ -84,8 +85,40 @@ QString nameOfAddress(const QString &address)
     return afterSlashes(address, 8);
 }
 
-QString linkTarget(const QString &address)
+namespace {
+
+// The address without what ends the sentence it stands in: its last
+// ".", ",", ";", ":", "!" and "?", and a last ")" that closes no "(" of
+// the address, as long as one of them ends it.
+QStringView withoutTrailingPunctuation(QStringView address)
 {
+    qsizetype end = address.size();
+    auto sentence = [](QChar c) {
+        return c == u'.' || c == u',' || c == u';' || c == u':' || c == u'!' || c == u'?';
+    };
+    if (end == 0 || !(sentence(address[end - 1]) || address[end - 1] == u')'))
+        return address;
+    // Which ")" close a "(" before them.
+    std::vector<bool> closes(size_t(end), false);
+    int open = 0;
+    for (qsizetype k = 0; k < end; ++k) {
+        if (address[k] == u'(') {
+            ++open;
+        } else if (address[k] == u')' && open > 0) {
+            --open;
+            closes[size_t(k)] = true;
+        }
+    }
+    while (end > 0 && (sentence(address[end - 1]) || (address[end - 1] == u')' && !closes[size_t(end - 1)])))
+        --end;
+    return address.left(end);
+}
+
+}  // namespace
+
+QString linkTarget(const QString &typed)
+{
+    const QString address = withoutTrailingPunctuation(typed).toString();
     const qsizetype colon = address.indexOf(QLatin1String("://"));
     if (colon < 0)
         return {};
@@ -97,6 +130,9 @@ QString linkTarget(const QString &address)
     while (to < address.size() && address[to] != u'/' && address[to] != u'?' && address[to] != u'#')
         ++to;
     const QString authority = address.mid(from, to - from);
+    // User info names a host to the reader that the link does not go to.
+    if (authority.contains(u'@'))
+        return {};
     QUrl url;
     url.setScheme(QStringLiteral("http"));
     url.setAuthority(authority, QUrl::StrictMode);

@@ -9,8 +9,11 @@
 //     picturerules::webPictureAddress("Look http://a.com/x.JPG?s=2") -> "http://a.com/x.jpg"
 //     picturerules::nameOfAddress("http://a.com/p/x.jpg")        -> "x.jpg"
 //     picturerules::linkTarget("http://\u4f8b\u3048.jp/a b")      -> "http://xn--r8jz45g.jp/a%20b"
+//     picturerules::linkTarget("http://a.com/x).")              -> "http://a.com/x"
+//     picturerules::linkTarget("http://a.com/w_(b)")             -> "http://a.com/w_(b)"
 //     picturerules::linkTarget("HTTP"), ("http:x"), ("http://[::1"),
-//                              ("http://x.com:99999")            -> ""
+//                              ("http://x.com:99999"),
+//                              ("http://bank.com@evil.com/")    -> ""
 //     html.startsWith(picturerules::noteAnchorOpening)           a note's anchor paragraph
 
 #include <QLatin1String>
@@ -50,10 +53,14 @@ QString nameOfAddress(const QString &address);
 // The target of a link to the address (its characters as the author
 // typed them, references read): an absolute http or https address whose
 // host QUrl accepts in strict mode, with a port of 1 to 65535 when it
-// has one. Its host is written in punycode when it holds other letters,
-// and every character a URL cannot hold percent-encoded; the rest stands
-// as written. Empty for any other text, which is no link. A target given
-// again comes back as it is.
+// has one. It ends before the punctuation that ends the sentence around
+// it: its last ".", ",", ";", ":", "!", "?" and a last ")" that closes no
+// "(" of it, as long as one ends it. Its host is written in punycode when
+// it holds other letters, and every character a URL cannot hold
+// percent-encoded; the rest stands as written. Empty for any other text,
+// which is no link, and for an address with user info (an "@" between
+// the "//" and the first "/", "?" or "#"), whose text names another host
+// than the one it leads to. A target given again comes back as it is.
 QString linkTarget(const QString &address);
 
 // How the anchor paragraph of a note reference begins (its id follows):

@@ -272,6 +272,29 @@ QString markedPlain(QStringView marked)
     return out;
 }
 
+std::vector<qsizetype> markCloses(QStringView marked)
+{
+    // A close ends a mark when one of its kind is open (resolveMarks):
+    // marks are all inline, so a count per mark tells.
+    std::vector<int> open(marks().size());
+    std::vector<qsizetype> closes;
+    for (qsizetype i = nextReserved(marked, 0); i < marked.size(); i = nextReserved(marked, i + 1)) {
+        const QChar c = marked[i];
+        const int k = tokenMark(c);
+        if (c.unicode() == kEscape)
+            ++i;
+        else if (k < 0)
+            continue;
+        else if (tokenOpens(c))
+            ++open[size_t(k)];
+        else if (open[size_t(k)] > 0) {
+            --open[size_t(k)];
+            closes.push_back(i);
+        }
+    }
+    return closes;
+}
+
 bool closesMark(QChar c)
 {
     return tokenMark(c) >= 0 && !tokenOpens(c);
@@ -318,10 +341,9 @@ QString headingId(const QString &headingText, const QString &eol)
 
     t = textops::trim(t).toLower();
     t = textops::trim(textops::replaceAll(t, QStringLiteral("#"), QString()));
-    // No white space and no control character: an id holds neither.
-    for (QChar &c : t)
-        if (escape::isBlankOrControl(c))
-            c = u'_';
+    // No white space, no control character, no noncharacter: an id holds
+    // none of them.
+    t = escape::idText(t);
     for (QChar c : {u'.', u'\'', u';', u':', u',', u'!', u'?'})
         t.replace(c, u'_');
     for (int pass = 0; pass < 2; ++pass)

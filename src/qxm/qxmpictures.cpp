@@ -10,6 +10,9 @@
 #include <QImageReader>
 #include <QUrl>
 
+#include <algorithm>
+#include <optional>
+
 namespace qxm {
 
 using picturerules::afterSlashes;
@@ -126,11 +129,20 @@ qsizetype linkTextEnd(const QString &t, qsizetype start, const QString &eol, boo
     return end;
 }
 
-// The marks that close at the end of a stretch belong around it.
-qsizetype withoutClosingMarks(const QString &t, qsizetype start, qsizetype end)
+// The marks that close at the end of a stretch belong around it; a close
+// with none of its mark open shows as its character, which is the
+// stretch's own (`closes`: markCloses of the text, found when first
+// asked for).
+qsizetype withoutClosingMarks(const QString &t, qsizetype start, qsizetype end,
+                              std::optional<std::vector<qsizetype>> &closes)
 {
-    while (end > start && closesMark(t[end - 1]))
+    while (end > start && closesMark(t[end - 1])) {
+        if (!closes)
+            closes = markCloses(t);
+        if (!std::binary_search(closes->cbegin(), closes->cend(), end - 1))
+            break;
         --end;
+    }
     return end;
 }
 
@@ -175,21 +187,23 @@ QString webPass(const QString &workingText, const QString &eol, WebContext &web,
     // The first address becomes a link: the first "http" that starts an
     // address a link may lead to (picturerules::linkTarget); any other
     // stays text. Its text runs to the end of its line (of its cell in a
-    // table); its target is the address alone, up to the first blank.
-    // Marks that close where either ends stay around the link.
+    // table); its target is the address alone, up to the first blank, as
+    // linkTarget trims it. Marks that close where either ends stay around
+    // the link.
     qsizetype start = -1, end = -1;
     QString target;
+    std::optional<std::vector<qsizetype>> closes;
     for (qsizetype at = text::find(workingText, http); at >= 0 && target.isEmpty();
          at = text::find(workingText, http, at + 1)) {
         start = at;
         end = linkTextEnd(workingText, start, eol, table);
         while (end > start && space(workingText[end - 1]))
             --end;
-        end = withoutClosingMarks(workingText, start, end);
+        end = withoutClosingMarks(workingText, start, end, closes);
         qsizetype addressEnd = start;
         while (addressEnd < end && !space(workingText[addressEnd]))
             ++addressEnd;
-        addressEnd = withoutClosingMarks(workingText, start, addressEnd);
+        addressEnd = withoutClosingMarks(workingText, start, addressEnd, closes);
         target = picturerules::linkTarget(
             escape::decodedReferences(markedPlain(QStringView(workingText).mid(start, addressEnd - start))));
     }

@@ -69,6 +69,9 @@ QString resolveMarks(const QString &marked);
 QString markedPlain(QStringView marked);
 // True for the token of a mark that closes.
 bool closesMark(QChar c);
+// Where the tokens stand that close a mark open before them, in order; a
+// closing token with none of its kind open shows as its character.
+std::vector<qsizetype> markCloses(QStringView marked);
 
 struct WebContext {
     FolderItem imagesFolder;

@@ -145,9 +145,11 @@ inline QStringList xmlValues(const QString &xml, const QString &name, const QStr
 // Lines an author may well write that trip pages up: stray and crossing
 // marks, marks around links, "]]>" in a paragraph, a heading, a table and
 // a note, links in tables, ids that collide, words that hold "http" and
-// addresses that are none, white space and "autotoc" in headings, control
-// characters, pictures whose names differ only in letter case and a
-// damaged one. Each is a chapter (its heading first) of a book of its own
+// addresses that are none, addresses with user info and with the
+// sentence's punctuation after them, white space (the no-break space too)
+// and "autotoc" in headings and notes, control characters, noncharacters,
+// character references, pictures whose names differ only in letter case,
+// a damaged one and a PNG named ".jpg". Each is a chapter (its heading first) of a book of its own
 // (hostileLineBook), or all of them of one book (hostileLinesBook).
 // - hrefs: links every page must have; packagedHrefs: links the pages of
 //   the output folders must have (the HTML5 folder's page, the XHTML and
@@ -212,6 +214,38 @@ inline std::vector<HostileLine> hostileLines()
          {{"twin-upper.jpg", "Twin.jpg"}, {"twin-lower.jpg", "twin.jpg"}}},
         {"a damaged picture", "Damaged\n\nhttp://example.com/pictures/broken.jpg", {}, {},
          {"http://example.com/pictures/broken.jpg"}, {{"broken.jpg", "broken.jpg"}}, {"broken.jpg"}},
+        {"a PNG named .jpg", "Png\n\nhttp://example.com/pictures/pngbytes.jpg", {}, {}, {},
+         {{"png-bytes.png", "pngbytes.jpg"}}},
+        // An address with user info is no link: its text names a host it
+        // does not lead to.
+        {"addresses with user info",
+         "User Info\n\nPay at http://bank.example.com@evil.example/login now.\n\nhttp://user:pass@example.com/\n\n"
+         "Log in at https://me@example.com or http://example.com/login today.",
+         {"http://example.com/login"},
+         {"Pay at http://bank.example.com@evil.example/login now.", "http://user:pass@example.com/",
+          "Log in at https://me@example.com or http://example.com/login today."}},
+        // The target ends before the sentence's punctuation, the text as
+        // typed; an underscore that closes nothing is the address's own.
+        {"punctuation after addresses",
+         "Punctuation\n\n(see http://example.com/paren)\n\nhttp://example.com/dot.\n\n"
+         "http://example.com/a_b_ under.\n\nhttp://en.example.org/wiki/Foo_(bar), then!\n\n"
+         "_in italics http://example.com/it._ ends.",
+         {"http://example.com/paren", "http://example.com/dot", "http://example.com/a_b_",
+          "http://en.example.org/wiki/Foo_(bar)", "http://example.com/it"},
+         {"(see http://example.com/paren)", "http://example.com/dot.", "http://example.com/a_b_ under.",
+          "http://en.example.org/wiki/Foo_(bar), then!", "in italics http://example.com/it. ends."}},
+        {"white space of every kind in ids",
+         "Evil\u00a0Book\n\nA note [a\u00a0b] here." + six + "Thin\u2009and\u3000wide\n\nOne.\n\n[a\u00a0b] Its note.",
+         {}},
+        // A reference HTML knows shows its character; one to a control
+        // character is a blank, as the character is.
+        {"character references",
+         "References\n\nText &AMP; and &#12;here, &NotEqualTilde; &#X41; &copy; but AT&T &bogus; &copy stay.", {},
+         {"Text & and here, \u2242\u0338 A \u00a9 but AT&T &bogus; &copy stay."}},
+        // Noncharacters are blanks, as control characters are: no line
+        // break comes of them.
+        {"noncharacters", "Non\uffffcharacters\n\nA\ufffeB\uffffC\n\ufffe line\ufdd0end\U0010FFFF.", {},
+         {"Non characters", "A B C line end ."}},
         {"every kind of block",
          "Blocks\n\n1 numbered\n\n one blank\n\n  two\n\n   three\n\n    four\n\n     five\n\n      six\n\n"
          " > quote\n > more\n\n : colon quote\n\n ; term:\n\n ; definition\n\n # one\n # two\n\n"

@@ -170,7 +170,8 @@ private slots:
         QTest::newRow("hostile book") << hostileBook() << true << QStringList{};
         QTest::newRow("marks, headings, links, pictures") << marksBook() << true << QStringList{"cat.jpg"};
         QTest::newRow("pictures by their web addresses") << marksBook() << false << QStringList{};
-        QTest::newRow("hostile lines") << hostileLinesBook() << true << QStringList{"Twin.jpg", "twin-2.jpg"};
+        QTest::newRow("hostile lines") << hostileLinesBook() << true
+                                       << QStringList{"Twin.jpg", "twin-2.jpg", "pngbytes.png"};
         QTest::newRow("corpus book") << corpusbook::readBook(corpusNovel()) << true << QStringList{};
     }
     void epubcheckAndXmllint()
@@ -208,6 +209,10 @@ private slots:
         QVERIFY(!QTest::currentTestFailed());
         if (!warnings.isEmpty())
             qInfo().noquote() << "epubcheck warnings:\n" + warnings.join(u'\n');
+        // Every picture's name tells the type its bytes are (PKG-022: a
+        // PNG named ".jpg").
+        const QStringList misnamed = warnings.filter(QStringLiteral("PKG-022"));
+        QVERIFY2(misnamed.isEmpty(), qPrintable(misnamed.join(u'\n')));
     }
 
     // A second run after a picture's local copy has gone: the pictures the
@@ -242,7 +247,7 @@ private slots:
         auto pictures = [&](const QString &folder) {
             return QDir(root + u'/' + folder).entryList({"*.jpg"}, QDir::Files, QDir::Name);
         };
-        const QString mapped = ebookpictures::packageName(names[2]);
+        const QString mapped = ebookpictures::packageName(names[2], "image/jpeg");
         QVERIFY(mapped.startsWith("__ber-") && mapped.endsWith(".jpg"));
         for (const QString &folder : folders) {
             QCOMPARE(pictures(folder), (QStringList{mapped, "cat.jpg", "dog.jpg"}));

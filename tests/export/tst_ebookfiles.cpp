@@ -210,7 +210,9 @@ private slots:
         QTest::newRow("cdata end across pieces") << "[<a href=\"#n\">x ]</a>]> y" << "[<a href=\"#n\">x ]</a>]&gt; y";
         QTest::newRow("named entities") << "&mdash;&nbsp;&ldquo;&eacute; &amp;&lt;&gt;&quot;&apos; &#169;&#x2014;"
                                         << "&#8212;&#160;&#8220;&#233; &amp;&lt;&gt;&quot;&apos; &#169;&#x2014;";
-        QTest::newRow("stray ampersands") << "AT&T &bogus; &#0; &" << "AT&amp;T &amp;bogus; &amp;#0; &amp;";
+        QTest::newRow("every reference HTML knows") << "&AMP; &NotEqualTilde; &#X41;" << "&#38; &#8770;&#824; &#x41;";
+        // A reference to a control character is a blank, as the character is.
+        QTest::newRow("stray ampersands") << "AT&T &bogus; &#0;&#12; &" << "AT&amp;T &amp;bogus;    &amp;";
         QTest::newRow("markup in a value") << "<a href=\"http://x.org</span>&rdquo;\">x</a>"
                                            << QString::fromUtf8("<a href=\"http://x.org&lt;/span&gt;\u201d\">x</a>");
         QTest::newRow("text lt") << "a < b <3 </ c" << "a &lt; b &lt;3 &lt;/ c";
@@ -423,17 +425,22 @@ private slots:
                 texts[e.path] = e.text;
         }
         // A name a reader may not take gets a plain one of its own.
-        const QString myCat = ebookpictures::packageName("my cat.jpg");
+        const QString myCat = ebookpictures::packageName("my cat.jpg", "image/jpeg");
         QVERIFY(myCat.startsWith("my_cat-") && myCat.endsWith(".jpg") && myCat.size() == 19);
-        QCOMPARE(ebookpictures::packageName("my cat.jpg"), myCat);
-        QVERIFY(ebookpictures::packageName("my_cat.jpg") != myCat);
+        QCOMPARE(ebookpictures::packageName("my cat.jpg", "image/jpeg"), myCat);
+        QVERIFY(ebookpictures::packageName("my_cat.jpg", "image/jpeg") != myCat);
+        // A copy's name ends with an extension of the type its bytes are.
+        QCOMPARE(ebookpictures::packageName("png.jpg", "image/png"), QString("png.png"));
+        QCOMPARE(ebookpictures::packageName("Cat.JPEG", "image/jpeg"), QString("Cat.JPEG"));
+        QCOMPARE(ebookpictures::packageName("a.PNG", "image/gif"), QString("a.gif"));
+        QVERIFY(ebookpictures::packageName("my cat.jpg", "image/png").startsWith(myCat.chopped(4) + ".png"));
         QStringList expected;
         for (const QString folder : {"howto-epub/", "howto-html5/", "howto-mobi/"})
-            for (const QString &name : {QString("CAT-2.jpg"), QString("cat.jpg"), myCat, QString("png.jpg")})
+            for (const QString &name : {QString("CAT-2.jpg"), QString("cat.jpg"), myCat, QString("png.png")})
                 expected.append(folder + name);
         QCOMPARE(copies.keys(), expected);
         QCOMPARE(copies["howto-mobi/cat.jpg"], jpeg);
-        QCOMPARE(copies["howto-epub/png.jpg"], png);
+        QCOMPARE(copies["howto-epub/png.png"], png);
         QCOMPARE(copies["howto-html5/CAT-2.jpg"], readBytes(fixture("pictures/twin-upper.jpg")));
         QCOMPARE(skipped.size(), 6);
         const QStringList reasons = {"dog.jpg (no copy in the images folder)",
@@ -448,17 +455,22 @@ private slots:
                      qPrintable(reason + " in " + skipped.join(u'\n')));
         for (const QString opf : {"howto-epub/howto.opf", "howto-mobi/howto-mobi.opf"}) {
             const QString &package = texts[opf];
-            QCOMPARE(xmlValues(package, "item", "id").mid(2), (QStringList{"cat.jpg", myCat, "png.jpg", "CAT-2.jpg"}));
-            QCOMPARE(xmlValues(package, "item", "href").mid(2), (QStringList{"cat.jpg", myCat, "png.jpg", "CAT-2.jpg"}));
+            QCOMPARE(xmlValues(package, "item", "id").mid(2), (QStringList{"cat.jpg", myCat, "png.png", "CAT-2.jpg"}));
+            QCOMPARE(xmlValues(package, "item", "href").mid(2), (QStringList{"cat.jpg", myCat, "png.png", "CAT-2.jpg"}));
             QCOMPARE(xmlValues(package, "item", "media-type").mid(2),
                      (QStringList{"image/jpeg", "image/jpeg", "image/png", "image/jpeg"}));
         }
         for (const QString page : {"howto-epub/howto.html", "howto-mobi/howto-mobi.html"}) {
             const QString &xhtml = texts[page];
-            QCOMPARE(xmlValues(xhtml, "img", "src"), (QStringList{"cat.jpg", "cat.jpg", myCat, "png.jpg", "CAT-2.jpg"}));
+            QCOMPARE(xmlValues(xhtml, "img", "src"), (QStringList{"cat.jpg", "cat.jpg", myCat, "png.png", "CAT-2.jpg"}));
             for (const QString name : {"dog.jpg", "fake.jpg", "out.jpg", "broken.jpg", "cut.jpg", "cutpng.jpg"})
                 QVERIFY2(xhtml.contains("<a href=\"http://a.org/" + name + "\">" + name + "</a>"), qPrintable(name));
         }
+        // The HTML5 folder's page names the copy; the Desktop's page the
+        // author's own file.
+        QVERIFY(texts["howto-html5/howto.html"].contains("src=\"png.png\""));
+        QVERIFY(!texts["howto-html5/howto.html"].contains("\"png.jpg\""));
+        QVERIFY(texts["howto5.html"].contains("src=\"png.jpg\""));
         // Without an images folder the pictures keep their web addresses:
         // links, nothing copied, nothing in the manifest.
         const Book remote = convertBook("Pictures\n\nby Me" + six + "Cats\n\nhttp://a.org/p/cat.jpg\n", QString(),
@@ -486,14 +498,20 @@ private slots:
         QTest::newRow("html entity") << "caf&eacute; &nbsp;" << "caf&#233; &#160;";
         QTest::newRow("entity case") << "&MDASH; &Eacute;" << "&amp;MDASH; &#201;";
         QTest::newRow("numeric") << "&#169; &#x2014;" << "&#169; &#x2014;";
-        QTest::newRow("numeric not xml") << "&#0; &#x1; &#X41; &#xD800;" << "&amp;#0; &amp;#x1; &amp;#X41; &amp;#xD800;";
+        // A reference to no character a page holds is a blank.
+        QTest::newRow("numeric not xml") << "&#0; &#x1; &#xD800; &#xFFFF; &#x110000; &#99999999999;"
+                                         << "           ";
+        QTest::newRow("numeric, a capital X") << "&#X41;" << "&#x41;";
+        QTest::newRow("every name HTML knows") << "&AMP; &LT;" << "&#38; &#60;";
         QTest::newRow("no semicolon") << "AT&T &copy &#12" << "AT&amp;T &amp;copy &amp;#12";
         QTest::newRow("unknown name") << "&bogus;" << "&amp;bogus;";
         QTest::newRow("cdata end") << "]]>" << "]]&gt;";
         QTest::newRow("control chars: blanks") << QString("a\x01" "b\x0c" "c\x7f" "d\td\ne") << "a b c d\td\ne";
         QTest::newRow("astral") << QString::fromUtf8("\U0001F600") << QString::fromUtf8("\U0001F600");
         QTest::newRow("lone surrogate") << (QString("a") + QChar(0xD800) + "b") << "ab";
-        QTest::newRow("noncharacter") << (QString("a") + QChar(0xFFFE) + "b") << "ab";
+        QTest::newRow("noncharacters: blanks") << (QString("a") + QChar(0xFFFE) + "b" + QChar(0xFDD0) + "c"
+                                                  + QString::fromUcs4(U"\U0001FFFF") + "d")
+                                               << "a b c d";
         QTest::newRow("empty") << "" << "";
     }
     void escapeXmlText()
@@ -516,13 +534,21 @@ private slots:
         QTest::addColumn<QString>("html");
         QTest::newRow("plain") << "a <b>c</b> d" << "a <b>c</b> d";
         QTest::newRow("references kept") << "&mdash;&lt;&amp;&apos;&#169;&#x2014;" << "&mdash;&lt;&amp;&apos;&#169;&#x2014;";
-        QTest::newRow("stray ampersands") << "AT&T R&D; &bogus; &copy &#0; &#x7f; &"
-                                          << "AT&amp;T R&amp;D; &amp;bogus; &amp;copy &amp;#0; &amp;#x7f; &amp;";
+        // A reference HTML knows shows its character; any other "&" shows as
+        // typed, on every page alike.
+        QTest::newRow("references HTML knows") << "&AMP; &NotEqualTilde; &#X41; &#x1F600;"
+                                               << "&AMP; &NotEqualTilde; &#X41; &#x1F600;";
+        QTest::newRow("stray ampersands") << "AT&T R&D; &bogus; &copy &MDASH; &"
+                                          << "AT&amp;T R&amp;D; &amp;bogus; &amp;copy &amp;MDASH; &amp;";
+        // A reference to a control character, a noncharacter or none is a
+        // blank, as the character is.
+        QTest::newRow("references to no character a page holds")
+            << "a&#0;b&#x7f;c&#12;d&#xFFFE;e&#xD800;f&#x110000;g&#99999999999;h" << "a b c d e f g h";
         // A control character is a blank, so the words around it stay apart.
         QTest::newRow("characters a page cannot hold")
             << (QString("a\x0b" "b\x07" "c\x7f" "d") + QChar(0x85) + "e" + QChar(0xFDD0) + "f" + QChar(0xFFFE) + "g"
                 + QChar(0xD800) + "h")
-            << "a b c d efgh";
+            << "a b c d e f gh";
         QTest::newRow("white space and far characters stay, a form feed a blank")
             << QString::fromUtf8("a\tb\nc\fd\re \U0001F600") << QString::fromUtf8("a\tb\nc d\re \U0001F600");
     }
@@ -532,6 +558,38 @@ private slots:
         QFETCH(QString, html);
         QCOMPARE(escape::htmlCleaned(text), html);
         QCOMPARE(escape::htmlCleaned(html), html);
+    }
+
+    // An id of every page: white space of any kind, control characters,
+    // noncharacters and lone surrogate halves "_", the rest as it is.
+    void escapeIdText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("plain") << "note-end-a.1" << "note-end-a.1";
+        QTest::newRow("blanks and tabs") << "a b\tc\nd\re\ff" << "a_b_c_d_e_f";
+        QTest::newRow("no-break and other spaces") << "a\u00a0b\u2009c\u3000d\u1680e\u2029f" << "a_b_c_d_e_f";
+        QTest::newRow("controls") << QString("a\x01" "b\x7f" "c\u0085" "d") << "a_b_c_d";
+        QTest::newRow("noncharacters") << QString("a") + QChar(0xFDD0) + "b" + QChar(0xFFFE) + "c"
+                                              + QString::fromUcs4(U"\U0001FFFF") + "d"
+                                       << "a_b_c_d";
+        QTest::newRow("lone surrogate") << QString("a") + QChar(0xD800) + "b" << "a_b";
+        QTest::newRow("letters stay") << QString::fromUcs4(U"\u00fc\u4f8b\U0001F600") << QString::fromUcs4(U"\u00fc\u4f8b\U0001F600");
+    }
+    void escapeIdText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, id);
+        QCOMPARE(escape::idText(text), id);
+    }
+
+    // An attribute value as its characters: references read as the pages
+    // read them.
+    void escapeDecodedReferences()
+    {
+        QCOMPARE(escape::decodedReferences("a&amp;b &lt;2 &mdash; AT&T &AMP; &NotEqualTilde; &#X41; &bogus; &copy"),
+                 QString::fromUcs4(U"a&b <2 \u2014 AT&T & \u2242\u0338 A &bogus; &copy"));
+        QCOMPARE(escape::decodedReferences("a&#12;b&#0;c&#xFFFF;d&#x110000;e"), QString("a b c d e"));
     }
 
     void authorAndFileAs_data()

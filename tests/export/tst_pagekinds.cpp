@@ -7,6 +7,7 @@
 #include "app/bookfile.h"
 #include "corpusbook.h"
 #include "ebooksupport.h"
+#include "export/ebookpictures.h"
 #include "export/ebookset.h"
 #include "kits/pagetemplate.h"
 #include "kits/picturecheck.h"
@@ -91,15 +92,19 @@ private slots:
     // Each page parses without error (the book page and its Desktop copy
     // before their first "</body>", after which the book page's described
     // second end of document stands), every id is unique, not empty and
-    // holds no white space or control character, every address is one a
-    // URL holds as it stands, every link leads somewhere (a real web
-    // address, an id of the page, a heading's described link), no block
+    // holds no white space (the no-break space included), control
+    // character or noncharacter, every address is one a URL holds as it
+    // stands, every link leads somewhere (a real web address, an id of the
+    // page, a heading's described link), no link's address holds user
+    // info or ends in the punctuation of the sentence around it, no block
     // stands in a paragraph, heading or link, every block's marks close
     // within it, no chunk holds anything of another block, the links lead
     // where the text says, the page holds every word of the book in order
-    // and shows each double quote once, and it shows what the line must.
-    // The output folders hold only pictures that decode whole, none two
-    // whose names differ only in letter case, and say which they left out.
+    // and shows each double quote once, it shows what the line must, and
+    // it breaks no line the author did not (a line end and a blank).
+    // The output folders hold only pictures that decode whole, each named
+    // with an extension of the type its bytes are, none two whose names
+    // differ only in letter case, and say which they left out.
     void hostileLines()
     {
         QFETCH(int, line);
@@ -132,14 +137,17 @@ private slots:
             const QString what = page.name + ": " + QString::fromUtf8(QJsonDocument(r).toJson(QJsonDocument::Compact));
             QVERIFY2(!r.contains("failed"), qPrintable(what));
             QVERIFY2(strings(r[page.wholeDocument ? "errors" : "errorsBeforeBody"]).isEmpty(), qPrintable(what));
-            for (const char *none : {"duplicateIds", "emptyIds", "badAddresses", "deadLinks", "blocksInPhrasing",
-                                     "chunksUnlike", "shownMissing"})
+            for (const char *none : {"duplicateIds", "emptyIds", "badAddresses", "deadLinks", "userInfoLinks",
+                                     "untrimmedTargets", "blocksInPhrasing", "chunksUnlike", "shownMissing"})
                 QVERIFY2(r[none].toArray().isEmpty(), qPrintable(QString(none) + " in " + what));
             QCOMPARE(r["paragraphsInMarks"].toInt(), 0);
             QVERIFY2(r["wordsMissing"].isNull(), qPrintable(what));
             QVERIFY2(r["quotesUnlike"].isNull(), qPrintable(what));
             for (const QString &href : hostile.hrefs + (page.packaged ? hostile.packagedHrefs : QStringList()))
                 QVERIFY2(page.text.contains("href=\"" + href + "\""), qPrintable(page.name + ": no link to " + href));
+            // A line break only where the author typed one.
+            if (!text.contains("\n "))
+                QVERIFY2(!page.text.contains("<br", Qt::CaseInsensitive), qPrintable(page.name));
             // No "]]>" reaches an XML file.
             if (page.kind == "xml")
                 QVERIFY2(!page.text.contains("]]>"), qPrintable(page.name));
@@ -165,8 +173,14 @@ private slots:
             const QString folded = e.path.toCaseFolded();
             QVERIFY2(!seen.contains(folded), qPrintable(e.path + " and " + seen.value(folded)));
             seen.insert(folded, e.path);
-            if (e.isBytes())
+            if (e.isBytes()) {
                 QVERIFY2(picturecheck::decodeProblem(e.bytes).isEmpty(), qPrintable(e.path));
+                const QString type = ebookpictures::mediaType(e.bytes);
+                const QString extension = e.path.mid(e.path.lastIndexOf(u'.')).toLower();
+                QVERIFY2(type == (extension == ".png" ? "image/png" : extension == ".gif" ? "image/gif" : "image/jpeg")
+                             && QStringList({".jpg", ".jpeg", ".png", ".gif"}).contains(extension),
+                         qPrintable(e.path + " holds " + type));
+            }
         }
         for (const QString &name : hostile.notPackaged) {
             QVERIFY2(skipped.contains(name), qPrintable(name));

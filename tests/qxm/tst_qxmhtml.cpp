@@ -434,8 +434,34 @@ private slots:
         QTest::newRow("a host in other letters in punycode")
             << "IDN http://\u4f8b\u3048.jp/\u00fc"
             << p + "IDN <a href=\"http://xn--r8jz45g.jp/%C3%BC\">http://\u4f8b\u3048.jp/\u00fc</a></p>";
-        QTest::newRow("https, a user and a port")
-            << "https://u@x.com:8080/x" << p + "<a href=\"https://u@x.com:8080/x\">https://u@x.com:8080/x</a></p>";
+        QTest::newRow("https and a port")
+            << "https://x.com:8080/x" << p + "<a href=\"https://x.com:8080/x\">https://x.com:8080/x</a></p>";
+        // An address with user info is no link: its text names a host the
+        // link would not go to.
+        QTest::newRow("no link: a user")
+            << "https://u@x.com:8080/x" << p + "https://u@x.com:8080/x</p>";
+        QTest::newRow("no link: another host after the @, a later address is the link")
+            << "Pay at http://bank.example.com@evil.example/login or http://example.com/pay."
+            << p + "Pay at http://bank.example.com@evil.example/login or "
+                   "<a href=\"http://example.com/pay\">http://example.com/pay.</a></p>";
+        // The target ends before the sentence's punctuation; the text is as
+        // before.
+        QTest::newRow("a closing bracket after the address")
+            << "(see http://example.com/paren)"
+            << p + "(see <a href=\"http://example.com/paren\">http://example.com/paren)</a></p>";
+        QTest::newRow("a full stop after the address")
+            << "http://example.com/dot." << p + "<a href=\"http://example.com/dot\">http://example.com/dot.</a></p>";
+        QTest::newRow("brackets of the address stay")
+            << "http://en.example.org/wiki/Foo_(bar), more"
+            << p + "<a href=\"http://en.example.org/wiki/Foo_(bar)\">http://en.example.org/wiki/Foo_(bar), more</a></p>";
+        // An underscore that closes no mark is the address's own.
+        QTest::newRow("an underscore that ends the address")
+            << "http://example.com/a_b_ under."
+            << p + "<a href=\"http://example.com/a_b_\">http://example.com/a_b_ under.</a></p>";
+        QTest::newRow("an underscore that closes a mark after the address")
+            << "_see http://example.com/x._ more"
+            << p + "<i><span style=\"color:green\">see <a href=\"http://example.com/x\">http://example.com/x.</a>"
+                   "</span></i><a href=\"http://example.com/x\"> more</a></p>";
     }
     void links()
     {

@@ -280,10 +280,14 @@ private slots:
         QTest::newRow("less-than as typed") << "A<B" << "a&lt_b";
         QTest::newRow("less-than as stored") << "A&lt;B" << "a&lt_b";
         QTest::newRow("web address kept as text") << "See http://x.com" << "see_http_//x_com";
-        // An id holds no white space and no control character.
+        // An id holds no white space of any kind, no control character and
+        // no noncharacter.
         QTest::newRow("tab") << "Tab\there" << "tab_here";
         QTest::newRow("form feed") << "Form\fFeed" << "form_feed";
         QTest::newRow("controls") << QString("a\x01" "b\x7f" " c\u0085" "d") << "a_b_c_d";
+        QTest::newRow("no-break space") << "Evil\u00a0Book" << "evil_book";
+        QTest::newRow("spaces of Unicode") << "a\u2009b\u3000c\u202fd\u2028e" << "a_b_c_d_e";
+        QTest::newRow("noncharacters") << QString("Non") + QChar(0xFFFF) + "char" + QChar(0xFDD0) + "s" << "non_char_s";
     }
     void headingIds()
     {

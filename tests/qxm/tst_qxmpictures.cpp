@@ -246,7 +246,8 @@ private slots:
         QVERIFY2(out.endsWith("src=\"" + src + "\" alt=\"" + alt + "\" /> \n "), qPrintable(out));
     }
 
-    // The one rule of links: a real web address, its host in punycode.
+    // The one rule of links: a real web address without user info, its
+    // host in punycode, without the punctuation of the sentence after it.
     void linkTargets_data()
     {
         QTest::addColumn<QString>("address");
@@ -255,11 +256,29 @@ private slots:
         QTest::newRow("as typed, any case") << "HTTPS://Example.COM" << "HTTPS://Example.COM";
         QTest::newRow("encoded where a URL must") << "http://x.com/a b\"<\u00fc" << "http://x.com/a%20b%22%3C%C3%BC";
         QTest::newRow("host in other letters") << "http://\u4f8b\u3048.jp/" << "http://xn--r8jz45g.jp/";
-        QTest::newRow("user, port, IPv6") << "http://u@[::1]:8080/" << "http://u@[::1]:8080/";
+        QTest::newRow("port, IPv6") << "http://[::1]:8080/" << "http://[::1]:8080/";
         QTest::newRow("given again") << "http://xn--r8jz45g.jp/a%20b" << "http://xn--r8jz45g.jp/a%20b";
+        // The punctuation that ends a sentence ends the target before it.
+        QTest::newRow("a closing bracket") << "http://example.com/paren)" << "http://example.com/paren";
+        QTest::newRow("a full stop") << "http://example.com/dot." << "http://example.com/dot";
+        QTest::newRow("a host's full stop") << "http://x.com." << "http://x.com";
+        QTest::newRow("a run of them") << "http://x.com/a).,;:!?" << "http://x.com/a";
+        QTest::newRow("a bracket that closes one of its own")
+            << "http://en.example.org/wiki/Foo_(bar)" << "http://en.example.org/wiki/Foo_(bar)";
+        QTest::newRow("one more closing bracket") << "http://x.com/(a))." << "http://x.com/(a)";
+        QTest::newRow("a bracket closed before") << "http://x.com/a)b(c)" << "http://x.com/a)b(c)";
+        QTest::newRow("punctuation inside") << "http://x.com/a.b?c=d!e" << "http://x.com/a.b?c=d!e";
+        QTest::newRow("an underscore ends it") << "http://example.com/a_b_" << "http://example.com/a_b_";
+        // An "@" after the host is the path's.
+        QTest::newRow("@ in the path") << "http://x.com/a@b?c@d#e@f" << "http://x.com/a@b?c@d#e@f";
         for (const char *none : {"HTTP", "httpd", "http:x", "http:/x.com", "http://", "http://[::1", "http://[::1/x",
                                  "http://x.com:99999/a", "http://x.com:0/", "http://x.com:abc", "http://-x-.com",
-                                 "http://x..com", "ftp://x.com", "http://a b.com", "http://x.com)"})
+                                 "http://x..com", "ftp://x.com", "http://a b.com", "http://.", "http://)"})
+            QTest::newRow(none) << QString(none) << QString();
+        // User info names a host the link does not go to.
+        for (const char *none : {"http://bank.example.com@evil.example/login", "http://user:pass@example.com/",
+                                 "https://u@[::1]:8080/", "http://@x.com", "http://a@b@x.com?q", "HTTP://u@x.com#f",
+                                 "http://u@x.com."})
             QTest::newRow(none) << QString(none) << QString();
     }
     void linkTargets()

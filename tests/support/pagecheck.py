@@ -22,14 +22,20 @@ Prints one JSON object:
   "errorsBeforeBody", those before the page's first "</body>" (the book
   page has a second end of document by design, after the first);
 - duplicateIds: ids that more than one element holds;
-- emptyIds: elements whose id is empty or holds white space or a
-  control character;
+- emptyIds: elements whose id is empty or holds white space (the
+  no-break space and Unicode's other spaces included), a control
+  character or a noncharacter;
 - badAddresses: href and src values a URL cannot hold as they stand;
 - deadLinks: links that lead nowhere: every href must be an absolute
   http or https address with a host of letters, digits, "-" and "."
   (punycode for other letters) or an IPv6 one, and a port of 1 to 65535
   if any, or "#" and an id the page holds; a heading's link (h1, h2) may
   also be "#table_of_contents" or "#";
+- userInfoLinks: links whose address holds user info (an "@" before its
+  host), whose text names another host than the one they lead to;
+- untrimmedTargets: links to web addresses that end in the punctuation
+  of the sentence around them (".", ",", ";", ":", "!", "?", a ")" that
+  closes no "(" of the address);
 - blocksInPhrasing: blocks (a division, a paragraph, a list, a table...)
   inside an element that may hold only phrasing content (a paragraph, a
   heading, pre, a link, an inline element), as "outer>inner";
@@ -125,6 +131,22 @@ def web_address(href):
                         name) is not None
 
 
+def ends_sentence(address):
+    """True when the address ends in the punctuation of a sentence: one of
+    ".,;:!?" or a ")" that closes no "(" of it."""
+    if address[-1:] in (".", ",", ";", ":", "!", "?"):
+        return True
+    if not address.endswith(")"):
+        return False
+    depth = 0
+    for c in address[:-1]:
+        if c == "(":
+            depth += 1
+        elif c == ")" and depth > 0:
+            depth -= 1
+    return depth == 0
+
+
 def words_in(text):
     return re.findall(r"[^\W_]+", text.lower())
 
@@ -167,7 +189,7 @@ def check(args):
         i = el.get("id")
         if i is None:
             continue
-        if i == "" or re.search(r"[ \t\n\f\r\x00-\x1f\x7f-\x9f]", i):
+        if i == "" or re.search(r"[\s\x00-\x1f\x7f-\x9f\ufdd0-\ufdef\ufffe\uffff]", i):
             empty.append(i)
         ids[i] = ids.get(i, 0) + 1
     result["duplicateIds"] = sorted(i for i, n in ids.items() if n > 1)
@@ -195,6 +217,19 @@ def check(args):
             continue
         dead.append(href)
     result["deadLinks"] = dead
+
+    user_info = []
+    untrimmed = []
+    for el in root.iter():
+        href = el.get("href")
+        if local(el.tag) != "a" or href is None or href.startswith("#"):
+            continue
+        if "@" in urllib.parse.urlsplit(href).netloc:
+            user_info.append(href)
+        if ends_sentence(href):
+            untrimmed.append(href)
+    result["userInfoLinks"] = user_info
+    result["untrimmedTargets"] = untrimmed
 
     inside = []
     for el in root.iter():

@@ -1,0 +1,23 @@
+#pragma once
+// The named character references of HTML, those written with their ";":
+// the one or two characters each stands for.
+//
+//     htmlentities::codes(u"mdash")          -> {0x2014, 0}
+//     htmlentities::codes(u"AMP")            -> {0x26, 0}
+//     htmlentities::codes(u"NotEqualTilde")  -> {0x2242, 0x338}
+//     htmlentities::codes(u"MDASH")          -> {0, 0}   (names are case-sensitive)
+
+#include <QStringView>
+
+namespace htmlentities {
+
+struct Codes {
+    char32_t first = 0;  // 0: no reference of that name
+    char32_t second = 0; // 0: one character
+    bool known() const { return first != 0; }
+};
+
+// The characters of the reference "&" + name + ";".
+Codes codes(QStringView name);
+
+}  // namespace htmlentities
