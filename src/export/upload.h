@@ -65,7 +65,6 @@ public:
     ~Upload() override;
 
     State state() const { return m_state; }
-    bool underWay() const { return m_state != State::Idle; }
 
     // Why the endpoint may not carry the manuscript; empty when it may.
     static QString endpointProblem(const QUrl &url);
