@@ -23,6 +23,7 @@
 
 #include <QDateTime>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QtConcurrent>
 
 namespace {
@@ -71,19 +72,60 @@ QStringList Window1::dowriteebooks(QStringList *notCopied)
 
 void Window1::dopdf()
 {
-    // Never inside an upload's wait.
-    if (blockingRun)
-        return;
     startOutput(true);
+}
+
+void Window1::refuse(const QString &word, const QString &sentence)
+{
+    speak(word);
+    TitleNotice &n = m_titleNotice;
+    if (!n.hold) {
+        n.hold = new QTimer(this);
+        n.hold->setObjectName(QStringLiteral("titlenoticehold"));
+        n.hold->setSingleShot(true);
+        n.hold->setTimerType(Qt::PreciseTimer);  // a coarse one may lapse 5 % early
+        n.hold->setInterval(3000);
+        connect(n.hold, &QTimer::timeout, this, [this] {
+            if (windowTitle() == m_titleNotice.text && m_titleNotice.rewritten)
+                setWindowTitle(m_titleNotice.beneath);
+        });
+    }
+    if (!titleHeld()) {
+        n.beneath = windowTitle();
+        n.rewritten = false;
+    }
+    n.text = sentence;
+    setWindowTitle(sentence);
+    n.hold->start();
+}
+
+bool Window1::titleHeld() const
+{
+    return m_titleNotice.hold && m_titleNotice.hold->isActive() && windowTitle() == m_titleNotice.text;
+}
+
+QString Window1::runTitle() const
+{
+    return titleHeld() ? m_titleNotice.beneath : windowTitle();
+}
+
+void Window1::showRunTitle(const QString &text)
+{
+    if (!titleHeld()) {
+        setWindowTitle(text);
+        return;
+    }
+    m_titleNotice.beneath = text;
+    m_titleNotice.rewritten = true;
 }
 
 void Window1::startOutput(bool ebooks)
 {
     // One run at a time: a second is refused, in words.
     if (m_output.phase != OutputPhase::Idle) {
-        speak(QStringLiteral("output still running"));
-        setWindowTitle(QStringLiteral("Output is still making the products of the last command: this one was not "
-                                      "started."));
+        refuse(QStringLiteral("output still running"),
+               QStringLiteral("Output is still making the products of the last command: this one was not "
+                              "started."));
         return;
     }
     // 1.
@@ -91,7 +133,7 @@ void Window1::startOutput(bool ebooks)
         beep();
     const quint64 id = ++m_output.id;
     m_output.phase = OutputPhase::Waiting;
-    m_output.titleBefore = windowTitle();
+    m_output.titleBefore = runTitle();
     m_output.lastStep.clear();
     m_output.ebooks = ebooks;
 
@@ -158,8 +200,9 @@ void Window1::launchOutput(outputrun::Input in, BookPreview::BookRef book, std::
     auto stop = std::make_shared<OutputStop>();
     stop->window = this;
     m_output.stop = stop;
-    // The run's steps go to the title as they come, while the run is the
-    // window's (a stopped run tells nothing, also once the window is gone).
+    // The run's steps go to the title as they come (beneath a refusal that
+    // holds it), while the run is the window's (a stopped run tells
+    // nothing, also once the window is gone).
     auto progress = [stop, id](const QString &step) {
         QMutexLocker lock(&stop->lock);
         if (!stop->window)
@@ -170,7 +213,7 @@ void Window1::launchOutput(outputrun::Input in, BookPreview::BookRef book, std::
                 if (w->m_output.id != id || w->m_output.phase != OutputPhase::Running)
                     return;
                 w->m_output.lastStep = step;
-                w->setWindowTitle(step);
+                w->showRunTitle(step);
             },
             Qt::QueuedConnection);
     };
@@ -224,8 +267,8 @@ void Window1::finishOutput(quint64 id)
     watcher->deleteLater();
     m_output.stop.reset();
     m_output.phase = OutputPhase::Idle;
-    if (windowTitle() == m_output.lastStep && !m_output.lastStep.isEmpty())
-        setWindowTitle(m_output.titleBefore);
+    if (runTitle() == m_output.lastStep && !m_output.lastStep.isEmpty())
+        showRunTitle(m_output.titleBefore);
     const outputrun::Result &r = made.result;
     if (r.stopped)
         return;

@@ -10,19 +10,26 @@
 
 void Window1::doupload()
 {
-    // The window waits for the answer; a second upload or an output run
-    // must not start inside that wait.
-    if (blockingRun)
+    // One upload at a time: a second is refused, in words.
+    if (uploadState() != Upload::State::Idle) {
+        refuse(QStringLiteral("upload still running"),
+               QStringLiteral("Upload is still waiting for the answer to the last command: this one was not "
+                              "started."));
         return;
-    // 1.-2. The text as it stands now: what timers do during the wait
-    // cannot change what is sent.
-    const QString text = editorText();
-    const UploadClient client(uploadEndpoint.isEmpty() ? upload::configuredEndpoint() : uploadEndpoint,
-                              uploadBoundMs);
-    // 3. Post and wait, at most the bound.
-    blockingRun = true;
-    const UploadClient::Result r = client.post(text);
-    blockingRun = false;
+    }
+    if (!m_upload) {
+        m_upload = new Upload(this);
+        connect(m_upload, &Upload::finished, this, &Window1::uploadAnswered);
+    }
+    // 1.-3. The text as it stands at the command, posted beside the
+    // window: what is typed while it goes is not sent. The rest comes with
+    // the answer, at most the bound later.
+    m_upload->start(uploadEndpoint.isEmpty() ? upload::configuredEndpoint() : uploadEndpoint, editorText(),
+                    uploadBoundMs);
+}
+
+void Window1::uploadAnswered(const Upload::Result &r)
+{
     // 4. The link out of the answer.
     gurl = upload::cutLink(r.body);
     if (gurl.isEmpty()) {

@@ -51,6 +51,9 @@ Window1::~Window1()
     // An output run under way reads nothing of the window, but it tells
     // it: it stops first.
     stopOutput();
+    // So does an upload waiting for its answer: dropped, untold.
+    if (m_upload)
+        m_upload->stop();
     // Filters that call this window's members go before the window does:
     // the children's destruction sends them events.
     qApp->removeEventFilter(this);

@@ -13,6 +13,7 @@
 #include "chapters/chaptermodel.h"
 #include "convert/convertedbook.h"
 #include "export/outputrun.h"
+#include "export/upload.h"
 #include "kits/modetimer.h"
 #include "kits/soundplayer.h"
 #include "kits/textfile.h"
@@ -750,15 +751,42 @@ public:
     void showTypesetting(const OutputMade &made);
 
     // ===== E-book export and upload
+    // The upload: the editor's text at the command posted beside the
+    // window (which stays free); the link, the buttons and the words come
+    // when the answer comes, at most uploadBoundMs later. A second upload
+    // meanwhile is refused, in words; an output run may go on beside it.
     void doupload();
     void douniverse();
-    // Set while an upload waits for its answer: no second upload (and no
-    // output run) starts while it is set.
-    bool blockingRun = false;
+    // Where the upload stands (Idle when none was made yet).
+    Upload::State uploadState() const { return m_upload ? m_upload->state() : Upload::State::Idle; }
     // Where uploads go (empty: upload::configuredEndpoint()) and how long
     // one may take in all; tests point them at a server of their own.
     QString uploadEndpoint;
-    int uploadBoundMs = 30000;
+    int uploadBoundMs = Upload::kDefaultBoundMs;
+    Upload *m_upload = nullptr;  // made by the first upload; a window's going ends it, untold
+    // Steps 4 to 6 of the upload, when its answer (or none) has come.
+    void uploadAnswered(const Upload::Result &r);
+
+    // A command refused while its like runs: the word is spoken and the
+    // sentence written into the title, where it stays at least as long as
+    // the hold (the timer "titlenoticehold", 3 s): what the output run
+    // tells meanwhile (its steps, its end) goes beneath the notice and
+    // shows when the hold lapses. Anything else that writes the title
+    // writes it at once.
+    void refuse(const QString &word, const QString &sentence);
+    struct TitleNotice {
+        QTimer *hold = nullptr;  // runs while the notice holds the title; made with the first
+        QString text;            // the notice
+        QString beneath;         // the title as the run has it beneath the notice
+        bool rewritten = false;  // the run wrote beneath it: shown when the hold lapses
+    };
+    TitleNotice m_titleNotice;
+    // Whether a notice holds the title now (shown, and its hold running).
+    bool titleHeld() const;
+    // The title as the output run sees it: beneath a notice that holds it.
+    QString runTitle() const;
+    // Writes the output run's title text: at once, or beneath a notice.
+    void showRunTitle(const QString &text);
     // The output run: beep, the PDF, the e-book files, the finish sound.
     // The products are made beside the window from the book of the
     // editor's text at the command (in one-chapter mode the whole book as

@@ -90,6 +90,10 @@ private slots:
         QVERIFY(bookfixture::save(*w));
         w->outputbutton->onAction();
         QVERIFY2(w->windowTitle().contains("this one was not started"), qPrintable(w->windowTitle()));
+        // The refusal holds the title a while; the run's steps come after.
+        QTimer *hold = w->findChild<QTimer *>("titlenoticehold");
+        QVERIFY(hold);
+        QVERIFY(testenv::waitFor([&] { return !hold->isActive(); }, testenv::kStateBound, "the refusal's hold"));
         go.release();
         QVERIFY(bookfixture::outputDone(*w));
         QCOMPARE(runs, 1);
@@ -127,6 +131,75 @@ private slots:
                      && at("Output: writing the HTML5 folder") < at("Output: writing the mobi set"),
                  qPrintable(titles.join('|')));
         // The title the author had comes back at the end.
+        QCOMPARE(w->windowTitle(), titleBefore);
+    }
+
+    // A second Output's refusal stays in the title for its hold (3 s at
+    // least): the steps the run tells meanwhile do not replace it, and show
+    // when the hold lapses (the run still under way: its latest step; the
+    // run ended meanwhile: the title before it). The hold is stretched
+    // while the run goes, so a slow machine cannot lapse it early, and
+    // made to lapse when the test has seen what it needs.
+    void refusalStaysReadable_data()
+    {
+        QTest::addColumn<bool>("endsWithinHold");
+        QTest::newRow("the run goes on after the hold") << false;
+        QTest::newRow("the run ends within the hold") << true;
+    }
+    void refusalStaysReadable()
+    {
+        QFETCH(bool, endsWithinHold);
+        bookfixture::prepare(bookfixture::kSavedBook);
+        w = bookfixture::open();
+        QVERIFY(bookfixture::converted(*w));
+        QSemaphore started, go, ran, end;
+        outputrun::setAround([&](const std::function<void()> &run) {
+            started.release();
+            go.acquire();
+            run();
+            ran.release();
+            end.acquire();
+        });
+        const QString titleBefore = w->windowTitle();
+        const QString refused = "Output is still making the products of the last command: this one was not started.";
+        const QString lastStep = "Output: writing the mobi set";
+
+        w->outputbutton->onAction();
+        QVERIFY(testenv::waitFor([&] { return started.tryAcquire(); }, testenv::kProgramBound, "the run to start"));
+        Notifier::instance().clearLog();
+        w->outputbutton->onAction();
+        QCOMPARE(Notifier::instance().spoken(), QStringList{"output still running"});
+        QCOMPARE(w->windowTitle(), refused);
+        QTimer *hold = w->findChild<QTimer *>("titlenoticehold");
+        QVERIFY(hold && hold->isActive());
+        QVERIFY(hold->interval() >= 3000);
+        QCOMPARE(hold->timerType(), Qt::PreciseTimer);  // (a coarse timer may lapse 5 % early)
+        hold->setInterval(testenv::kLargePageBound);
+
+        QStringList titles;
+        connect(w.get(), &QWidget::windowTitleChanged, this, [&](const QString &t) { titles << t; });
+        if (endsWithinHold)
+            end.release();
+        go.release();
+        QVERIFY(testenv::waitFor([&] { return ran.tryAcquire(); }, testenv::kProgramBound, "the run's steps"));
+        if (endsWithinHold)
+            QVERIFY(bookfixture::outputDone(*w));
+        // Every step told has reached the window, beneath the refusal.
+        const QString beneath = endsWithinHold ? titleBefore : lastStep;
+        QVERIFY(testenv::waitFor([&] { return w->runTitle() == beneath; }, testenv::kStateBound,
+                                 "the run's last step"));
+        QVERIFY2(titles.isEmpty(), qPrintable(titles.join('|')));
+        QCOMPARE(w->windowTitle(), refused);
+        QVERIFY(hold->isActive());
+
+        hold->setInterval(0);
+        QVERIFY(testenv::waitFor([&] { return !hold->isActive(); }, testenv::kStateBound, "the hold to lapse"));
+        QCOMPARE(w->windowTitle(), beneath);
+        if (!endsWithinHold) {
+            end.release();
+            QVERIFY(bookfixture::outputDone(*w));
+        }
+        // The run's end gives back the title the author had.
         QCOMPARE(w->windowTitle(), titleBefore);
     }
 

@@ -5,12 +5,16 @@
 #include "export/upload.h"
 #include "export/uploadcore.h"
 #include "kits/notifier.h"
+#include "kits/prompts.h"
 #include "testenv.h"
 
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTextCursor>
 #include <QSemaphore>
 #include <QThread>
 #include <QTimer>
@@ -19,13 +23,15 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 namespace {
 const QString six(6, '\n');
 const QString kBook = " Book\n\nAuthor" + six + "Chapter 1\n\nThe first.\n" + six + "Chapter 2\n\nThe second.\n";
 
 // A small HTTP/1.1 server: records every request whole and answers each
-// with the answer set, or never answers.
+// with the answer set, or never answers. An answer may wait: delayMs after
+// its request, and while held, until release().
 class TestServer : public QObject {
     Q_OBJECT
 public:
@@ -38,12 +44,23 @@ public:
     QByteArray status = "200 OK";
     QByteArray extraHeaders;
     QByteArray answer;
+    int delayMs = 0;
+    bool held = false;
+    int answered = 0;  // answers written
+    int connections = 0;  // connections taken
+    int hungUp = 0;       // of them, those the client ended before its answer
 
     TestServer()
     {
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *s = m_server.nextPendingConnection())
+            while (QTcpSocket *s = m_server.nextPendingConnection()) {
+                ++connections;
                 connect(s, &QTcpSocket::readyRead, this, [this, s] { read(s); });
+                connect(s, &QTcpSocket::disconnected, this, [this, s] {
+                    if (!m_answeredSockets.contains(s))
+                        ++hungUp;
+                });
+            }
         });
         QVERIFY(m_server.listen(QHostAddress::LocalHost));
     }
@@ -51,8 +68,38 @@ public:
     {
         return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
     }
+    void release()
+    {
+        held = false;
+        answerDue();
+    }
 
 private:
+    struct Waiting {
+        QPointer<QTcpSocket> socket;
+        QDeadlineTimer due;
+    };
+    void respond(QTcpSocket *s)
+    {
+        m_answeredSockets.insert(s);
+        ++answered;
+        s->write("HTTP/1.1 " + status + "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
+                 + QByteArray::number(answer.size()) + "\r\n" + extraHeaders + "Connection: close\r\n\r\n" + answer);
+        s->disconnectFromHost();
+    }
+    void answerDue()
+    {
+        for (qsizetype i = 0; i < m_waiting.size();) {
+            if (held || !m_waiting[i].due.hasExpired()) {
+                ++i;
+                continue;
+            }
+            const QPointer<QTcpSocket> socket = m_waiting.takeAt(i).socket;
+            if (socket && socket->state() == QAbstractSocket::ConnectedState)
+                respond(socket);
+        }
+    }
+
     void read(QTcpSocket *s)
     {
         QByteArray &buf = m_buffers[s];
@@ -78,13 +125,18 @@ private:
         requests.append(r);
         if (silent)
             return;
-        s->write("HTTP/1.1 " + status + "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
-                 + QByteArray::number(answer.size()) + "\r\n" + extraHeaders + "Connection: close\r\n\r\n" + answer);
-        s->disconnectFromHost();
+        if (delayMs == 0 && !held) {
+            respond(s);
+            return;
+        }
+        m_waiting.append({s, QDeadlineTimer(delayMs, Qt::PreciseTimer)});
+        QTimer::singleShot(delayMs, Qt::PreciseTimer, this, [this] { answerDue(); });
     }
 
     QTcpServer m_server;
     QHash<QTcpSocket *, QByteArray> m_buffers;
+    QList<Waiting> m_waiting;
+    QSet<QTcpSocket *> m_answeredSockets;
 };
 
 // This process's resident memory in KiB (VmRSS), 0 when unknown.
@@ -215,24 +267,27 @@ public slots:
     void open(const QUrl &url) { opened.append(url); }
 };
 
-// Counts the mouse presses that reach a window.
-class PressCounter : public QObject {
-public:
-    int presses = 0;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::MouseButtonPress)
-            ++presses;
-        return false;
-    }
-};
-
 std::unique_ptr<Window1> windowFor(const TestServer &server)
 {
     auto w = bookfixture::openShown(kBook);
     w->uploadEndpoint = server.url();
     return w;
 }
+
+// An upload of text by an upload object of its own, waited for.
+Upload::Result uploadNow(const QString &endpoint, const QString &text, int boundMs)
+{
+    Upload upload;
+    std::optional<Upload::Result> result;
+    QObject::connect(&upload, &Upload::finished, [&](const Upload::Result &r) { result = r; });
+    if (!upload.start(endpoint, text, boundMs))
+        return {};
+    testenv::waitFor([&] { return result.has_value(); }, testenv::kProgramBound, "the upload's result");
+    return result.value_or(Upload::Result{});
+}
+
+const QString kUploadRefused =
+    "Upload is still waiting for the answer to the last command: this one was not started.";
 }  // namespace
 
 class TstUpload : public QObject {
@@ -404,7 +459,7 @@ private slots:
         QFETCH(QString, endpoint);
         QFETCH(bool, allowed);
         QCOMPARE(upload::endpointFrom(environment), endpoint);
-        QCOMPARE(UploadClient::endpointProblem(QUrl(endpoint, QUrl::StrictMode)).isEmpty(), allowed);
+        QCOMPARE(Upload::endpointProblem(QUrl(endpoint, QUrl::StrictMode)).isEmpty(), allowed);
     }
 
     // The editor's text arrives exactly, as the one field of one POST.
@@ -417,6 +472,7 @@ private slots:
         w->TextArea1->setText(text);
         w->uploadbutton->setEnabled(true);
         w->uploadbutton_Action(w->uploadbutton);
+        QVERIFY(bookfixture::uploadDone(*w));
 
         QCOMPARE(server.requests.size(), 1);
         const TestServer::Request &r = server.requests.first();
@@ -430,7 +486,6 @@ private slots:
         QVERIFY(w->showurl->isEnabled());
         QVERIFY(!w->uploadbutton->isEnabled());
         QVERIFY(!Notifier::instance().spoken().contains("nope"));
-        QVERIFY(!w->blockingRun);
     }
 
     // Answers of every kind; the menu command and the button run the same
@@ -479,6 +534,7 @@ private slots:
         auto w = windowFor(server);
         const QString before = w->windowTitle();
         QVERIFY(w->_stuffuniverse_Action());
+        QVERIFY(bookfixture::uploadDone(*w));
         QCOMPARE(server.requests.size(), 1);
         QCOMPARE(w->gurl, gurl);
         // "Vu-Up" shows only with a link to open (without one it stays
@@ -494,8 +550,8 @@ private slots:
     {
         TestServer server;
         server.answer = QByteArray(1024 * 1024, 'y');
-        const UploadClient::Result r = UploadClient(server.url(), 10000).post("x");
-        QCOMPARE(r.body.size(), UploadClient::kAnswerLimit);
+        const Upload::Result r = uploadNow(server.url(), "x", 10000);
+        QCOMPARE(r.body.size(), Upload::kAnswerLimit);
         QVERIFY(!r.timedOut);
     }
 
@@ -511,9 +567,9 @@ private slots:
         QTest::addColumn<QString>("gurl");
         QTest::addColumn<QString>("title");
         QTest::newRow("chunked, as fast as it is taken")
-            << int(StreamingServer::ChunkedFast) << UploadClient::kDefaultBoundMs << "https://up.example/endless" << "";
+            << int(StreamingServer::ChunkedFast) << Upload::kDefaultBoundMs << "https://up.example/endless" << "";
         QTest::newRow("a length never reached")
-            << int(StreamingServer::LengthNeverReached) << UploadClient::kDefaultBoundMs << "https://up.example/endless"
+            << int(StreamingServer::LengthNeverReached) << Upload::kDefaultBoundMs << "https://up.example/endless"
             << "";
         QTest::newRow("chunked, slowly: the bound ends it")
             << int(StreamingServer::ChunkedSlow) << 3000 << "" << "upload failed: no answer within 3 s";
@@ -535,6 +591,7 @@ private slots:
         QElapsedTimer t;
         t.start();
         w->doupload();
+        QVERIFY(bookfixture::uploadDone(*w));
         const qint64 elapsed = t.elapsed();
         // The bound, and a margin for a busy machine.
         QVERIFY2(elapsed < boundMs + 15000, qPrintable(QString::number(elapsed)));
@@ -571,79 +628,153 @@ private slots:
         QVERIFY(chapter.contains("The second."));
         QVERIFY(!chapter.contains("The first."));
         w->doupload();
+        QVERIFY(bookfixture::uploadDone(*w));
         QCOMPARE(server.requests.size(), 1);
         QCOMPARE(fieldValue(server.requests.first().body, "filesave"), chapter);
     }
 
-    // A server that takes the post and never answers: control comes back at
-    // the bound; meanwhile no click is taken, no second upload starts, and
-    // a timer that changes the text changes nothing that was sent.
+    // A server that never answers: the upload ends at its bound, with its
+    // words, and hangs up; the next upload sends the text of its own
+    // command. (What is sent is the text of the command: the post reaches
+    // this server only when the window's thread gets to send it within the
+    // bound, which a busy machine may not give it; the test of the window
+    // at work below shows it for certain.)
     void serverNeverAnswers()
     {
         TestServer server;
         server.silent = true;
         auto w = windowFor(server);
-        QVERIFY(QTest::qWaitForWindowExposed(w.get(), testenv::kProgramBound));
         w->uploadBoundMs = 2000;
         w->TextArea1->setText("the text as it was");
-        w->uploadbutton->setVisible(true);
-        w->uploadbutton->setEnabled(true);
-        int clicks = 0;
-        connect(w->uploadbutton, &QPushButton::clicked, this, [&] { ++clicks; });
-        PressCounter presses;
-        w->windowHandle()->installEventFilter(&presses);
-
-        int pressesDuringWait = -1, clicksDuringWait = -1;
-        bool busyDuringWait = false;
-        QTimer::singleShot(300, this, [&] {
-            // The author clicks the upload button: the press waits.
-            QWindow *win = w->windowHandle();
-            const QPointF at = w->uploadbutton->mapTo(w.get(), w->uploadbutton->rect().center());
-            const QPointF global = win->mapToGlobal(at.toPoint());
-            QWindowSystemInterface::handleMouseEvent(win, at, global, Qt::LeftButton, Qt::LeftButton,
-                                                     QEvent::MouseButtonPress);
-            QWindowSystemInterface::handleMouseEvent(win, at, global, Qt::NoButton, Qt::LeftButton,
-                                                     QEvent::MouseButtonRelease);
-        });
-        QTimer::singleShot(900, this, [&] {
-            pressesDuringWait = presses.presses;
-            clicksDuringWait = clicks;
-            busyDuringWait = w->blockingRun;
-            w->doupload();  // a nested upload does not start
-            w->TextArea1->setText("changed by a timer");
-        });
-
         QElapsedTimer t;
         t.start();
         w->uploadbutton_Action(w->uploadbutton);
+        w->TextArea1->setText("changed after the command");
+        QVERIFY(bookfixture::uploadDone(*w));
         const qint64 elapsed = t.elapsed();
 
         QVERIFY2(elapsed >= 2000, qPrintable(QString::number(elapsed)));
         QVERIFY2(elapsed < 2000 + 8000, qPrintable(QString::number(elapsed)));
-        QCOMPARE(pressesDuringWait, 0);
-        QCOMPARE(clicksDuringWait, 0);
-        QVERIFY(busyDuringWait);
-        QVERIFY(!w->blockingRun);
-        QCOMPARE(server.requests.size(), 1);
-        QCOMPARE(fieldValue(server.requests.first().body, "filesave"), QString("the text as it was"));
+        QVERIFY(server.requests.size() <= 1);
+        if (!server.requests.isEmpty())
+            QCOMPARE(fieldValue(server.requests.first().body, "filesave"), QString("the text as it was"));
         QCOMPARE(w->gurl, QString());
         QVERIFY(w->showurl->isHidden());  // no link: "Vu-Up" stays hidden
         QVERIFY(w->showurl->isEnabled());
         QVERIFY(!w->uploadbutton->isEnabled());
         QVERIFY(Notifier::instance().spoken().contains("nope"));
         QCOMPARE(w->windowTitle(), QString("upload failed: no answer within 2 s"));
+        QVERIFY(testenv::waitFor([&] { return server.hungUp == server.connections; }, testenv::kStateBound,
+                                 "the client to hang up"));
 
-        // The held click is taken once the wait is over, as a window that
-        // was busy takes it: the pointer entering the button enables it
-        // again, and a second upload starts after the first, not inside it.
         server.silent = false;
         server.answer = "<a href=https://up.example/second target=x>";
-        QWindowSystemInterface::flushWindowSystemEvents();
-        QTRY_COMPARE(presses.presses, 1);
-        QTRY_COMPARE(clicks, 1);
-        QCOMPARE(server.requests.size(), 2);
-        QCOMPARE(fieldValue(server.requests.last().body, "filesave"), QString("changed by a timer"));
+        w->uploadBoundMs = Upload::kDefaultBoundMs;
+        const qsizetype before = server.requests.size();
+        w->doupload();
+        QVERIFY(bookfixture::uploadDone(*w));
+        QCOMPARE(server.requests.size(), before + 1);
+        QCOMPARE(fieldValue(server.requests.last().body, "filesave"), QString("changed after the command"));
         QCOMPARE(w->gurl, QString("https://up.example/second"));
+    }
+
+    // The upload goes beside the window. The server answers 2 s after the
+    // post, and not before the test has seen the window at work: a key
+    // typed into the editor is taken, Output starts beside the upload, and
+    // a click on Upload is refused in words. The answer then brings the
+    // link, "Vu-Up" and the disabled Upload button; what was sent is the
+    // text of the command.
+    void windowFreeWhileItWaits()
+    {
+        TestServer server;
+        server.answer = "<a href=https://up.example/b/2s target=_blank>your book</a>";
+        server.delayMs = 2000;
+        server.held = true;
+        auto w = windowFor(server);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get(), testenv::kProgramBound));
+        QVERIFY(bookfixture::settled(*w));
+        QVERIFY(w->_EditEditText_Action());
+        QVERIFY(testenv::waitFor([&] { return w->TextArea1->hasFocus(); }, testenv::kStateBound, "the editor's focus"));
+        w->TextArea1->moveCursor(QTextCursor::End);
+        const QString atCommand = w->TextArea1->text();
+        w->uploadbutton->setVisible(true);
+        w->uploadbutton->setEnabled(true);
+        int clicks = 0;
+        connect(w->uploadbutton, &QPushButton::clicked, this, [&] { ++clicks; });
+        Notifier::instance().clearLog();
+        QElapsedTimer sinceCommand;
+        sinceCommand.start();
+
+        w->uploadbutton_Action(w->uploadbutton);
+        QVERIFY(w->uploadState() != Upload::State::Idle);  // the command returned at once
+        QVERIFY(testenv::waitFor([&] { return server.requests.size() == 1; }, testenv::kStateBound, "the post"));
+
+        // A key, through the window system as the author's keys come.
+        QWindow *win = w->windowHandle();
+        QWindowSystemInterface::handleKeyEvent(win, QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+        QWindowSystemInterface::handleKeyEvent(win, QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
+        QVERIFY(testenv::waitFor([&] { return w->TextArea1->text() == atCommand + "x"; }, testenv::kStateBound,
+                                 "the key typed"));
+        QCOMPARE(w->uploadState(), Upload::State::Answering);
+
+        // Output and an upload go side by side.
+        w->outputbutton->onAction();
+        QVERIFY(w->outputRunning());
+        QVERIFY(!Notifier::instance().spoken().contains("output still running"));
+
+        // A click on Upload: a second upload is refused, in words.
+        const QPointF at = w->uploadbutton->mapTo(w.get(), w->uploadbutton->rect().center());
+        const QPointF global = win->mapToGlobal(at.toPoint());
+        QWindowSystemInterface::handleMouseEvent(win, at, global, Qt::LeftButton, Qt::LeftButton,
+                                                 QEvent::MouseButtonPress);
+        QWindowSystemInterface::handleMouseEvent(win, at, global, Qt::NoButton, Qt::LeftButton,
+                                                 QEvent::MouseButtonRelease);
+        QVERIFY(testenv::waitFor([&] { return clicks == 1; }, testenv::kStateBound, "the click"));
+        QVERIFY(Notifier::instance().spoken().contains("upload still running"));
+        QCOMPARE(w->windowTitle(), kUploadRefused);
+        QCOMPARE(w->uploadState(), Upload::State::Answering);
+        QCOMPARE(server.requests.size(), 1);
+        QVERIFY(!Notifier::instance().spoken().contains("nope"));
+        QVERIFY(w->showurl->isHidden());
+
+        // The answer, and what comes with it.
+        server.release();
+        QVERIFY(bookfixture::uploadDone(*w));
+        QCOMPARE(server.answered, 1);
+        QVERIFY(sinceCommand.elapsed() >= 2000);
+        QCOMPARE(fieldValue(server.requests.first().body, "filesave"), atCommand);
+        QCOMPARE(w->gurl, QString("https://up.example/b/2s"));
+        QVERIFY(w->showurl->isVisible());
+        QVERIFY(w->showurl->isEnabled());
+        QVERIFY(!w->uploadbutton->isEnabled());
+        QVERIFY(!Notifier::instance().spoken().contains("nope"));
+        QCOMPARE(w->TextArea1->text(), atCommand + "x");
+        QVERIFY(bookfixture::outputDone(*w));
+    }
+
+    // Closing the window while an upload waits does not wait for it; the
+    // window's going ends it: the connection is dropped, and nothing is
+    // told to the window that is gone.
+    void windowGoesWhileItWaits()
+    {
+        TestServer server;
+        server.held = true;
+        server.answer = "<a href=https://up.example/late target=x>";
+        auto w = windowFor(server);
+        w->doupload();
+        QVERIFY(testenv::waitFor([&] { return server.requests.size() == 1; }, testenv::kStateBound, "the post"));
+        Notifier::instance().clearLog();
+        Prompts::clear();
+        Prompts::scriptAnswer(1);  // do not save, should it ask
+        w->close();
+        QVERIFY(!w->isVisible());
+        QVERIFY(w->uploadState() != Upload::State::Idle);  // not waited for
+        w.reset();
+        QVERIFY(testenv::waitFor([&] { return server.hungUp == 1; }, testenv::kStateBound, "the client to hang up"));
+        server.release();
+        QCOMPARE(server.answered, 0);
+        QVERIFY(!Notifier::instance().spoken().contains("nope"));
     }
 
     void refusedEndpoint()
@@ -652,6 +783,7 @@ private slots:
         auto w = windowFor(server);
         w->uploadEndpoint = "http://books.example.org/vaxo/simple.py";
         w->doupload();
+        QVERIFY(bookfixture::uploadDone(*w));
         QCOMPARE(server.requests.size(), 0);
         QCOMPARE(w->gurl, QString());
         QVERIFY(Notifier::instance().spoken().contains("nope"));
@@ -668,6 +800,7 @@ private slots:
         w->uploadEndpoint = server.url().replace("http://", "https://");
         w->uploadBoundMs = 2000;
         w->doupload();
+        QVERIFY(bookfixture::uploadDone(*w));
         QCOMPARE(w->gurl, QString());
         QVERIFY(Notifier::instance().spoken().contains("nope"));
         QVERIFY2(w->windowTitle().startsWith("upload failed: "), qPrintable(w->windowTitle()));

@@ -87,6 +87,13 @@ bool outputDone(Window1 &w)
     return testenv::waitFor([&] { return !w.outputRunning(); }, testenv::kLargePageBound, "the output run");
 }
 
+bool uploadDone(Window1 &w)
+{
+    // (The upload's own bound is 30 s.)
+    return testenv::waitFor([&] { return w.uploadState() == Upload::State::Idle; }, testenv::kProgramBound,
+                            "the upload's answer");
+}
+
 QString readWhenSaved(Window1 &w, const QString &path)
 {
     if (!savesDone(w))

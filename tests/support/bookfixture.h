@@ -43,6 +43,9 @@ QString readWhenSaved(Window1 &w, const QString &path);
 // Waits until the output run under way (Output, the heading menu's PDF)
 // has ended and told what it had to tell.
 bool outputDone(Window1 &w);
+// Waits until the upload under way has ended and its answer (or its
+// failure) is shown.
+bool uploadDone(Window1 &w);
 // The editor's top visible line.
 QString topLine(Window1 &w);
 // Types text at the end of the editor, as the author would.

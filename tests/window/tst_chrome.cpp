@@ -83,6 +83,7 @@ private slots:
         w->uploadEndpoint = QString("http://127.0.0.1:%1/vaxo/simple.py").arg(closed.serverPort());
         closed.close();
         w->doupload();
+        QVERIFY(bookfixture::uploadDone(*w));
         QVERIFY(w->gurl.isEmpty());
         QVERIFY(stripsShowWhatIsThere(*w, "an upload without a link"));
         w->dotabschaptersorter();
