@@ -644,7 +644,7 @@ private slots:
         TestServer server;
         server.silent = true;
         auto w = windowFor(server);
-        w->uploadBoundMs = 2000;
+        w->uploadBoundMs = 5000;
         w->TextArea1->setText("the text as it was");
         QElapsedTimer t;
         t.start();
@@ -653,17 +653,16 @@ private slots:
         QVERIFY(bookfixture::uploadDone(*w));
         const qint64 elapsed = t.elapsed();
 
-        QVERIFY2(elapsed >= 2000, qPrintable(QString::number(elapsed)));
-        QVERIFY2(elapsed < 2000 + 8000, qPrintable(QString::number(elapsed)));
-        QVERIFY(server.requests.size() <= 1);
-        if (!server.requests.isEmpty())
-            QCOMPARE(fieldValue(server.requests.first().body, "filesave"), QString("the text as it was"));
+        QVERIFY2(elapsed >= 5000, qPrintable(QString::number(elapsed)));
+        QVERIFY2(elapsed < 5000 + 8000, qPrintable(QString::number(elapsed)));
+        QCOMPARE(server.requests.size(), 1);
+        QCOMPARE(fieldValue(server.requests.first().body, "filesave"), QString("the text as it was"));
         QCOMPARE(w->gurl, QString());
         QVERIFY(w->showurl->isHidden());  // no link: "Vu-Up" stays hidden
         QVERIFY(w->showurl->isEnabled());
         QVERIFY(!w->uploadbutton->isEnabled());
         QVERIFY(Notifier::instance().spoken().contains("nope"));
-        QCOMPARE(w->windowTitle(), QString("upload failed: no answer within 2 s"));
+        QCOMPARE(w->windowTitle(), QString("upload failed: no answer within 5 s"));
         QVERIFY(testenv::waitFor([&] { return server.hungUp == server.connections; }, testenv::kStateBound,
                                  "the client to hang up"));
 
