@@ -1,5 +1,7 @@
 #include "convert/bookpageview.h"
 
+#include "kits/letgo.h"
+
 #include <QShowEvent>
 #include <QTimer>
 
@@ -10,8 +12,8 @@ BookPageView::BookPageView(QWidget *parent)
 
 void BookPageView::loadBookPage(const QString &page, Shape shape, const QString &source, bool fromTop)
 {
-    m_givenText = page;
-    m_given = {std::move(shape), source};
+    letgo::later(std::exchange(m_givenText, page));
+    letgo::later(std::exchange(m_given, Known{std::move(shape), source}));
     if (fromTop)
         loadPageFromTop(page);
     else
@@ -42,9 +44,9 @@ BookPageView::Known BookPageView::knownOf(const QString &page)
 
 void BookPageView::forgetGiven()
 {
-    // The view holds no page past its use.
-    m_givenText = QString();
-    m_given = {};
+    // The view holds no page past its use (a huge one goes on a worker).
+    letgo::later(std::exchange(m_givenText, QString()));
+    letgo::later(std::exchange(m_given, Known{}));
 }
 
 HtmlView::Update BookPageView::startUpdate(const QString &page)

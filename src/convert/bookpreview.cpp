@@ -1,6 +1,8 @@
 #include "convert/bookpreview.h"
 
+
 #include "kits/heap.h"
+#include "kits/letgo.h"
 #include "kits/modetimer.h"
 #include "kits/windowthread.h"
 #include "qxm/bookpage.h"
@@ -26,20 +28,6 @@ std::function<void(const QString &)> &madeHook()
 {
     static std::function<void(const QString &)> hook;
     return hook;
-}
-
-// Lets a value go on a worker: a huge book's rows and pages are millions
-// of strings, whose release would hold the window. The heap then gives
-// what a huge book's held back to the system (the heap walk takes a while;
-// on the worker, it holds nothing up). textChars: the size of the text
-// the value was made from.
-template <typename T>
-void letGo(T &&value, qsizetype textChars)
-{
-    (void)QtConcurrent::run([v = std::forward<T>(value), textChars]() mutable {
-        v = {};
-        heap::giveBackAfter(textChars);
-    });
 }
 
 PageShape shapeOf(const QString &page)
@@ -193,7 +181,7 @@ void BookPreview::readersOf(const JobRef &job)
     for (const auto &reader : std::exchange(job->readers, {}))
         reader(*book);
     const qsizetype chars = book->text.size();
-    letGo(std::move(book), chars);
+    letgo::later(std::move(book), chars);
 }
 
 void BookPreview::finishConversion()
@@ -223,10 +211,10 @@ void BookPreview::deliver(const JobRef &job)
     // The old table goes as the new one comes, in one model reset; what
     // the old book held (and its render's rows) is let go on a worker.
     const qsizetype replaced = m_book->text.size();
-    letGo(std::exchange(m_book, book), replaced);
-    letGo(m_table->share(book->rows), replaced);
+    letgo::later(std::exchange(m_book, book), replaced);
+    letgo::later(m_table->share(book->rows), replaced);
     if (std::shared_ptr<Rendered> old = std::exchange(m_state.rendered, nullptr))
-        letGo(std::move(old), replaced);
+        letgo::later(std::move(old), replaced);
     show(m.right);
     emit finished(*book);
     render();
@@ -287,7 +275,7 @@ void BookPreview::release(BookRef book)
     if (!book)
         return;
     const qsizetype chars = book->text.size();
-    letGo(std::move(book), chars);
+    letgo::later(std::move(book), chars);
 }
 
 void BookPreview::setPage(QString page)
@@ -374,6 +362,6 @@ void BookPreview::crossCheck()
     if (!due || !due->errors)
         return;
     // The twin list shows the render's rows themselves.
-    letGo(m_twin->share(due->rows), m_book->text.size());
+    letgo::later(m_twin->share(due->rows), m_book->text.size());
     emit crossChecked(*due->errors);
 }

@@ -1,10 +1,13 @@
 #include "kits/htmlview.h"
 
+#include "kits/letgo.h"
+
 #include "kits/escape.h"
 #include "kits/places.h"
 #include "kits/textfile.h"
 
 #include <QDebug>
+#include <QtConcurrent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -214,6 +217,8 @@ void HtmlView::notePlace()
 HtmlView::~HtmlView()
 {
     *m_alive = false;
+    // A page file still being written goes when it is.
+    ++*m_writes;
     removeFile();
 }
 
@@ -311,7 +316,8 @@ void HtmlView::loadPage(const QString &html)
     // is answered for nothing.
     ++m_placeSerial;
     m_placeQuestion = Question::None;
-    m_pageText = html;
+    // The page shown before may be a huge book's, held here last.
+    letgo::later(std::exchange(m_pageText, html));
     if (!generated())
         m_state = State::Empty;
     m_pendingScripts.clear();
@@ -335,7 +341,7 @@ void HtmlView::loadPageFromTop(const QString &html)
 // document shown where the subclass can, else by a whole load.
 void HtmlView::showPage()
 {
-    if (!wanted() || !generated() || loading() || m_state == State::Updating)
+    if (!wanted() || !generated() || loading() || m_state == State::Writing || m_state == State::Updating)
         return;
     m_taken = m_asked;
     if (m_state == State::Showing) {
@@ -394,7 +400,36 @@ void HtmlView::loadWhole()
     m_stamp = nextStamp();
     const QString file = pageFile();
     const QString old = m_file;
-    if (file.isEmpty() || !textfile::write(file, m_pageText).ok) {
+    if (file.isEmpty()) {
+        written(m_writes->load(), false, file, old);
+        return;
+    }
+    wholeLoadStarting(m_pageText);
+    ++m_wholeLoads;
+    m_file = file;
+    m_pageUrl = QUrl::fromLocalFile(file);
+    // The file is written beside the window (a book page of a huge book is
+    // hundreds of megabytes); the load follows once it is whole. A page
+    // asked for meanwhile waits for this one, as for a load.
+    m_state = State::Writing;
+    const quint64 write = ++*m_writes;
+    (void)QtConcurrent::run([writes = m_writes, write, file, page = m_pageText] {
+        const bool ok = textfile::write(file, page).ok;
+        // A write that nobody waits for any more leaves no file behind.
+        if (writes->load() != write)
+            QFile::remove(file);
+        return ok;
+    }).then(this, [this, write, file, old](bool ok) { written(write, ok, file, old); });
+}
+
+void HtmlView::written(quint64 write, bool ok, const QString &file, const QString &old)
+{
+    if (write != m_writes->load() || m_state != State::Writing) {
+        if (file != m_file)
+            QFile::remove(file);
+        return;
+    }
+    if (!ok) {
         qDebug() << "htmlview: no private file for the page";
         if (!file.isEmpty())
             QFile::remove(file);
@@ -407,10 +442,6 @@ void HtmlView::loadWhole()
         finishShow();
         return;
     }
-    wholeLoadStarting(m_pageText);
-    ++m_wholeLoads;
-    m_file = file;
-    m_pageUrl = QUrl::fromLocalFile(file);
     m_state = State::Loading;
     m_loading.start();
     load(m_pageUrl);

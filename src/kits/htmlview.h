@@ -27,6 +27,7 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -61,10 +62,12 @@ public:
 
     // Where the view stands: another address (at first, after loadUrl;
     // its titles are not messages) shown or loading; with generated pages,
-    // nothing shown (after a failed load or a lost document), a whole load
-    // under way (and one the engine has said failed: the document is asked
-    // once more), a page shown, an update of the page shown under way.
-    enum class State { Other, OtherLoading, Empty, Loading, LoadFailed, Showing, Updating };
+    // nothing shown (after a failed load or a lost document), a whole load's
+    // file being written (beside the window: a huge page takes a while),
+    // a whole load under way (and one the engine has said failed: the
+    // document is asked once more), a page shown, an update of the page
+    // shown under way.
+    enum class State { Other, OtherLoading, Empty, Writing, Loading, LoadFailed, Showing, Updating };
     State state() const { return m_state; }
 
     // Loads any other address; its titles are not reported.
@@ -171,6 +174,10 @@ private:
     Question m_placeQuestion = Question::None;
     int m_placeSerial = 0;     // a new load or a place set makes older answers stale
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // The page file written last (a later one, or a view that has gone,
+    // makes it stale: its file goes).
+    std::shared_ptr<std::atomic<quint64>> m_writes = std::make_shared<std::atomic<quint64>>(0);
+    void written(quint64 write, bool ok, const QString &file, const QString &old);
 
     QString m_pageText;
     QString m_file;       // the file of the generated document loaded or shown
