@@ -48,9 +48,11 @@
 #include <QEventLoop>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextCursor>
 #include <QTimer>
@@ -259,8 +261,9 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     const double renderedMs = t.nsecsElapsed() / 1e6 - readMs;
     std::fprintf(stderr, "  render done after %.0f ms (peak so far %.0f MB)\n", renderedMs, peakMegabytes());
 
-    // The editor lays the whole text out in steps, on the GUI thread: the
-    // window is the author's again when the text's height stops growing.
+    // The editor lays out what it shows, on the GUI thread: the window is
+    // the author's again when the text's size (its lines as counted)
+    // stops changing.
     {
         QEventLoop laidOut;
         QTimer poll;
@@ -275,23 +278,46 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
         });
         poll.start(100);
         laidOut.exec();
-        std::fprintf(stderr, "  editor laid out (%.0f px high) after %.0f ms (peak so far %.0f MB)\n", last.height(),
-                     t.nsecsElapsed() / 1e6 - 1000, peakMegabytes());
+        std::fprintf(stderr, "  editor laid out (%.0f lines counted) after %.0f ms (peak so far %.0f MB)\n",
+                     last.height(), t.nsecsElapsed() / 1e6 - 1000, peakMegabytes());
     }
     const double laidOutMs = t.nsecsElapsed() / 1e6 - 1000;
     layoutStalls.stop();
     if (kind == u"output")
         return outputCase(w, n, startMs);
-    // Scrolling through the book: to the end, the middle and the start.
+    // Scrolling through the book: to the end, the middle and the start;
+    // at each, whether the editor draws the text (the end: its last line
+    // of text in the view, inked).
     double scrollMs = 0;
+    QStringList drawn;
     {
         QScrollBar *bar = w.TextArea1->verticalScrollBar();
+        QWidget *view = w.TextArea1->viewport();
+        const QColor base = w.TextArea1->palette().color(QPalette::Base);
+        const auto inked = [&](const QRect &band) {
+            const QImage shot = view->grab().toImage();
+            for (int y = std::max(0, band.top()); y <= std::min(shot.height() - 1, band.bottom()); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    if (shot.pixelColor(x, y) != base)
+                        return true;
+            return false;
+        };
         for (const double at : {1.0, 0.5, 0.0}) {
             QElapsedTimer s;
             s.start();
             bar->setValue(int(bar->maximum() * at));
             QCoreApplication::processEvents();
             scrollMs = std::max(scrollMs, s.nsecsElapsed() / 1e6);
+            QRect band = view->rect();
+            if (at == 1.0) {
+                QTextBlock last = w.TextArea1->document()->lastBlock();
+                while (last.previous().isValid() && last.text().trimmed().isEmpty())
+                    last = last.previous();
+                band = w.TextArea1->cursorRect(QTextCursor(last));
+            }
+            const bool shown = view->rect().intersects(band) && inked(band);
+            drawn << QStringLiteral("%1 %2").arg(at == 1.0 ? "end" : at == 0.5 ? "middle" : "start",
+                                                 shown ? "drawn" : "BLANK");
         }
     }
 
@@ -484,8 +510,8 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
                 oneMs, allMs, switchHoldMs);
     std::printf("  a save asked for right after another: its text on the disk %.0f ms after its key\n", secondOnDiskMs);
     std::printf("  start to laid out: longest GUI-thread stall %.0f ms; a scroll to the end, the middle and the start "
-                "held it %.0f ms at the longest\n",
-                layoutStalls.longest(), scrollMs);
+                "held it %.0f ms at the longest (%s)\n",
+                layoutStalls.longest(), scrollMs, qPrintable(drawn.join(QStringLiteral(", "))));
     std::printf("  after the edit and the two saves: %s\n", benchmemory::line(memory).c_str());
     std::fflush(stdout);
     return saved && savedAgain ? 0 : 1;

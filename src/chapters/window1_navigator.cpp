@@ -8,17 +8,13 @@
 #include "chapters/onechaptercore.h"
 #include "convert/bookpageview.h"
 #include "editing/textreset.h"
+#include "editing/titleprotocol_editor.h"
 #include "kits/notifier.h"
 #include "kits/textops.h"
 #include "qxm/blocktable.h"
 #include "window/window1.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
-#include <QScrollBar>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextLayout>
 
 namespace {
 // Makes the editor's line that holds character `pos` of `text` (the
@@ -30,20 +26,10 @@ void scrollEditorToLineOf(TextArea *editor, const QString &text, int pos, const 
     int docPos = pos;
     if (eol.size() > 1)
         docPos -= textops::count(text.left(pos), eol) * int(eol.size() - 1);
-    QTextDocument *doc = editor->document();
-    const QTextBlock block = doc->findBlock(qMax(0, docPos));
-    qreal y = 0;
-    if (block.isValid()) {
-        y = doc->documentLayout()->blockBoundingRect(block).top();
-        if (const QTextLayout *layout = block.layout()) {
-            const QTextLine line = layout->lineForTextPosition(docPos - block.position());
-            if (line.isValid())
-                y += line.y();
-        }
-    }
     if (pos <= 0)
-        y = 0;
-    editor->verticalScrollBar()->setValue(qRound(y));
+        editorlines::setScrollPosition(editor, 0);
+    else
+        editorlines::showLinesAbove(editor, docPos, 0);
 }
 
 bool goToSlot(Window1 *w, int n)

@@ -114,8 +114,7 @@ void Window1::dochunkjump(int chunk, int offset, const QString &source)
         return;
     if (older)
         position = int(textops::carriedPosition(source, text, position));
-    const int line = editorlines::lineNumAtCharPos(TextArea1, position);
-    editorlines::setScrollPosition(TextArea1, line - offset);
+    editorlines::showLinesAbove(TextArea1, position, offset);
 }
 
 void Window1::dodarkwriting()

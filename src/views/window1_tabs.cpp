@@ -203,7 +203,7 @@ void Window1::dodroptotab(int n)
         return;
     }
 
-    const int line = editorlines::lineNumAtCharPos(TextArea1, start);
+    const editorlines::Line line = editorlines::lineAtCharPos(TextArea1, start);
     const QString title = QStringLiteral(">") + label + QStringLiteral("<");
     if (plan.outcome == views::DropPlan::Moved) {
         setWindowTitle(title);

@@ -18,7 +18,7 @@
 #include <QSlider>
 #include <QStandardItemModel>
 #include <QTextCharFormat>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTreeView>
 
 #include "pdf/pdfthumbnails.h"
@@ -223,10 +223,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
 };
 
-// Multi-line styled text area ("TextArea") over QTextEdit. Line spacing
-// is a factor of the single line height (1.4 gives 140 %); it is applied
-// to the text present when it is set and to text set through setText.
-class TextArea : public QTextEdit, public MouseHooks {
+// Multi-line styled text area ("TextArea") over QPlainTextEdit: its text
+// is styled (fonts, sizes and colours of runs), and its layout counts the
+// lines of every paragraph, so a text of any length is shown and scrolls
+// from start to end; its scroll bar counts lines, not pixels (a paragraph
+// not yet laid out counts one). Line spacing is a factor of the single line
+// height (1.4 gives 140 %); it is applied to the text present when it is
+// set and to text set through setText.
+class TextArea : public QPlainTextEdit, public MouseHooks {
     Q_OBJECT
 public:
     explicit TextArea(QWidget *parent = nullptr);
@@ -256,6 +260,8 @@ public:
     // typed starts a paragraph in it at the area's line spacing, and text
     // typed where the text has no font of its own takes it.
     void setTypingFormat(const QTextCharFormat &format);
+    // The colour of what is typed next (over a selection: of the selection).
+    void setTextColor(const QColor &c);
     // The Tab key moves the focus unless tabs are accepted.
     void setAcceptTabs(bool on) { setTabChangesFocus(!on); }
     // A second text for the area: an empty document set up as the area's
@@ -290,8 +296,8 @@ protected:
 
 private:
     void keepTypingFormat();
-    // What the area needs of each document it shows: its layout, and the
-    // watch of its characters for TextChange.
+    // What the area needs of each document it shows: the watch of its
+    // characters for TextChange (its layout it has from newDocument).
     void adopt(QTextDocument *document);
 
     QString m_lineEnd = QStringLiteral("\n");

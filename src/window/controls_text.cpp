@@ -2,7 +2,7 @@
 
 #include "window/controls.h"
 
-#include "kits/talltextlayout.h"
+#include "kits/spacedtextlayout.h"
 
 #include "editing/charwatch.h"
 
@@ -54,10 +54,29 @@ void TextField::mouseReleaseEvent(QMouseEvent *e)
 
 // --- TextArea
 
-TextArea::TextArea(QWidget *parent)
-    : QTextEdit(parent)
+namespace {
+// A document laid out as the area lays its text out.
+std::unique_ptr<QTextDocument> spacedDocument()
 {
-    adopt(document());
+    auto d = std::make_unique<QTextDocument>();
+    d->setDocumentLayout(new SpacedTextLayout(d.get()));
+    return d;
+}
+}  // namespace
+
+TextArea::TextArea(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    // The area's own document, with the area's layout, in place of the
+    // one it was made with (and owned by the area).
+    std::unique_ptr<QTextDocument> own = spacedDocument();
+    QTextDocument *made = document();
+    own->setDefaultFont(made->defaultFont());
+    own->setDefaultTextOption(made->defaultTextOption());
+    QTextDocument *d = own.release();
+    d->setParent(this);
+    adopt(d);
+    setDocument(d);
 }
 
 void TextArea::adopt(QTextDocument *d)
@@ -65,8 +84,6 @@ void TextArea::adopt(QTextDocument *d)
     if (d->property("vaxoTextArea").toBool())
         return;
     d->setProperty("vaxoTextArea", true);
-    // A whole book is taller than Qt's own layout can lay out.
-    d->setDocumentLayout(new TallTextLayout(d));
     connect(d, &QTextDocument::contentsChange, this, [this, d] {
         if (d == document())
             m_textKnown = false;
@@ -81,7 +98,7 @@ void TextArea::adopt(QTextDocument *d)
 
 std::unique_ptr<QTextDocument> TextArea::newDocument() const
 {
-    auto d = std::make_unique<QTextDocument>();
+    std::unique_ptr<QTextDocument> d = spacedDocument();
     const QTextDocument *now = document();
     d->setDefaultFont(now->defaultFont());
     d->setDefaultTextOption(now->defaultTextOption());
@@ -172,6 +189,13 @@ void TextArea::setText(const QString &text)
     setTextCursor(QTextCursor(d));
 }
 
+void TextArea::setTextColor(const QColor &c)
+{
+    QTextCharFormat f;
+    f.setForeground(c);
+    mergeCurrentCharFormat(f);
+}
+
 void TextArea::setHideSelection(bool on)
 {
     QPalette p = palette();
@@ -209,7 +233,7 @@ void TextArea::keyPressEvent(QKeyEvent *e)
         e->accept();
         return;
     }
-    QTextEdit::keyPressEvent(e);
+    QPlainTextEdit::keyPressEvent(e);
 }
 
 void TextArea::setTypingFormat(const QTextCharFormat &format)
@@ -217,7 +241,7 @@ void TextArea::setTypingFormat(const QTextCharFormat &format)
     const bool first = !m_typingFormat;
     m_typingFormat = format;
     if (first)
-        connect(this, &QTextEdit::cursorPositionChanged, this, &TextArea::keepTypingFormat);
+        connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TextArea::keepTypingFormat);
     keepTypingFormat();
 }
 
@@ -231,7 +255,7 @@ void TextArea::keepTypingFormat()
 
 void TextArea::keyReleaseEvent(QKeyEvent *e)
 {
-    QTextEdit::keyReleaseEvent(e);
+    QPlainTextEdit::keyReleaseEvent(e);
     if (onKeyUp)
         onKeyUp(keyText(e));
 }
@@ -239,13 +263,13 @@ void TextArea::keyReleaseEvent(QKeyEvent *e)
 void TextArea::mousePressEvent(QMouseEvent *e)
 {
     if (!claimPress(e))
-        QTextEdit::mousePressEvent(e);
+        QPlainTextEdit::mousePressEvent(e);
 }
 
 void TextArea::mouseReleaseEvent(QMouseEvent *e)
 {
     if (!claimRelease(e))
-        QTextEdit::mouseReleaseEvent(e);
+        QPlainTextEdit::mouseReleaseEvent(e);
 }
 
 // The second press of a double click comes as a double-click event; it is
@@ -253,19 +277,19 @@ void TextArea::mouseReleaseEvent(QMouseEvent *e)
 void TextArea::mouseDoubleClickEvent(QMouseEvent *e)
 {
     if (!claimPress(e))
-        QTextEdit::mouseDoubleClickEvent(e);
+        QPlainTextEdit::mouseDoubleClickEvent(e);
 }
 
 void TextArea::focusInEvent(QFocusEvent *e)
 {
-    QTextEdit::focusInEvent(e);
+    QPlainTextEdit::focusInEvent(e);
     if (onGotFocus)
         onGotFocus();
 }
 
 void TextArea::focusOutEvent(QFocusEvent *e)
 {
-    QTextEdit::focusOutEvent(e);
+    QPlainTextEdit::focusOutEvent(e);
     if (onLostFocus)
         onLostFocus();
 }
@@ -273,12 +297,12 @@ void TextArea::focusOutEvent(QFocusEvent *e)
 void TextArea::contextMenuEvent(QContextMenuEvent *e)
 {
     if (!onConstructContextualMenu) {
-        QTextEdit::contextMenuEvent(e);
+        QPlainTextEdit::contextMenuEvent(e);
         return;
     }
     QMenu menu(this);
     if (!onConstructContextualMenu(&menu, e->pos().x(), e->pos().y()) || menu.isEmpty()) {
-        QTextEdit::contextMenuEvent(e);  // not handled: the editor's own menu
+        QPlainTextEdit::contextMenuEvent(e);  // not handled: the editor's own menu
         return;
     }
     QAction *chosen = menu.exec(e->globalPos());

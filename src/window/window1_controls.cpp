@@ -334,9 +334,8 @@ TextArea *makeTextArea(QWidget *parent, const ControlDesign &s)
     t->setObjectName(QString::fromUtf8(s.name));
     t->setLineSpacing(s.lineSpacing);
     applyCommon(t, s);
-    t->setAcceptRichText(false);
     t->setAcceptTabs(false);
-    t->setLineWrapMode(QTextEdit::WidgetWidth);
+    t->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     t->setHideSelection(true);

@@ -117,7 +117,7 @@ private slots:
         // The preview shows the selected row's chapter.
         w->lbsort->setListIndex(2);
         QCOMPARE(w->lbsorttext->text(), QString(" B\n\nb text"));
-        QCOMPARE(w->lbsorttext->currentFont().family(), QString("Georgia"));
+        QCOMPARE(w->lbsorttext->currentCharFormat().font().family(), QString("Georgia"));
 
         // The command again closes it: emptied, working controls back.
         QVERIFY(w->_NavigationChapterSorter_Action());

@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTextBlock>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 #include <chrono>
@@ -177,7 +178,7 @@ private slots:
         if (name == u"PDFView")
             QVERIFY(o->inherits("QPdfView"));
         if (name == u"TextArea1")
-            QVERIFY(o->inherits("QTextEdit"));
+            QVERIFY(o->inherits("QPlainTextEdit"));
     }
 
     // Caption or text, state at creation and text size of the strip and
@@ -451,7 +452,7 @@ private slots:
         QCOMPARE(t->palette().color(QPalette::Text), QColor(0, 0, 0));
         QCOMPARE(t->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(t->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QCOMPARE(t->lineWrapMode(), QTextEdit::WidgetWidth);
+        QCOMPARE(t->lineWrapMode(), QPlainTextEdit::WidgetWidth);
         QVERIFY(t->tabChangesFocus());
         // Text set by code keeps the spacing and every character.
         t->setText(QStringLiteral("a\u00a0b\nc"));
@@ -641,38 +642,110 @@ private slots:
         QCOMPARE(controls::keyText(&a), QStringLiteral("a"));
     }
 
-    // A text taller than Qt's own layout can hold (8,388,607 pixels, a
-    // long book in the editor) is laid out whole, also after a change of
-    // width; the layout used to go round for ever and hang the window.
-    void tallTextIsLaidOutWhole()
+    // The line spacing is drawn: every line of a paragraph, and the first
+    // line of the next, starts the spacing times a line's height below the
+    // line before (the rich-text layout's proportional height).
+    void lineSpacingIsDrawn()
+    {
+        const auto lineSteps = [](double spacing) {
+            TextArea area;
+            area.resize(120, 400);
+            area.show();
+            area.setLineSpacing(spacing);
+            area.setText(QStringLiteral("one two three four five six seven eight nine ten eleven twelve\nnext\nlast"));
+            QList<int> steps;
+            QTextCursor c(area.document());
+            int top = area.cursorRect(c).top();
+            while (c.movePosition(QTextCursor::Down)) {
+                const int next = area.cursorRect(c).top();
+                steps << next - top;
+                top = next;
+            }
+            return steps;
+        };
+        const QList<int> single = lineSteps(1.0), spaced = lineSteps(1.4);
+        QVERIFY2(single.size() >= 4, "the first paragraph wraps");
+        QCOMPARE(spaced.size(), single.size());
+        for (qsizetype i = 0; i < single.size(); ++i)
+            QVERIFY2(qAbs(spaced[i] - 1.4 * single[i]) <= 1.5,
+                     qPrintable(QStringLiteral("%1 against %2").arg(spaced[i]).arg(single[i])));
+    }
+
+    // A text taller than Qt's rich-text layout can count (2^25 pixels in
+    // 26.6 fixed point; a book of 100,000 short chapters in the editor) is
+    // laid out with a positive height, scrolls to its middle and its end,
+    // and shows them, also after a change of width; that layout wrapped to
+    // a negative height and showed nothing. Few lines, each made tall by
+    // its spacing, pass the limit.
+    void tallTextIsShownToItsEnd()
     {
         // A hang fails the test instead of blocking the run.
         std::thread([] {
             std::this_thread::sleep_for(std::chrono::minutes(3));
             qFatal("the text area's layout did not end");
         }).detach();
+        // Each line some 900 pixels, less than the view's height.
         TextArea area;
-        area.resize(400, 300);
+        area.resize(400, 1200);
         area.show();
         QVERIFY(QTest::qWaitForWindowExposed(&area, testenv::kProgramBound));
-        area.setLineSpacing(40.0);  // some 700 pixels a line
+        area.setLineSpacing(50.0);
+        const int count = 60000;
         QStringList lines;
-        for (int i = 0; i < 15000; ++i)
-            lines << QString::number(i);
+        for (int i = 0; i < count; ++i)
+            lines << QStringLiteral("Line %1").arg(i);
         area.setText(lines.join('\n'));
-        for (int width : {400, 300}) {
-            area.resize(width, 300);
-            QAbstractTextDocumentLayout *layout = area.document()->documentLayout();
-            const qreal height = layout->documentSize().height();
-            QVERIFY2(height > 8388607, qPrintable(QString::number(height)));
-            const QRectF last = layout->blockBoundingRect(area.document()->lastBlock());
-            QCOMPARE(area.document()->lastBlock().text(), QStringLiteral("14999"));
-            QVERIFY(last.bottom() > 8388607 && last.bottom() <= height);
+
+        // The blocks laid out one under the other: their heights add up to
+        // more than the limit, none is empty or negative.
+        QAbstractTextDocumentLayout *layout = area.document()->documentLayout();
+        qreal height = 0;
+        for (QTextBlock b = area.document()->begin(); b.isValid(); b = b.next()) {
+            const QRectF box = layout->blockBoundingRect(b);
+            QVERIFY(box.height() > 0);
+            height += box.height();
         }
-        // The end of the text can be reached and edited.
+        QVERIFY2(height > 33554432.0, qPrintable(QString::number(height)));
+
+        const auto inked = [&area](const QRect &band) {
+            const QImage shot = area.viewport()->grab().toImage();
+            const QColor base = area.palette().color(QPalette::Base);
+            for (int y = qMax(0, band.top()); y <= qMin(shot.height() - 1, band.bottom()); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    if (shot.pixelColor(x, y) != base)
+                        return true;
+            return false;
+        };
+        // The last line, where the area shows it: inside the view, drawn,
+        // and found there by a click.
+        const auto lastLineShown = [&] {
+            QTextCursor end(area.document());
+            end.movePosition(QTextCursor::End);
+            const QRect caret = area.cursorRect(end);
+            return area.viewport()->rect().contains(caret.center()) && inked(caret)
+                   && area.cursorForPosition(caret.center()).block() == end.block();
+        };
+        QScrollBar *bar = area.verticalScrollBar();
+        for (int width : {400, 300}) {
+            area.resize(width, 1200);
+            QApplication::processEvents();
+            QVERIFY(bar->maximum() > 0);
+            bar->setValue(bar->maximum());
+            QApplication::processEvents();
+            QVERIFY2(lastLineShown(), qPrintable(QString::number(width)));
+            // Half way down the bar: the middle of the text, drawn.
+            bar->setValue(bar->maximum() / 2);
+            QApplication::processEvents();
+            const int top = area.cursorForPosition(QPoint(4, 4)).blockNumber();
+            QVERIFY2(qAbs(top - count / 2) < count / 100, qPrintable(QString::number(top)));
+            QVERIFY(inked(area.viewport()->rect()));
+        }
+        // The end of the text can be reached, edited and seen.
         area.moveCursor(QTextCursor::End);
         area.insertPlainText(QStringLiteral(" and more"));
-        QVERIFY(area.text().endsWith(QStringLiteral("14999 and more")));
+        QApplication::processEvents();
+        QVERIFY(area.text().endsWith(QStringLiteral("Line %1 and more").arg(count - 1)));
+        QVERIFY(lastLineShown());
     }
 };
 
