@@ -222,15 +222,15 @@ FontChain::FontChain(std::vector<std::shared_ptr<FontProgram>> programs, Finder 
     }
 }
 
-const ftext::Shaped &FontChain::shape(const QString &word)
+ftext::Shaped FontChain::shape(const QString &word, bool rtl)
 {
-    auto found = m_cache.find(word);
-    if (found != m_cache.end())
-        return found->second;
     ftext::Shaped out;
-    if (!simple(word, out))
-        shapeRuns(word, out);
-    return m_cache.emplace(word, std::move(out)).first->second;
+    if (rtl || !simple(word, out))
+        shapeRuns(word, rtl, out);
+    out.rtl = rtl;
+    out.ascent = std::max(out.ascent, m_face.ascent);
+    out.descent = std::max(out.descent, m_face.descent);
+    return out;
 }
 
 int FontChain::fontFor(char32_t c)
@@ -268,15 +268,13 @@ bool FontChain::simple(const QString &word, ftext::Shaped &out) const
         glyph.cluster = int(i);
         glyph.clusterLength = 1;
         out.glyphs << glyph;
-        out.advance += glyph.advance;
     }
-    out.direction = ftext::directionOf(word);
+    out.advance = ftext::advanceOf(out.glyphs);
     return true;
 }
 
-void FontChain::shapeRuns(const QString &word, ftext::Shaped &out)
+void FontChain::shapeRuns(const QString &word, bool rtl, ftext::Shaped &out)
 {
-    out.direction = ftext::directionOf(word);
     if (m_programs.empty())
         return;
     hb_unicode_funcs_t *unicode = hb_unicode_funcs_get_default();
@@ -320,34 +318,8 @@ void FontChain::shapeRuns(const QString &word, ftext::Shaped &out)
         if (common(chars[i - 1].script))
             chars[i - 1].script = chars[i].script;
 
-    // In a word with right-to-left letters, numbers (and Latin letters)
-    // read left to right among them: runs part where the direction does.
-    std::vector<quint8> sense(chars.size(), 0);  // 0 none, 1 left to right, 2 right to left, 3 a number
-    bool rightToLeft = false;
-    for (size_t i = 0; i < chars.size(); ++i) {
-        switch (QChar::direction(chars[i].c)) {
-        case QChar::DirR:
-        case QChar::DirAL: sense[i] = 2; rightToLeft = true; break;
-        case QChar::DirL: sense[i] = 1; break;
-        case QChar::DirAN: rightToLeft = true; sense[i] = 3; break;  // Arabic-Indic digits
-        case QChar::DirEN: sense[i] = 3; break;
-        default: break;
-        }
-    }
-    if (!rightToLeft) {
-        std::fill(sense.begin(), sense.end(), 0);
-    } else {
-        for (size_t i = 1; i < sense.size(); ++i)
-            if (!sense[i])
-                sense[i] = sense[i - 1];
-        for (size_t i = sense.size(); i-- > 1;)
-            if (!sense[i - 1])
-                sense[i - 1] = sense[i];
-    }
-
     // Runs of one font, one script and one direction, shaped one by one.
     struct Segment {
-        bool rtl;
         QVector<ftext::Glyph> glyphs;
     };
     std::vector<Segment> segments;
@@ -356,13 +328,10 @@ void FontChain::shapeRuns(const QString &word, ftext::Shaped &out)
     for (size_t i = 0; i < chars.size();) {
         size_t j = i + 1;
         while (j < chars.size() && chars[j].font == chars[i].font && chars[j].script == chars[i].script
-               && sense[j] == sense[i] && chars[i].font >= 0)
+               && chars[i].font >= 0)
             ++j;
         Segment seg;
-        hb_direction_t dir = hb_script_get_horizontal_direction(chars[i].script);
-        if (sense[i])
-            dir = sense[i] == 2 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR;
-        seg.rtl = dir == HB_DIRECTION_RTL;
+        const hb_direction_t dir = rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR;
         if (chars[i].font < 0) {
             // No font holds it: the stand-in glyph, told to the author.
             const FontProgram &p = *m_programs[size_t(m_replacementFont)];
@@ -378,7 +347,7 @@ void FontChain::shapeRuns(const QString &word, ftext::Shaped &out)
             hb_buffer_clear_contents(buffer);
             hb_buffer_add_utf16(buffer, utf16, int(word.size()), unsigned(chars[i].at),
                                 chars[j - 1].at + chars[j - 1].length - chars[i].at);
-            hb_buffer_set_direction(buffer, dir == HB_DIRECTION_INVALID ? HB_DIRECTION_LTR : dir);
+            hb_buffer_set_direction(buffer, dir);
             hb_buffer_set_script(buffer, chars[i].script);
             hb_buffer_set_language(buffer, hb_language_get_default());
             hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
@@ -412,22 +381,9 @@ void FontChain::shapeRuns(const QString &word, ftext::Shaped &out)
     }
     hb_buffer_destroy(buffer);
 
-    // Line order: a word that reads right to left is turned around whole
-    // (its left-to-right runs keep their own order); in any other word only
-    // its right-to-left runs are.
-    if (out.direction == ftext::Shaped::RightToLeft) {
+    // Line order: a piece that reads right to left is turned around whole.
+    if (rtl)
         std::reverse(segments.begin(), segments.end());
-    } else {
-        for (size_t i = 0; i < segments.size(); ++i) {
-            if (!segments[i].rtl)
-                continue;
-            size_t j = i;
-            while (j + 1 < segments.size() && segments[j + 1].rtl)
-                ++j;
-            std::reverse(segments.begin() + long(i), segments.begin() + long(j) + 1);
-            i = j;
-        }
-    }
     // Each cluster reaches to the next cluster's first character.
     std::vector<int> starts;
     for (const Segment &seg : segments)
@@ -439,7 +395,7 @@ void FontChain::shapeRuns(const QString &word, ftext::Shaped &out)
             const auto next = std::upper_bound(starts.begin(), starts.end(), g.cluster);
             g.clusterLength = (next == starts.end() ? int(word.size()) : *next) - g.cluster;
             out.glyphs << g;
-            out.advance += g.advance;
         }
     }
+    out.advance = ftext::advanceOf(out.glyphs);
 }

@@ -5,7 +5,7 @@
 //
 //     auto program = FontProgram::open(path, &error);    // one font file
 //     FontChain chain({program, dejaVuSans, cjk});       // the face and its fallbacks
-//     const ftext::Shaped &word = chain.shape(u"κόσμε"); // glyphs, visual order
+//     ftext::Shaped word = chain.shape(u"κόσμε", false); // glyphs, line order
 //     QByteArray file = program->subset(usedGlyphs);     // to embed
 //
 // A character goes to the first font of the chain that holds it (a
@@ -96,11 +96,14 @@ public:
 
     const std::vector<std::shared_ptr<FontProgram>> &programs() const { return m_programs; }
     const ftext::FontFace &face() const { return m_face; }
-    // The word's glyphs at 1 point, in visual order; kept for the chain's life.
-    const ftext::Shaped &shape(const QString &word);
+    // Its characters stand for pictures (Zapf Dingbats' bullets).
+    void markSymbol() { m_face.symbol = true; }
+    // The glyphs of a piece of a word (one direction) at 1 point, in line
+    // order, shaped right to left when rtl.
+    ftext::Shaped shape(const QString &word, bool rtl);
 
 private:
-    void shapeRuns(const QString &word, ftext::Shaped &out);
+    void shapeRuns(const QString &word, bool rtl, ftext::Shaped &out);
     bool simple(const QString &word, ftext::Shaped &out) const;
     int fontFor(char32_t c);
 
@@ -110,5 +113,4 @@ private:
     ftext::FontFace m_face;
     int m_replacementFont = 0;
     quint32 m_replacementGlyph = 0;
-    std::unordered_map<QString, ftext::Shaped> m_cache;
 };

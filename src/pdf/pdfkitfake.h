@@ -129,6 +129,7 @@ private:
     void needOpen() const;
     QVector<FontRec> m_fonts;
     ftext::FontFace m_face;
+    ftext::FontFace m_symbolFace;  // Zapf Dingbats
     int m_open = -1;
 };
 

@@ -267,7 +267,7 @@ const QString kJoiner(QChar(0x2060));
 // reader that gives a line as it stands reads them.
 QString clusterText(QStringView chars)
 {
-    if (chars.size() < 2 || ftext::directionOf(chars.toString()) != ftext::Shaped::RightToLeft)
+    if (chars.size() < 2 || ftext::directionOf(chars) != ftext::Direction::RightToLeft)
         return chars.toString();
     QString out;
     out.reserve(chars.size());
@@ -650,8 +650,10 @@ int PdfKitPodofoDevice::loadFont(const QString &name, bool bold, bool italic, bo
         return pdfkitfonts::holding(c, bold, italic);
     }));
     const int id = int(d->fonts.size()) - 1;
-    if (pdfkitfonts::familyFor(name) == u"D050000L")
+    if (pdfkitfonts::familyFor(name) == u"D050000L") {
         d->dingbats.insert(id);
+        d->fonts.back()->markSymbol();
+    }
     d->fontByKey.insert(key, id);
     return id;
 }
@@ -661,9 +663,9 @@ const ftext::FontFace &PdfKitPodofoDevice::face(int font) const
     return d->fonts.at(size_t(font))->face();
 }
 
-const ftext::Shaped &PdfKitPodofoDevice::shape(int font, const QString &word)
+ftext::Shaped PdfKitPodofoDevice::shape(int font, const QString &word, bool rtl)
 {
-    return d->fonts.at(size_t(font))->shape(word);
+    return d->fonts.at(size_t(font))->shape(word, rtl);
 }
 
 PdfKitPodofoDevice::Impl::Embedded &PdfKitPodofoDevice::Impl::embed(const std::shared_ptr<FontProgram> &program)

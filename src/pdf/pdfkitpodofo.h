@@ -68,7 +68,7 @@ public:
     int loadFont(const QString &name, bool bold, bool italic, bool embed) override;
     const ftext::FontFace &face(int font) const override;
 
-    const ftext::Shaped &shape(int font, const QString &word) override;
+    ftext::Shaped shape(int font, const QString &word, bool rtl) override;
     void text(int font, double size, quint32 colour, double wordSpacing, double x, double baseline,
               const QString &text, const ftext::Glyph *glyphs, qsizetype count) override;
     void rectangle(const QRectF &r, bool fill, quint32 colour, double lineWidth) override;

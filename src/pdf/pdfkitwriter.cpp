@@ -87,7 +87,9 @@ public:
         return m_w.fontFor(name, style, embed);
     }
     const ftext::FontFace &face(int id) const override { return m_w.m_dev->face(id); }
-    const ftext::Shaped &shape(int id, const QString &word) override { return m_w.m_dev->shape(id, word); }
+
+protected:
+    ftext::Shaped shapeWord(int id, const QString &word, bool rtl) override { return m_w.m_dev->shape(id, word, rtl); }
 
 private:
     PdfKitWriter &m_w;
@@ -476,8 +478,7 @@ double PdfKitWriter::GetFTextLineHeight(double width, int align, const QString &
 }
 
 namespace {
-// The glyphs of a run that carry ink: blanks at its end stay for the widths
-// only.
+// The glyphs of a run that carry ink: blanks at its right end carry none.
 qsizetype inkCount(const ftext::Run &r)
 {
     qsizetype n = r.glyphs.size();
@@ -516,10 +517,12 @@ QRectF PdfKitWriter::lineInk(const ftext::Line &line, double left, double top) c
 
 void PdfKitWriter::drawLine(const ftext::Line &line, double left, double top)
 {
-    // The line hangs from its top: the leading only spaces the lines.
+    // The line hangs from its top: the leading only spaces the lines. The
+    // blanks between words are drawn too: readers take them for the spaces
+    // they are.
     const double baseline = top + line.ascent;
     for (const ftext::Run &r : line.runs) {
-        const qsizetype n = inkCount(r);
+        const qsizetype n = r.glyphs.size();
         if (n == 0)
             continue;
         m_dev->text(r.fontId, r.size, r.colour, r.stretched ? line.wordSpacing : 0, left + r.x,

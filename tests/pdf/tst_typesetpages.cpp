@@ -570,6 +570,46 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
+    void rightToLeftListItemsRunFromTheRight()
+    {
+        // A Hebrew list's items read right to left: each bullet (copied back
+        // as the circle it shows) stands right of its item's words, a tab
+        // in from the right edge of the text column; a Latin list beside it
+        // keeps its bullets at the left.
+        const QString hebrew = QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD");
+        const QString book = QStringLiteral("The Test Book\n\nby Some Author") + kChapter + QStringLiteral("Chapter One\n\n")
+                             + QStringLiteral(" * ") + hebrew + QStringLiteral("\n * ") + hebrew + QStringLiteral(" 42\n\n")
+                             + QStringLiteral(" * first item\n * second item\n\n") + paragraph(0, 20);
+        const Typeset t = typesetBook(book, folder());
+        QVERIFY2(t.book.error.isEmpty(), qPrintable(t.book.error));
+        const pdfwords::Page &page = t.book.pages[1];
+        int rtl = 0, ltr = 0;
+        for (const pdfwords::Word &bullet : page.words) {
+            if (bullet.text != QString(QChar(0x25CF)))
+                continue;
+            bool hebrewLine = false;
+            for (const pdfwords::Word &w : page.words) {
+                if (&w == &bullet || qAbs(w.box.center().y() - bullet.box.center().y()) > 3 || w.box.left() < 50 || w.text == u"::")
+                    continue;
+                if (w.text.contains(QRegularExpression(QStringLiteral("[\\x{05D0}-\\x{05EA}]")))) {
+                    hebrewLine = true;
+                    QVERIFY2(w.box.right() <= bullet.box.left() + 0.01, qPrintable(w.text));
+                } else if (w.text.contains(QStringLiteral("item"))) {
+                    QVERIFY2(w.box.left() >= bullet.box.right() - 0.01, qPrintable(w.text));
+                }
+            }
+            if (hebrewLine) {
+                ++rtl;
+                QVERIFY2(qAbs(bullet.box.right() - (page.width - 50 - 24)) < 1, qPrintable(QString::number(bullet.box.right())));
+            } else {
+                ++ltr;
+                QVERIFY2(qAbs(bullet.box.left() - (50 + 24)) < 1, qPrintable(QString::number(bullet.box.left())));
+            }
+        }
+        QCOMPARE(rtl, 2);
+        QCOMPARE(ltr, 2);
+    }
+
     void picturesStandBesideTheirText_data()
     {
         QTest::addColumn<QString>("book");
