@@ -170,6 +170,66 @@ bool FontProgram::isNominal(quint32 glyph) const
     return glyph < m_nominal.size() && m_nominal[glyph];
 }
 
+namespace {
+
+// PDF path operators from HarfBuzz's drawing of a glyph.
+struct PathOut {
+    QByteArray ops;
+    double scale, x, y;
+    void point(float px, float py)
+    {
+        ops += QByteArray::number(x + px * scale, 'f', 3) + ' ' + QByteArray::number(y + py * scale, 'f', 3) + ' ';
+    }
+};
+
+hb_draw_funcs_t *pathFuncs()
+{
+    static hb_draw_funcs_t *funcs = [] {
+        hb_draw_funcs_t *f = hb_draw_funcs_create();
+        hb_draw_funcs_set_move_to_func(
+                f, [](hb_draw_funcs_t *, void *data, hb_draw_state_t *, float px, float py, void *) {
+                    auto *out = static_cast<PathOut *>(data);
+                    out->point(px, py);
+                    out->ops += "m\n";
+                },
+                nullptr, nullptr);
+        hb_draw_funcs_set_line_to_func(
+                f, [](hb_draw_funcs_t *, void *data, hb_draw_state_t *, float px, float py, void *) {
+                    auto *out = static_cast<PathOut *>(data);
+                    out->point(px, py);
+                    out->ops += "l\n";
+                },
+                nullptr, nullptr);
+        hb_draw_funcs_set_cubic_to_func(
+                f, [](hb_draw_funcs_t *, void *data, hb_draw_state_t *, float c1x, float c1y, float c2x, float c2y, float px,
+                      float py, void *) {
+                    auto *out = static_cast<PathOut *>(data);
+                    out->point(c1x, c1y);
+                    out->point(c2x, c2y);
+                    out->point(px, py);
+                    out->ops += "c\n";
+                },
+                nullptr, nullptr);
+        hb_draw_funcs_set_close_path_func(
+                f, [](hb_draw_funcs_t *, void *data, hb_draw_state_t *, void *) { static_cast<PathOut *>(data)->ops += "h\n"; },
+                nullptr, nullptr);
+        hb_draw_funcs_make_immutable(f);
+        return f;
+    }();
+    return funcs;
+}
+
+}  // namespace
+
+QByteArray FontProgram::outline(quint32 glyph, double size, double x, double y) const
+{
+    PathOut out{{}, size / m_upem, x, y};
+    hb_font_get_glyph_shape(m_font, glyph, pathFuncs(), &out);
+    if (out.ops.isEmpty())
+        return {};
+    return out.ops + "f\n";
+}
+
 QByteArray FontProgram::subset(const QSet<quint32> &glyphs, QString *error) const
 {
     hb_subset_input_t *input = hb_subset_input_create_or_fail();
@@ -350,7 +410,7 @@ void FontChain::shapeRuns(const QString &word, bool rtl, ftext::Shaped &out)
             hb_buffer_set_direction(buffer, dir);
             hb_buffer_set_script(buffer, chars[i].script);
             hb_buffer_set_language(buffer, hb_language_get_default());
-            hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
+            hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_GRAPHEMES);
             // As the simple words: no kerning and no ligatures in the
             // scripts that need neither.
             static const hb_feature_t plain[] = {

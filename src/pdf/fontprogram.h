@@ -64,6 +64,10 @@ public:
     hb_font_t *hbFont() const { return m_font; }
     int glyphCount() const { return m_glyphs; }
 
+    // The glyph's outline at size points with its origin at (x, y) of a
+    // PDF page (y upwards), as a filled path.
+    QByteArray outline(quint32 glyph, double size, double x, double y) const;
+
     // The font with only the given glyphs (and glyph 0), glyph ids kept, as
     // a file to embed; empty with *error set when it cannot be made.
     QByteArray subset(const QSet<quint32> &glyphs, QString *error) const;

@@ -126,10 +126,11 @@ const ftext::FontFace &PdfKitFakeDevice::face(int font) const
 }
 
 void PdfKitFakeDevice::text(int font, double size, quint32 colour, double wordSpacing, double x,
-                            double baseline, const QString &text, const ftext::Glyph *glyphs, qsizetype count)
+                            double baseline, const QString &text, const ftext::Glyph *glyphs, qsizetype count, bool rtl)
 {
     Q_UNUSED(glyphs);
     Q_UNUSED(count);
+    Q_UNUSED(rtl);
     needOpen();
     const FontRec &f = m_fonts.at(font);
     QString shown = text;  // blanks at the end carry no ink

@@ -518,15 +518,19 @@ QRectF PdfKitWriter::lineInk(const ftext::Line &line, double left, double top) c
 void PdfKitWriter::drawLine(const ftext::Line &line, double left, double top)
 {
     // The line hangs from its top: the leading only spaces the lines. The
-    // blanks between words are drawn too: readers take them for the spaces
-    // they are.
+    // runs are drawn in reading order, and the blanks between words too:
+    // readers take them for the spaces they are.
     const double baseline = top + line.ascent;
-    for (const ftext::Run &r : line.runs) {
+    QVector<const ftext::Run *> runs(line.runs.size());
+    for (const ftext::Run &r : line.runs)
+        runs[r.order] = &r;
+    for (const ftext::Run *run : std::as_const(runs)) {
+        const ftext::Run &r = *run;
         const qsizetype n = r.glyphs.size();
         if (n == 0)
             continue;
         m_dev->text(r.fontId, r.size, r.colour, r.stretched ? line.wordSpacing : 0, left + r.x,
-                    baseline, r.text, r.glyphs.constData(), n);
+                    baseline, r.text, r.glyphs.constData(), n, r.rtl);
         for (qsizetype i = 0; i < n; ++i)
             if (r.glyphs[i].replaced)
                 ++m_replaced[r.text.mid(r.glyphs[i].cluster, r.glyphs[i].clusterLength)];
