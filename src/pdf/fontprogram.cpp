@@ -44,23 +44,6 @@ bool joinsItsNeighbour(char32_t c)
     }
 }
 
-// Characters set glyph by glyph, with no shaping: Latin, Latin-1 and the
-// Latin extensions, general punctuation and currency signs.
-bool simpleCharacter(char16_t c)
-{
-    if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0xAD)
-        return false;
-    if (c < 0x0250)
-        return true;
-    return (c >= 0x2010 && c <= 0x2027) || (c >= 0x2030 && c <= 0x205E) || (c >= 0x20A0 && c <= 0x20CF);
-}
-
-bool latinLike(hb_script_t s)
-{
-    return s == HB_SCRIPT_LATIN || s == HB_SCRIPT_GREEK || s == HB_SCRIPT_CYRILLIC || s == HB_SCRIPT_COMMON
-           || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN;
-}
-
 }  // namespace
 
 // ---- one font file ----------------------------------------------------------------
@@ -285,8 +268,7 @@ FontChain::FontChain(std::vector<std::shared_ptr<FontProgram>> programs, Finder 
 ftext::Shaped FontChain::shape(const QString &word, bool rtl)
 {
     ftext::Shaped out;
-    if (rtl || !simple(word, out))
-        shapeRuns(word, rtl, out);
+    shapeRuns(word, rtl, out);
     out.rtl = rtl;
     out.ascent = std::max(out.ascent, m_face.ascent);
     out.descent = std::max(out.descent, m_face.descent);
@@ -307,30 +289,6 @@ int FontChain::fontFor(char32_t c)
     }
     m_programs.push_back(std::move(found));
     return int(m_programs.size()) - 1;
-}
-
-bool FontChain::simple(const QString &word, ftext::Shaped &out) const
-{
-    if (m_programs.empty())
-        return false;
-    const FontProgram &p = *m_programs.front();
-    out.glyphs.reserve(word.size());
-    for (qsizetype i = 0; i < word.size(); ++i) {
-        const char16_t c = word.at(i).unicode();
-        const quint32 g = simpleCharacter(c) ? p.glyph(c) : 0;
-        if (!g) {
-            out.glyphs.clear();
-            return false;
-        }
-        ftext::Glyph glyph;
-        glyph.id = g;
-        glyph.advance = float(p.advance(g));
-        glyph.cluster = int(i);
-        glyph.clusterLength = 1;
-        out.glyphs << glyph;
-    }
-    out.advance = ftext::advanceOf(out.glyphs);
-    return true;
 }
 
 void FontChain::shapeRuns(const QString &word, bool rtl, ftext::Shaped &out)
@@ -411,15 +369,9 @@ void FontChain::shapeRuns(const QString &word, bool rtl, ftext::Shaped &out)
             hb_buffer_set_script(buffer, chars[i].script);
             hb_buffer_set_language(buffer, hb_language_get_default());
             hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_GRAPHEMES);
-            // As the simple words: no kerning and no ligatures in the
-            // scripts that need neither.
-            static const hb_feature_t plain[] = {
-                {HB_TAG('k', 'e', 'r', 'n'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
-                {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
-                {HB_TAG('c', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
-            };
-            const bool latin = latinLike(chars[i].script);
-            hb_shape(p.hbFont(), buffer, latin ? plain : nullptr, latin ? 3 : 0);
+            // HarfBuzz's default features for the script: kerning and the
+            // standard ligatures too.
+            hb_shape(p.hbFont(), buffer, nullptr, 0);
             unsigned n = 0;
             const hb_glyph_info_t *info = hb_buffer_get_glyph_infos(buffer, &n);
             const hb_glyph_position_t *pos = hb_buffer_get_glyph_positions(buffer, &n);

@@ -11,10 +11,10 @@
 // A character goes to the first font of the chain that holds it (a
 // combining mark stays with its base where that font holds it too), else to
 // the font the chain's finder gives for it; a character that no font holds
-// gets the chain's replacement glyph, marked `replaced`. Latin-script words that one font holds take each glyph's own
-// advance (no kerning, no ligatures: a word measures the same in every
-// run and copies back as it was written); every other word is shaped by
-// HarfBuzz, right-to-left scripts included.
+// gets the chain's replacement glyph, marked `replaced`. Every piece is
+// shaped by HarfBuzz with the script's default features: kerning and the
+// standard ligatures in every script (the PDF's ToUnicode map gives a
+// ligature glyph the letters it joins).
 
 #include "pdf/formattedtext.h"
 
@@ -108,7 +108,6 @@ public:
 
 private:
     void shapeRuns(const QString &word, bool rtl, ftext::Shaped &out);
-    bool simple(const QString &word, ftext::Shaped &out) const;
     int fontFor(char32_t c);
 
     std::vector<std::shared_ptr<FontProgram>> m_programs;

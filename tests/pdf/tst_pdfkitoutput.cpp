@@ -249,6 +249,45 @@ private slots:
         QVERIFY(!two.contains(QStringLiteral("reopened")));
     }
 
+    void kerningAndLigatures_data()
+    {
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<bool>("ligatures");  // the face has an ffi ligature
+        QTest::newRow("Georgia (DejaVu Serif)") << QStringLiteral("Georgia") << true;
+        QTest::newRow("Helvetica (Liberation Sans)") << QStringLiteral("Helvetica") << false;
+    }
+    void kerningAndLigatures()
+    {
+        // HarfBuzz's defaults: "AVATAR" kerned, narrower than its letters set
+        // one by one; "office" with the face's ffi ligature where it has
+        // one; both copy back as typed through poppler and mupdf.
+        QFETCH(QString, font);
+        QFETCH(bool, ligatures);
+        PdfKitPodofoDevice device;
+        const int id = device.loadFont(font, false, false, true);
+        const ftext::Shaped avatar = device.shape(id, QStringLiteral("AVATAR"), false);
+        double letters = 0;
+        for (const QChar c : QStringLiteral("AVATAR"))
+            letters += device.shape(id, QString(c), false).advance;
+        QVERIFY2(avatar.advance < letters - 0.05, qPrintable(QStringLiteral("%1 against %2").arg(avatar.advance).arg(letters)));
+        const ftext::Shaped office = device.shape(id, QStringLiteral("office"), false);
+        QCOMPARE(office.glyphs.size() < 6, ligatures);
+
+        const QString file = m_dir.filePath(QStringLiteral("kerned-%1.pdf").arg(font));
+        Writer w;
+        w.CreateNewPDF(file);
+        w.Append();
+        w.SetFont(font, PdfKitWriter::fsNormal, 14, true);
+        w.SetTextRect(50, 50, 404, 600);
+        const QString text = QStringLiteral("AVATAR office fine flow, Type WAVE.");
+        w.WriteFText(PdfKitWriter::taLeft, text);
+        w.CloseFile();
+        QVERIFY2(w.messages.isEmpty(), qPrintable(w.messages.join(u'\n')));
+        QVERIFY2(run(QStringLiteral("pdftotext"), {file, "-"}).contains(text), qPrintable(run(QStringLiteral("pdftotext"), {file, "-"})));
+        const QString mupdf = run(QStringLiteral("mutool"), {"draw", "-q", "-F", "txt", "-o", "-", file});
+        QVERIFY2(mupdf.contains(text), qPrintable(mupdf));
+    }
+
     void everyDrawingSessionIsWrapped()
     {
         PdfMemDocument doc(m_book.toUtf8().constData());
