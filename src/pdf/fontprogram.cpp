@@ -270,8 +270,22 @@ ftext::Shaped FontChain::shape(const QString &word, bool rtl)
     ftext::Shaped out;
     shapeRuns(word, rtl, out);
     out.rtl = rtl;
-    out.ascent = std::max(out.ascent, m_face.ascent);
-    out.descent = std::max(out.descent, m_face.descent);
+    // How far it reaches above and below the baseline: the ascent and
+    // descent of every font it takes glyphs from, and every glyph's ink
+    // (stacked marks may reach further).
+    out.ascent = m_face.ascent;
+    out.descent = m_face.descent;
+    for (const ftext::Glyph &g : std::as_const(out.glyphs)) {
+        const FontProgram &p = *m_programs[size_t(g.font)];
+        out.ascent = std::max(out.ascent, p.ascent());
+        out.descent = std::max(out.descent, p.descent());
+        hb_glyph_extents_t ink{};
+        if (hb_font_get_glyph_extents(p.hbFont(), g.id, &ink) && ink.height != 0) {
+            const double unit = 1.0 / p.unitsPerEm();
+            out.ascent = std::max(out.ascent, ink.y_bearing * unit + g.dy);
+            out.descent = std::max(out.descent, -(ink.y_bearing + ink.height) * unit - g.dy);
+        }
+    }
     return out;
 }
 

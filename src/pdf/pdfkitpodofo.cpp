@@ -639,6 +639,8 @@ const ftext::FontFace &PdfKitPodofoDevice::face(int font) const
     return d->fonts.at(size_t(font))->face();
 }
 
+const FontChain &PdfKitPodofoDevice::chain(int font) const { return *d->fonts.at(size_t(font)); }
+
 ftext::Shaped PdfKitPodofoDevice::shape(int font, const QString &word, bool rtl)
 {
     return d->fonts.at(size_t(font))->shape(word, rtl);

@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+class FontChain;
 class FontProgram;
 
 namespace pdfkitfonts {
@@ -73,6 +74,8 @@ public:
 
     int loadFont(const QString &name, bool bold, bool italic, bool embed) override;
     const ftext::FontFace &face(int font) const override;
+    // The chain of fonts of a loaded font (glyphs name theirs by place in it).
+    const FontChain &chain(int font) const;
 
     ftext::Shaped shape(int font, const QString &word, bool rtl) override;
     void text(int font, double size, quint32 colour, double wordSpacing, double x, double baseline,
