@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QHash>
 #include <QMutex>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -340,6 +341,50 @@ void FontChain::shapeRuns(const QString &word, bool rtl, ftext::Shaped &out)
         if (ch.font < 0)
             ch.font = fontFor(ch.c);
         chars.push_back(ch);
+    }
+    // A letter with its marks (a digit with its keycap frame) comes from
+    // one font where one holds them all: the first of the chain that does,
+    // else the font found for the character the others lack.
+    auto ignorable = [](char32_t c) {
+        return QChar::category(c) == QChar::Other_Format || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
+    };
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word);
+    for (size_t a = 0; a < chars.size();) {
+        const qsizetype to = graphemes.toNextBoundary();
+        size_t b = a + 1;
+        while (b < chars.size() && chars[b].at < to)
+            ++b;
+        int shared = -2;  // the font of all of them; -1 when they differ
+        for (size_t k = a; k < b; ++k)
+            if (!ignorable(chars[k].c))
+                shared = shared == -2 || shared == chars[k].font ? chars[k].font : -1;
+        if (shared == -1) {
+            auto holdsAll = [&](const FontProgram &p) {
+                for (size_t k = a; k < b; ++k)
+                    if (!ignorable(chars[k].c) && !p.glyph(chars[k].c))
+                        return false;
+                return true;
+            };
+            int found = -1;
+            for (size_t p = 0; found < 0 && p < m_programs.size(); ++p)
+                if (holdsAll(*m_programs[p]))
+                    found = int(p);
+            for (size_t k = a; found < 0 && m_finder && k < b; ++k) {
+                if (ignorable(chars[k].c) || (chars[k].font >= 0 && chars[k].font == chars[a].font))
+                    continue;
+                std::shared_ptr<FontProgram> other = m_finder(chars[k].c);
+                if (other && holdsAll(*other)) {
+                    const auto at = std::find(m_programs.begin(), m_programs.end(), other);
+                    found = int(at - m_programs.begin());
+                    if (at == m_programs.end())
+                        m_programs.push_back(std::move(other));
+                }
+            }
+            if (found >= 0)
+                for (size_t k = a; k < b; ++k)
+                    chars[k].font = found;
+        }
+        a = b;
     }
     // Characters of no script of their own take their neighbours'.
     auto common = [](hb_script_t s) { return s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN; };

@@ -467,6 +467,16 @@ bool PdfKitWriter::Holds(const QString &text)
     return held;
 }
 
+double PdfKitWriter::TextAdvance(const QString &text)
+{
+    double advance = 0;
+    guard([&] {
+        ensureFont();
+        advance = m_fonts->shape(m_text.fontId, text).advance;
+    });
+    return advance;
+}
+
 double PdfKitWriter::GetFTextHeightEx(double width, int align, const QString &text)
 {
     return measure("GetFTextHeightEx", width, align, text, false);

@@ -144,6 +144,8 @@ public:
     // Whether the current font (with its fallbacks) holds every character
     // of text, so that none would print as a stand-in.
     bool Holds(const QString &text);
+    // How wide text is at 1 point in the current font, set as one piece.
+    double TextAdvance(const QString &text);
     // The characters written so far that no font holds, each with how often
     // it was written (as a stand-in glyph).
     QMap<QString, int> Replaced() const { return m_replaced; }

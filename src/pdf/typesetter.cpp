@@ -352,7 +352,8 @@ void Typesetter::typesetRow(int r)
         headingRow(tag, block);
     }
     if (tag == u"pfp")
-        text = dropCap(text, s.myfontsize, s.myleading, [this](const QString &t) { return m_pdf->Holds(t); });
+        text = dropCap(text, s.myfontsize, s.myleading,
+                       {[this](const QString &t) { return m_pdf->Holds(t); }, [this](const QString &t) { return m_pdf->TextAdvance(t); }});
     // Numbers and dashes go in before the block is measured, so that the
     // measured height is the height written.
     if (tag == u"bol")

@@ -641,6 +641,8 @@ private slots:
             "- \u05E9\u05DC\u05D5\u05DD -",
             "\u05D0 12 \u05D1 end",
             "Version 2 \u05E9\u05DC \u05D4\u05EA\u05D5\u05DB\u05E0\u05D4",
+            "3...\u0627\u0644\u0641\u0635\u0644 \u0627\u0644\u0623\u0648\u0644",
+            "12...Chapter One",
         };
         for (const char *t : traps)
             QTest::newRow(t) << QString::fromUtf8(t);

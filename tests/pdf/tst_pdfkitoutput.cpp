@@ -304,6 +304,22 @@ private slots:
         QVERIFY2(mupdf.contains(text), qPrintable(mupdf));
     }
 
+    void keycapFromOneFont()
+    {
+        // A digit and its keycap frame come from one font (the body face
+        // lacks the frame): the frame stands on its digit.
+        PdfKitPodofoDevice device;
+        const int id = device.loadFont(QStringLiteral("Georgia"), false, false, true);
+        const ftext::Shaped keycap = device.shape(id, QString::fromUtf8("1\uFE0F\u20E3"), false);
+        QVERIFY(!keycap.glyphs.isEmpty());
+        for (const ftext::Glyph &g : keycap.glyphs) {
+            QCOMPARE(g.font, keycap.glyphs.first().font);
+            QVERIFY(!g.replaced);
+        }
+        QVERIFY(keycap.glyphs.first().font > 0);  // not the body face's digit
+        QCOMPARE(device.shape(id, QStringLiteral("1"), false).glyphs.first().font, 0);
+    }
+
     void linesOfTallScriptsNeverTouch_data()
     {
         QTest::addColumn<QString>("text");

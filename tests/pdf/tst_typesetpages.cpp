@@ -589,6 +589,23 @@ private slots:
                     QVERIFY2(text->contains(sequence), qPrintable(*text));
             }
         }
+        // On the contents page the dots stand between a title and its page
+        // number, whichever way the title reads: the number at the line's
+        // start edge (the right one for a right-to-left title).
+        const pdfwords::Page &contentsPage = t.book.pages[t.bodyPages];
+        QMap<int, QVector<pdfwords::Word>> entries;
+        for (const pdfwords::Word &w : contentsPage.words)
+            if (w.box.top() > 95 && w.box.bottom() < contentsPage.height - 30)
+                entries[qRound(w.box.center().y())] << w;
+        QCOMPARE(entries.size(), 2);
+        static const QRegularExpression leftToRight(QStringLiteral("^\\d+\\.\\.\\.[^.\\d]")), rightToLeftEntry(QStringLiteral("[^.\\d]\\.\\.\\.\\d+$"));
+        for (QVector<pdfwords::Word> entry : std::as_const(entries)) {
+            std::sort(entry.begin(), entry.end(), [](const pdfwords::Word &a, const pdfwords::Word &b) { return a.box.left() < b.box.left(); });
+            QString standing;
+            for (const pdfwords::Word &w : entry)
+                standing += w.text;
+            QVERIFY2(standing.contains(rightToLeft) ? standing.contains(rightToLeftEntry) : standing.contains(leftToRight), qPrintable(standing));
+        }
         // The contents line of the heading, in the contents' italic.
         static const QRegularExpression entryPage(QStringLiteral("\\d+\\.\\.\\."));
         const QString contents = all.poppler.section(u'\f', t.bodyPages).replace(entryPage, QStringLiteral(" "));
@@ -598,6 +615,46 @@ private slots:
         for (const pdfwords::Font &f : pdfwords::fonts(t.pdf, &error))
             QVERIFY2(f.embedded && f.subset && f.unicode, qPrintable(f.name));
         QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    void dropCapitalsAreTheFirstClusterAsTyped_data()
+    {
+        QTest::addColumn<QString>("first");    // the chapter's first paragraph
+        QTest::addColumn<QString>("reads");    // how the paragraph copies back
+        QTest::addColumn<double>("widest");   // the drop capital's widest
+        QTest::newRow("fi ligature") << QString::fromUtf8("\uFB01ne words") << QStringLiteral("Fine words") << 40.0;
+        QTest::newRow("dz digraph") << QString::fromUtf8("\u01C6ungla here") << QString::fromUtf8("\u01C5ungla here") << 60.0;
+        QTest::newRow("sharp s") << QString::fromUtf8("\u00DFtra\u00DFe") << QString::fromUtf8("\u00DFtra\u00DFe") << 40.0;
+        QTest::newRow("emoji family") << QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466 at home")
+                                      << QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466 at home") << 60.0;
+        QTest::newRow("keycap") << QString::fromUtf8("1\uFE0F\u20E3 first") << QString::fromUtf8("1\uFE0F\u20E3 first") << 60.0;
+    }
+    void dropCapitalsAreTheFirstClusterAsTyped()
+    {
+        // The first grapheme cluster as typed, whole, in title case where
+        // it has one: the paragraph copies back as typed (a ligature of
+        // letters as its letters), and an emoji sequence is no wider than
+        // one picture at the drop capital's size.
+        QFETCH(QString, first);
+        QFETCH(QString, reads);
+        QFETCH(double, widest);
+        const QString book = QStringLiteral("The Test Book\n\nby Some Author") + kChapter + QStringLiteral("Chapter One\n\n") + first
+                             + QStringLiteral("\n\n") + paragraph(0, 10);
+        const Typeset t = typesetBook(book, folder());
+        QVERIFY2(t.book.error.isEmpty(), qPrintable(t.book.error));
+        QVERIFY2(t.result.told.isEmpty(), qPrintable(t.result.told.join(u'\n')));
+        const Extracted body = extract(t.pdf, t.bodyPages);
+        QVERIFY2(exactly(reads, body.mupdf), qPrintable(body.mupdf));
+        QVERIFY2(inOrder(reads, body.poppler), qPrintable(body.poppler));
+        // The drop capital: the first word at the left edge of the text
+        // column below the chapter's heading.
+        const pdfwords::Page &page = t.book.pages[1];
+        const pdfwords::Word *capital = nullptr;
+        for (const pdfwords::Word &w : page.words)
+            if (qAbs(w.box.left() - 50) < 0.5 && w.box.top() > 110 && (!capital || w.box.top() < capital->box.top()))
+                capital = &w;
+        QVERIFY(capital);
+        QVERIFY2(capital->box.width() <= widest, qPrintable(QStringLiteral("%1 is %2 wide").arg(capital->text).arg(capital->box.width())));
     }
 
     void rightToLeftListItemsRunFromTheRight()
