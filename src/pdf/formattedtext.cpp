@@ -148,14 +148,14 @@ Shaped FontSource::shapeWord(int id, const QString &word, bool rtl)
     return simpleShape(id >= 0 ? face(id) : noFace(), word, rtl);
 }
 
-const Shaped &FontSource::shape(int id, const QString &word, bool rtl)
+const Shaped &FontSource::shape(int id, QStringView word, bool rtl)
 {
-    Key key{id, rtl, word};
-    auto found = m_shaped.find(key);
+    auto found = m_shaped.find(KeyView{id, rtl, word});
     if (found != m_shaped.end())
         return found->second;
-    Shaped shaped = id >= 0 ? shapeWord(id, word, rtl) : simpleShape(noFace(), word, rtl);
-    return m_shaped.emplace(std::move(key), std::move(shaped)).first->second;
+    const QString text = word.toString();
+    Shaped shaped = id >= 0 ? shapeWord(id, text, rtl) : simpleShape(noFace(), text, rtl);
+    return m_shaped.emplace(Key{id, rtl, text}, std::move(shaped)).first->second;
 }
 
 double Run::advance() const { return advanceOf(glyphs) * size; }
@@ -178,7 +178,7 @@ int Layout::styleOf(const TextState &s)
             return int(m_styles.size()) - 1;
     }
     m_styles.push_back({s.fontId, s.size, s.colour, s.leading, nullptr});
-    m_styles.back().blank = &m_fonts.shape(s.fontId, QStringLiteral(" "));
+    m_styles.back().blank = &m_fonts.shape(s.fontId, u" ");
     return int(m_styles.size()) - 1;
 }
 
@@ -281,7 +281,7 @@ void Layout::cutParagraph(int from, int to, size_t firstBookmark)
             item.rtl = rtl;
             item.breakBefore = a > i && boundary[size_t(a)];
             item.glued = a == i && i > 0 && m_text.at(from + i - 1) == u' ' && !boundary[size_t(i)];
-            item.shaped = &m_fonts.shape(m_styles[size_t(pieceStyle)].fontId, m_text.mid(from + a, b - a), item.level & 1);
+            item.shaped = &m_fonts.shape(m_styles[size_t(pieceStyle)].fontId, QStringView(m_text).mid(from + a, b - a), item.level & 1);
             m_items.push_back(item);
             a = b;
         }
@@ -827,45 +827,42 @@ void Layout::addRuns(Line &line, const std::vector<Token> &tokens, const std::ve
         parts.push_back({i, int(line.runs.size()) - 1});
         joins = true;
     }
-    // The characters each token shows, in reading order within its run
-    // (a right-to-left run's tokens stand in reverse), and its glyphs with
-    // their clusters counted in the run's text.
-    std::vector<int> base(tokens.size(), 0);
-    auto addText = [&](const Part &part) {
+    // Each run's text: the characters its tokens show, which follow each
+    // other in the text (a run is one embedding level: its tokens follow
+    // each other in reading order too); its glyphs with their clusters
+    // counted in that text.
+    std::vector<int> lo(size_t(line.runs.size()), INT_MAX), hi(size_t(line.runs.size()), 0), glyphCount(size_t(line.runs.size()), 0);
+    for (const Part &part : parts) {
         const Token &p = tokens[size_t(part.token)];
-        Run &r = line.runs[part.run];
-        int from = INT_MAX, to = 0;
-        for (int g = p.g0; g < p.g1; ++g) {
-            const Glyph &glyph = p.shaped->glyphs[g];
-            from = std::min(from, glyph.cluster);
-            to = std::max(to, glyph.cluster + glyph.clusterLength);
-        }
-        const QStringView chars = p.blank ? QStringView(u" ") : QStringView(m_text).mid(p.text + from, to - from);
-        base[size_t(part.token)] = int(r.text.size()) - (p.blank ? 0 : from);
-        r.text += chars;
-    };
-    for (size_t k = 0; k < parts.size();) {
-        size_t e = k;
-        while (e < parts.size() && parts[e].run == parts[k].run)
-            ++e;
-        if (line.runs[parts[k].run].rtl)
-            for (size_t j = e; j-- > k;)
-                addText(parts[j]);
-        else
-            for (size_t j = k; j < e; ++j)
-                addText(parts[j]);
-        for (size_t j = k; j < e; ++j) {
-            const Token &p = tokens[size_t(parts[j].token)];
-            Run &r = line.runs[parts[j].run];
+        int from = p.text, to = p.text + 1;  // a blank
+        if (!p.blank) {
+            from = INT_MAX;
+            to = 0;
             for (int g = p.g0; g < p.g1; ++g) {
-                Glyph glyph = p.shaped->glyphs[g];
-                glyph.cluster = p.blank ? base[size_t(parts[j].token)] : glyph.cluster + base[size_t(parts[j].token)];
-                glyph.clusterLength = p.blank ? 1 : glyph.clusterLength;
-                glyph.blank = p.blank;
-                r.glyphs << glyph;
+                const Glyph &glyph = p.shaped->glyphs[g];
+                from = std::min(from, p.text + glyph.cluster);
+                to = std::max(to, p.text + glyph.cluster + glyph.clusterLength);
             }
         }
-        k = e;
+        lo[size_t(part.run)] = std::min(lo[size_t(part.run)], from);
+        hi[size_t(part.run)] = std::max(hi[size_t(part.run)], to);
+        glyphCount[size_t(part.run)] += p.g1 - p.g0;
+    }
+    for (qsizetype r = 0; r < line.runs.size(); ++r) {
+        line.runs[r].text = m_text.mid(lo[size_t(r)], hi[size_t(r)] - lo[size_t(r)]);
+        line.runs[r].glyphs.reserve(glyphCount[size_t(r)]);
+    }
+    for (const Part &part : parts) {
+        const Token &p = tokens[size_t(part.token)];
+        Run &r = line.runs[part.run];
+        const int base = p.text - lo[size_t(part.run)];
+        for (int g = p.g0; g < p.g1; ++g) {
+            Glyph glyph = p.shaped->glyphs[g];
+            glyph.cluster = p.blank ? base : glyph.cluster + base;
+            glyph.clusterLength = p.blank ? 1 : glyph.clusterLength;
+            glyph.blank = p.blank;
+            r.glyphs << glyph;
+        }
     }
     // Reading order of the runs.
     std::vector<int> byFirst(first.size());

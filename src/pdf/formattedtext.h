@@ -104,23 +104,41 @@ public:
     // The glyphs of a piece of text (or of one blank) in font id (-1: no
     // font, the simple shaping), right to left when rtl. Each piece is
     // shaped once: the result lives as long as the source.
-    const Shaped &shape(int id, const QString &word, bool rtl = false);
+    const Shaped &shape(int id, QStringView word, bool rtl = false);
 
 protected:
     // Shapes a piece that is not kept yet; the default is simpleShape().
     virtual Shaped shapeWord(int id, const QString &word, bool rtl);
 
 private:
+    // Looked up by a view of the text, kept under a copy of it.
     struct Key {
         int id;
         bool rtl;
         QString word;
-        bool operator==(const Key &o) const { return id == o.id && rtl == o.rtl && word == o.word; }
+    };
+    struct KeyView {
+        int id;
+        bool rtl;
+        QStringView word;
     };
     struct KeyHash {
-        size_t operator()(const Key &k) const { return qHash(k.word, size_t(k.id) * 2 + k.rtl); }
+        using is_transparent = void;
+        size_t operator()(const KeyView &k) const { return qHash(k.word, size_t(k.id) * 2 + k.rtl); }
+        size_t operator()(const Key &k) const { return (*this)(KeyView{k.id, k.rtl, k.word}); }
     };
-    std::unordered_map<Key, Shaped, KeyHash> m_shaped;
+    struct KeyEqual {
+        using is_transparent = void;
+        static KeyView view(const Key &k) { return {k.id, k.rtl, k.word}; }
+        static KeyView view(const KeyView &k) { return k; }
+        template <typename A, typename B>
+        bool operator()(const A &a, const B &b) const
+        {
+            const KeyView x = view(a), y = view(b);
+            return x.id == y.id && x.rtl == y.rtl && x.word == y.word;
+        }
+    };
+    std::unordered_map<Key, Shaped, KeyHash, KeyEqual> m_shaped;
 };
 
 // The text state that tags change and that persists after a write.

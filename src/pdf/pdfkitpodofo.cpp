@@ -94,7 +94,7 @@ std::pair<bool, bool> styleOf(FcPattern *font)
 
 }  // namespace
 
-FontFile resolve(const QString &family, bool bold, bool italic)
+static FontFile resolveNow(const QString &family, bool bold, bool italic)
 {
     FontFile out;
     FcPattern *pattern = FcPatternCreate();
@@ -120,6 +120,21 @@ FontFile resolve(const QString &family, bool bold, bool italic)
     if (set)
         FcFontSetDestroy(set);
     return out;
+}
+
+FontFile resolve(const QString &family, bool bold, bool italic)
+{
+    // fontconfig's sorting is slow: each family and style is resolved once
+    // in a process, like the fonts found for a character (holding()).
+    static QMutex lock;
+    static QHash<QString, FontFile> found;
+    const QString key = family + QLatin1Char('|') + QLatin1Char(bold ? 'b' : '-') + QLatin1Char(italic ? 'i' : '-');
+    QMutexLocker locked(&lock);
+    if (const auto it = found.constFind(key); it != found.constEnd())
+        return *it;
+    const FontFile file = resolveNow(family, bold, italic);
+    found.insert(key, file);
+    return file;
 }
 
 FontFile fileFor(const QString &name, bool bold, bool italic)
@@ -227,23 +242,31 @@ QByteArray utf16Hex(QStringView text)
 void appendNumber(QByteArray &out, double v)
 {
     long long m = std::llround(v * 1000);
-    if (m == 0) {
-        out += '0';
-        return;
-    }
-    if (m < 0) {
-        out += '-';
+    char buf[32];
+    char *end = buf + sizeof buf;
+    char *p = end;
+    const bool negative = m < 0;
+    if (negative)
         m = -m;
-    }
-    out += QByteArray::number(m / 1000);
     int frac = int(m % 1000);
+    long long whole = m / 1000;
     if (frac) {
-        char buf[4] = {'.', char('0' + frac / 100), char('0' + frac / 10 % 10), char('0' + frac % 10)};
-        int n = 4;
-        while (buf[n - 1] == '0')
-            --n;
-        out.append(buf, n);
+        int digits = 3;
+        while (frac % 10 == 0) {
+            frac /= 10;
+            --digits;
+        }
+        for (int i = 0; i < digits; ++i, frac /= 10)
+            *--p = char('0' + frac % 10);
+        *--p = '.';
     }
+    do {
+        *--p = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole);
+    if (negative)
+        *--p = '-';
+    out.append(p, end - p);
 }
 
 // What a code of Zapf Dingbats shows, for copy and search: the codes of
@@ -730,14 +753,21 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
     // drawn as outlines.
     struct Drawn {
         qsizetype glyph;
-        QString shows;      // empty: drawn as an outline
+        QStringView shows;  // empty: drawn as an outline
         int width;          // in 1/1000 of the size where not its own, else -1
         bool reversed;      // a reader that reverses right-to-left text turns it
         int cluster;        // from 0, in drawing order
     };
     std::vector<Drawn> drawn;
     drawn.reserve(size_t(count));
+    std::vector<QString> made;  // texts made here for glyphs to show (a move keeps a text where it is)
+    auto keep = [&](QString t) -> QStringView {
+        made.push_back(std::move(t));
+        return made.back();
+    };
     int clusters = 0;
+    bool anyReversed = false;
+    const bool dingbatFont = d->dingbats.contains(font);
     auto bmp = [](QStringView t) { return std::none_of(t.begin(), t.end(), [](QChar c) { return c.isSurrogate(); }); };
     std::vector<qsizetype> carriers;
     for (qsizetype i = 0; i < count;) {
@@ -747,15 +777,28 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
             ++n;
         const ftext::Glyph &g = glyphs[first];
         const QStringView chars = QStringView(text).mid(g.cluster, g.clusterLength);
-        QStringList parts = characters(chars);
-        if (d->dingbats.contains(font) && g.font == 0 && n == 1)
-            parts = {symbolText(chars)};
         bool reversed = false;
-        for (const QString &c : std::as_const(parts))
-            reversed = reversed || readerReverses(c.toUcs4().value(0));
+        for (qsizetype k = 0; k < chars.size() && !reversed; ++k) {
+            char32_t c = chars.at(k).unicode();
+            if (c < 0x0590)
+                continue;
+            if (chars.at(k).isHighSurrogate() && k + 1 < chars.size())
+                c = QChar::surrogateToUcs4(chars.at(k), chars.at(k + 1));
+            reversed = readerReverses(c);
+        }
+        anyReversed = anyReversed || reversed;
+        if (n == 1) {
+            // A glyph that takes no room on the line (a joiner, a zero-width
+            // space shown as a blank) takes none in a reader's eyes either.
+            const QStringView shows = dingbatFont && g.font == 0 ? keep(symbolText(chars)) : chars;
+            drawn.push_back({first, shows, g.advance == 0 ? 0 : -1, reversed, clusters++});
+            ++i;
+            continue;
+        }
+        QStringList parts = characters(chars);
         // The glyphs that carry the characters, in drawing order.
         carriers.clear();
-        if (n > 1 && !rtl && bmp(chars)) {
+        if (!rtl && bmp(chars)) {
             for (qsizetype k = 0; k < n; ++k)
                 if (glyphs[i + k].advance > 0)
                     carriers.push_back(k);
@@ -772,15 +815,12 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
         }
         for (qsizetype k = 0, c = 0; k < n; ++k) {
             const qsizetype at = rtl ? count - 1 - (i + k) : i + k;
-            QString shows;
+            QStringView shows;
             int width = -1;
             if (c < qsizetype(carriers.size()) && carriers[size_t(c)] == k) {
                 if (c < parts.size())
-                    shows = c + 1 < qsizetype(carriers.size()) ? parts.at(c) : QStringList(parts.mid(c)).join(QString());
+                    shows = keep(c + 1 < qsizetype(carriers.size()) ? parts.at(c) : QStringList(parts.mid(c)).join(QString()));
                 ++c;
-                // A glyph that takes no room on the line (a joiner, a
-                // zero-width space shown as a blank) takes none in a
-                // reader's eyes either.
                 if (glyphs[at].advance == 0)
                     width = 0;
             }
@@ -798,7 +838,7 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
     // of punctuation together (the reader keeps those where they stand).
     std::vector<int> spanOf(drawn.size(), -1);
     std::vector<QString> spanText;
-    {
+    if (anyReversed) {
         std::vector<char> reversedCluster(static_cast<size_t>(clusters), 0), blankCluster(static_cast<size_t>(clusters), 0);
         std::vector<size_t> clusterStart(static_cast<size_t>(clusters) + 1, drawn.size());
         for (size_t k = drawn.size(); k-- > 0;) {
@@ -890,14 +930,19 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
             flush();
             if (span >= 0)
                 out += "EMC\n";
-            if (wantSpan >= 0)
-                out += "/Span <</ActualText <FEFF" + utf16Hex(spanText[size_t(wantSpan)]) + ">>> BDC\n";
+            if (wantSpan >= 0) {
+                out += "/Span <</ActualText <FEFF";
+                out += utf16Hex(spanText[size_t(wantSpan)]);
+                out += ">>> BDC\n";
+            }
             span = wantSpan;
         }
         const int layer = d->layerFor(*e, g.id, dr.shows, dr.width);
         if (e != current || layer != currentLayer) {
             flush();
-            out += '/' + d->useLayer(e->layers[size_t(layer)]) + ' ';
+            out += '/';
+            out += d->useLayer(e->layers[size_t(layer)]);
+            out += ' ';
             appendNumber(out, size);
             out += " Tf\n";
             current = e;

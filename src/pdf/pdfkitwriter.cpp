@@ -187,6 +187,8 @@ bool PdfKitWriter::CreateNewPDF(const QString &file, int permissions)
         m_dests.clear();
         m_ink.clear();
         m_fontIds.clear();
+        m_laid.reset();
+        m_fonts = std::make_unique<Fonts>(*this);  // the new document's fonts, shaped afresh
         m_replaced.clear();
         m_text.fontId = -1;
         m_outlines = 0;
@@ -341,19 +343,26 @@ int PdfKitWriter::GetPageCount() const { return m_haveDocument ? m_dev->pageCoun
 
 int PdfKitWriter::fontFor(const QString &name, int style, bool embed)
 {
-    const QString key = name.trimmed().toLower() + QLatin1Char('|') + QString::number(isBold(style))
-                        + QString::number(isItalic(style)) + QString::number(embed);
-    const auto found = m_fontIds.constFind(key);
-    if (found != m_fontIds.constEnd())
+    // By the name as given first (the typesetter asks for a few fonts very
+    // often), then by the name as the kit takes it.
+    const FontKey asked{name, isBold(style), isItalic(style), embed};
+    if (const auto found = m_fontIds.constFind(asked); found != m_fontIds.constEnd())
         return *found;
+    const FontKey key{name.trimmed().toLower(), asked.bold, asked.italic, embed};
     int id = -1;
-    guard([&] {
-        if (name.trimmed().isEmpty())
-            throwPdfKitFailure(errFont, QStringLiteral("no font name"));
-        id = m_dev->loadFont(name.trimmed(), isBold(style), isItalic(style), embed);
-    });
+    if (const auto found = m_fontIds.constFind(key); found != m_fontIds.constEnd()) {
+        id = *found;
+    } else {
+        guard([&] {
+            if (name.trimmed().isEmpty())
+                throwPdfKitFailure(errFont, QStringLiteral("no font name"));
+            id = m_dev->loadFont(name.trimmed(), asked.bold, asked.italic, embed);
+        });
+        if (id >= 0)
+            m_fontIds.insert(key, id);
+    }
     if (id >= 0)
-        m_fontIds.insert(key, id);
+        m_fontIds.insert(asked, id);
     return id;
 }
 
@@ -441,6 +450,30 @@ QRectF PdfKitWriter::textRect() const
     return QRectF(0, 0, GetPageWidth(), GetPageHeight());
 }
 
+const PdfKitWriter::Laid &PdfKitWriter::layOut(double width, int align, const QString &text)
+{
+    const ftext::TextState &t = m_text;
+    if (m_laid && m_laid->width == width && m_laid->align == align && m_laid->state.fontId == t.fontId
+        && m_laid->state.fontName == t.fontName && m_laid->state.fontStyle == t.fontStyle && m_laid->state.embed == t.embed
+        && m_laid->state.size == t.size && m_laid->state.colour == t.colour && m_laid->state.leading == t.leading
+        && m_laid->text == text)
+        return *m_laid;
+    ++m_layouts;
+    auto laid = std::make_unique<Laid>();
+    laid->text = text;
+    laid->state = t;
+    laid->width = width;
+    laid->align = align;
+    laid->layout = std::make_unique<ftext::Layout>(text, t, *m_fonts);
+    while (!laid->layout->done()) {
+        laid->starts.push_back(laid->layout->mark());
+        laid->lines.push_back(laid->layout->next(width, align));
+        laid->height += laid->lines.back().height;
+    }
+    m_laid = std::move(laid);
+    return *m_laid;
+}
+
 double PdfKitWriter::measure(const char *op, double width, int align, const QString &text, bool firstLine)
 {
     note(op, width, align, text);
@@ -449,9 +482,8 @@ double PdfKitWriter::measure(const char *op, double width, int align, const QStr
         if (!std::isfinite(width))
             throwPdfKitFailure(errArgument, QStringLiteral("%1: bad width").arg(QLatin1String(op)));
         ensureFont();
-        ftext::Layout layout(text, m_text, *m_fonts);
-        while (!layout.done() && !(firstLine && height > 0))
-            height += layout.next(width, align).height;
+        const Laid &laid = layOut(width, align, text);
+        height = firstLine ? laid.lines.front().height : laid.height;
     });
     return height;
 }
@@ -560,11 +592,9 @@ QRectF PdfKitWriter::GetFTextInk(int align, const QString &text)
     QRectF ink;
     guard([&] {
         ensureFont();
-        ftext::Layout layout(text, m_text, *m_fonts);
         const QRectF area = textRect();
         double y = area.top();
-        while (!layout.done()) {
-            const ftext::Line line = layout.next(area.width(), align);
+        for (const ftext::Line &line : layOut(area.width(), align, text).lines) {
             const QRectF box = lineInk(line, area.left(), y);
             if (!box.isNull())
                 ink = ink.isNull() ? box : ink.united(box);
@@ -580,14 +610,22 @@ bool PdfKitWriter::WriteFText(int align, const QString &text)
     return guard([&] {
         needPage();
         ensureFont();
-        ftext::Layout layout(text, m_text, *m_fonts);
         QRectF area = textRect();
+        layOut(area.width(), align, text);
+        // Held here while it is written: the page-break event may lay out
+        // texts of its own.
+        std::unique_ptr<Laid> laid = std::move(m_laid);
+        ftext::Layout &layout = *laid->layout;
+        const ftext::TextState end = layout.endState();
         double y = area.top();
         bool first = true;  // no line in this area yet
         double lastX = area.left();
-        while (!layout.done()) {
-            const ftext::Layout::Mark start = layout.mark();
-            ftext::Line line = layout.next(area.width(), align);
+        // The lines as laid out; after a page break into an area of another
+        // width, the rest laid out again at that width.
+        bool again = false;
+        for (size_t i = 0; again ? !layout.done() : i < laid->lines.size(); ++i) {
+            const ftext::Layout::Mark start = again ? layout.mark() : laid->starts[i];
+            ftext::Line line = again ? layout.next(area.width(), align) : laid->lines[i];
             if (!first && y + line.height > area.bottom() + kEps) {
                 // Overflow: the event chooses where the rest goes; a line
                 // taller than any area is still placed alone in the next.
@@ -599,6 +637,7 @@ bool PdfKitWriter::WriteFText(int align, const QString &text)
                 y = area.top();
                 if (area.width() != oldWidth) {
                     layout.reset(start);
+                    again = true;
                     line = layout.next(area.width(), align);
                 }
             }
@@ -607,8 +646,9 @@ bool PdfKitWriter::WriteFText(int align, const QString &text)
             y += line.height;
             first = false;
         }
+        if (!again && !m_laid)
+            m_laid = std::move(laid);
         m_lastBottom = y;
-        const ftext::TextState end = layout.endState();
         m_text.fontName = end.fontName;
         m_text.fontId = end.fontId;
         m_text.size = end.size;

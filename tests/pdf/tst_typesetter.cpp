@@ -553,6 +553,54 @@ private slots:
         QCOMPARE(w.filter(QStringLiteral("bh")).filter(QStringLiteral("\\FC[200]b")).size(), 0);
     }
 
+    void everyRowIsLaidOutOnce_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("text");
+        const QString words = QStringLiteral("some words -- of a paragraph that runs over more than one line of the page");
+        QTest::newRow("paragraph") << "pop" << words;
+        QTest::newRow("first paragraph, drop capital") << "pfp" << words;
+        QTest::newRow("numbered list") << "bol" << " # one\n # two\n # three";
+        QTest::newRow("bulleted list") << "bla" << " * one\n * two\n + three";
+        QTest::newRow("quote") << "bbq" << " > one\n > two\n > three";
+        QTest::newRow("code") << "bct" << " ` x = 1\n ` y = 2";
+        QTest::newRow("centred") << "hr3" << words;
+        QTest::newRow("right") << "bar" << words;
+        QTest::newRow("empty block") << "mte" << "";
+    }
+    void everyRowIsLaidOutOnce()
+    {
+        // Measuring a row lays it out, and writing it places those lines:
+        // the text measured is the text written, with its alignment, and the
+        // kit lays it out once (its first line's height included).
+        QFETCH(QString, tag);
+        QFETCH(QString, text);
+        FakeRun run(table({{"bh1", " Book"}, {"pfp", "by me"}, {tag, text}, {"pop", "after"}}));
+        run.setter.begin(run.in);
+        run.setter.typesetRow(1);
+        run.setter.typesetRow(2);
+        const int layouts = run.setter.writer().LayoutsMade();
+        const qsizetype callsBefore = run.dev->calls.size();
+        run.setter.typesetRow(3);
+        QCOMPARE(run.setter.writer().LayoutsMade() - layouts, 1);
+        QString measured, written;
+        int measuredAlign = -1, writtenAlign = -1;
+        for (qsizetype i = callsBefore; i < run.dev->calls.size(); ++i) {
+            const PdfKitFakeDevice::Call &c = run.dev->calls[i];
+            if (c.op == u"GetFTextHeightEx") {
+                measured = c.args.last().toString();
+                measuredAlign = c.args[1].toInt();
+            } else if (c.op == u"WriteFText") {
+                written = c.args.last().toString();
+                writtenAlign = c.args[0].toInt();
+            }
+        }
+        if (typeset::writesText(tag)) {
+            QCOMPARE(written, measured);
+            QCOMPARE(writtenAlign, measuredAlign);
+        }
+    }
+
     void measuredIsWritten()
     {
         // Numbers and dashes are in the text before it is measured, so every
