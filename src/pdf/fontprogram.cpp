@@ -166,24 +166,22 @@ struct PathOut {
     }
 };
 
+// A move or a line to a point.
+template <char Op>
+void pathTo(hb_draw_funcs_t *, void *data, hb_draw_state_t *, float px, float py, void *)
+{
+    auto *out = static_cast<PathOut *>(data);
+    out->point(px, py);
+    out->ops += Op;
+    out->ops += '\n';
+}
+
 hb_draw_funcs_t *pathFuncs()
 {
     static hb_draw_funcs_t *funcs = [] {
         hb_draw_funcs_t *f = hb_draw_funcs_create();
-        hb_draw_funcs_set_move_to_func(
-                f, [](hb_draw_funcs_t *, void *data, hb_draw_state_t *, float px, float py, void *) {
-                    auto *out = static_cast<PathOut *>(data);
-                    out->point(px, py);
-                    out->ops += "m\n";
-                },
-                nullptr, nullptr);
-        hb_draw_funcs_set_line_to_func(
-                f, [](hb_draw_funcs_t *, void *data, hb_draw_state_t *, float px, float py, void *) {
-                    auto *out = static_cast<PathOut *>(data);
-                    out->point(px, py);
-                    out->ops += "l\n";
-                },
-                nullptr, nullptr);
+        hb_draw_funcs_set_move_to_func(f, pathTo<'m'>, nullptr, nullptr);
+        hb_draw_funcs_set_line_to_func(f, pathTo<'l'>, nullptr, nullptr);
         hb_draw_funcs_set_cubic_to_func(
                 f, [](hb_draw_funcs_t *, void *data, hb_draw_state_t *, float c1x, float c1y, float c2x, float c2y, float px,
                       float py, void *) {

@@ -88,33 +88,6 @@ double advanceOf(const Glyph *begin, const Glyph *end)
     return w;
 }
 
-Direction directionOf(QStringView text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
-            ++i;
-        }
-        switch (QChar::direction(c)) {
-        case QChar::DirL:
-        case QChar::DirLRE:
-        case QChar::DirLRO:
-        case QChar::DirLRI:
-            return Direction::LeftToRight;
-        case QChar::DirR:
-        case QChar::DirAL:
-        case QChar::DirRLE:
-        case QChar::DirRLO:
-        case QChar::DirRLI:
-            return Direction::RightToLeft;
-        default:
-            break;
-        }
-    }
-    return Direction::Neutral;
-}
-
 Shaped simpleShape(const FontFace &face, const QString &word, bool rtl)
 {
     Shaped out;

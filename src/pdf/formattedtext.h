@@ -89,10 +89,6 @@ struct FontFace {
 // the glyphs in reverse.
 Shaped simpleShape(const FontFace &face, const QString &word, bool rtl);
 
-// The direction of a text's first strong letter.
-enum class Direction { Neutral, LeftToRight, RightToLeft };
-Direction directionOf(QStringView text);
-
 // Gives fonts to the layout by name; the kit resolves and loads them.
 class FontSource {
 public:

@@ -531,10 +531,9 @@ qsizetype inkCount(const ftext::Run &r)
 
 double inkWidth(const ftext::Run &r, qsizetype count, double wordSpacing)
 {
-    double w = 0;
-    for (qsizetype i = 0; i < count; ++i)
-        w += r.glyphs[i].advance + (r.stretched && r.glyphs[i].blank ? wordSpacing / r.size : 0);
-    return w * r.size;
+    const ftext::Glyph *glyphs = r.glyphs.constData();
+    const auto blanks = r.stretched ? std::count_if(glyphs, glyphs + count, [](const ftext::Glyph &g) { return g.blank; }) : 0;
+    return ftext::advanceOf(glyphs, glyphs + count) * r.size + double(blanks) * wordSpacing;
 }
 }  // namespace
 
