@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QHash>
 #include <QMutex>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -42,23 +43,6 @@ bool joinsItsNeighbour(char32_t c)
     default:
         return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
     }
-}
-
-// Characters set glyph by glyph, with no shaping: Latin, Latin-1 and the
-// Latin extensions, general punctuation and currency signs.
-bool simpleCharacter(char16_t c)
-{
-    if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0xAD)
-        return false;
-    if (c < 0x0250)
-        return true;
-    return (c >= 0x2010 && c <= 0x2027) || (c >= 0x2030 && c <= 0x205E) || (c >= 0x20A0 && c <= 0x20CF);
-}
-
-bool latinLike(hb_script_t s)
-{
-    return s == HB_SCRIPT_LATIN || s == HB_SCRIPT_GREEK || s == HB_SCRIPT_CYRILLIC || s == HB_SCRIPT_COMMON
-           || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN;
 }
 
 }  // namespace
@@ -170,6 +154,64 @@ bool FontProgram::isNominal(quint32 glyph) const
     return glyph < m_nominal.size() && m_nominal[glyph];
 }
 
+namespace {
+
+// PDF path operators from HarfBuzz's drawing of a glyph.
+struct PathOut {
+    QByteArray ops;
+    double scale, x, y;
+    void point(float px, float py)
+    {
+        ops += QByteArray::number(x + px * scale, 'f', 3) + ' ' + QByteArray::number(y + py * scale, 'f', 3) + ' ';
+    }
+};
+
+// A move or a line to a point.
+template <char Op>
+void pathTo(hb_draw_funcs_t *, void *data, hb_draw_state_t *, float px, float py, void *)
+{
+    auto *out = static_cast<PathOut *>(data);
+    out->point(px, py);
+    out->ops += Op;
+    out->ops += '\n';
+}
+
+hb_draw_funcs_t *pathFuncs()
+{
+    static hb_draw_funcs_t *funcs = [] {
+        hb_draw_funcs_t *f = hb_draw_funcs_create();
+        hb_draw_funcs_set_move_to_func(f, pathTo<'m'>, nullptr, nullptr);
+        hb_draw_funcs_set_line_to_func(f, pathTo<'l'>, nullptr, nullptr);
+        hb_draw_funcs_set_cubic_to_func(
+                f, [](hb_draw_funcs_t *, void *data, hb_draw_state_t *, float c1x, float c1y, float c2x, float c2y, float px,
+                      float py, void *) {
+                    auto *out = static_cast<PathOut *>(data);
+                    out->point(c1x, c1y);
+                    out->point(c2x, c2y);
+                    out->point(px, py);
+                    out->ops += "c\n";
+                },
+                nullptr, nullptr);
+        hb_draw_funcs_set_close_path_func(
+                f, [](hb_draw_funcs_t *, void *data, hb_draw_state_t *, void *) { static_cast<PathOut *>(data)->ops += "h\n"; },
+                nullptr, nullptr);
+        hb_draw_funcs_make_immutable(f);
+        return f;
+    }();
+    return funcs;
+}
+
+}  // namespace
+
+QByteArray FontProgram::outline(quint32 glyph, double size, double x, double y) const
+{
+    PathOut out{{}, size / m_upem, x, y};
+    hb_font_get_glyph_shape(m_font, glyph, pathFuncs(), &out);
+    if (out.ops.isEmpty())
+        return {};
+    return out.ops + "f\n";
+}
+
 QByteArray FontProgram::subset(const QSet<quint32> &glyphs, QString *error) const
 {
     hb_subset_input_t *input = hb_subset_input_create_or_fail();
@@ -222,15 +264,28 @@ FontChain::FontChain(std::vector<std::shared_ptr<FontProgram>> programs, Finder 
     }
 }
 
-const ftext::Shaped &FontChain::shape(const QString &word)
+ftext::Shaped FontChain::shape(const QString &word, bool rtl)
 {
-    auto found = m_cache.find(word);
-    if (found != m_cache.end())
-        return found->second;
     ftext::Shaped out;
-    if (!simple(word, out))
-        shapeRuns(word, out);
-    return m_cache.emplace(word, std::move(out)).first->second;
+    shapeRuns(word, rtl, out);
+    out.rtl = rtl;
+    // How far it reaches above and below the baseline: the ascent and
+    // descent of every font it takes glyphs from, and every glyph's ink
+    // (stacked marks may reach further).
+    out.ascent = m_face.ascent;
+    out.descent = m_face.descent;
+    for (const ftext::Glyph &g : std::as_const(out.glyphs)) {
+        const FontProgram &p = *m_programs[size_t(g.font)];
+        out.ascent = std::max(out.ascent, p.ascent());
+        out.descent = std::max(out.descent, p.descent());
+        hb_glyph_extents_t ink{};
+        if (hb_font_get_glyph_extents(p.hbFont(), g.id, &ink) && ink.height != 0) {
+            const double unit = 1.0 / p.unitsPerEm();
+            out.ascent = std::max(out.ascent, ink.y_bearing * unit + g.dy);
+            out.descent = std::max(out.descent, -(ink.y_bearing + ink.height) * unit - g.dy);
+        }
+    }
+    return out;
 }
 
 int FontChain::fontFor(char32_t c)
@@ -249,34 +304,8 @@ int FontChain::fontFor(char32_t c)
     return int(m_programs.size()) - 1;
 }
 
-bool FontChain::simple(const QString &word, ftext::Shaped &out) const
+void FontChain::shapeRuns(const QString &word, bool rtl, ftext::Shaped &out)
 {
-    if (m_programs.empty())
-        return false;
-    const FontProgram &p = *m_programs.front();
-    out.glyphs.reserve(word.size());
-    for (qsizetype i = 0; i < word.size(); ++i) {
-        const char16_t c = word.at(i).unicode();
-        const quint32 g = simpleCharacter(c) ? p.glyph(c) : 0;
-        if (!g) {
-            out.glyphs.clear();
-            return false;
-        }
-        ftext::Glyph glyph;
-        glyph.id = g;
-        glyph.advance = float(p.advance(g));
-        glyph.cluster = int(i);
-        glyph.clusterLength = 1;
-        out.glyphs << glyph;
-        out.advance += glyph.advance;
-    }
-    out.direction = ftext::directionOf(word);
-    return true;
-}
-
-void FontChain::shapeRuns(const QString &word, ftext::Shaped &out)
-{
-    out.direction = ftext::directionOf(word);
     if (m_programs.empty())
         return;
     hb_unicode_funcs_t *unicode = hb_unicode_funcs_get_default();
@@ -311,6 +340,50 @@ void FontChain::shapeRuns(const QString &word, ftext::Shaped &out)
             ch.font = fontFor(ch.c);
         chars.push_back(ch);
     }
+    // A letter with its marks (a digit with its keycap frame) comes from
+    // one font where one holds them all: the first of the chain that does,
+    // else the font found for the character the others lack.
+    auto ignorable = [](char32_t c) {
+        return QChar::category(c) == QChar::Other_Format || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
+    };
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word);
+    for (size_t a = 0; a < chars.size();) {
+        const qsizetype to = graphemes.toNextBoundary();
+        size_t b = a + 1;
+        while (b < chars.size() && chars[b].at < to)
+            ++b;
+        int shared = -2;  // the font of all of them; -1 when they differ
+        for (size_t k = a; k < b; ++k)
+            if (!ignorable(chars[k].c))
+                shared = shared == -2 || shared == chars[k].font ? chars[k].font : -1;
+        if (shared == -1) {
+            auto holdsAll = [&](const FontProgram &p) {
+                for (size_t k = a; k < b; ++k)
+                    if (!ignorable(chars[k].c) && !p.glyph(chars[k].c))
+                        return false;
+                return true;
+            };
+            int found = -1;
+            for (size_t p = 0; found < 0 && p < m_programs.size(); ++p)
+                if (holdsAll(*m_programs[p]))
+                    found = int(p);
+            for (size_t k = a; found < 0 && m_finder && k < b; ++k) {
+                if (ignorable(chars[k].c) || (chars[k].font >= 0 && chars[k].font == chars[a].font))
+                    continue;
+                std::shared_ptr<FontProgram> other = m_finder(chars[k].c);
+                if (other && holdsAll(*other)) {
+                    const auto at = std::find(m_programs.begin(), m_programs.end(), other);
+                    found = int(at - m_programs.begin());
+                    if (at == m_programs.end())
+                        m_programs.push_back(std::move(other));
+                }
+            }
+            if (found >= 0)
+                for (size_t k = a; k < b; ++k)
+                    chars[k].font = found;
+        }
+        a = b;
+    }
     // Characters of no script of their own take their neighbours'.
     auto common = [](hb_script_t s) { return s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN; };
     for (size_t i = 1; i < chars.size(); ++i)
@@ -320,34 +393,8 @@ void FontChain::shapeRuns(const QString &word, ftext::Shaped &out)
         if (common(chars[i - 1].script))
             chars[i - 1].script = chars[i].script;
 
-    // In a word with right-to-left letters, numbers (and Latin letters)
-    // read left to right among them: runs part where the direction does.
-    std::vector<quint8> sense(chars.size(), 0);  // 0 none, 1 left to right, 2 right to left, 3 a number
-    bool rightToLeft = false;
-    for (size_t i = 0; i < chars.size(); ++i) {
-        switch (QChar::direction(chars[i].c)) {
-        case QChar::DirR:
-        case QChar::DirAL: sense[i] = 2; rightToLeft = true; break;
-        case QChar::DirL: sense[i] = 1; break;
-        case QChar::DirAN: rightToLeft = true; sense[i] = 3; break;  // Arabic-Indic digits
-        case QChar::DirEN: sense[i] = 3; break;
-        default: break;
-        }
-    }
-    if (!rightToLeft) {
-        std::fill(sense.begin(), sense.end(), 0);
-    } else {
-        for (size_t i = 1; i < sense.size(); ++i)
-            if (!sense[i])
-                sense[i] = sense[i - 1];
-        for (size_t i = sense.size(); i-- > 1;)
-            if (!sense[i - 1])
-                sense[i - 1] = sense[i];
-    }
-
     // Runs of one font, one script and one direction, shaped one by one.
     struct Segment {
-        bool rtl;
         QVector<ftext::Glyph> glyphs;
     };
     std::vector<Segment> segments;
@@ -356,13 +403,10 @@ void FontChain::shapeRuns(const QString &word, ftext::Shaped &out)
     for (size_t i = 0; i < chars.size();) {
         size_t j = i + 1;
         while (j < chars.size() && chars[j].font == chars[i].font && chars[j].script == chars[i].script
-               && sense[j] == sense[i] && chars[i].font >= 0)
+               && chars[i].font >= 0)
             ++j;
         Segment seg;
-        hb_direction_t dir = hb_script_get_horizontal_direction(chars[i].script);
-        if (sense[i])
-            dir = sense[i] == 2 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR;
-        seg.rtl = dir == HB_DIRECTION_RTL;
+        const hb_direction_t dir = rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR;
         if (chars[i].font < 0) {
             // No font holds it: the stand-in glyph, told to the author.
             const FontProgram &p = *m_programs[size_t(m_replacementFont)];
@@ -378,19 +422,13 @@ void FontChain::shapeRuns(const QString &word, ftext::Shaped &out)
             hb_buffer_clear_contents(buffer);
             hb_buffer_add_utf16(buffer, utf16, int(word.size()), unsigned(chars[i].at),
                                 chars[j - 1].at + chars[j - 1].length - chars[i].at);
-            hb_buffer_set_direction(buffer, dir == HB_DIRECTION_INVALID ? HB_DIRECTION_LTR : dir);
+            hb_buffer_set_direction(buffer, dir);
             hb_buffer_set_script(buffer, chars[i].script);
             hb_buffer_set_language(buffer, hb_language_get_default());
-            hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
-            // As the simple words: no kerning and no ligatures in the
-            // scripts that need neither.
-            static const hb_feature_t plain[] = {
-                {HB_TAG('k', 'e', 'r', 'n'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
-                {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
-                {HB_TAG('c', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
-            };
-            const bool latin = latinLike(chars[i].script);
-            hb_shape(p.hbFont(), buffer, latin ? plain : nullptr, latin ? 3 : 0);
+            hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_GRAPHEMES);
+            // HarfBuzz's default features for the script: kerning and the
+            // standard ligatures too.
+            hb_shape(p.hbFont(), buffer, nullptr, 0);
             unsigned n = 0;
             const hb_glyph_info_t *info = hb_buffer_get_glyph_infos(buffer, &n);
             const hb_glyph_position_t *pos = hb_buffer_get_glyph_positions(buffer, &n);
@@ -412,22 +450,9 @@ void FontChain::shapeRuns(const QString &word, ftext::Shaped &out)
     }
     hb_buffer_destroy(buffer);
 
-    // Line order: a word that reads right to left is turned around whole
-    // (its left-to-right runs keep their own order); in any other word only
-    // its right-to-left runs are.
-    if (out.direction == ftext::Shaped::RightToLeft) {
+    // Line order: a piece that reads right to left is turned around whole.
+    if (rtl)
         std::reverse(segments.begin(), segments.end());
-    } else {
-        for (size_t i = 0; i < segments.size(); ++i) {
-            if (!segments[i].rtl)
-                continue;
-            size_t j = i;
-            while (j + 1 < segments.size() && segments[j + 1].rtl)
-                ++j;
-            std::reverse(segments.begin() + long(i), segments.begin() + long(j) + 1);
-            i = j;
-        }
-    }
     // Each cluster reaches to the next cluster's first character.
     std::vector<int> starts;
     for (const Segment &seg : segments)
@@ -439,7 +464,7 @@ void FontChain::shapeRuns(const QString &word, ftext::Shaped &out)
             const auto next = std::upper_bound(starts.begin(), starts.end(), g.cluster);
             g.clusterLength = (next == starts.end() ? int(word.size()) : *next) - g.cluster;
             out.glyphs << g;
-            out.advance += g.advance;
         }
     }
+    out.advance = ftext::advanceOf(out.glyphs);
 }

@@ -5,16 +5,16 @@
 //
 //     auto program = FontProgram::open(path, &error);    // one font file
 //     FontChain chain({program, dejaVuSans, cjk});       // the face and its fallbacks
-//     const ftext::Shaped &word = chain.shape(u"κόσμε"); // glyphs, visual order
+//     ftext::Shaped word = chain.shape(u"κόσμε", false); // glyphs, line order
 //     QByteArray file = program->subset(usedGlyphs);     // to embed
 //
 // A character goes to the first font of the chain that holds it (a
 // combining mark stays with its base where that font holds it too), else to
 // the font the chain's finder gives for it; a character that no font holds
-// gets the chain's replacement glyph, marked `replaced`. Latin-script words that one font holds take each glyph's own
-// advance (no kerning, no ligatures: a word measures the same in every
-// run and copies back as it was written); every other word is shaped by
-// HarfBuzz, right-to-left scripts included.
+// gets the chain's replacement glyph, marked `replaced`. Every piece is
+// shaped by HarfBuzz with the script's default features: kerning and the
+// standard ligatures in every script (the PDF's ToUnicode map gives a
+// ligature glyph the letters it joins).
 
 #include "pdf/formattedtext.h"
 
@@ -64,6 +64,10 @@ public:
     hb_font_t *hbFont() const { return m_font; }
     int glyphCount() const { return m_glyphs; }
 
+    // The glyph's outline at size points with its origin at (x, y) of a
+    // PDF page (y upwards), as a filled path.
+    QByteArray outline(quint32 glyph, double size, double x, double y) const;
+
     // The font with only the given glyphs (and glyph 0), glyph ids kept, as
     // a file to embed; empty with *error set when it cannot be made.
     QByteArray subset(const QSet<quint32> &glyphs, QString *error) const;
@@ -96,12 +100,14 @@ public:
 
     const std::vector<std::shared_ptr<FontProgram>> &programs() const { return m_programs; }
     const ftext::FontFace &face() const { return m_face; }
-    // The word's glyphs at 1 point, in visual order; kept for the chain's life.
-    const ftext::Shaped &shape(const QString &word);
+    // Its characters stand for pictures (Zapf Dingbats' bullets).
+    void markSymbol() { m_face.symbol = true; }
+    // The glyphs of a piece of a word (one direction) at 1 point, in line
+    // order, shaped right to left when rtl.
+    ftext::Shaped shape(const QString &word, bool rtl);
 
 private:
-    void shapeRuns(const QString &word, ftext::Shaped &out);
-    bool simple(const QString &word, ftext::Shaped &out) const;
+    void shapeRuns(const QString &word, bool rtl, ftext::Shaped &out);
     int fontFor(char32_t c);
 
     std::vector<std::shared_ptr<FontProgram>> m_programs;
@@ -110,5 +116,4 @@ private:
     ftext::FontFace m_face;
     int m_replacementFont = 0;
     quint32 m_replacementGlyph = 0;
-    std::unordered_map<QString, ftext::Shaped> m_cache;
 };

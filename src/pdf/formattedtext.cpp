@@ -1,12 +1,13 @@
 #include "pdf/formattedtext.h"
 
-#include <QTextBoundaryFinder>
-
+#include <unicode/brkiter.h>
 #include <unicode/ubidi.h>
+#include <unicode/utext.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 
 namespace ftext {
 
@@ -16,19 +17,56 @@ constexpr double kEps = 1e-6;
 
 bool isLineEnd(QChar c) { return c == u'\n' || c == u'\r'; }
 
-// Whether a line may break inside a word of these characters (Chinese,
-// Japanese and Korean, which need no blank between words): then it breaks
-// where the Unicode line breaking rules let it.
-bool breaksInside(QStringView word)
+// The face of a font that could not be had.
+const FontFace &noFace()
 {
-    for (QChar c : word) {
-        const char16_t u = c.unicode();
-        if ((u >= 0x1100 && u <= 0x11FF) || (u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xA960 && u <= 0xA97F)
-            || (u >= 0xAC00 && u <= 0xD7FF) || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F)
-            || (u >= 0xFF00 && u <= 0xFFEF) || (c.isHighSurrogate() && u >= 0xD840 && u <= 0xD8BF))
+    static const FontFace face;
+    return face;
+}
+
+// Whether the paragraph text[from, to) holds anything that makes its
+// levels other than 0: a letter of a right-to-left script, an Arabic
+// number, an explicit direction.
+bool needsBidi(const QString &text, int from, int to)
+{
+    for (int i = from; i < to; ++i) {
+        char32_t c = text.at(i).unicode();
+        if (c < 0x0590)
+            continue;
+        if (QChar::isHighSurrogate(c) && i + 1 < to && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        }
+        switch (QChar::direction(c)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirLRI:
+        case QChar::DirFSI:
+        case QChar::DirPDF:
+        case QChar::DirPDI:
             return true;
+        default:
+            break;
+        }
     }
     return false;
+}
+
+// ICU's line breaker, made once per thread (making one reads its rules).
+icu::BreakIterator *lineBreaker()
+{
+    thread_local std::unique_ptr<icu::BreakIterator> breaker = [] {
+        UErrorCode error = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> b(icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), error));
+        return U_SUCCESS(error) ? std::move(b) : nullptr;
+    }();
+    return breaker.get();
 }
 
 }  // namespace
@@ -42,37 +80,20 @@ QString escape(const QString &s)
 
 // ---- fonts -----------------------------------------------------------------
 
-Shaped::Direction directionOf(const QString &word)
+double advanceOf(const Glyph *begin, const Glyph *end)
 {
-    for (qsizetype i = 0; i < word.size(); ++i) {
-        char32_t c = word.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < word.size() && word.at(i + 1).isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(word.at(i), word.at(i + 1));
-            ++i;
-        }
-        switch (QChar::direction(c)) {
-        case QChar::DirL:
-        case QChar::DirLRE:
-        case QChar::DirLRO:
-        case QChar::DirLRI:
-            return Shaped::LeftToRight;
-        case QChar::DirR:
-        case QChar::DirAL:
-        case QChar::DirRLE:
-        case QChar::DirRLO:
-        case QChar::DirRLI:
-            return Shaped::RightToLeft;
-        default:
-            break;
-        }
-    }
-    return Shaped::Neutral;
+    double w = 0;
+    for (const Glyph *g = begin; g < end; ++g)
+        w += g->advance;
+    return w;
 }
 
-Shaped simpleShape(const FontFace &face, const QString &word)
+Shaped simpleShape(const FontFace &face, const QString &word, bool rtl)
 {
     Shaped out;
-    out.direction = directionOf(word);
+    out.rtl = rtl;
+    out.ascent = face.ascent;
+    out.descent = face.descent;
     out.glyphs.reserve(word.size());
     for (qsizetype i = 0; i < word.size(); ++i) {
         Glyph g;
@@ -88,28 +109,29 @@ Shaped simpleShape(const FontFace &face, const QString &word)
         g.advance = float(face.charWidth);
         g.blank = c == u' ';
         out.glyphs << g;
-        out.advance += face.charWidth;
     }
-    if (out.direction == Shaped::RightToLeft)
+    if (rtl)
         std::reverse(out.glyphs.begin(), out.glyphs.end());
+    out.advance = advanceOf(out.glyphs);
     return out;
 }
 
-const Shaped &FontSource::shape(int id, const QString &word)
+Shaped FontSource::shapeWord(int id, const QString &word, bool rtl)
 {
-    auto found = m_simple.find(Key{id, word});
-    if (found != m_simple.end())
-        return found->second;
-    return m_simple.emplace(Key{id, word}, simpleShape(face(id), word)).first->second;
+    return simpleShape(id >= 0 ? face(id) : noFace(), word, rtl);
 }
 
-double Run::advance() const
+const Shaped &FontSource::shape(int id, QStringView word, bool rtl)
 {
-    double w = 0;
-    for (const Glyph &g : glyphs)
-        w += g.advance;
-    return w * size;
+    auto found = m_shaped.find(KeyView{id, rtl, word});
+    if (found != m_shaped.end())
+        return found->second;
+    const QString text = word.toString();
+    Shaped shaped = id >= 0 ? shapeWord(id, text, rtl) : simpleShape(noFace(), text, rtl);
+    return m_shaped.emplace(Key{id, rtl, text}, std::move(shaped)).first->second;
 }
+
+double Run::advance() const { return advanceOf(glyphs) * size; }
 
 // ---- parsing ---------------------------------------------------------------
 
@@ -129,130 +151,116 @@ int Layout::styleOf(const TextState &s)
             return int(m_styles.size()) - 1;
     }
     m_styles.push_back({s.fontId, s.size, s.colour, s.leading, nullptr});
-    const int style = int(m_styles.size()) - 1;
-    m_styles.back().blank = &shapeOf(style, QStringLiteral(" "));
-    return style;
+    m_styles.back().blank = &m_fonts.shape(s.fontId, u" ");
+    return int(m_styles.size()) - 1;
 }
 
-const Shaped &Layout::shapeOf(int style, const QString &word)
+const FontFace &Layout::faceOf(int style) const
 {
-    const int id = m_styles[style].fontId;
-    if (id >= 0)
-        return m_fonts.shape(id, word);
-    auto found = m_noneShapes.find(word);
-    if (found == m_noneShapes.end())
-        found = m_noneShapes.emplace(word, simpleShape(m_none, word)).first;
-    return found->second;
-}
-
-void Layout::addWord(const QString &text, int from, int to, int style)
-{
-    // A word of ideographs is cut where a line may break inside it; the
-    // pieces stand without a blank between them.
-    const QStringView word = QStringView(text).mid(from, to - from);
-    QList<qsizetype> cuts;
-    if (breaksInside(word)) {
-        QTextBoundaryFinder lines(QTextBoundaryFinder::Line, word.constData(), word.size());
-        for (qsizetype at = lines.toNextBoundary(); at > 0 && at < word.size(); at = lines.toNextBoundary())
-            cuts << at;
-    }
-    cuts << word.size();
-    qsizetype start = 0;
-    for (const qsizetype cut : std::as_const(cuts)) {
-        const int begin = int(m_text.size());
-        m_text += word.mid(start, cut - start);
-        const Shaped &shaped = shapeOf(style, m_text.mid(begin));
-        Item item{Word, style, begin, int(m_text.size()) - begin, &shaped};
-        item.breakBefore = start > 0;
-        m_items.push_back(item);
-        start = cut;
-    }
+    const int id = m_styles[size_t(style)].fontId;
+    return id >= 0 ? m_fonts.face(id) : noFace();
 }
 
 void Layout::addText(const QString &text, int from, int to, int style)
 {
-    // Cuts text[from, to) into words, blanks, tabs and line ends.
-    int word = -1;
-    auto endWord = [&](int at) {
-        if (word < 0)
-            return;
-        addWord(text, word, at, style);
-        word = -1;
-    };
+    // What prints, each character with its style; every line end as one LF.
     for (int i = from; i < to; ++i) {
-        const QChar c = text.at(i);
-        if (c == u' ') {
-            endWord(i);
-            m_items.push_back({Space, style, 0, 0, nullptr});
-        } else if (c == u'\t') {
-            endWord(i);
-            m_items.push_back({Tab, style, 0, 0, nullptr});
-        } else if (isLineEnd(c)) {
-            endWord(i);
+        QChar c = text.at(i);
+        if (isLineEnd(c)) {
             if (c == u'\r' && i + 1 < to && text.at(i + 1) == u'\n')
                 ++i;
-            m_items.push_back({Break, style, 0, 0, nullptr});
-        } else if (word < 0) {
-            word = i;
+            c = u'\n';
         }
+        m_text += c;
+        m_charStyle.push_back(style);
     }
-    endWord(to);
 }
 
-void Layout::resolveDirections()
+void Layout::cutParagraph(int from, int to, size_t firstBookmark)
 {
-    // A paragraph (up to a line end) whose first word with a direction
-    // reads right to left is laid out right to left: the bidirectional
-    // algorithm gives each word and blank its embedding level.
-    const int count = int(m_items.size());
-    for (int a = 0; a < count;) {
-        int b = a;
-        while (b < count && m_items[b].kind != Break)
-            ++b;
-        Shaped::Direction direction = Shaped::Neutral;
-        for (int i = a; i < b && direction == Shaped::Neutral; ++i)
-            if (m_items[i].kind == Word)
-                direction = m_items[i].shaped->direction;
-        if (direction == Shaped::RightToLeft) {
-            QString text;
-            std::vector<int> at(size_t(b - a), -1);
-            for (int i = a; i < b; ++i) {
-                const Item &it = m_items[i];
-                at[size_t(i - a)] = int(text.size());
-                if (it.kind == Word)
-                    text += QStringView(m_text).mid(it.begin, it.length);
-                else if (it.kind == Space)
-                    text += u' ';
-                else if (it.kind == Tab)
-                    text += u'\t';
-            }
-            UErrorCode error = U_ZERO_ERROR;
-            UBiDi *bidi = ubidi_openSized(int32_t(text.size()), 0, &error);
-            ubidi_setPara(bidi, reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()), 1, nullptr, &error);
-            const UBiDiLevel *levels = U_SUCCESS(error) ? ubidi_getLevels(bidi, &error) : nullptr;
-            for (int i = a; i <= b && i < count; ++i) {
-                Item &it = m_items[i];
-                it.rtl = true;
-                it.level = 1;
-                if (!levels || i == b || (it.kind != Word && it.kind != Space && it.kind != Tab))
-                    continue;
-                // A word goes by its first letter with a direction (its own
-                // shaping orders what stands inside it).
-                int from = at[size_t(i - a)];
-                if (it.kind == Word)
-                    for (int k = 0; k < it.length; ++k) {
-                        const QChar::Direction d = m_text.at(it.begin + k).direction();
-                        if (d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL) {
-                            from += k;
-                            break;
-                        }
-                    }
-                it.level = levels[from];
-            }
-            ubidi_close(bidi);
+    // The paragraph m_text[from, to) into pieces, blanks and tabs, with the
+    // outline entries that stand in it.
+    const int n = to - from;
+    std::vector<UBiDiLevel> levels(size_t(n), 0);
+    bool rtl = false;
+    if (needsBidi(m_text, from, to)) {
+        // The bidirectional algorithm on the paragraph: a symbol font's
+        // characters count as the bullets they show.
+        QString bidiText = m_text.mid(from, n);
+        for (int i = 0; i < n; ++i)
+            if (faceOf(m_charStyle[size_t(from + i)]).symbol && !bidiText.at(i).isSurrogate())
+                bidiText[i] = QChar(0x25CF);
+        UErrorCode error = U_ZERO_ERROR;
+        UBiDi *bidi = ubidi_openSized(n, 0, &error);
+        ubidi_setPara(bidi, reinterpret_cast<const UChar *>(bidiText.utf16()), n, UBIDI_DEFAULT_LTR, nullptr, &error);
+        const UBiDiLevel *got = U_SUCCESS(error) ? ubidi_getLevels(bidi, &error) : nullptr;
+        if (got && U_SUCCESS(error)) {
+            std::copy(got, got + n, levels.begin());
+            rtl = (ubidi_getParaLevel(bidi) & 1) != 0;
         }
-        a = b + 1;
+        ubidi_close(bidi);
     }
+    // Where a line may begin, by ICU's line breaking rules.
+    std::vector<char> boundary(size_t(n) + 1, 0);
+    if (icu::BreakIterator *breaker = n > 0 ? lineBreaker() : nullptr) {
+        UErrorCode error = U_ZERO_ERROR;
+        UText *ut = utext_openUChars(nullptr, reinterpret_cast<const UChar *>(m_text.utf16()) + from, n, &error);
+        if (U_SUCCESS(error)) {
+            breaker->setText(ut, error);
+            for (int32_t at = breaker->first(); at != icu::BreakIterator::DONE && U_SUCCESS(error); at = breaker->next())
+                boundary[size_t(at)] = 1;
+        }
+        utext_close(ut);
+    }
+
+    size_t bookmark = firstBookmark;
+    auto bookmarksTo = [&](int at) {
+        for (; bookmark < m_bookmarkAt.size() && m_bookmarkAt[bookmark].at <= at; ++bookmark) {
+            Item b{Bookmark, m_bookmarkAt[bookmark].style, m_bookmarkAt[bookmark].title, 0};
+            b.rtl = rtl;
+            m_items.push_back(b);
+        }
+    };
+    for (int i = 0; i < n;) {
+        const int at = from + i;
+        bookmarksTo(at);
+        const QChar c = m_text.at(at);
+        const int style = m_charStyle[size_t(at)];
+        if (c == u' ' || c == u'\t') {
+            Item item{c == u' ' ? Space : Tab, style, at, 1};
+            item.level = levels[size_t(i)];
+            item.rtl = rtl;
+            m_items.push_back(item);
+            ++i;
+            continue;
+        }
+        // A word: cut where the style or the direction changes and where a
+        // line may break inside it.
+        int j = i + 1;
+        while (j < n && m_text.at(from + j) != u' ' && m_text.at(from + j) != u'\t')
+            ++j;
+        for (int a = i; a < j;) {
+            int b = a + 1;
+            while (b < j
+                   && (m_text.at(from + b).isLowSurrogate()
+                       || (m_charStyle[size_t(from + b)] == m_charStyle[size_t(from + a)] && levels[size_t(b)] == levels[size_t(a)]
+                           && !boundary[size_t(b)]
+                           && !(bookmark < m_bookmarkAt.size() && m_bookmarkAt[bookmark].at == from + b))))
+                ++b;
+            bookmarksTo(from + a);
+            const int pieceStyle = m_charStyle[size_t(from + a)];
+            Item item{Word, pieceStyle, from + a, b - a};
+            item.level = levels[size_t(a)];
+            item.rtl = rtl;
+            item.breakBefore = a > i && boundary[size_t(a)];
+            item.glued = a == i && i > 0 && m_text.at(from + i - 1) == u' ' && !boundary[size_t(i)];
+            item.shaped = &m_fonts.shape(m_styles[size_t(pieceStyle)].fontId, QStringView(m_text).mid(from + a, b - a), item.level & 1);
+            m_items.push_back(item);
+            a = b;
+        }
+        i = j;
+    }
+    bookmarksTo(to);
 }
 
 bool Layout::parseTag(const QString &text, int &pos, TextState &state, QString *bookmark)
@@ -307,15 +315,16 @@ void Layout::parse(const QString &text, const TextState &start)
 {
     TextState state = start;
     m_text.reserve(text.size());
-    m_items.reserve(text.size() / 4 + 4);
-    int from = 0;  // start of the plain text not yet cut
+    m_charStyle.reserve(size_t(text.size()));
+    m_items.reserve(size_t(text.size()) / 4 + 4);
+    int from = 0;  // start of the plain text not yet taken
     int pos = 0;
     while (pos < text.size()) {
         pos = int(text.indexOf(u'\\', pos));
         if (pos < 0)
             break;
         if (pos + 1 < text.size() && text.at(pos + 1) == u'\\') {
-            // A doubled backslash prints one: cut before the second.
+            // A doubled backslash prints one.
             addText(text, from, pos + 1, styleOf(state));
             from = pos += 2;
             continue;
@@ -326,7 +335,7 @@ void Layout::parse(const QString &text, const TextState &start)
         if (parseTag(text, pos, next, &bookmark)) {
             addText(text, from, tag, styleOf(state));
             if (text.at(tag + 1) == u'B') {
-                m_items.push_back({Bookmark, styleOf(state), int(m_titles.size()), 0, nullptr});
+                m_bookmarkAt.push_back({int(m_text.size()), int(m_titles.size()), styleOf(state)});
                 m_titles << bookmark;
             }
             state = next;
@@ -339,19 +348,27 @@ void Layout::parse(const QString &text, const TextState &start)
     if (m_styles.empty())
         styleOf(state);
     m_end = state;
-    resolveDirections();
-}
 
-const FontFace &Layout::faceOf(int style) const
-{
-    const int id = m_styles[style].fontId;
-    return id >= 0 ? m_fonts.face(id) : m_none;
+    // Paragraph by paragraph; a line end is a break.
+    size_t bookmark = 0;
+    for (int a = 0; a <= int(m_text.size());) {
+        int b = int(m_text.indexOf(u'\n', a));
+        if (b < 0)
+            b = int(m_text.size());
+        cutParagraph(a, b, bookmark);
+        while (bookmark < m_bookmarkAt.size() && m_bookmarkAt[bookmark].at <= b)
+            ++bookmark;
+        if (b < int(m_text.size())) {
+            m_items.push_back({Break, m_charStyle[size_t(b)], b, 1});
+        }
+        a = b + 1;
+    }
 }
 
 Layout::Span Layout::rest(const Item &item, int consumed)
 {
     const int n = int(item.shaped->glyphs.size());
-    if (item.shaped->direction == Shaped::RightToLeft)
+    if (item.shaped->rtl)
         return {0, n - consumed};
     return {consumed, n};
 }
@@ -360,7 +377,7 @@ Layout::Span Layout::nextCluster(const Item &item, int consumed)
 {
     const QVector<Glyph> &glyphs = item.shaped->glyphs;
     const Span r = rest(item, consumed);
-    if (item.shaped->direction == Shaped::RightToLeft) {
+    if (item.shaped->rtl) {
         int g0 = r.g1 - 1;
         while (g0 > 0 && glyphs[g0 - 1].cluster == glyphs[r.g1 - 1].cluster)
             --g0;
@@ -375,13 +392,10 @@ Layout::Span Layout::nextCluster(const Item &item, int consumed)
 double Layout::widthOf(const Item &item, int consumed) const
 {
     if (consumed == 0)
-        return item.shaped->advance * m_styles[item.style].size;
-    double w = 0;
+        return item.shaped->advance * m_styles[size_t(item.style)].size;
     const Span r = rest(item, consumed);
-    const QVector<Glyph> &glyphs = item.shaped->glyphs;
-    for (int i = r.g0; i < r.g1; ++i)
-        w += glyphs[i].advance;
-    return w * m_styles[item.style].size;
+    const Glyph *glyphs = item.shaped->glyphs.constData();
+    return advanceOf(glyphs + r.g0, glyphs + r.g1) * m_styles[size_t(item.style)].size;
 }
 
 void Layout::reset(const Mark &m)
@@ -399,19 +413,19 @@ struct Layout::Token {
     int style = 0;
     const Shaped *shaped = nullptr;  // Ink: the glyphs g0 .. g1 - 1 of it
     int g0 = 0, g1 = 0;
-    int text = -1;       // Ink: where its word begins in m_text; -1 for a blank
+    int text = -1;       // Ink: where its piece begins in m_text
     double width = 0;
     double x = 0;        // TabStop: the stop; else set when the line is built
     bool blank = false;
-    quint8 level = 0;    // in a right-to-left paragraph
+    quint8 level = 0;
 };
 
 Line Layout::next(double width, int align)
 {
     const int count = int(m_items.size());
-    const int lineStyle = m_item < count ? m_items[m_item].style : int(m_styles.size()) - 1;
-    const bool rtl = m_item < count && m_items[m_item].rtl;
-    double lead = m_styles[lineStyle].leading;
+    const int lineStyle = m_item < count ? m_items[size_t(m_item)].style : int(m_styles.size()) - 1;
+    const bool rtl = m_item < count && m_items[size_t(m_item)].rtl;
+    double lead = m_styles[size_t(lineStyle)].leading;
     double asc = 0, desc = 0;
     bool hasWord = false;
     bool paragraphEnd = false;
@@ -420,41 +434,43 @@ Line Layout::next(double width, int align)
     std::vector<Token> tokens;
     double x = 0;                  // end of the placed content
     double pending = 0;            // width of the blanks waiting for a word
-    std::vector<int> pendingStyles;
-    std::vector<quint8> pendingLevels;
+    std::vector<int> pendingBlanks;  // their items
     bool content = false;          // a word or a tab is on the line
     bool wordSinceTab = false;     // blanks between words are gaps, else indent
 
+    auto blankToken = [&](const Item &it) {
+        Token p;
+        p.style = it.style;
+        p.level = it.level;
+        p.shaped = m_styles[size_t(it.style)].blank;
+        p.g1 = int(p.shaped->glyphs.size());
+        p.text = it.begin;
+        p.width = p.shaped->advance * m_styles[size_t(it.style)].size;
+        p.blank = true;
+        return p;
+    };
     auto placePending = [&]() {
         if (wordSinceTab) {
-            for (size_t k = 0; k < pendingStyles.size(); ++k) {
-                const int st = pendingStyles[k];
-                Token p;
-                p.style = st;
-                p.level = pendingLevels[k];
-                p.shaped = m_styles[st].blank;
-                p.g1 = int(p.shaped->glyphs.size());
-                p.width = p.shaped->advance * m_styles[st].size;
-                p.blank = true;
-                tokens.push_back(p);
-                x += p.width;
+            for (const int k : pendingBlanks) {
+                tokens.push_back(blankToken(m_items[size_t(k)]));
+                x += tokens.back().width;
             }
         } else if (pending > 0) {
             Token p;
             p.kind = Token::Gap;
             p.width = pending;
-            p.level = 1;
+            p.level = rtl ? 1 : 0;
             tokens.push_back(p);
             x += pending;
         }
         pending = 0;
-        pendingStyles.clear();
-        pendingLevels.clear();
+        pendingBlanks.clear();
     };
-    auto noteWord = [&](int style) {
-        const FontFace &f = faceOf(style);
-        asc = std::max(asc, f.ascent * m_styles[style].size);
-        desc = std::max(desc, f.descent * m_styles[style].size);
+    auto noteWord = [&](const Item &w) {
+        const FontFace &f = faceOf(w.style);
+        const double size = m_styles[size_t(w.style)].size;
+        asc = std::max(asc, std::max(f.ascent, w.shaped->ascent) * size);
+        desc = std::max(desc, std::max(f.descent, w.shaped->descent) * size);
         hasWord = true;
     };
     auto wordToken = [&](const Item &w, int g0, int g1) {
@@ -465,11 +481,12 @@ Line Layout::next(double width, int align)
         p.g1 = g1;
         p.text = w.begin;
         p.level = w.level;
-        double width = 0;
-        for (int g = g0; g < g1; ++g)
-            width += w.shaped->glyphs[g].advance;
-        p.width = width * m_styles[w.style].size;
+        const Glyph *glyphs = w.shaped->glyphs.constData();
+        p.width = advanceOf(glyphs + g0, glyphs + g1) * m_styles[size_t(w.style)].size;
         return p;
+    };
+    auto blankWidth = [&](const Item &it) {
+        return m_styles[size_t(it.style)].blank->advance * m_styles[size_t(it.style)].size;
     };
 
     while (true) {
@@ -478,8 +495,8 @@ Line Layout::next(double width, int align)
             m_done = true;
             break;
         }
-        const Item &it = m_items[m_item];
-        lead = std::max(lead, m_styles[it.style].leading);
+        const Item &it = m_items[size_t(m_item)];
+        lead = std::max(lead, m_styles[size_t(it.style)].leading);
         if (it.kind == Break) {
             ++m_item;
             paragraphEnd = true;
@@ -492,10 +509,8 @@ Line Layout::next(double width, int align)
             continue;
         }
         if (it.kind == Space) {
-            const Shaped *blank = m_styles[it.style].blank;
-            pending += blank->advance * m_styles[it.style].size;
-            pendingStyles.push_back(it.style);
-            pendingLevels.push_back(it.level);
+            pending += blankWidth(it);
+            pendingBlanks.push_back(m_item);
             ++m_item;
             continue;
         }
@@ -506,33 +521,56 @@ Line Layout::next(double width, int align)
             Token p;
             p.kind = Token::TabStop;
             p.x = stop;
+            p.level = rtl ? 1 : 0;
             tokens.push_back(p);
             x = stop;
             pending = 0;
-            pendingStyles.clear();
-            pendingLevels.clear();
+            pendingBlanks.clear();
             content = true;
             wordSinceTab = false;
             ++m_item;
             continue;
         }
-        // A word: the words that follow without a blank between them (style
-        // changes inside a word) move and wrap as one.
-        int end = m_item;
-        double unit = 0;
-        while (end < count && m_items[end].kind == Word && (end == m_item || !m_items[end].breakBefore)) {
-            unit += widthOf(m_items[end], end == m_item ? m_offset : 0);
-            ++end;
+        // A word: the pieces that follow it with no break between them (a
+        // style or direction change inside a word, blanks before a piece
+        // that may not begin a line) move and wrap as one.
+        int end = m_item + 1;
+        double unit = widthOf(it, m_offset);
+        while (end < count) {
+            const Item &n = m_items[size_t(end)];
+            if ((n.kind == Word && !n.breakBefore) || n.kind == Bookmark) {
+                unit += n.kind == Word ? widthOf(n, 0) : 0;
+                ++end;
+                continue;
+            }
+            if (n.kind == Space) {
+                int k = end;
+                double blanks = 0;
+                while (k < count && m_items[size_t(k)].kind == Space)
+                    blanks += blankWidth(m_items[size_t(k++)]);
+                if (k < count && m_items[size_t(k)].kind == Word && m_items[size_t(k)].glued) {
+                    unit += blanks + widthOf(m_items[size_t(k)], 0);
+                    end = k + 1;
+                    continue;
+                }
+            }
+            break;
         }
         if (x + pending + unit <= width + kEps) {
             placePending();
             for (int i = m_item; i < end; ++i) {
-                const Item &w = m_items[i];
-                const Span r = rest(w, i == m_item ? m_offset : 0);
-                const Token p = wordToken(w, r.g0, r.g1);
-                tokens.push_back(p);
-                x += p.width;
-                noteWord(w.style);
+                const Item &w = m_items[size_t(i)];
+                if (w.kind == Bookmark) {
+                    bookmarks << m_titles.at(w.begin);
+                } else if (w.kind == Space) {
+                    tokens.push_back(blankToken(w));
+                    x += tokens.back().width;
+                } else {
+                    const Span r = rest(w, i == m_item ? m_offset : 0);
+                    tokens.push_back(wordToken(w, r.g0, r.g1));
+                    x += tokens.back().width;
+                    noteWord(w);
+                }
             }
             m_item = end;
             m_offset = 0;
@@ -540,15 +578,20 @@ Line Layout::next(double width, int align)
             wordSinceTab = true;
             continue;
         }
-        if (content)
+        if (hasWord)
             break;  // the word begins the next line
-        // The word is longer than the line: as much as fits, at least one
-        // character (with its marks), and the rest on the next line; a
-        // right-to-left word from its end, where it begins.
+        // A line that holds no word yet takes as much of it as fits, at
+        // least one character (with its marks), and the rest goes on the
+        // next line; a right-to-left piece from its end, where it begins.
         placePending();
         bool placed = false;
-        while (m_item < end) {
-            const Item &w = m_items[m_item];
+        while (m_item < end && m_items[size_t(m_item)].kind != Space) {
+            const Item &w = m_items[size_t(m_item)];
+            if (w.kind == Bookmark) {
+                bookmarks << m_titles.at(w.begin);
+                ++m_item;
+                continue;
+            }
             if (m_offset >= w.shaped->glyphs.size()) {
                 ++m_item;
                 m_offset = 0;
@@ -567,7 +610,7 @@ Line Layout::next(double width, int align)
                 tokens.push_back(part);
             }
             x += part.width;
-            noteWord(w.style);
+            noteWord(w);
             placed = true;
             m_offset += c.g1 - c.g0;
             if (m_offset >= w.shaped->glyphs.size()) {
@@ -577,6 +620,9 @@ Line Layout::next(double width, int align)
         }
         content = true;
         wordSinceTab = true;
+        // Blanks where the line breaks go with the break.
+        while (m_item < count && m_items[size_t(m_item)].kind == Space)
+            ++m_item;
         if (m_item >= count) {
             paragraphEnd = true;
             m_done = true;
@@ -586,8 +632,8 @@ Line Layout::next(double width, int align)
 
     if (!hasWord) {
         const FontFace &f = faceOf(lineStyle);
-        asc = f.ascent * m_styles[lineStyle].size;
-        desc = f.descent * m_styles[lineStyle].size;
+        asc = f.ascent * m_styles[size_t(lineStyle)].size;
+        desc = f.descent * m_styles[size_t(lineStyle)].size;
     }
     Line line = build(tokens, width, align, paragraphEnd, rtl);
     line.bookmarks = bookmarks;
@@ -601,32 +647,12 @@ Line Layout::build(std::vector<Token> &tokens, double width, int align, bool par
 {
     Line line;
     line.paragraphEnd = paragraphEnd;
+    line.rtl = rtl;
     const int n = int(tokens.size());
-    auto direction = [&](const Token &p) {
-        return p.kind == Token::Ink && !p.blank ? p.shaped->direction : Shaped::Neutral;
-    };
+    const quint8 paragraphLevel = rtl ? 1 : 0;
 
-    // In a left-to-right paragraph right-to-left words read right to left:
-    // every stretch that begins and ends with such a word (blanks and words
-    // of no direction between them) is turned around, within the stretch
-    // between two tab stops.
-    for (int i = 0; i < n && !rtl; ++i) {
-        if (direction(tokens[i]) != Shaped::RightToLeft)
-            continue;
-        int last = i;
-        for (int k = i + 1; k < n && tokens[k].kind == Token::Ink; ++k) {
-            const Shaped::Direction d = direction(tokens[k]);
-            if (d == Shaped::LeftToRight)
-                break;
-            if (d == Shaped::RightToLeft)
-                last = k;
-        }
-        std::reverse(tokens.begin() + i, tokens.begin() + last + 1);
-        i = last;
-    }
-
-    // Places, from the line's start edge (the left one, or the right one of
-    // a right-to-left paragraph).
+    // Places from the line's start edge (the left one, or the right one of
+    // a right-to-left paragraph), in reading order.
     double x = 0;
     int lastTab = -1;
     for (int i = 0; i < n; ++i) {
@@ -659,8 +685,8 @@ Line Layout::build(std::vector<Token> &tokens, double width, int align, bool par
     if (offset < 0)
         offset = 0;
 
-    // Where each token begins, from the start edge, with the stretched
-    // blanks before it.
+    // Where each token begins from the start edge, with the stretched
+    // blanks before it, and its width.
     std::vector<double> xs(size_t(n), 0);
     std::vector<double> widths(size_t(n), 0);
     int before = 0;  // stretched blanks to the start side
@@ -672,56 +698,59 @@ Line Layout::build(std::vector<Token> &tokens, double width, int align, bool par
         if (p.kind == Token::Ink && p.g0 < p.g1 && p.blank && stretched)
             ++before;
     }
+
+    // Each stretch between tab stops in the order the bidirectional
+    // algorithm gives its tokens (rule L1: blanks at its end, and the tab
+    // stops, at the paragraph's level; rule L2 by ICU), from its start
+    // edge; the stretches from the line's start edge.
     std::vector<int> order;  // the tokens from left to right
     order.reserve(size_t(n));
+    std::vector<int> stretchOrder;
+    std::vector<UBiDiLevel> levels;
+    std::vector<int32_t> map;
+    auto placeStretch = [&](int a, int b) {  // tokens [a, b), no tab stop among them
+        stretchOrder.clear();
+        if (a >= b)
+            return;
+        levels.assign(size_t(b - a), paragraphLevel);
+        bool trailing = true;
+        for (int i = b - 1; i >= a; --i) {
+            const Token &p = tokens[size_t(i)];
+            trailing = trailing && (p.blank || p.kind == Token::Gap);
+            levels[size_t(i - a)] = trailing || p.kind == Token::Gap ? paragraphLevel : p.level;
+        }
+        map.assign(size_t(b - a), 0);
+        ubidi_reorderVisual(levels.data(), b - a, map.data());
+        const double start = xs[size_t(a)];
+        const double end = xs[size_t(b - 1)] + widths[size_t(b - 1)];
+        double left = rtl ? width - end : start;
+        for (const int32_t k : map) {
+            const int i = a + int(k);
+            xs[size_t(i)] = left;
+            left += widths[size_t(i)];
+            stretchOrder.push_back(i);
+        }
+    };
     if (!rtl) {
-        for (int i = 0; i < n; ++i)
-            order.push_back(i);
+        int a = 0;
+        for (int i = 0; i <= n; ++i) {
+            if (i < n && tokens[size_t(i)].kind != Token::TabStop)
+                continue;
+            placeStretch(a, i);
+            order.insert(order.end(), stretchOrder.begin(), stretchOrder.end());
+            if (i < n)
+                order.push_back(i);  // the tab stop parts the runs
+            a = i + 1;
+        }
     } else {
-        // Each stretch between tab stops, from the right edge, its tokens in
-        // the order the bidirectional algorithm gives them (blanks at its end
-        // at the paragraph's level); the stretches from right to left.
-        std::vector<int> stretch;
         int end = n;
         for (int a = n - 1; a >= -1; --a) {
             if (a >= 0 && tokens[size_t(a)].kind != Token::TabStop)
                 continue;
-            stretch.clear();
-            for (int i = a + 1; i < end; ++i)
-                stretch.push_back(i);
-            if (!stretch.empty()) {
-                std::vector<quint8> levels;
-                bool trailing = true;
-                for (auto it = stretch.rbegin(); it != stretch.rend(); ++it) {
-                    const Token &p = tokens[size_t(*it)];
-                    trailing = trailing && (p.blank || p.kind == Token::Gap);
-                    levels.push_back(trailing ? 1 : p.level);
-                }
-                std::reverse(levels.begin(), levels.end());
-                const quint8 top = *std::max_element(levels.begin(), levels.end());
-                for (quint8 level = top; level >= 1; --level) {
-                    for (size_t i = 0; i < stretch.size();) {
-                        if (levels[i] < level) {
-                            ++i;
-                            continue;
-                        }
-                        size_t j = i;
-                        while (j < stretch.size() && levels[j] >= level)
-                            ++j;
-                        std::reverse(stretch.begin() + long(i), stretch.begin() + long(j));
-                        std::reverse(levels.begin() + long(i), levels.begin() + long(j));
-                        i = j;
-                    }
-                }
-                double left = width - (xs[size_t(end - 1)] + widths[size_t(end - 1)]);
-                for (int i : stretch) {
-                    xs[size_t(i)] = left;
-                    left += widths[size_t(i)];
-                    order.push_back(i);
-                }
-            }
+            placeStretch(a + 1, end);
+            order.insert(order.end(), stretchOrder.begin(), stretchOrder.end());
             if (a >= 0)
-                order.push_back(a);  // the tab stop parts the runs
+                order.push_back(a);
             end = a;
         }
     }
@@ -734,8 +763,18 @@ Line Layout::build(std::vector<Token> &tokens, double width, int align, bool par
 void Layout::addRuns(Line &line, const std::vector<Token> &tokens, const std::vector<int> &order,
                      const std::vector<double> &xs, int lastTab) const
 {
-    // Runs: neighbouring tokens in one face, size and colour.
-    bool joins = false;   // the token before was ink in the last run
+    // Runs: tokens that stand side by side in one face, size, colour and
+    // embedding level (so that they also follow each other in reading
+    // order). Each run's text is in reading order.
+    struct Part {
+        int token;
+        int run;
+    };
+    std::vector<Part> parts;
+    parts.reserve(order.size());
+    std::vector<int> first;  // each run's first token in reading order
+    bool joins = false;      // the token before was ink in the last run
+    quint8 runLevel = 0;
     for (const int i : order) {
         const Token &p = tokens[size_t(i)];
         if (p.kind != Token::Ink || p.g0 >= p.g1) {
@@ -744,50 +783,67 @@ void Layout::addRuns(Line &line, const std::vector<Token> &tokens, const std::ve
         }
         const Style &st = m_styles[size_t(p.style)];
         const bool stretched = i > lastTab;
-        if (!joins || line.runs.isEmpty() || line.runs.last().fontId != st.fontId
-            || line.runs.last().size != st.size || line.runs.last().colour != st.colour
-            || line.runs.last().stretched != stretched) {
+        if (!joins || line.runs.isEmpty() || line.runs.last().fontId != st.fontId || line.runs.last().size != st.size
+            || line.runs.last().colour != st.colour || line.runs.last().stretched != stretched || runLevel != p.level) {
             Run r;
             r.fontId = st.fontId;
             r.size = st.size;
             r.colour = st.colour;
             r.x = xs[size_t(i)];
             r.stretched = stretched;
+            r.rtl = (p.level & 1) != 0;
             line.runs << r;
+            first.push_back(i);
+            runLevel = p.level;
         }
-        Run &r = line.runs.last();
-        // The characters the glyphs show, and their clusters in the run.
-        int from = 0, to = 0;
-        QStringView chars = u" ";
-        if (p.text >= 0) {
+        first.back() = std::min(first.back(), i);
+        parts.push_back({i, int(line.runs.size()) - 1});
+        joins = true;
+    }
+    // Each run's text: the characters its tokens show, which follow each
+    // other in the text (a run is one embedding level: its tokens follow
+    // each other in reading order too); its glyphs with their clusters
+    // counted in that text.
+    std::vector<int> lo(size_t(line.runs.size()), INT_MAX), hi(size_t(line.runs.size()), 0), glyphCount(size_t(line.runs.size()), 0);
+    for (const Part &part : parts) {
+        const Token &p = tokens[size_t(part.token)];
+        int from = p.text, to = p.text + 1;  // a blank
+        if (!p.blank) {
             from = INT_MAX;
+            to = 0;
             for (int g = p.g0; g < p.g1; ++g) {
                 const Glyph &glyph = p.shaped->glyphs[g];
-                from = std::min(from, glyph.cluster);
-                to = std::max(to, glyph.cluster + glyph.clusterLength);
+                from = std::min(from, p.text + glyph.cluster);
+                to = std::max(to, p.text + glyph.cluster + glyph.clusterLength);
             }
-            chars = QStringView(m_text).mid(p.text + from, to - from);
         }
-        const int base = int(r.text.size()) - from;
-        r.text += chars;
+        lo[size_t(part.run)] = std::min(lo[size_t(part.run)], from);
+        hi[size_t(part.run)] = std::max(hi[size_t(part.run)], to);
+        glyphCount[size_t(part.run)] += p.g1 - p.g0;
+    }
+    for (qsizetype r = 0; r < line.runs.size(); ++r) {
+        line.runs[r].text = m_text.mid(lo[size_t(r)], hi[size_t(r)] - lo[size_t(r)]);
+        line.runs[r].glyphs.reserve(glyphCount[size_t(r)]);
+    }
+    for (const Part &part : parts) {
+        const Token &p = tokens[size_t(part.token)];
+        Run &r = line.runs[part.run];
+        const int base = p.text - lo[size_t(part.run)];
         for (int g = p.g0; g < p.g1; ++g) {
             Glyph glyph = p.shaped->glyphs[g];
-            glyph.cluster += base;
+            glyph.cluster = p.blank ? base : glyph.cluster + base;
+            glyph.clusterLength = p.blank ? 1 : glyph.clusterLength;
             glyph.blank = p.blank;
             r.glyphs << glyph;
         }
-        joins = true;
     }
-}
-
-double Layout::measure(const QString &text, const TextState &start, FontSource &fonts,
-                       double width, int align)
-{
-    Layout layout(text, start, fonts);
-    double h = 0;
-    while (!layout.done())
-        h += layout.next(width, align).height;
-    return h;
+    // Reading order of the runs.
+    std::vector<int> byFirst(first.size());
+    for (size_t i = 0; i < first.size(); ++i)
+        byFirst[i] = int(i);
+    std::sort(byFirst.begin(), byFirst.end(), [&](int a, int b) { return first[size_t(a)] < first[size_t(b)]; });
+    for (size_t k = 0; k < byFirst.size(); ++k)
+        line.runs[byFirst[k]].order = int(k);
 }
 
 }  // namespace ftext

@@ -60,16 +60,20 @@ public:
     // for the same name, style and embedding.
     virtual int loadFont(const QString &name, bool bold, bool italic, bool embed) = 0;
     virtual const ftext::FontFace &face(int font) const = 0;
-    // The glyphs of a word (or of one blank) in the font, in line order; the
-    // result lives until newDocument. The default gives every character one
-    // glyph of the face's charWidth.
-    virtual const ftext::Shaped &shape(int font, const QString &word);
+    // The glyphs of a piece of a word (or of one blank) in the font, in line
+    // order, shaped right to left when rtl. The default gives every
+    // character one glyph of the face's charWidth.
+    virtual ftext::Shaped shape(int font, const QString &word, bool rtl)
+    {
+        return ftext::simpleShape(face(font), word, rtl);
+    }
 
-    // Drawing on the open page: glyphs of the font from x on the baseline;
-    // their clusters count in text, the characters they show. Every blank
-    // glyph widens by wordSpacing.
-    virtual void text(int font, double size, quint32 colour, double wordSpacing, double x,
-                      double baseline, const QString &text, const ftext::Glyph *glyphs, qsizetype count) = 0;
+    // Drawing on the open page: glyphs of the font from x on the baseline,
+    // left to right; their clusters count in text, the characters they show
+    // in reading order. Every blank glyph widens by wordSpacing. A
+    // right-to-left run (rtl) reads from its last glyph.
+    virtual void text(int font, double size, quint32 colour, double wordSpacing, double x, double baseline,
+                      const QString &text, const ftext::Glyph *glyphs, qsizetype count, bool rtl) = 0;
     virtual void rectangle(const QRectF &r, bool fill, quint32 colour, double lineWidth) = 0;
     virtual void circle(const QPointF &centre, double radius, bool fill, quint32 colour,
                         double lineWidth) = 0;
@@ -93,22 +97,4 @@ public:
         Q_UNUSED(op);
         Q_UNUSED(args);
     }
-
-private:
-    // For the default shaping.
-    class Simple : public ftext::FontSource {
-    public:
-        explicit Simple(PdfKitDevice &d) : m_d(d) {}
-        int font(const QString &, int, bool) override { return -1; }
-        const ftext::FontFace &face(int id) const override { return m_d.face(id); }
-
-    private:
-        PdfKitDevice &m_d;
-    };
-    Simple m_simple{*this};
 };
-
-inline const ftext::Shaped &PdfKitDevice::shape(int font, const QString &word)
-{
-    return m_simple.shape(font, word);
-}

@@ -22,6 +22,8 @@ PdfKitFakeDevice::PdfKitFakeDevice()
     m_face.charWidth = charWidth;
     m_face.ascent = ascent;
     m_face.descent = descent;
+    m_symbolFace = m_face;
+    m_symbolFace.symbol = true;
 }
 
 QString PdfKitFakeDevice::Call::toString() const
@@ -118,15 +120,17 @@ int PdfKitFakeDevice::loadFont(const QString &name, bool bold, bool italic, bool
 
 const ftext::FontFace &PdfKitFakeDevice::face(int font) const
 {
-    Q_UNUSED(font);
-    return m_face;
+    const bool symbol = font >= 0 && font < m_fonts.size()
+                        && m_fonts.at(font).name.compare(QLatin1String("ZapfDingbats"), Qt::CaseInsensitive) == 0;
+    return symbol ? m_symbolFace : m_face;
 }
 
 void PdfKitFakeDevice::text(int font, double size, quint32 colour, double wordSpacing, double x,
-                            double baseline, const QString &text, const ftext::Glyph *glyphs, qsizetype count)
+                            double baseline, const QString &text, const ftext::Glyph *glyphs, qsizetype count, bool rtl)
 {
     Q_UNUSED(glyphs);
     Q_UNUSED(count);
+    Q_UNUSED(rtl);
     needOpen();
     const FontRec &f = m_fonts.at(font);
     QString shown = text;  // blanks at the end carry no ink

@@ -107,7 +107,7 @@ public:
     const ftext::FontFace &face(int font) const override;
 
     void text(int font, double size, quint32 colour, double wordSpacing, double x, double baseline,
-              const QString &text, const ftext::Glyph *glyphs, qsizetype count) override;
+              const QString &text, const ftext::Glyph *glyphs, qsizetype count, bool rtl) override;
     void rectangle(const QRectF &r, bool fill, quint32 colour, double lineWidth) override;
     void circle(const QPointF &centre, double radius, bool fill, quint32 colour,
                 double lineWidth) override;
@@ -129,6 +129,7 @@ private:
     void needOpen() const;
     QVector<FontRec> m_fonts;
     ftext::FontFace m_face;
+    ftext::FontFace m_symbolFace;  // Zapf Dingbats
     int m_open = -1;
 };
 

@@ -15,10 +15,10 @@
 #include <QImage>
 #include <QImageReader>
 #include <QMutex>
-#include <QTextBoundaryFinder>
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -94,7 +94,7 @@ std::pair<bool, bool> styleOf(FcPattern *font)
 
 }  // namespace
 
-FontFile resolve(const QString &family, bool bold, bool italic)
+static FontFile resolveNow(const QString &family, bool bold, bool italic)
 {
     FontFile out;
     FcPattern *pattern = FcPatternCreate();
@@ -120,6 +120,21 @@ FontFile resolve(const QString &family, bool bold, bool italic)
     if (set)
         FcFontSetDestroy(set);
     return out;
+}
+
+FontFile resolve(const QString &family, bool bold, bool italic)
+{
+    // fontconfig's sorting is slow: each family and style is resolved once
+    // in a process, like the fonts found for a character (holding()).
+    static QMutex lock;
+    static QHash<QString, FontFile> found;
+    const QString key = family + QLatin1Char('|') + QLatin1Char(bold ? 'b' : '-') + QLatin1Char(italic ? 'i' : '-');
+    QMutexLocker locked(&lock);
+    if (const auto it = found.constFind(key); it != found.constEnd())
+        return *it;
+    const FontFile file = resolveNow(family, bold, italic);
+    found.insert(key, file);
+    return file;
 }
 
 FontFile fileFor(const QString &name, bool bold, bool italic)
@@ -227,23 +242,31 @@ QByteArray utf16Hex(QStringView text)
 void appendNumber(QByteArray &out, double v)
 {
     long long m = std::llround(v * 1000);
-    if (m == 0) {
-        out += '0';
-        return;
-    }
-    if (m < 0) {
-        out += '-';
+    char buf[32];
+    char *end = buf + sizeof buf;
+    char *p = end;
+    const bool negative = m < 0;
+    if (negative)
         m = -m;
-    }
-    out += QByteArray::number(m / 1000);
     int frac = int(m % 1000);
+    long long whole = m / 1000;
     if (frac) {
-        char buf[4] = {'.', char('0' + frac / 100), char('0' + frac / 10 % 10), char('0' + frac % 10)};
-        int n = 4;
-        while (buf[n - 1] == '0')
-            --n;
-        out.append(buf, n);
+        int digits = 3;
+        while (frac % 10 == 0) {
+            frac /= 10;
+            --digits;
+        }
+        for (int i = 0; i < digits; ++i, frac /= 10)
+            *--p = char('0' + frac % 10);
+        *--p = '.';
     }
+    do {
+        *--p = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole);
+    if (negative)
+        *--p = '-';
+    out.append(p, end - p);
 }
 
 // What a code of Zapf Dingbats shows, for copy and search: the codes of
@@ -257,71 +280,43 @@ QString symbolText(QStringView code)
     return code.toString();
 }
 
-// What the further glyphs of a cluster show: a word joiner, which prints
-// nothing and joins nothing apart.
-const QString kJoiner(QChar(0x2060));
-
-// What the first glyph of a cluster shows in the ToUnicode map: its
-// characters; right to left, several letters (a ligature such as lam-alef)
-// in the order they stand on the line, each letter with its marks, as a
-// reader that gives a line as it stands reads them.
-QString clusterText(QStringView chars)
+// The characters of a cluster, one by one (a surrogate pair is one).
+QStringList characters(QStringView chars)
 {
-    if (chars.size() < 2 || ftext::directionOf(chars.toString()) != ftext::Shaped::RightToLeft)
-        return chars.toString();
-    QString out;
-    out.reserve(chars.size());
-    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, chars.constData(), chars.size());
-    for (qsizetype from = 0, to = letters.toNextBoundary(); to > 0; from = to, to = letters.toNextBoundary())
-        out.prepend(chars.mid(from, to - from));
+    QStringList out;
+    for (qsizetype i = 0; i < chars.size(); ++i) {
+        const qsizetype n = chars.at(i).isHighSurrogate() && i + 1 < chars.size() && chars.at(i + 1).isLowSurrogate() ? 2 : 1;
+        out << chars.mid(i, n).toString();
+        i += n - 1;
+    }
     return out;
 }
 
-// Whether the glyph shows a mark (of the letter before it in the text).
-bool isMark(const QString &text, const ftext::Glyph &g)
+// Whether a reader that reverses right-to-left text takes the character
+// for one of it: a letter or a mark of the Hebrew, Arabic and other
+// right-to-left blocks.
+bool readerReverses(char32_t c)
 {
-    const QChar::Category c = text.at(g.cluster).category();
-    return c == QChar::Mark_NonSpacing || c == QChar::Mark_SpacingCombining || c == QChar::Mark_Enclosing;
+    if (QChar::category(c) == QChar::Number_DecimalDigit)
+        return false;  // read left to right: the reader keeps them as they stand
+    switch (QChar::direction(c)) {
+    case QChar::DirR:
+    case QChar::DirAL:
+    case QChar::DirAN:
+        return true;
+    default:
+        return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFE)
+               || (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
+    }
 }
 
-// Right to left, the marks of a letter stand before it on the line (the
-// glyphs go from the left); readers take a mark for its letter's only when
-// it comes after it in the page's text. The glyphs of every such letter are
-// given letter first, each where it stood; empty when nothing moves.
-
-std::vector<ftext::Glyph> marksAfterTheirBase(const QString &text, const ftext::Glyph *glyphs, qsizetype count)
+// The text turned around character by character (a surrogate pair stays).
+QString turned(const QString &text)
 {
-    auto isMark = [&](const ftext::Glyph &g) { return ::isMark(text, g); };
-    std::vector<ftext::Glyph> out;
-    for (qsizetype i = 0; i < count; ++i) {
-        qsizetype base = i;
-        while (base < count && isMark(glyphs[base]))
-            ++base;
-        if (base == i || base == count || glyphs[base].cluster > glyphs[i].cluster) {
-            if (!out.empty())
-                out.insert(out.end(), glyphs + i, glyphs + std::max(base, i + 1));
-            i = std::max(base, i + 1) - 1;
-            continue;
-        }
-        // Marks i .. base - 1 of the letter at base: where each stood (pen
-        // and offset), then the letter and its marks from the same pen.
-        if (out.empty())
-            out.assign(glyphs, glyphs + i);
-        std::vector<double> at;
-        double pen = 0;
-        for (qsizetype k = i; k <= base; ++k) {
-            at.push_back(pen + glyphs[k].dx);
-            pen += glyphs[k].advance;
-        }
-        pen = 0;
-        for (qsizetype k = base; k >= i; --k) {
-            ftext::Glyph g = glyphs[k];
-            g.dx = float(at[size_t(k - i)] - pen);
-            out.push_back(g);
-            pen += g.advance;
-        }
-        i = base;
-    }
+    QString out;
+    out.reserve(text.size());
+    for (const QString &c : characters(text))
+        out.prepend(c);
     return out;
 }
 
@@ -346,15 +341,19 @@ struct PdfKitPodofoDevice::Impl {
     // A font file as the document embeds it, as a subset, with one Type 0
     // font for each text a glyph shows: a ToUnicode map gives a glyph one
     // text, so a glyph drawn for other characters too (a form shared by two
-    // letters, the first glyph of a cluster) goes through a further font
-    // over the same embedded file. Made when a page first uses them and
-    // filled in when the file is written.
+    // letters, a cluster's characters) goes through a further font over the
+    // same embedded file; a glyph that carries a whole cluster is as wide
+    // as the cluster there (its own descendant font's widths), so that a
+    // reader gives the cluster's characters the cluster's room. Made when a
+    // page first uses them and filled in when the file is written.
     struct Embedded {
         struct Layer {
             PdfObject *font = nullptr;
             QByteArray resource;        // its name in the pages' resources
             std::vector<QString> text;  // by glyph: the characters it shows
             std::vector<char> set;      // by glyph: its text is set
+            std::vector<int> width;     // by glyph: its width (1/1000 of the size), -1 its own
+            bool ownWidths = false;     // some glyph is not as wide as its own
         };
         std::shared_ptr<FontProgram> program;
         std::vector<Layer> layers;
@@ -453,7 +452,7 @@ struct PdfKitPodofoDevice::Impl {
     PdfImage *loadImage(const QString &file, int frame, bool transparency);
     Embedded &embed(const std::shared_ptr<FontProgram> &program);
     // The layer of e in which glyph g shows text (made when none does).
-    int layerFor(Embedded &e, quint32 g, QStringView text);
+    int layerFor(Embedded &e, quint32 g, QStringView text, int width);
     // The layer's font in the open page's resources.
     const QByteArray &useLayer(Embedded::Layer &layer);
     int layerCount = 0;
@@ -650,8 +649,10 @@ int PdfKitPodofoDevice::loadFont(const QString &name, bool bold, bool italic, bo
         return pdfkitfonts::holding(c, bold, italic);
     }));
     const int id = int(d->fonts.size()) - 1;
-    if (pdfkitfonts::familyFor(name) == u"D050000L")
+    if (pdfkitfonts::familyFor(name) == u"D050000L") {
         d->dingbats.insert(id);
+        d->fonts.back()->markSymbol();
+    }
     d->fontByKey.insert(key, id);
     return id;
 }
@@ -661,9 +662,11 @@ const ftext::FontFace &PdfKitPodofoDevice::face(int font) const
     return d->fonts.at(size_t(font))->face();
 }
 
-const ftext::Shaped &PdfKitPodofoDevice::shape(int font, const QString &word)
+const FontChain &PdfKitPodofoDevice::chain(int font) const { return *d->fonts.at(size_t(font)); }
+
+ftext::Shaped PdfKitPodofoDevice::shape(int font, const QString &word, bool rtl)
 {
-    return d->fonts.at(size_t(font))->shape(word);
+    return d->fonts.at(size_t(font))->shape(word, rtl);
 }
 
 PdfKitPodofoDevice::Impl::Embedded &PdfKitPodofoDevice::Impl::embed(const std::shared_ptr<FontProgram> &program)
@@ -674,25 +677,31 @@ PdfKitPodofoDevice::Impl::Embedded &PdfKitPodofoDevice::Impl::embed(const std::s
     return e;
 }
 
-int PdfKitPodofoDevice::Impl::layerFor(Embedded &e, quint32 g, QStringView text)
+int PdfKitPodofoDevice::Impl::layerFor(Embedded &e, quint32 g, QStringView text, int width)
 {
+    auto take = [&](Embedded::Layer &l) {
+        l.set[g] = 1;
+        l.text[g] = text.toString();
+        l.width[g] = width;
+        l.ownWidths = l.ownWidths || width >= 0;
+    };
     for (size_t i = 0; i < e.layers.size(); ++i) {
         Embedded::Layer &l = e.layers[i];
         if (!l.set[g]) {
-            l.set[g] = 1;
-            l.text[g] = text.toString();
+            take(l);
             return int(i);
         }
-        if (l.text[g] == text)
+        if (l.text[g] == text && l.width[g] == width)
             return int(i);
     }
     Embedded::Layer l;
     l.font = objects().CreateObject("Font");
     l.resource = "VF" + QByteArray::number(++layerCount);
-    l.text.resize(size_t(e.program->glyphCount()) + 1);
-    l.set.resize(size_t(e.program->glyphCount()) + 1, 0);
-    l.set[g] = 1;
-    l.text[g] = text.toString();
+    const size_t glyphs = size_t(e.program->glyphCount()) + 1;
+    l.text.resize(glyphs);
+    l.set.resize(glyphs, 0);
+    l.width.resize(glyphs, -1);
+    take(l);
     e.layers.push_back(std::move(l));
     return int(e.layers.size()) - 1;
 }
@@ -707,12 +716,9 @@ const QByteArray &PdfKitPodofoDevice::Impl::useLayer(Embedded::Layer &layer)
 }
 
 void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double wordSpacing, double x,
-                              double baseline, const QString &text, const ftext::Glyph *glyphs, qsizetype count)
+                              double baseline, const QString &text, const ftext::Glyph *glyphs, qsizetype count, bool rtl)
 {
     d->needOpen();
-    const std::vector<ftext::Glyph> ordered = marksAfterTheirBase(text, glyphs, count);
-    if (!ordered.empty())
-        glyphs = ordered.data();
     const FontChain &chain = *d->fonts.at(size_t(font));
     if (d->chainFonts.size() <= size_t(font))
         d->chainFonts.resize(size_t(font) + 1);
@@ -721,20 +727,173 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
         fonts.resize(chain.programs().size(), nullptr);  // the chain grows with what it finds
     d->setFill(colour);
 
-    // One text object; every glyph lands where the layout put it: a glyph
-    // whose own width differs from its advance (a mark, a shaped form, a
-    // widened blank) is moved by the difference.
+    // Where each glyph stands (its origin, from x) as the layout set it,
+    // left to right.
+    std::vector<double> at(static_cast<size_t>(count));
+    double pen = 0;
+    for (qsizetype k = 0; k < count; ++k) {
+        at[size_t(k)] = pen + glyphs[k].dx * size;
+        pen += glyphs[k].advance * size + (glyphs[k].blank ? wordSpacing : 0);
+    }
+
+    // The glyphs are drawn in reading order (a right-to-left run from its
+    // right end), each at its place: a reader that keeps the page's order
+    // gives the text as written. What each glyph shows: a cluster of one
+    // glyph its characters. A cluster of several left to right (a letter
+    // with its marks, a syllable with a vowel before its consonant, a split
+    // vowel): its characters spread over the glyphs that take room on the
+    // line, in the order they stand (a split vowel in its canonical parts,
+    // where that gives each such glyph one), the last taking what is left;
+    // its marks, and room-taking glyphs beyond the characters, are drawn as
+    // outlines, which no reader takes for text (readers take a mark's place
+    // inside its letter for a gap before the next one). Right to left, and
+    // where a character lies outside the Basic Multilingual Plane (mutool
+    // gives those one to a glyph only), the characters go one to a glyph in
+    // drawing order, the last taking what is left and glyphs beyond them
+    // drawn as outlines.
+    struct Drawn {
+        qsizetype glyph;
+        QStringView shows;  // empty: drawn as an outline
+        int width;          // in 1/1000 of the size where not its own, else -1
+        bool reversed;      // a reader that reverses right-to-left text turns it
+        int cluster;        // from 0, in drawing order
+    };
+    std::vector<Drawn> drawn;
+    drawn.reserve(size_t(count));
+    std::vector<QString> made;  // texts made here for glyphs to show (a move keeps a text where it is)
+    auto keep = [&](QString t) -> QStringView {
+        made.push_back(std::move(t));
+        return made.back();
+    };
+    int clusters = 0;
+    bool anyReversed = false;
+    const bool dingbatFont = d->dingbats.contains(font);
+    auto bmp = [](QStringView t) { return std::none_of(t.begin(), t.end(), [](QChar c) { return c.isSurrogate(); }); };
+    std::vector<qsizetype> carriers;
+    for (qsizetype i = 0; i < count;) {
+        const qsizetype first = rtl ? count - 1 - i : i;
+        qsizetype n = 1;
+        while (i + n < count && glyphs[rtl ? count - 1 - (i + n) : i + n].cluster == glyphs[first].cluster)
+            ++n;
+        const ftext::Glyph &g = glyphs[first];
+        const QStringView chars = QStringView(text).mid(g.cluster, g.clusterLength);
+        bool reversed = false;
+        for (qsizetype k = 0; k < chars.size() && !reversed; ++k) {
+            char32_t c = chars.at(k).unicode();
+            if (c < 0x0590)
+                continue;
+            if (chars.at(k).isHighSurrogate() && k + 1 < chars.size())
+                c = QChar::surrogateToUcs4(chars.at(k), chars.at(k + 1));
+            reversed = readerReverses(c);
+        }
+        anyReversed = anyReversed || reversed;
+        if (n == 1) {
+            // A glyph that takes no room on the line (a joiner, a zero-width
+            // space shown as a blank) takes none in a reader's eyes either.
+            const QStringView shows = dingbatFont && g.font == 0 ? keep(symbolText(chars)) : chars;
+            drawn.push_back({first, shows, g.advance == 0 ? 0 : -1, reversed, clusters++});
+            ++i;
+            continue;
+        }
+        QStringList parts = characters(chars);
+        // The glyphs that carry the characters, in drawing order.
+        carriers.clear();
+        if (!rtl && bmp(chars)) {
+            for (qsizetype k = 0; k < n; ++k)
+                if (glyphs[i + k].advance > 0)
+                    carriers.push_back(k);
+            if (carriers.empty())
+                carriers.push_back(0);
+            if (qsizetype(carriers.size()) > parts.size()) {
+                const QStringList canonical = characters(chars.toString().normalized(QString::NormalizationForm_D));
+                if (canonical.size() > parts.size())
+                    parts = canonical;
+            }
+        } else {
+            for (qsizetype k = 0; k < n; ++k)
+                carriers.push_back(k);
+        }
+        for (qsizetype k = 0, c = 0; k < n; ++k) {
+            const qsizetype at = rtl ? count - 1 - (i + k) : i + k;
+            QStringView shows;
+            int width = -1;
+            if (c < qsizetype(carriers.size()) && carriers[size_t(c)] == k) {
+                if (c < parts.size())
+                    shows = keep(c + 1 < qsizetype(carriers.size()) ? parts.at(c) : QStringList(parts.mid(c)).join(QString()));
+                ++c;
+                if (glyphs[at].advance == 0)
+                    width = 0;
+            }
+            drawn.push_back({at, shows, width, reversed, clusters});
+        }
+        ++clusters;
+        i += n;
+    }
+
+    // For readers that read /ActualText and reverse right-to-left letters
+    // (poppler): every stretch of right-to-left clusters in a span whose
+    // text is its characters turned around, so that their reversal gives
+    // them back as written. A stretch holds the blanks between such words
+    // and the punctuation inside one (gershayim), never a blank and a mark
+    // of punctuation together (the reader keeps those where they stand).
+    std::vector<int> spanOf(drawn.size(), -1);
+    std::vector<QString> spanText;
+    if (anyReversed) {
+        std::vector<char> reversedCluster(static_cast<size_t>(clusters), 0), blankCluster(static_cast<size_t>(clusters), 0);
+        std::vector<size_t> clusterStart(static_cast<size_t>(clusters) + 1, drawn.size());
+        for (size_t k = drawn.size(); k-- > 0;) {
+            const Drawn &dr = drawn[k];
+            reversedCluster[size_t(dr.cluster)] = dr.reversed;
+            blankCluster[size_t(dr.cluster)] = glyphs[dr.glyph].blank;
+            clusterStart[size_t(dr.cluster)] = k;
+        }
+        for (int c = 0; c < clusters;) {
+            if (!reversedCluster[size_t(c)]) {
+                ++c;
+                continue;
+            }
+            int end = c + 1;  // past the stretch's last right-to-left cluster
+            while (end < clusters) {
+                // The clusters up to the next right-to-left one: blanks only,
+                // or no blank at all.
+                int k = end;
+                bool blanks = false, others = false;
+                while (k < clusters && !reversedCluster[size_t(k)]) {
+                    (blankCluster[size_t(k)] ? blanks : others) = true;
+                    ++k;
+                }
+                if (k == clusters || (blanks && others))
+                    break;
+                end = k + 1;
+            }
+            QString chars;
+            for (size_t k = clusterStart[size_t(c)]; k < clusterStart[size_t(end)]; ++k) {
+                chars += drawn[k].shows;
+                spanOf[k] = int(spanText.size());
+            }
+            // Turned, a stretch that ends with a mark would begin with it,
+            // where the reader leaves it: a right-to-left mark (which prints
+            // nothing) opens the span instead.
+            QString shown = turned(chars);
+            if (!shown.isEmpty() && shown.at(0).isMark())
+                shown.prepend(QChar(0x200F));
+            spanText.push_back(shown);
+            c = end;
+        }
+    }
+
+    // One text object; the pen moves to each glyph's place; outlines after.
     QByteArray out;
-    out.reserve(32 + count * 4);
-    out += "BT\n1 0 0 1 ";
-    appendNumber(out, x);
-    out += ' ';
-    appendNumber(out, d->openHeight - baseline);
-    out += " Tm\n";
+    QByteArray outlines;
+    out.reserve(32 + count * 8);
+    out += "BT\n";
     const Impl::Embedded *current = nullptr;  // the font and layer in use
     int currentLayer = -1;
     bool open = false;  // a TJ array with a string in it
     bool inString = false;
+    bool placed = false;  // the text matrix is set
+    double cursor = 0;    // where the text position stands, from x
+    int span = -1;        // the ActualText span open
     auto closeString = [&] {
         if (inString)
             out += ')';
@@ -755,98 +914,75 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
         out += ' ';
         open = true;
     };
-    auto fontWidth = [&](const ftext::Glyph &g) { return chain.programs().at(size_t(g.font))->advance(g.id); };
-    qsizetype spanEnd = -1;  // the glyph after a letter whose marks follow it right to left
-    for (qsizetype i = 0; i < count;) {
-        if (spanEnd < 0 && !ordered.empty()) {
-            qsizetype j = i + 1;
-            while (j < count && isMark(text, glyphs[j]) && glyphs[j].cluster > glyphs[i].cluster)
-                ++j;
-            if (j > i + 1 && !isMark(text, glyphs[i])) {
-                int to = glyphs[i].cluster + glyphs[i].clusterLength;
-                for (qsizetype k = i + 1; k < j; ++k)
-                    to = std::max(to, glyphs[k].cluster + glyphs[k].clusterLength);
-                flush();
-                out += "/Span <</ActualText <FEFF" + utf16Hex(clusterText(QStringView(text).mid(glyphs[i].cluster, to - glyphs[i].cluster)))
-                       + ">>> BDC\n";
-                spanEnd = j;
-            }
-        }
-        // A cluster: the glyphs that show the same characters. Its first
-        // glyph shows them all (a ligature, a syllable), the others an
-        // invisible word joiner (a reader gives a glyph without text as
-        // U+FFFD); right to left, the characters of one glyph stand in the
-        // map in the order a reader that spreads them over the glyph's width
-        // from the left must read back.
-        qsizetype end = i + 1;
-        while (end < count && glyphs[end].cluster == glyphs[i].cluster)
-            ++end;
-        const QStringView chars = QStringView(text).mid(glyphs[i].cluster, glyphs[i].clusterLength);
-        if (end - i == 1 && glyphs[i].advance == 0 && !chars.isEmpty() && chars.at(0).category() == QChar::Other_Format
-            && fontWidth(glyphs[i]) > 0) {
-            // An invisible format character (a zero-width space, a joiner)
-            // that the shaping set in a glyph with width: drawn, it would
-            // take that width in a reader's eyes; it prints nothing.
-            i = end;
+    for (const Drawn &dr : drawn) {
+        const ftext::Glyph &g = glyphs[dr.glyph];
+        Impl::Embedded *&e = fonts[size_t(g.font)];
+        if (!e)
+            e = &d->embed(chain.programs().at(size_t(g.font)));
+        if (g.id > quint32(e->program->glyphCount()))
+            throwPdfKitFailure(PdfKitWriter::errFont, QStringLiteral("no glyph %1 in %2").arg(g.id).arg(e->program->path()));
+        if (dr.shows.isEmpty()) {
+            outlines += e->program->outline(g.id, size, x + at[size_t(dr.glyph)], d->openHeight - baseline + g.dy * size);
             continue;
         }
-        const bool dingbat = d->dingbats.contains(font) && glyphs[i].font == 0;
-        QString changed;  // what the first glyph shows, where that is not chars
-        if (dingbat)
-            changed = symbolText(chars);
-        else if (chars.size() > 1)
-            changed = clusterText(chars);
-        const QStringView shows = dingbat || chars.size() > 1 ? QStringView(changed) : chars;
-        for (qsizetype k = i; k < end; ++k) {
-            const ftext::Glyph &g = glyphs[k];
-            Impl::Embedded *&e = fonts[size_t(g.font)];
-            if (!e)
-                e = &d->embed(chain.programs().at(size_t(g.font)));
-            if (g.id > quint32(e->program->glyphCount()))
-                throwPdfKitFailure(PdfKitWriter::errFont,
-                                   QStringLiteral("no glyph %1 in %2").arg(g.id).arg(e->program->path()));
-            const int layer = d->layerFor(*e, g.id, k == i ? shows : QStringView(kJoiner));
-            if (e != current || layer != currentLayer) {
-                flush();
-                out += '/' + d->useLayer(e->layers[size_t(layer)]) + ' ';
-                appendNumber(out, size);
-                out += " Tf\n";
-                current = e;
-                currentLayer = layer;
-            }
-            const double width = e->program->advance(g.id);
-            const double wanted = g.advance + (g.blank ? wordSpacing / size : 0);
-            if (g.dy != 0) {
-                flush();
-                appendNumber(out, g.dy * size);
-                out += " Ts\n";
-            }
-            if (g.dx != 0)
-                number(-g.dx * 1000);
-            if (!open)
-                out += '[';
-            open = true;
-            if (!inString)
-                out += '(';
-            inString = true;
-            appendGlyph(out, g.id);
-            const double move = (width - wanted) * 1000 + g.dx * 1000;
-            if (std::fabs(move) >= 0.0005)
-                number(move);
-            if (g.dy != 0) {
-                flush();
-                out += "0 Ts\n";
-            }
-        }
-        i = end;
-        if (spanEnd >= 0 && i >= spanEnd) {
+        const int wantSpan = spanOf[size_t(&dr - drawn.data())];
+        if (wantSpan != span) {
             flush();
-            out += "EMC\n";
-            spanEnd = -1;
+            if (span >= 0)
+                out += "EMC\n";
+            if (wantSpan >= 0) {
+                out += "/Span <</ActualText <FEFF";
+                out += utf16Hex(spanText[size_t(wantSpan)]);
+                out += ">>> BDC\n";
+            }
+            span = wantSpan;
+        }
+        const int layer = d->layerFor(*e, g.id, dr.shows, dr.width);
+        if (e != current || layer != currentLayer) {
+            flush();
+            out += '/';
+            out += d->useLayer(e->layers[size_t(layer)]);
+            out += ' ';
+            appendNumber(out, size);
+            out += " Tf\n";
+            current = e;
+            currentLayer = layer;
+        }
+        const double where = at[size_t(dr.glyph)];
+        if (!placed) {
+            out += "1 0 0 1 ";
+            appendNumber(out, x + where);
+            out += ' ';
+            appendNumber(out, d->openHeight - baseline);
+            out += " Tm\n";
+            placed = true;
+            cursor = where;
+        }
+        if (std::fabs(where - cursor) >= 0.0005)
+            number(-(where - cursor) / size * 1000);
+        if (g.dy != 0) {
+            flush();
+            appendNumber(out, g.dy * size);
+            out += " Ts\n";
+        }
+        if (!open)
+            out += '[';
+        open = true;
+        if (!inString)
+            out += '(';
+        inString = true;
+        appendGlyph(out, g.id);
+        cursor = where + (dr.width >= 0 ? dr.width / 1000.0 : e->program->advance(g.id)) * size;
+        if (g.dy != 0) {
+            flush();
+            out += "0 Ts\n";
         }
     }
     flush();
+    if (span >= 0)
+        out += "EMC\n";
     out += "ET\n";
+    out += outlines;
     d->painter->GetCanvas()->Append(out.constData(), size_t(out.size()));
 }
 
@@ -925,41 +1061,45 @@ void PdfKitPodofoDevice::Impl::writeFonts()
         fd.AddKey("StemV", PdfVariant(pdf_int64(80)));
         fd.AddKey(p.isCff() ? "FontFile3" : "FontFile2", file->Reference());
 
-        // Widths of the glyphs used, neighbours in one list.
-        PdfArray widths;
-        PdfArray run;
-        quint32 first = 0, last = 0;
-        auto endRun = [&] {
-            if (run.empty())
-                return;
-            widths.push_back(PdfVariant(pdf_int64(first)));
-            widths.push_back(run);
-            run.clear();
-        };
-        for (quint32 glyph : glyphs) {
-            if (run.empty() || glyph != last + 1) {
-                endRun();
-                first = glyph;
+        // The descendant font: the glyphs' widths (neighbours in one list),
+        // each as wide as width(glyph) says.
+        auto descendant = [&](const std::vector<quint32> &members, const std::function<double(quint32)> &width) {
+            PdfArray widths;
+            PdfArray run;
+            quint32 first = 0, last = 0;
+            auto endRun = [&] {
+                if (run.empty())
+                    return;
+                widths.push_back(PdfVariant(pdf_int64(first)));
+                widths.push_back(run);
+                run.clear();
+            };
+            for (quint32 glyph : members) {
+                if (run.empty() || glyph != last + 1) {
+                    endRun();
+                    first = glyph;
+                }
+                run.push_back(PdfVariant(width(glyph)));
+                last = glyph;
             }
-            run.push_back(PdfVariant(p.advance(glyph) * 1000));
-            last = glyph;
-        }
-        endRun();
-
-        PdfObject *cid = objects().CreateObject("Font");
-        PdfDictionary &cd = cid->GetDictionary();
-        cd.AddKey("Subtype", PdfName(p.isCff() ? "CIDFontType0" : "CIDFontType2"));
-        cd.AddKey("BaseFont", PdfName(name.constData()));
-        PdfDictionary info;
-        info.AddKey("Registry", PdfString("Adobe"));
-        info.AddKey("Ordering", PdfString("Identity"));
-        info.AddKey("Supplement", PdfVariant(pdf_int64(0)));
-        cd.AddKey("CIDSystemInfo", info);
-        cd.AddKey("FontDescriptor", descriptor->Reference());
-        cd.AddKey("DW", PdfVariant(pdf_int64(0)));
-        cd.AddKey("W", widths);
-        if (!p.isCff())
-            cd.AddKey("CIDToGIDMap", PdfName("Identity"));
+            endRun();
+            PdfObject *cid = objects().CreateObject("Font");
+            PdfDictionary &cd = cid->GetDictionary();
+            cd.AddKey("Subtype", PdfName(p.isCff() ? "CIDFontType0" : "CIDFontType2"));
+            cd.AddKey("BaseFont", PdfName(name.constData()));
+            PdfDictionary info;
+            info.AddKey("Registry", PdfString("Adobe"));
+            info.AddKey("Ordering", PdfString("Identity"));
+            info.AddKey("Supplement", PdfVariant(pdf_int64(0)));
+            cd.AddKey("CIDSystemInfo", info);
+            cd.AddKey("FontDescriptor", descriptor->Reference());
+            cd.AddKey("DW", PdfVariant(pdf_int64(0)));
+            cd.AddKey("W", widths);
+            if (!p.isCff())
+                cd.AddKey("CIDToGIDMap", PdfName("Identity"));
+            return cid;
+        };
+        PdfObject *cid = nullptr;  // shared by the layers of the glyphs' own widths
 
         // What each glyph shows, for copy and search: one map and one font
         // for each layer, over the one descendant font.
@@ -985,12 +1125,24 @@ void PdfKitPodofoDevice::Impl::writeFonts()
             PdfObject *toUnicode = objects().CreateObject();
             toUnicode->GetStream()->Set(cmap.constData(), cmap.size(), flate);
 
+            PdfObject *own = nullptr;
+            if (layer.ownWidths) {
+                std::vector<quint32> members;
+                for (quint32 glyph : glyphs)
+                    if (layer.set[glyph])
+                        members.push_back(glyph);
+                own = descendant(members, [&](quint32 glyph) {
+                    return layer.width[glyph] >= 0 ? double(layer.width[glyph]) : p.advance(glyph) * 1000;
+                });
+            } else if (!cid) {
+                cid = descendant(glyphs, [&](quint32 glyph) { return p.advance(glyph) * 1000; });
+            }
             PdfDictionary &f = layer.font->GetDictionary();
             f.AddKey("Subtype", PdfName("Type0"));
             f.AddKey("BaseFont", PdfName(name.constData()));
             f.AddKey("Encoding", PdfName("Identity-H"));
             PdfArray descendants;
-            descendants.push_back(cid->Reference());
+            descendants.push_back(own ? own->Reference() : cid->Reference());
             f.AddKey("DescendantFonts", descendants);
             f.AddKey("ToUnicode", toUnicode->Reference());
         }

@@ -2,8 +2,14 @@
 // The PDF kit's device over PoDoFo 0.9.8. Fonts are resolved through
 // fontconfig, read and shaped with HarfBuzz (fontprogram.h) and embedded as
 // subsets in Type 0 fonts (Identity-H, glyph ids as character ids) with a
-// ToUnicode map that gives every glyph the characters it shows, so that
-// copy and search give the book's characters in any reader.
+// ToUnicode map for every glyph drawn as text. Copy and search give the
+// book's characters as typed: the glyphs are drawn in reading order (a
+// right-to-left run from its right end) for readers that keep the page's
+// order (mutool, pdftotext -raw); a cluster's characters go to the glyphs
+// that take room on the line (its marks and any glyph beyond its
+// characters drawn as outlines), so that no reader finds a gap or a
+// character without text inside a word; right-to-left words carry an
+// /ActualText turned around for readers that reverse them (poppler).
 
 #include "pdf/pdfkitdevice.h"
 
@@ -13,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+class FontChain;
 class FontProgram;
 
 namespace pdfkitfonts {
@@ -67,10 +74,12 @@ public:
 
     int loadFont(const QString &name, bool bold, bool italic, bool embed) override;
     const ftext::FontFace &face(int font) const override;
+    // The chain of fonts of a loaded font (glyphs name theirs by place in it).
+    const FontChain &chain(int font) const;
 
-    const ftext::Shaped &shape(int font, const QString &word) override;
+    ftext::Shaped shape(int font, const QString &word, bool rtl) override;
     void text(int font, double size, quint32 colour, double wordSpacing, double x, double baseline,
-              const QString &text, const ftext::Glyph *glyphs, qsizetype count) override;
+              const QString &text, const ftext::Glyph *glyphs, qsizetype count, bool rtl) override;
     void rectangle(const QRectF &r, bool fill, quint32 colour, double lineWidth) override;
     void circle(const QPointF &centre, double radius, bool fill, quint32 colour,
                 double lineWidth) override;

@@ -87,7 +87,9 @@ public:
         return m_w.fontFor(name, style, embed);
     }
     const ftext::FontFace &face(int id) const override { return m_w.m_dev->face(id); }
-    const ftext::Shaped &shape(int id, const QString &word) override { return m_w.m_dev->shape(id, word); }
+
+protected:
+    ftext::Shaped shapeWord(int id, const QString &word, bool rtl) override { return m_w.m_dev->shape(id, word, rtl); }
 
 private:
     PdfKitWriter &m_w;
@@ -185,6 +187,8 @@ bool PdfKitWriter::CreateNewPDF(const QString &file, int permissions)
         m_dests.clear();
         m_ink.clear();
         m_fontIds.clear();
+        m_laid.reset();
+        m_fonts = std::make_unique<Fonts>(*this);  // the new document's fonts, shaped afresh
         m_replaced.clear();
         m_text.fontId = -1;
         m_outlines = 0;
@@ -339,19 +343,26 @@ int PdfKitWriter::GetPageCount() const { return m_haveDocument ? m_dev->pageCoun
 
 int PdfKitWriter::fontFor(const QString &name, int style, bool embed)
 {
-    const QString key = name.trimmed().toLower() + QLatin1Char('|') + QString::number(isBold(style))
-                        + QString::number(isItalic(style)) + QString::number(embed);
-    const auto found = m_fontIds.constFind(key);
-    if (found != m_fontIds.constEnd())
+    // By the name as given first (the typesetter asks for a few fonts very
+    // often), then by the name as the kit takes it.
+    const FontKey asked{name, isBold(style), isItalic(style), embed};
+    if (const auto found = m_fontIds.constFind(asked); found != m_fontIds.constEnd())
         return *found;
+    const FontKey key{name.trimmed().toLower(), asked.bold, asked.italic, embed};
     int id = -1;
-    guard([&] {
-        if (name.trimmed().isEmpty())
-            throwPdfKitFailure(errFont, QStringLiteral("no font name"));
-        id = m_dev->loadFont(name.trimmed(), isBold(style), isItalic(style), embed);
-    });
+    if (const auto found = m_fontIds.constFind(key); found != m_fontIds.constEnd()) {
+        id = *found;
+    } else {
+        guard([&] {
+            if (name.trimmed().isEmpty())
+                throwPdfKitFailure(errFont, QStringLiteral("no font name"));
+            id = m_dev->loadFont(name.trimmed(), asked.bold, asked.italic, embed);
+        });
+        if (id >= 0)
+            m_fontIds.insert(key, id);
+    }
     if (id >= 0)
-        m_fontIds.insert(key, id);
+        m_fontIds.insert(asked, id);
     return id;
 }
 
@@ -439,6 +450,30 @@ QRectF PdfKitWriter::textRect() const
     return QRectF(0, 0, GetPageWidth(), GetPageHeight());
 }
 
+const PdfKitWriter::Laid &PdfKitWriter::layOut(double width, int align, const QString &text)
+{
+    const ftext::TextState &t = m_text;
+    if (m_laid && m_laid->width == width && m_laid->align == align && m_laid->state.fontId == t.fontId
+        && m_laid->state.fontName == t.fontName && m_laid->state.fontStyle == t.fontStyle && m_laid->state.embed == t.embed
+        && m_laid->state.size == t.size && m_laid->state.colour == t.colour && m_laid->state.leading == t.leading
+        && m_laid->text == text)
+        return *m_laid;
+    ++m_layouts;
+    auto laid = std::make_unique<Laid>();
+    laid->text = text;
+    laid->state = t;
+    laid->width = width;
+    laid->align = align;
+    laid->layout = std::make_unique<ftext::Layout>(text, t, *m_fonts);
+    while (!laid->layout->done()) {
+        laid->starts.push_back(laid->layout->mark());
+        laid->lines.push_back(laid->layout->next(width, align));
+        laid->height += laid->lines.back().height;
+    }
+    m_laid = std::move(laid);
+    return *m_laid;
+}
+
 double PdfKitWriter::measure(const char *op, double width, int align, const QString &text, bool firstLine)
 {
     note(op, width, align, text);
@@ -447,9 +482,8 @@ double PdfKitWriter::measure(const char *op, double width, int align, const QStr
         if (!std::isfinite(width))
             throwPdfKitFailure(errArgument, QStringLiteral("%1: bad width").arg(QLatin1String(op)));
         ensureFont();
-        ftext::Layout layout(text, m_text, *m_fonts);
-        while (!layout.done() && !(firstLine && height > 0))
-            height += layout.next(width, align).height;
+        const Laid &laid = layOut(width, align, text);
+        height = firstLine ? laid.lines.front().height : laid.height;
     });
     return height;
 }
@@ -465,6 +499,16 @@ bool PdfKitWriter::Holds(const QString &text)
     return held;
 }
 
+double PdfKitWriter::TextAdvance(const QString &text)
+{
+    double advance = 0;
+    guard([&] {
+        ensureFont();
+        advance = m_fonts->shape(m_text.fontId, text).advance;
+    });
+    return advance;
+}
+
 double PdfKitWriter::GetFTextHeightEx(double width, int align, const QString &text)
 {
     return measure("GetFTextHeightEx", width, align, text, false);
@@ -476,8 +520,7 @@ double PdfKitWriter::GetFTextLineHeight(double width, int align, const QString &
 }
 
 namespace {
-// The glyphs of a run that carry ink: blanks at its end stay for the widths
-// only.
+// The glyphs of a run that carry ink: blanks at its right end carry none.
 qsizetype inkCount(const ftext::Run &r)
 {
     qsizetype n = r.glyphs.size();
@@ -488,10 +531,9 @@ qsizetype inkCount(const ftext::Run &r)
 
 double inkWidth(const ftext::Run &r, qsizetype count, double wordSpacing)
 {
-    double w = 0;
-    for (qsizetype i = 0; i < count; ++i)
-        w += r.glyphs[i].advance + (r.stretched && r.glyphs[i].blank ? wordSpacing / r.size : 0);
-    return w * r.size;
+    const ftext::Glyph *glyphs = r.glyphs.constData();
+    const auto blanks = r.stretched ? std::count_if(glyphs, glyphs + count, [](const ftext::Glyph &g) { return g.blank; }) : 0;
+    return ftext::advanceOf(glyphs, glyphs + count) * r.size + double(blanks) * wordSpacing;
 }
 }  // namespace
 
@@ -516,14 +558,20 @@ QRectF PdfKitWriter::lineInk(const ftext::Line &line, double left, double top) c
 
 void PdfKitWriter::drawLine(const ftext::Line &line, double left, double top)
 {
-    // The line hangs from its top: the leading only spaces the lines.
+    // The line hangs from its top: the leading only spaces the lines. The
+    // runs are drawn in reading order, and the blanks between words too:
+    // readers take them for the spaces they are.
     const double baseline = top + line.ascent;
-    for (const ftext::Run &r : line.runs) {
-        const qsizetype n = inkCount(r);
+    QVector<const ftext::Run *> runs(line.runs.size());
+    for (const ftext::Run &r : line.runs)
+        runs[r.order] = &r;
+    for (const ftext::Run *run : std::as_const(runs)) {
+        const ftext::Run &r = *run;
+        const qsizetype n = r.glyphs.size();
         if (n == 0)
             continue;
         m_dev->text(r.fontId, r.size, r.colour, r.stretched ? line.wordSpacing : 0, left + r.x,
-                    baseline, r.text, r.glyphs.constData(), n);
+                    baseline, r.text, r.glyphs.constData(), n, r.rtl);
         for (qsizetype i = 0; i < n; ++i)
             if (r.glyphs[i].replaced)
                 ++m_replaced[r.text.mid(r.glyphs[i].cluster, r.glyphs[i].clusterLength)];
@@ -543,11 +591,9 @@ QRectF PdfKitWriter::GetFTextInk(int align, const QString &text)
     QRectF ink;
     guard([&] {
         ensureFont();
-        ftext::Layout layout(text, m_text, *m_fonts);
         const QRectF area = textRect();
         double y = area.top();
-        while (!layout.done()) {
-            const ftext::Line line = layout.next(area.width(), align);
+        for (const ftext::Line &line : layOut(area.width(), align, text).lines) {
             const QRectF box = lineInk(line, area.left(), y);
             if (!box.isNull())
                 ink = ink.isNull() ? box : ink.united(box);
@@ -563,14 +609,22 @@ bool PdfKitWriter::WriteFText(int align, const QString &text)
     return guard([&] {
         needPage();
         ensureFont();
-        ftext::Layout layout(text, m_text, *m_fonts);
         QRectF area = textRect();
+        layOut(area.width(), align, text);
+        // Held here while it is written: the page-break event may lay out
+        // texts of its own.
+        std::unique_ptr<Laid> laid = std::move(m_laid);
+        ftext::Layout &layout = *laid->layout;
+        const ftext::TextState end = layout.endState();
         double y = area.top();
         bool first = true;  // no line in this area yet
         double lastX = area.left();
-        while (!layout.done()) {
-            const ftext::Layout::Mark start = layout.mark();
-            ftext::Line line = layout.next(area.width(), align);
+        // The lines as laid out; after a page break into an area of another
+        // width, the rest laid out again at that width.
+        bool again = false;
+        for (size_t i = 0; again ? !layout.done() : i < laid->lines.size(); ++i) {
+            const ftext::Layout::Mark start = again ? layout.mark() : laid->starts[i];
+            ftext::Line line = again ? layout.next(area.width(), align) : laid->lines[i];
             if (!first && y + line.height > area.bottom() + kEps) {
                 // Overflow: the event chooses where the rest goes; a line
                 // taller than any area is still placed alone in the next.
@@ -582,6 +636,7 @@ bool PdfKitWriter::WriteFText(int align, const QString &text)
                 y = area.top();
                 if (area.width() != oldWidth) {
                     layout.reset(start);
+                    again = true;
                     line = layout.next(area.width(), align);
                 }
             }
@@ -590,8 +645,9 @@ bool PdfKitWriter::WriteFText(int align, const QString &text)
             y += line.height;
             first = false;
         }
+        if (!again && !m_laid)
+            m_laid = std::move(laid);
         m_lastBottom = y;
-        const ftext::TextState end = layout.endState();
         m_text.fontName = end.fontName;
         m_text.fontId = end.fontId;
         m_text.size = end.size;

@@ -13,7 +13,9 @@
 // the text needs more room, fires the page-break event and goes on at the
 // top of the rectangle that the event left; GetFTextHeightEx gives the
 // height that WriteFText would fill, so text written into a rectangle of
-// its measured height never breaks the page.
+// its measured height never breaks the page. A text is laid out once:
+// measuring it lays it out, and writing it in the same state and width
+// places those lines.
 //
 // No exception leaves the kit: every failure (PoDoFo's, the file system's or
 // a call that cannot be honoured) reaches the error event with a code and a
@@ -144,6 +146,11 @@ public:
     // Whether the current font (with its fallbacks) holds every character
     // of text, so that none would print as a stand-in.
     bool Holds(const QString &text);
+    // How wide text is at 1 point in the current font, set as one piece.
+    double TextAdvance(const QString &text);
+    // How many texts the kit has laid out (a text measured, its first line
+    // measured and written in one state and width is laid out once).
+    int LayoutsMade() const { return m_layouts; }
     // The characters written so far that no font holds, each with how often
     // it was written (as a stand-in glyph).
     QMap<QString, int> Replaced() const { return m_replaced; }
@@ -207,6 +214,21 @@ private:
     int fontFor(const QString &name, int style, bool embed);
     void ensureFont();
     QRectF textRect() const;
+    // A text laid out at a width in the current state: its lines, each with
+    // the place in the layout where it begins (to go on at another width).
+    struct Laid {
+        QString text;
+        ftext::TextState state;
+        double width = 0;
+        int align = 0;
+        std::unique_ptr<ftext::Layout> layout;
+        std::vector<ftext::Line> lines;
+        std::vector<ftext::Layout::Mark> starts;
+        double height = 0;
+    };
+    // The text laid out at width: measuring lays a text out, and writing
+    // the same text in the same state and width places those lines.
+    const Laid &layOut(double width, int align, const QString &text);
     double measure(const char *op, double width, int align, const QString &text, bool firstLine);
     PdfKitDevice::Target target(int handle) const;
     void closeOpenPage();
@@ -232,8 +254,19 @@ private:
     bool m_transparency = true;
     bool m_newImageFormat = true;
     int m_resolution = 0;
-    QHash<QString, int> m_fontIds;
+    struct FontKey {
+        QString name;
+        bool bold, italic, embed;
+        bool operator==(const FontKey &o) const
+        {
+            return bold == o.bold && italic == o.italic && embed == o.embed && name == o.name;
+        }
+        friend size_t qHash(const FontKey &k, size_t seed = 0) { return qHash(k.name, seed) ^ (k.bold * 2 + k.italic * 4 + k.embed * 8); }
+    };
+    QHash<FontKey, int> m_fontIds;
     double m_lastBottom = 0;
+    std::unique_ptr<Laid> m_laid;  // the text laid out last
+    int m_layouts = 0;
     QHash<int, QVector<QRectF>> m_ink;  // by page, from 0
     QMap<QString, int> m_replaced;
 };

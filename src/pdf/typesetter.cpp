@@ -207,10 +207,10 @@ void Typesetter::begin(const RunInput &in)
     s.mytop = 10;
 }
 
-bool Typesetter::oneLine(double width, const QString &text, bool formatted)
+bool Typesetter::oneLine(double width, const QString &text, bool formatted, int align)
 {
     const QString t = formatted ? text : ftext::escape(text);
-    return m_pdf->GetFTextHeightEx(width, K::taLeft, t) <= m_pdf->GetFTextLineHeight(width, K::taLeft, t) + 1e-6;
+    return m_pdf->GetFTextHeightEx(width, align, t) <= m_pdf->GetFTextLineHeight(width, align, t) + 1e-6;
 }
 
 QVector<int> Typesetter::headingRows() const
@@ -346,18 +346,26 @@ void Typesetter::typesetRow(int r)
     QString text = rowText(block, tag, cells[qxm::glbcbumper], eol);
     bodyFont();
     m_pdf->SetLeading(s.myleading);
-    int align = K::taLeft;
-    if (s.lastWritten.isEmpty() && s.writtenBefore.isEmpty()) {
-        align = K::taCenter;
+    const bool heading = s.lastWritten.isEmpty() && s.writtenBefore.isEmpty();
+    if (heading)
         headingRow(tag, block);
-    }
+    // Everything that changes the row text goes in before the block is
+    // measured (the drop capital, numbers, code markers, bullets, quotes,
+    // dashes), with its alignment: what is measured is what is written, and
+    // the block is laid out once.
     if (tag == u"pfp")
-        text = dropCap(text, s.myfontsize, s.myleading, [this](const QString &t) { return m_pdf->Holds(t); });
-    // Numbers and dashes go in before the block is measured, so that the
-    // measured height is the height written.
+        text = dropCap(text, s.myfontsize, s.myleading,
+                       {[this](const QString &t) { return m_pdf->Holds(t); }, [this](const QString &t) { return m_pdf->TextAdvance(t); }});
     if (tag == u"bol")
         text = numberList(text);
+    if (tag.startsWith(QLatin1String("bc")))
+        text = stripCodeMarkers(text);
+    if (tag.startsWith(QLatin1String("bl")))
+        text = bulletList(text, eol);
+    if (tag.startsWith(QLatin1String("bb")))
+        text = quoteText(text, eol);
     text = emDashes(text);
+    const int align = alignmentFor(tag, heading ? K::taCenter : K::taLeft);
     s.myhigh = m_pdf->GetFTextHeightEx(s.mywide, align, text);
     const double textHigh = s.myhigh;
 
@@ -424,7 +432,6 @@ void Typesetter::typesetRow(int r)
     m_pdf->SetFillColor(0);
     m_pdf->SetTextRect(0, s.topmar + s.mytop, 50, s.myhigh);
     if (hasMarginTag(tag)) {
-        const bool heading = align == K::taCenter;
         Mark m;
         m.page = s.gmypagenumber;
         // 9 points inside the page's edge, where a trim leaves it.
@@ -437,19 +444,10 @@ void Typesetter::typesetRow(int r)
         m_marks.push_back(m);
     }
 
-    align = alignmentFor(tag, align);
-    if (tag.startsWith(QLatin1String("bc")))
-        text = stripCodeMarkers(text);
-
-    // Lists and quotes, then the block itself.
-    if (tag.startsWith(QLatin1String("bl"))) {
-        text = bulletList(text, eol);
-        s.myhigh = m_pdf->GetFTextHeightEx(s.mywide, align, text);
-    }
-    if (tag.startsWith(QLatin1String("bb")))
-        text = quoteText(text, eol);
-    if (tag == u"bh2")
-        s.myhigh = m_pdf->GetFTextHeightEx(s.mywide, align, text);
+    // A list and a second-level heading take their text's height also
+    // where a picture gave the row its own.
+    if (tag.startsWith(QLatin1String("bl")) || tag == u"bh2")
+        s.myhigh = textHigh;
     // The rectangle ends at the bottom margin at the latest: a block taller
     // than the room left goes on at the top of the next page (the kit's
     // page-break event) rather than off the page's foot (the settings leave
@@ -601,7 +599,7 @@ void Typesetter::drawMarks(int page)
         // margin at a large size is set smaller.
         double size = m.size;
         m_pdf->SetFont(m.font, m.style, size, true, K::cpUnicode);
-        while (size > 4 && !oneLine(m.place.width(), m.text, true))
+        while (size > 4 && !oneLine(m.place.width(), m.text, true, m.align))
             m_pdf->SetFont(m.font, m.style, size *= 0.85, true, K::cpUnicode);
         m_pdf->SetFillColor(0);
         const QVector<QRectF> ink = m_pdf->TextInk(page) + m_pictures.value(page);

@@ -149,8 +149,8 @@ private:
     void contentsEntries();
     QVector<int> headingRows() const;
     // Whether the book's text (formatted: kit text with its tags) stands
-    // on one line of width in the current font.
-    bool oneLine(double width, const QString &text, bool formatted = false);
+    // on one line of width in the current font (set with align).
+    bool oneLine(double width, const QString &text, bool formatted = false, int align = PdfKitWriter::taLeft);
     ContentsPlaces contentsPlacesFor(double pageWide, double fontSize, double leading);
     void refuseWhatOverprints(Settings &settings);
     void headingBoxes();

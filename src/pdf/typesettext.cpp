@@ -5,6 +5,8 @@
 
 #include <QTextBoundaryFinder>
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -322,13 +324,12 @@ bool keepsItsFirstLetter(char32_t c)
 
 }  // namespace
 
-QString dropCap(const QString &text, double fontSize, double leading,
-                const std::function<bool(const QString &)> &held)
+QString dropCap(const QString &text, double fontSize, double leading, const DropCapFonts &fonts)
 {
     if (text.isEmpty())
         return text;
     // The first character as printed: an escaped backslash is one; else the
-    // first letter with its marks (a surrogate pair is one character).
+    // first grapheme cluster (a letter with its marks, an emoji sequence).
     qsizetype n = 1;
     if (text.startsWith(QLatin1String("\\\\"))) {
         n = 2;
@@ -337,20 +338,47 @@ QString dropCap(const QString &text, double fontSize, double leading,
         n = std::max<qsizetype>(1, graphemes.toNextBoundary());
     }
     const QString first = text.left(n);
+    QString after = text.mid(n);
     const char32_t c = first.toUcs4().value(0);
     if (keepsItsFirstLetter(c))
         return text;
-    // Upper case where a font holds it; Georgian keeps the letters it is
-    // written in (its capitals are a display form).
     QString shown = first;
-    const bool georgian = QChar::script(c) == QChar::Script_Georgian;
-    if (!georgian) {
-        const QString upper = first.toUpper();
-        if (upper == first || !held || held(upper))
-            shown = upper;
+    double size = 45;
+    const bool picture = u_hasBinaryProperty(UChar32(c), UCHAR_EXTENDED_PICTOGRAPHIC) || first.contains(QChar(0x20E3))
+                         || first.contains(QChar(0x200D));
+    if (picture) {
+        // Pictures the fonts cannot join stand side by side: the sequence
+        // is set smaller until it is no wider than its first picture.
+        if (fonts.width) {
+            const double whole = fonts.width(first);
+            const double one = fonts.width(QString::fromUcs4(&c, 1));
+            if (one > 0 && whole > one * 1.001)
+                size = 45 * one / whole;
+        }
+    } else if (QChar::script(c) != QChar::Script_Georgian) {
+        // Title case where a font holds it; a ligature of letters gives its
+        // first letter in title case, its other letters go on after it.
+        const QString cluster = QString::fromUcs4(&c, 1);
+        const QString marks = first.mid(cluster.size());
+        QString title, rest;
+        if (const char32_t t = char32_t(u_totitle(UChar32(c))); t != c) {
+            title = QString::fromUcs4(&t, 1);
+        } else {
+            const QList<uint> letters = cluster.normalized(QString::NormalizationForm_KD).toUcs4();
+            if (letters.size() > 1 && std::all_of(letters.begin(), letters.end(), [](uint l) { return QChar::isLetter(l); })) {
+                const char32_t head = char32_t(u_totitle(UChar32(letters.first())));
+                title = QString::fromUcs4(&head, 1);
+                for (qsizetype i = 1; i < letters.size(); ++i)
+                    rest += QString::fromUcs4(reinterpret_cast<const char32_t *>(&letters[i]), 1);
+            }
+        }
+        if (!title.isEmpty() && (!fonts.held || fonts.held(title + marks))) {
+            shown = title + marks;
+            after = rest + after;
+        }
     }
-    return QStringLiteral("\\FC[200]\\FS[45]") + shown + QStringLiteral("\\FC[0]\\FS[")
-           + plainNumber(fontSize) + QStringLiteral("]\\LD[") + plainNumber(leading) + u']' + text.mid(n);
+    return QStringLiteral("\\FC[200]\\FS[") + plainNumber(size) + u']' + shown + QStringLiteral("\\FC[0]\\FS[")
+           + plainNumber(fontSize) + QStringLiteral("]\\LD[") + plainNumber(leading) + u']' + after;
 }
 
 QString numberList(const QString &text)

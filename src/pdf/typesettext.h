@@ -75,14 +75,24 @@ QString bookText(const QString &cell);
 QString rowText(const QString &block, const QString &tag, const QString &bumper,
                 const QString &eol);
 
-// The first letter (with its marks) in upper case, red and 45 points high,
-// then the body colour, size and leading again. The letter stays as typed
-// where held (whether a font holds text) says no font holds its upper case,
-// and in Georgian; a paragraph that begins with a letter of a right-to-left
-// script, or of one whose letters join or stand in syllables (Arabic,
-// Hebrew, the Indic scripts, Thai), gets no drop capital.
-QString dropCap(const QString &text, double fontSize, double leading,
-                const std::function<bool(const QString &)> &held = {});
+// What a drop capital asks of the fonts: whether they hold a text, and
+// how wide a text is at 1 point (empty: every text is held, none is asked).
+struct DropCapFonts {
+    std::function<bool(const QString &)> held;
+    std::function<double(const QString &)> width;
+};
+
+// The first grapheme cluster as typed, whole, red and 45 points high, then
+// the body colour, size and leading again. A letter goes in title case
+// where a font holds it (ǆ: ǅ; ß has no title case of its own and stays
+// ß); a ligature of letters gives its first letter, the rest stands after
+// it (ﬁ: F, then i). Georgian keeps the letters it is written in; an
+// emoji sequence (or a keycap) stays whole and is set smaller where its
+// pictures stand side by side, so that it is no wider than one of them; a
+// paragraph that begins with a letter of a right-to-left script, or of one
+// whose letters join or stand in syllables (Arabic, Hebrew, the Indic
+// scripts, Thai), gets no drop capital.
+QString dropCap(const QString &text, double fontSize, double leading, const DropCapFonts &fonts = {});
 
 // " # " numbered 1. to 20. in the order they stand; later ones stay.
 QString numberList(const QString &text);

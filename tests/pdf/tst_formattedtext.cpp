@@ -7,6 +7,13 @@
 
 #include <QHash>
 
+#include <unicode/brkiter.h>
+#include <unicode/ubidi.h>
+#include <unicode/utext.h>
+
+#include <memory>
+#include <set>
+
 using namespace ftext;
 
 namespace {
@@ -25,11 +32,16 @@ public:
         }
         return m_ids.value(name);
     }
-    const FontFace &face(int) const override { return m_face; }
+    const FontFace &face(int id) const override { return name(id) == u"ZapfDingbats" ? m_symbol : m_face; }
     QString name(int id) const { return m_names.value(id); }
 
 private:
     FontFace m_face;
+    FontFace m_symbol = [] {
+        FontFace f;
+        f.symbol = true;
+        return f;
+    }();
     QHash<QString, int> m_ids;
     QStringList m_names;
 };
@@ -70,6 +82,34 @@ QString lineText(const Line &l)
     return s;
 }
 
+// The line's characters as they stand from left to right (a right-to-left
+// run's turned around), as ICU's ubidi_writeReordered gives a line.
+QString standing(const Line &l)
+{
+    QString s;
+    for (const Run &r : l.runs)
+        for (const Glyph &g : r.glyphs)
+            s += r.text.mid(g.cluster, g.clusterLength);
+    return s;
+}
+
+// Characters in reverse: a right-to-left word as it stands.
+QString turned(const QString &s)
+{
+    QString out;
+    for (qsizetype i = s.size(); i-- > 0;)
+        out += s.at(i);
+    return out;
+}
+
+QStringList standingLines(const Laid &laid)
+{
+    QStringList out;
+    for (const Line &l : laid.lines)
+        out << standing(l);
+    return out;
+}
+
 QStringList texts(const Laid &laid)
 {
     QStringList out;
@@ -88,6 +128,54 @@ double rightEnd(const Line &l)
         t.chop(1);
     const double stretch = r.stretched ? t.count(u' ') * l.wordSpacing : 0;
     return r.x + t.size() * 0.5 * r.size + stretch;
+}
+
+// A line of a paragraph as ICU orders it: ubidi_writeReordered of the
+// paragraph's characters [from, to) (the paragraph's level from its first
+// strong letter).
+QString icuLine(const QString &paragraph, int from, int to)
+{
+    UErrorCode error = U_ZERO_ERROR;
+    UBiDi *para = ubidi_open();
+    UBiDi *line = ubidi_open();
+    ubidi_setPara(para, reinterpret_cast<const UChar *>(paragraph.utf16()), int32_t(paragraph.size()), UBIDI_DEFAULT_LTR,
+                  nullptr, &error);
+    ubidi_setLine(para, from, to, line, &error);
+    QString out(to - from, QChar());
+    const int32_t n = ubidi_writeReordered(line, reinterpret_cast<UChar *>(out.data()), int32_t(out.size()), 0, &error);
+    ubidi_close(line);
+    ubidi_close(para);
+    return U_SUCCESS(error) ? out.left(n) : QStringLiteral("ICU failed");
+}
+
+// Where ICU's line breaker lets a line begin in text.
+std::set<int> lineBoundaries(const QString &text)
+{
+    UErrorCode error = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> breaker(icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), error));
+    UText *ut = utext_openUChars(nullptr, reinterpret_cast<const UChar *>(text.utf16()), text.size(), &error);
+    breaker->setText(ut, error);
+    std::set<int> out;
+    for (int32_t at = breaker->first(); at != icu::BreakIterator::DONE; at = breaker->next())
+        out.insert(at);
+    utext_close(ut);
+    return out;
+}
+
+// Where each line of a laid-out paragraph begins in it, and how long it is
+// (the blanks where a line breaks belong to no line).
+QList<QPair<int, int>> lineRanges(const QString &paragraph, const Laid &laid)
+{
+    QList<QPair<int, int>> out;
+    int at = 0;
+    for (const Line &l : laid.lines) {
+        while (at < paragraph.size() && paragraph.at(at) == u' ' && !out.isEmpty())
+            ++at;
+        const int length = int(standing(l).size());
+        out << qMakePair(at, length);
+        at += length;
+    }
+    return out;
 }
 
 }  // namespace
@@ -358,7 +446,6 @@ private slots:
         Fonts fonts;
         const Laid laid = lay(fonts, text, 1000, AlignLeft, leading);
         QTEST(laid.height, "height");
-        QCOMPARE(Layout::measure(text, body(fonts, leading), fonts, 1000, AlignLeft), laid.height);
     }
 
     void endsWithoutEndlessLoops()
@@ -366,7 +453,7 @@ private slots:
         Fonts fonts;
         // A 3,000-character word at width 50: 10 characters a line.
         const QString word(3000, u'w');
-        QCOMPARE(Layout::measure(word, body(fonts, 30), fonts, 50, AlignJustify), 300 * 30.0);
+        QCOMPARE(lay(fonts, word, 50, AlignJustify, 30).height, 300 * 30.0);
         // Width 0 still moves on, one character a line.
         QCOMPARE(texts(lay(fonts, QStringLiteral("ab c"), 0)), QStringList({"a", "b", "c"}));
         // A tab wider than the area.
@@ -400,7 +487,7 @@ private slots:
         // left of the first, each word's glyphs reversed; a number between
         // them goes with them, a left-to-right word after them does not.
         QTest::newRow("hebrew") << QString::fromUtf8("\u05D0\u05D1 \u05D2\u05D3") << 5
-                                << QString::fromUtf8("\u05D2\u05D3 \u05D0\u05D1");
+                                << QString::fromUtf8("\u05D3\u05D2 \u05D1\u05D0");
         // A paragraph that begins right to left reads right to left whole:
         // the left-to-right word at its end stands at the left.
         QTest::newRow("hebrew, number, latin") << QString::fromUtf8("\u05D0 12 \u05D1 end") << 10
@@ -415,7 +502,7 @@ private slots:
         Fonts fonts;
         const Laid laid = lay(fonts, text, 1000);
         QCOMPARE(laid.lines.size(), 1);
-        QTEST(lineText(laid.lines[0]), "line");
+        QTEST(standing(laid.lines[0]), "line");
         int count = 0;
         for (const Run &r : laid.lines[0].runs)
             count += int(r.glyphs.size());
@@ -424,9 +511,8 @@ private slots:
 
     void rightToLeftParagraphs_data()
     {
-        // Lines as they stand from left to right (each word's characters in
-        // reading order) and where each line's first run begins; characters
-        // are 5 points wide.
+        // Lines as they stand from left to right and where each line's first
+        // run begins; characters are 5 points wide.
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("align");
         QTest::addColumn<double>("width");
@@ -435,25 +521,28 @@ private slots:
         const QString a = QString::fromUtf8("\u05D0\u05D1\u05D2"), b = QString::fromUtf8("\u05D3\u05D4\u05D5"),
                       c = QString::fromUtf8("\u05D6\u05D7\u05D8");
         QTest::newRow("left aligned: from the right edge")
-                << a + u' ' + b << int(AlignLeft) << 100.0 << QStringList{b + u' ' + a} << QList<double>{65};
+                << a + u' ' + b << int(AlignLeft) << 100.0 << QStringList{turned(a + u' ' + b)} << QList<double>{65};
         QTest::newRow("right aligned: from the right edge")
-                << a + u' ' + b << int(AlignRight) << 100.0 << QStringList{b + u' ' + a} << QList<double>{65};
-        QTest::newRow("centred") << a + u' ' + b << int(AlignCenter) << 100.0 << QStringList{b + u' ' + a}
+                << a + u' ' + b << int(AlignRight) << 100.0 << QStringList{turned(a + u' ' + b)} << QList<double>{65};
+        QTest::newRow("centred") << a + u' ' + b << int(AlignCenter) << 100.0 << QStringList{turned(a + u' ' + b)}
                                  << QList<double>{32.5};
         QTest::newRow("lines break in reading order")
-                << a + u' ' + b + u' ' + c << int(AlignLeft) << 40.0 << QStringList{b + u' ' + a, c}
+                << a + u' ' + b + u' ' + c << int(AlignLeft) << 40.0 << QStringList{turned(a + u' ' + b), turned(c)}
                 << QList<double>{5, 25};
         QTest::newRow("a tab indents from the right")
-                << u'\t' + a + u' ' + b << int(AlignLeft) << 100.0 << QStringList{b + u' ' + a} << QList<double>{41};
+                << u'\t' + a + u' ' + b << int(AlignLeft) << 100.0 << QStringList{turned(a + u' ' + b)} << QList<double>{41};
         QTest::newRow("latin and a number keep their order")
                 << a + QStringLiteral(" Hello 123 ") + b << int(AlignLeft) << 200.0
-                << QStringList{b + QStringLiteral(" Hello 123 ") + a} << QList<double>{115};
+                << QStringList{turned(b) + QStringLiteral(" Hello 123 ") + turned(a)} << QList<double>{115};
         QTest::newRow("arabic-indic digits read left to right")
                 << QString::fromUtf8("\u0639\u062F\u062F \u0661\u0662\u0663 \u0643\u062A\u0628") << int(AlignLeft) << 100.0
-                << QStringList{QString::fromUtf8("\u0643\u062A\u0628 \u0661\u0662\u0663 \u0639\u062F\u062F")} << QList<double>{45};
+                << QStringList{turned(QString::fromUtf8("\u0643\u062A\u0628")) + QString::fromUtf8(" \u0661\u0662\u0663 ")
+                               + turned(QString::fromUtf8("\u0639\u062F\u062F"))}
+                << QList<double>{45};
         QTest::newRow("a word longer than the line from its start")
                 << a + b + c + u' ' + a << int(AlignLeft) << 25.0
-                << QStringList{a + QString::fromUtf8("\u05D3\u05D4"), QString::fromUtf8("\u05D5") + c, a} << QList<double>{0, 5, 10};
+                << QStringList{turned(a + QString::fromUtf8("\u05D3\u05D4")), turned(QString::fromUtf8("\u05D5") + c), turned(a)}
+                << QList<double>{0, 5, 10};
     }
     void rightToLeftParagraphs()
     {
@@ -463,7 +552,7 @@ private slots:
         QFETCH(QList<double>, lefts);
         Fonts fonts;
         const Laid laid = lay(fonts, text, width, align);
-        QTEST(texts(laid), "lines");
+        QTEST(standingLines(laid), "lines");
         for (int i = 0; i < lefts.size(); ++i)
             QCOMPARE(laid.lines[i].runs.first().x, lefts[i]);
     }
@@ -525,6 +614,132 @@ private slots:
             QVERIFY2(!opening.contains(line.trimmed().back()), qPrintable(lines.join(u'|')));
         }
         QCOMPARE(lines.join(QString()).remove(u' '), QString(text).remove(u'\t').remove(u' '));
+    }
+
+    void bidiTrapsAsIcuOrdersThem_data()
+    {
+        // The classic traps of mixed directions: numbers with their commas
+        // and percent signs, a Latin phrase ending a right-to-left sentence,
+        // quotation marks, parentheses, colons; each paragraph's level from
+        // its first strong letter.
+        QTest::addColumn<QString>("text");
+        const char *traps[] = {
+            "\u05D5\u05DE\u05E1\u05E4\u05E8 42, \u05D5\u05D0\u05D6",
+            "\u05D4\u05DE\u05D7\u05D9\u05E8 \u05E2\u05DC\u05D4 \u05D1-15% \u05D4\u05E9\u05E0\u05D4.",
+            "\u05D9\u05E9 1,000,000 \u05EA\u05D5\u05E9\u05D1\u05D9\u05DD.",
+            "\u05D4\u05D5\u05D0 \u05DB\u05EA\u05D1: Hello World.",
+            "\u05E9\u05DC\u05D5\u05DD Hello World.",
+            "\u05D4\u05D5\u05D0 \u05D0\u05DE\u05E8 \"\u05E9\u05DC\u05D5\u05DD\" \u05D5\u05D4\u05DC\u05DA.",
+            "(\u05D1\u05E1\u05D5\u05D2\u05E8\u05D9\u05D9\u05DD) \u05D5\u05DE\u05D7\u05D5\u05E5 \u05DC\u05D4\u05DD",
+            "\u05D4\u05E2\u05E8\u05D4: \u05E8\u05D0\u05D4 \u05E2\u05DE\u05D5\u05D3 12.",
+            "The title is \"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD\" in Hebrew.",
+            "Price: 42 \u05E9\"\u05D7 (approx.)",
+            "\u0645\u0631\u062D\u0628\u0627 Vaxo 40 \u0646\u0633\u062E\u0629 \u062C\u062F\u064A\u062F\u0629.",
+            "\u0627\u0644\u0639\u062F\u062F \u0661\u0662\u0663\u066C\u0664\u0665\u0666 \u0643\u0628\u064A\u0631.",
+            "a (\u05D1) c",
+            "1. \u05E9\u05DC\u05D5\u05DD",
+            "- \u05E9\u05DC\u05D5\u05DD -",
+            "\u05D0 12 \u05D1 end",
+            "Version 2 \u05E9\u05DC \u05D4\u05EA\u05D5\u05DB\u05E0\u05D4",
+            "3...\u0627\u0644\u0641\u0635\u0644 \u0627\u0644\u0623\u0648\u0644",
+            "12...Chapter One",
+        };
+        for (const char *t : traps)
+            QTest::newRow(t) << QString::fromUtf8(t);
+    }
+    void bidiTrapsAsIcuOrdersThem()
+    {
+        // One line as wide as it needs, and the same text broken into narrow
+        // lines: each line stands as ICU orders the paragraph's line.
+        QFETCH(QString, text);
+        Fonts fonts;
+        const Laid wide = lay(fonts, text, 1000);
+        QCOMPARE(wide.lines.size(), 1);
+        QCOMPARE(standing(wide.lines[0]), icuLine(text, 0, int(text.size())));
+        const QString longer = text + u' ' + text + u' ' + text;
+        const Laid narrow = lay(fonts, longer, 60);
+        QVERIFY2(narrow.lines.size() > 1, qPrintable(texts(narrow).join(u'|')));
+        const QList<QPair<int, int>> ranges = lineRanges(longer, narrow);
+        for (int i = 0; i < narrow.lines.size(); ++i)
+            QCOMPARE(standing(narrow.lines[i]), icuLine(longer, ranges[i].first, ranges[i].first + ranges[i].second));
+    }
+
+    void rightToLeftListItemsRunFromTheRight()
+    {
+        // A list item's bullet (a symbol font's letter) sets no direction:
+        // a Hebrew item reads right to left with its bullet at the right
+        // after the tab; a Latin item keeps its bullet at the left.
+        Fonts fonts;
+        const QString bullet = QStringLiteral("\t\\FT[ZapfDingbats]l\\FT[Georgia] ");
+        const QString hebrew = QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD");
+        const Laid rtl = lay(fonts, bullet + hebrew + u'\n' + bullet + QStringLiteral("hello world"), 200);
+        QCOMPARE(rtl.lines.size(), 2);
+        auto bulletRun = [&](const Line &l) {
+            for (const Run &r : l.runs)
+                if (fonts.name(r.fontId) == u"ZapfDingbats")
+                    return r;
+            return Run();
+        };
+        const Line &item = rtl.lines[0];
+        QVERIFY(item.rtl);
+        const Run b = bulletRun(item);
+        QCOMPARE(b.text, QStringLiteral("l"));
+        for (const Run &r : item.runs)
+            if (fonts.name(r.fontId) != u"ZapfDingbats")
+                QVERIFY2(r.x + r.advance() <= b.x + 1e-6, qPrintable(r.text));
+        QCOMPARE(b.x + b.advance(), 200 - kTabStop);  // the tab indents from the right
+        QCOMPARE(standing(item), turned(QStringLiteral("l ") + hebrew));
+        const Line &latin = rtl.lines[1];
+        QVERIFY(!latin.rtl);
+        QCOMPARE(bulletRun(latin).x, kTabStop);
+    }
+
+    void southeastAsianLinesBreakBetweenWords_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("thai") << QString::fromUtf8("\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22\u0E40\u0E1B\u0E47\u0E19"
+                                                   "\u0E20\u0E32\u0E29\u0E32\u0E17\u0E35\u0E48\u0E2A\u0E27\u0E22\u0E07\u0E32\u0E21"
+                                                   "\u0E02\u0E2D\u0E07\u0E04\u0E38\u0E13\u0E41\u0E25\u0E30\u0E21\u0E35"
+                                                   "\u0E1B\u0E23\u0E30\u0E27\u0E31\u0E15\u0E34\u0E28\u0E32\u0E2A\u0E15\u0E23\u0E4C"
+                                                   "\u0E22\u0E32\u0E27\u0E19\u0E32\u0E19\u0E27\u0E48\u0E32\u0E1E\u0E31\u0E19\u0E1B\u0E35");
+        QTest::newRow("lao") << QString::fromUtf8("\u0E9E\u0EB2\u0EAA\u0EB2\u0EA5\u0EB2\u0EA7\u0EC0\u0E9B\u0EB1\u0E99"
+                                                  "\u0E9E\u0EB2\u0EAA\u0EB2\u0E97\u0EB5\u0EC8\u0EAA\u0EA7\u0E8D\u0E87\u0EB2\u0EA1"
+                                                  "\u0EAB\u0EBC\u0EB2\u0E8D\u0EC1\u0EA5\u0EB0\u0EA1\u0EB5\u0E9B\u0EB0\u0EAB\u0EA7\u0EB1\u0E94");
+        QTest::newRow("khmer") << QString::fromUtf8("\u1797\u17B6\u179F\u17B6\u1781\u17D2\u1798\u17C2\u179A\u1782\u17BA"
+                                                    "\u1787\u17B6\u1797\u17B6\u179F\u17B6\u1795\u17D2\u179B\u17BC\u179C\u1780\u17B6\u179A"
+                                                    "\u179A\u1794\u179F\u17CB\u1794\u17D2\u179A\u1791\u17C1\u179F\u1780\u1798\u17D2\u1796\u17BB\u1787\u17B6");
+        QTest::newRow("myanmar") << QString::fromUtf8("\u1019\u103C\u1014\u103A\u1019\u102C\u1018\u102C\u101E\u102C"
+                                                      "\u1005\u1000\u102C\u1038\u101E\u100A\u103A\u1019\u103C\u1014\u103A\u1019\u102C"
+                                                      "\u1014\u102D\u102F\u1004\u103A\u1004\u1036\u104F\u101B\u102F\u1036\u1038"
+                                                      "\u101E\u102F\u1036\u1038\u1018\u102C\u101E\u102C\u1005\u1000\u102C\u1038"
+                                                      "\u1016\u103C\u1005\u103A\u101E\u100A\u103A");
+    }
+    void southeastAsianLinesBreakBetweenWords()
+    {
+        // No blank between the words: the lines break only where ICU's
+        // dictionaries find a word's end, never inside a word, at every
+        // width that holds the longest word; a justified paragraph that opens
+        // with a tab sets words on its first line.
+        QFETCH(QString, text);
+        Fonts fonts;
+        const std::set<int> boundaries = lineBoundaries(text);
+        QVERIFY(boundaries.size() > 4);  // the dictionary found words
+        int longest = 0;
+        for (auto it = boundaries.begin(); std::next(it) != boundaries.end(); ++it)
+            longest = std::max(longest, *std::next(it) - *it);
+        for (int chars = longest; chars <= longest + 12; chars += 3) {
+            const Laid laid = lay(fonts, text, chars * 5.0, AlignJustify);
+            QVERIFY(laid.lines.size() > 1);
+            int at = 0;
+            for (const Line &l : laid.lines) {
+                QVERIFY2(!l.runs.isEmpty(), qPrintable(texts(laid).join(u'|')));
+                at += int(standing(l).size());
+                QVERIFY2(boundaries.count(at), qPrintable(QStringLiteral("a line ends at %1: %2").arg(at).arg(texts(laid).join(u'|'))));
+            }
+            QCOMPARE(at, int(text.size()));
+            const Laid indented = lay(fonts, u'\t' + text, chars * 5.0, AlignJustify);
+            QVERIFY2(!indented.lines[0].runs.isEmpty(), qPrintable(texts(indented).join(u'|')));
+        }
     }
 
     void escapeKeepsTextAsItStands()

@@ -1,10 +1,12 @@
 // PdfKitWriter over PoDoFo: a small book written the way the typesetter
 // writes one, then read back with PoDoFo, Qt PDF and poppler's tools.
 
+#include "pdf/fontprogram.h"
 #include "pdf/pdfkitpodofo.h"
 #include "pdf/pdfkitwriter.h"
 #include "testenv.h"
 
+#include <hb.h>
 #include <podofo/podofo.h>
 
 #include <QColor>
@@ -57,6 +59,20 @@ public:
         WriteFText(align, text);
         return top + h + 2;
     }
+};
+
+// The real fonts as the layout meets them, straight from the device.
+class DeviceFonts : public ftext::FontSource {
+public:
+    PdfKitPodofoDevice device;
+    int font(const QString &name, int style, bool embed) override
+    {
+        return device.loadFont(name, (style >> 20) >= 600, (style & PdfKitWriter::fsItalic) != 0, embed);
+    }
+    const ftext::FontFace &face(int id) const override { return device.face(id); }
+
+protected:
+    ftext::Shaped shapeWord(int id, const QString &word, bool rtl) override { return device.shape(id, word, rtl); }
 };
 
 QString run(const QString &program, const QStringList &args)
@@ -247,6 +263,119 @@ private slots:
         const QString two = run(QStringLiteral("pdftotext"), {"-f", "2", "-l", "2", m_book, "-"});
         QVERIFY(two.contains(QStringLiteral("universally acknowledged")));
         QVERIFY(!two.contains(QStringLiteral("reopened")));
+    }
+
+    void kerningAndLigatures_data()
+    {
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<bool>("ligatures");  // the face has an ffi ligature
+        QTest::newRow("Georgia (DejaVu Serif)") << QStringLiteral("Georgia") << true;
+        QTest::newRow("Helvetica (Liberation Sans)") << QStringLiteral("Helvetica") << false;
+    }
+    void kerningAndLigatures()
+    {
+        // HarfBuzz's defaults: "AVATAR" kerned, narrower than its letters set
+        // one by one; "office" with the face's ffi ligature where it has
+        // one; both copy back as typed through poppler and mupdf.
+        QFETCH(QString, font);
+        QFETCH(bool, ligatures);
+        PdfKitPodofoDevice device;
+        const int id = device.loadFont(font, false, false, true);
+        const ftext::Shaped avatar = device.shape(id, QStringLiteral("AVATAR"), false);
+        double letters = 0;
+        for (const QChar c : QStringLiteral("AVATAR"))
+            letters += device.shape(id, QString(c), false).advance;
+        QVERIFY2(avatar.advance < letters - 0.05, qPrintable(QStringLiteral("%1 against %2").arg(avatar.advance).arg(letters)));
+        const ftext::Shaped office = device.shape(id, QStringLiteral("office"), false);
+        QCOMPARE(office.glyphs.size() < 6, ligatures);
+
+        const QString file = m_dir.filePath(QStringLiteral("kerned-%1.pdf").arg(font));
+        Writer w;
+        w.CreateNewPDF(file);
+        w.Append();
+        w.SetFont(font, PdfKitWriter::fsNormal, 14, true);
+        w.SetTextRect(50, 50, 404, 600);
+        const QString text = QStringLiteral("AVATAR office fine flow, Type WAVE.");
+        w.WriteFText(PdfKitWriter::taLeft, text);
+        w.CloseFile();
+        QVERIFY2(w.messages.isEmpty(), qPrintable(w.messages.join(u'\n')));
+        QVERIFY2(run(QStringLiteral("pdftotext"), {file, "-"}).contains(text), qPrintable(run(QStringLiteral("pdftotext"), {file, "-"})));
+        const QString mupdf = run(QStringLiteral("mutool"), {"draw", "-q", "-F", "txt", "-o", "-", file});
+        QVERIFY2(mupdf.contains(text), qPrintable(mupdf));
+    }
+
+    void keycapFromOneFont()
+    {
+        // A digit and its keycap frame come from one font (the body face
+        // lacks the frame): the frame stands on its digit.
+        PdfKitPodofoDevice device;
+        const int id = device.loadFont(QStringLiteral("Georgia"), false, false, true);
+        const ftext::Shaped keycap = device.shape(id, QString::fromUtf8("1\uFE0F\u20E3"), false);
+        QVERIFY(!keycap.glyphs.isEmpty());
+        for (const ftext::Glyph &g : keycap.glyphs) {
+            QCOMPARE(g.font, keycap.glyphs.first().font);
+            QVERIFY(!g.replaced);
+        }
+        QVERIFY(keycap.glyphs.first().font > 0);  // not the body face's digit
+        QCOMPARE(device.shape(id, QStringLiteral("1"), false).glyphs.first().font, 0);
+    }
+
+    void linesOfTallScriptsNeverTouch_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("myanmar title") << QString::fromUtf8(
+                "\u1019\u103C\u1014\u103A\u1019\u102C\u1018\u102C\u101E\u102C \u1005\u1000\u102C\u1038 "
+                "\u1000\u103B\u1031\u102C\u1004\u103A\u1038\u1019\u103B\u102C\u1038 \u101B\u103E\u102D\u1015\u102B\u101E\u100A\u103A "
+                "\u1019\u103C\u1014\u103A\u1019\u102C \u1014\u102D\u102F\u1004\u103A\u1004\u1036");
+        QTest::newRow("pointed arabic") << QString::fromUtf8(
+                "\u0623\u064E\u0647\u0652\u0644\u064B\u0627 \u0648\u064E\u0633\u064E\u0647\u0652\u0644\u064B\u0627 "
+                "\u0628\u0650\u0643\u064F\u0645\u0652 \u0641\u0650\u064A \u0627\u0644\u0652\u0643\u0650\u062A\u064E\u0627\u0628\u0650 "
+                "\u0625\u0650\u0646\u0651\u064E \u0627\u0644\u0644\u0651\u064E\u0647\u064E");
+        QTest::newRow("mixed") << QString::fromUtf8(
+                "\u00C5ngstr\u00F6m \u0939\u093F\u0928\u094D\u0926\u0940 \u0E19\u0E49\u0E33\u0E43\u0E08 "
+                "\u1019\u103C\u1014\u103A\u1019\u102C \u0F56\u0F7C\u0F51\u0F0B\u0F61\u0F72\u0F42 "
+                "\u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u05D9\u05EA \u1EA0\u1EB6 \u01FA\u1E9E");
+    }
+    void linesOfTallScriptsNeverTouch()
+    {
+        // Body text at a leading far below the fallback fonts' height: each
+        // line as high as the glyphs set on it reach, so that no glyph's ink
+        // (as the font draws it) reaches into the next line's.
+        QFETCH(QString, text);
+        DeviceFonts fonts;
+        ftext::TextState state;
+        state.fontName = QStringLiteral("Georgia");
+        state.fontId = fonts.font(state.fontName, PdfKitWriter::fsNormal, true);
+        state.size = 14;
+        state.leading = 2;
+        const QString paragraph = text + u' ' + text + u' ' + text;
+        ftext::Layout layout(paragraph, state, fonts);
+        struct Ink {
+            double top = 1e9, bottom = -1e9;
+        };
+        QVector<Ink> lines;
+        double top = 0;
+        while (!layout.done()) {
+            const ftext::Line line = layout.next(150, PdfKitWriter::taLeft);
+            const double baseline = top + line.ascent;
+            Ink ink;
+            for (const ftext::Run &r : line.runs)
+                for (const ftext::Glyph &g : r.glyphs) {
+                    const FontProgram &p = *fonts.device.chain(r.fontId).programs().at(size_t(g.font));
+                    hb_glyph_extents_t e{};
+                    if (!hb_font_get_glyph_extents(p.hbFont(), g.id, &e) || e.height == 0)
+                        continue;
+                    const double k = r.size / p.unitsPerEm();
+                    ink.top = std::min(ink.top, baseline - e.y_bearing * k - g.dy * r.size);
+                    ink.bottom = std::max(ink.bottom, baseline - (e.y_bearing + e.height) * k - g.dy * r.size);
+                }
+            lines << ink;
+            top += line.height;
+        }
+        QVERIFY(lines.size() >= 3);
+        for (int i = 0; i + 1 < lines.size(); ++i)
+            QVERIFY2(lines[i].bottom <= lines[i + 1].top + 1e-6,
+                     qPrintable(QStringLiteral("line %1 reaches %2, line %3 begins at %4").arg(i).arg(lines[i].bottom).arg(i + 1).arg(lines[i + 1].top)));
     }
 
     void everyDrawingSessionIsWrapped()

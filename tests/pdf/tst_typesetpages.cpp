@@ -145,29 +145,16 @@ QString chapters(int count, int paragraphs, const QString &settings)
     return book;
 }
 
-// A word as it reads whichever way it is written: right-to-left words may
-// come back reversed, line order of such words too.
-QString undirected(const QString &word)
+// The words of a line: blanks part them; the direction marks a reader
+// adds around right-to-left words and the zero-width space print nothing
+// and don't count; poppler gives a no-break space as a blank.
+QStringList wordsOf(const QString &line)
 {
-    // Turned around letter by letter, each letter with its marks.
-    QStringList letters;
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word);
-    for (qsizetype from = 0, to = graphemes.toNextBoundary(); to > 0; from = to, to = graphemes.toNextBoundary())
-        letters.prepend(word.mid(from, to - from));
-    return std::min(word, letters.join(QString()));
-}
-QStringList undirectedWords(const QString &line)
-{
-    // Direction marks a reader adds around right-to-left words, and the
-    // zero-width space, print nothing: they don't count; poppler gives a
-    // no-break space as a blank.
     QString plain;
     for (const char32_t c : line.toUcs4())
         if (QChar::category(c) != QChar::Other_Format)
             plain += c == 0xA0 ? QStringLiteral(" ") : QString::fromUcs4(&c, 1);
     QStringList words = plain.normalized(QString::NormalizationForm_C).split(u' ', Qt::SkipEmptyParts);
-    for (QString &w : words)
-        w = undirected(w);
     std::sort(words.begin(), words.end());
     return words;
 }
@@ -198,53 +185,57 @@ QString plain(const QString &text)
     return out.normalized(QString::NormalizationForm_C).toCaseFolded();
 }
 
-// Whether a line of the book comes back in text a reader extracted: as
-// written; or, for a line with right-to-left words (which a reader may give
-// in the order they stand, or each turned around), word for word.
-bool readsBack(const QString &line, const QString &extracted)
+// Whether a line of the book comes back in text a reader extracted as
+// written: its characters in the order they were typed (blanks and line
+// ends apart: a reader may start a new line where a line changes
+// direction).
+bool inOrder(const QString &line, const QString &extracted) { return plain(extracted).contains(plain(line)); }
+
+// Whether a line of the book comes back exactly as written, blanks
+// included, whatever the case (a drop capital is in capitals): every run
+// of blanks and line ends counts as one blank, the format characters a
+// reader adds around right-to-left words don't count.
+bool exactly(const QString &line, const QString &extracted)
 {
-    if (plain(extracted).contains(plain(line)))
-        return true;
-    if (!line.contains(QRegularExpression(QStringLiteral("[\\x{0590}-\\x{08FF}]"))))
-        return false;
-    // Punctuation may stand at either end of a word then.
-    auto words = [](QString text) {
-        text = text.toCaseFolded();
-        for (QChar &c : text)
-            if (c.isSpace() || c.isPunct())
-                c = u' ';
-        return undirectedWords(text);
+    auto collapsed = [](const QString &t) {
+        return QString(t).remove(QRegularExpression(QStringLiteral("\\p{Cf}"))).normalized(QString::NormalizationForm_C).simplified().toCaseFolded();
     };
-    QStringList found = words(extracted);
-    for (const QString &w : words(line)) {
-        if (!found.removeOne(w))
+    return collapsed(extracted).contains(collapsed(line));
+}
+
+// Whether every word of the line (the punctuation at its ends apart) comes
+// back whole and as written, in whatever order of the words.
+bool wordsAsWritten(const QString &line, const QString &extracted)
+{
+    const QString text = QString(extracted).remove(QRegularExpression(QStringLiteral("\\p{Cf}"))).normalized(QString::NormalizationForm_C);
+    static const QRegularExpression ends(QStringLiteral("^[\\p{P}\\p{S}]+|[\\p{P}\\p{S}]+$"));
+    for (QString w : QString(line).remove(QRegularExpression(QStringLiteral("\\p{Cf}"))).split(u' ', Qt::SkipEmptyParts)) {
+        w = w.remove(ends).normalized(QString::NormalizationForm_C);
+        if (!w.isEmpty() && !text.contains(w))
             return false;
     }
     return true;
 }
 
-// Whether every character of the line (marks apart from their letters)
-// stands in the extracted text as often as in the line.
-bool holdsTheCharacters(const QString &line, const QString &extracted)
+// Characters that a reader's text must not hold: a word joiner put in
+// where the author typed none, a replacement character for a glyph
+// without text.
+bool noStrayCharacters(const QString &extracted)
 {
-    QHash<char32_t, int> left;
-    for (const char32_t c : extracted.normalized(QString::NormalizationForm_D).toUcs4())
-        ++left[c];
-    for (const char32_t c : line.normalized(QString::NormalizationForm_D).toUcs4())
-        if (!QChar::isSpace(c) && --left[c] < 0)
-            return false;
-    return true;
+    return !extracted.contains(QChar(0x2060)) && !extracted.contains(QChar(0xFFFD));
 }
 
-// The text of pages 1 to last as pdftotext -raw and mutool give it.
+// The text of pages 1 to last as pdftotext -raw (content order), pdftotext
+// (reading order) and mutool give it.
 struct Extracted {
-    QString poppler, mupdf, error;
+    QString poppler, popplerLayout, mupdf, error;
 };
 Extracted extract(const QString &pdf, int last)
 {
     Extracted e;
     e.poppler = pdfwords::run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-l"), QString::number(last), pdf,
                                                              QStringLiteral("-")}, &e.error);
+    e.popplerLayout = pdfwords::run(QStringLiteral("pdftotext"), {QStringLiteral("-l"), QString::number(last), pdf, QStringLiteral("-")}, &e.error);
     e.mupdf = pdfwords::run(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("txt"),
                                                         QStringLiteral("-o"), QStringLiteral("-"), pdf,
                                                         QStringLiteral("1-%1").arg(last)}, &e.error);
@@ -453,9 +444,10 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QList<QStringList> read;
         for (const QString &line : text.split(u'\n'))
-            read << undirectedWords(line);
+            read << wordsOf(line);
         for (const QString &line : lines.mid(1))
-            QVERIFY2(read.contains(undirectedWords(line)), qPrintable(line + QStringLiteral("\n---\n") + text));
+            QVERIFY2(read.contains(wordsOf(line)), qPrintable(line + QStringLiteral("\n---\n") + text));
+        QVERIFY2(noStrayCharacters(text), qPrintable(text));
 
         // Told once: only what no installed font holds, each with its count;
         // the crab and the Devanagari letters come from the fonts found.
@@ -478,11 +470,8 @@ private slots:
         for (const char *face : {"DejaVuSerif", "DejaVuSans", "WenQuanYiMicroHei", "LiberationSans-Bold", "Symbola",
                                  "NotoSansDevanagari-Regular"})
             QVERIFY2(names.contains(QLatin1String(face)), qPrintable(names.join(u' ')));
-        // The content stream gives right-to-left words in the order they
-        // stand on the line; their reading order is checked above.
-        pdfwords::Report report = pdfwords::check(t.book, t.converted.rows, t.bodyPages);
-        report.orderFault.clear();
-        QVERIFY2(report.all().isEmpty(), qPrintable(report.all().mid(0, 10).join(u'\n')));
+        const QStringList faults = pdfwords::check(t.book, t.converted.rows, t.bodyPages).all();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 10).join(u'\n')));
     }
 
     void everyScriptCopiesBack_data()
@@ -501,18 +490,43 @@ private slots:
                                             << QStringList{hebrew, QString::fromUtf8("\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD "
                                                                                      "\u05E2\u05D5\u05B9\u05DC\u05B8\u05DD")};
         QTest::newRow("arabic, lam-alef, arabic-indic digits") << QStringLiteral("Chapter One") << QStringList{arabic, arabic + u' ' + arabic};
+        QTest::newRow("arabic with harakat")
+                << QStringLiteral("Chapter One")
+                << QStringList{QString::fromUtf8("\u0623\u064E\u0647\u0652\u0644\u064B\u0627 \u0648\u064E\u0633\u064E\u0647\u0652\u0644\u064B\u0627 "
+                                                 "\u0628\u0650\u0643\u064F\u0645\u0652 \u0641\u0650\u064A \u0627\u0644\u0652\u0643\u0650\u062A\u064E\u0627\u0628\u0650.")};
         QTest::newRow("right to left with latin and numbers")
                 << QStringLiteral("Chapter One")
                 << QStringList{QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD world 2024 \u05E2\u05D5\u05DC\u05DD, \u05E1\u05E4\u05E8 PDF 3.5 \u05D7\u05D3\u05E9."),
-                               QString::fromUtf8("\u0645\u0631\u062D\u0628\u0627 Vaxo 40 \u0646\u0633\u062E\u0629 \u062C\u062F\u064A\u062F\u0629.")};
+                               QString::fromUtf8("\u0645\u0631\u062D\u0628\u0627 Vaxo 40 \u0646\u0633\u062E\u0629 \u062C\u062F\u064A\u062F\u0629."),
+                               QString::fromUtf8("\u05D5\u05DE\u05E1\u05E4\u05E8 42, \u05D5\u05D0\u05D6 \u05E2\u05D5\u05D3 15% \u05DE\u05D4\u05DB\u05D5\u05DC.")};
         QTest::newRow("devanagari") << QStringLiteral("Chapter One")
                                     << QStringList{QString::fromUtf8("\u0928\u092E\u0938\u094D\u0924\u0947 \u0926\u0941\u0928\u093F\u092F\u093E, "
-                                                                     "\u092F\u0939 \u090F\u0915 \u092A\u0930\u0940\u0915\u094D\u0937\u093E \u0939\u0948\u0964")};
+                                                                     "\u092F\u0939 \u090F\u0915 \u092A\u0930\u0940\u0915\u094D\u0937\u093E \u0939\u0948\u0964"),
+                                                   QString::fromUtf8("\u0939\u093F\u0928\u094D\u0926\u0940 \u092E\u0947\u0902 "
+                                                                     "\u0915\u093F\u0924\u093E\u092C \u0914\u0930 \u0936\u094D\u0930\u0940 \u0915\u0943\u092A\u093E\u0964")};
+        QTest::newRow("bengali and tamil split vowels")
+                << QStringLiteral("Chapter One")
+                << QStringList{QString::fromUtf8("\u0995\u09CB\u09A5\u09BE\u09AF\u09BC \u09AC\u09BE\u0982\u09B2\u09BE \u09AD\u09BE\u09B7\u09BE "
+                                                 "\u09AC\u09C8\u09A0\u0995"),
+                               QString::fromUtf8("\u0B95\u0BCA\u0BA3\u0BCD\u0B9F\u0BC1 \u0BA4\u0BAE\u0BBF\u0BB4\u0BCD "
+                                                 "\u0BAE\u0BCA\u0BB4\u0BBF \u0BAA\u0BCB\u0BA9\u0BBE\u0BB2\u0BCD")};
         QTest::newRow("thai") << QStringLiteral("Chapter One")
                               << QStringList{QString::fromUtf8("\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35\u0E0A\u0E32\u0E27\u0E42\u0E25\u0E01 "
-                                                               "\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22")};
+                                                               "\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22"),
+                                             QString::fromUtf8("\u0E19\u0E49\u0E33\u0E02\u0E2D\u0E07\u0E04\u0E38\u0E13\u0E17\u0E33"
+                                                               "\u0E43\u0E2B\u0E49\u0E40\u0E23\u0E32\u0E14\u0E35\u0E43\u0E08\u0E21\u0E32\u0E01")};
+        QTest::newRow("lao, khmer, myanmar")
+                << QStringLiteral("Chapter One")
+                << QStringList{QString::fromUtf8("\u0E9E\u0EB2\u0EAA\u0EB2\u0EA5\u0EB2\u0EA7\u0EC0\u0E9B\u0EB1\u0E99"
+                                                 "\u0E9E\u0EB2\u0EAA\u0EB2\u0E97\u0EB5\u0EC8\u0EAA\u0EA7\u0E8D\u0E87\u0EB2\u0EA1"),
+                               QString::fromUtf8("\u1797\u17B6\u179F\u17B6\u1781\u17D2\u1798\u17C2\u179A\u1782\u17BA"
+                                                 "\u1787\u17B6\u1797\u17B6\u179F\u17B6\u1795\u17D2\u179B\u17BC\u179C\u1780\u17B6\u179A"),
+                               QString::fromUtf8("\u1019\u103C\u1014\u103A\u1019\u102C\u1018\u102C\u101E\u102C"
+                                                 "\u1005\u1000\u102C\u1038\u101E\u100A\u103A")};
         QTest::newRow("emoji") << QStringLiteral("Chapter One")
-                               << QStringList{QString::fromUtf8("A smile \U0001F600, a crab \U0001F980 and a rocket \U0001F680.")};
+                               << QStringList{QString::fromUtf8("A smile \U0001F600, a crab \U0001F980 and a rocket \U0001F680."),
+                                              QString::fromUtf8("A family \U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466 "
+                                                                "and a keycap 1\uFE0F\u20E3 here.")};
         QTest::newRow("georgian first letter") << QStringLiteral("Chapter One")
                                                << QStringList{QString::fromUtf8("\u10D2\u10D0\u10DB\u10D0\u10E0\u10EF\u10DD\u10D1\u10D0 "
                                                                                 "\u10DB\u10E1\u10DD\u10E4\u10DA\u10D8\u10DD")};
@@ -524,9 +538,13 @@ private slots:
     }
     void everyScriptCopiesBack()
     {
-        // Each line of the book comes back from the real PDF, through
-        // poppler and through mupdf, as written; no stand-in, every font
-        // embedded with its map.
+        // Each line of the book comes back from the real PDF as written:
+        // through mupdf and pdftotext -raw (which keep the page's order) its
+        // characters in the order they were typed, through pdftotext's
+        // reading order every word whole and as written; no reader gives a
+        // character the author did not type (no word joiner, no replacement
+        // character), a joined emoji sequence keeps its joiners; no
+        // stand-in, every font embedded with its map.
         QFETCH(QString, heading);
         QFETCH(QStringList, lines);
         const QString book = QStringLiteral("The Test Book\n\nby Some Author") + kChapter + heading + QStringLiteral("\n\n")
@@ -540,34 +558,143 @@ private slots:
         const Extracted body = extract(t.pdf, t.bodyPages);
         const Extracted all = extract(t.pdf, t.result.state.mypagecount);
         QVERIFY2(body.error.isEmpty() && all.error.isEmpty(), qPrintable(body.error + all.error));
-        static const QRegularExpression points(QStringLiteral("[\\x{0591}-\\x{05C7}]"));
-        for (const QString &line : lines + QStringList{heading}) {
-            // pdftotext -raw takes a point of a Hebrew letter set right to
-            // left for a word of its own: it gives the characters, not the
-            // words (mutool, below, gives the words).
-            if (line.contains(points))
-                QVERIFY2(holdsTheCharacters(line, body.poppler), qPrintable(line + QStringLiteral("\n--- pdftotext -raw:\n") + body.poppler));
-            else
-                QVERIFY2(readsBack(line, body.poppler), qPrintable(line + QStringLiteral("\n--- pdftotext -raw:\n") + body.poppler));
-            QVERIFY2(readsBack(line, body.mupdf), qPrintable(line + QStringLiteral("\n--- mutool:\n") + body.mupdf));
-        }
-        // Numbers read left to right also among right-to-left words: they
-        // stand on the line as written (mupdf gives a line as it stands).
-        static const QRegularExpression number(QStringLiteral("[\\x{0660}-\\x{0669}0-9.]{2,}"));
-        for (const QString &line : lines)
-            for (auto it = number.globalMatch(line); it.hasNext();) {
-                const QString n = it.next().captured();
-                QVERIFY2(body.mupdf.contains(n), qPrintable(n + QStringLiteral("\n--- mutool:\n") + body.mupdf));
+        for (const QString *text : {&all.poppler, &all.popplerLayout, &all.mupdf})
+            QVERIFY2(noStrayCharacters(*text), qPrintable(*text));
+        static const QRegularExpression rightToLeft(QStringLiteral("[\\x{0590}-\\x{08FF}]"));
+        const QStringList every = lines + QStringList{heading};
+        for (const QString &line : every) {
+            // mutool: the line as written, blanks included (it may begin a
+            // new line where a right-to-left line turns to Latin).
+            QVERIFY2(exactly(line, body.mupdf), qPrintable(line + QStringLiteral("\n--- mutool:\n") + body.mupdf));
+            // pdftotext -raw: the characters in the order typed, a
+            // left-to-right line exactly (where a line changes direction it
+            // begins a new one, and a drop capital stands apart).
+            QVERIFY2(inOrder(line, body.poppler), qPrintable(line + QStringLiteral("\n--- pdftotext -raw:\n") + body.poppler));
+            if (line.contains(rightToLeft))
+                QVERIFY2(wordsAsWritten(line, body.poppler), qPrintable(line + QStringLiteral("\n--- pdftotext -raw:\n") + body.poppler));
+            else if (&line != &every.first())
+                QVERIFY2(exactly(line, body.poppler), qPrintable(line + QStringLiteral("\n--- pdftotext -raw:\n") + body.poppler));
+            // pdftotext's reading order: every word whole and as written (it
+            // orders a line that changes direction by its own guess of the
+            // line's direction, and gives a drop capital apart from its
+            // word: the first paragraph is read from its second word).
+            const QString read = &line == &every.first() ? line.section(u' ', 1) : line;
+            QVERIFY2(inOrder(read, body.popplerLayout) || wordsAsWritten(read, body.popplerLayout),
+                     qPrintable(line + QStringLiteral("\n--- pdftotext:\n") + body.popplerLayout));
+            // An emoji sequence joined by U+200D comes back joined.
+            static const QRegularExpression joined(QStringLiteral("\\S+\u200D\\S+"));
+            for (auto it = joined.globalMatch(line); it.hasNext();) {
+                const QString sequence = it.next().captured();
+                for (const QString *text : {&body.poppler, &body.popplerLayout, &body.mupdf})
+                    QVERIFY2(text->contains(sequence), qPrintable(*text));
             }
+        }
+        // On the contents page the dots stand between a title and its page
+        // number, whichever way the title reads: the number at the line's
+        // start edge (the right one for a right-to-left title).
+        const pdfwords::Page &contentsPage = t.book.pages[t.bodyPages];
+        QMap<int, QVector<pdfwords::Word>> entries;
+        for (const pdfwords::Word &w : contentsPage.words)
+            if (w.box.top() > 95 && w.box.bottom() < contentsPage.height - 30)
+                entries[qRound(w.box.center().y())] << w;
+        QCOMPARE(entries.size(), 2);
+        static const QRegularExpression leftToRight(QStringLiteral("^\\d+\\.\\.\\.[^.\\d]")), rightToLeftEntry(QStringLiteral("[^.\\d]\\.\\.\\.\\d+$"));
+        for (QVector<pdfwords::Word> entry : std::as_const(entries)) {
+            std::sort(entry.begin(), entry.end(), [](const pdfwords::Word &a, const pdfwords::Word &b) { return a.box.left() < b.box.left(); });
+            QString standing;
+            for (const pdfwords::Word &w : entry)
+                standing += w.text;
+            QVERIFY2(standing.contains(rightToLeft) ? standing.contains(rightToLeftEntry) : standing.contains(leftToRight), qPrintable(standing));
+        }
         // The contents line of the heading, in the contents' italic.
-        const QString contents = all.poppler.section(u'\f', t.bodyPages);
         static const QRegularExpression entryPage(QStringLiteral("\\d+\\.\\.\\."));
-        QVERIFY2(readsBack(heading, QString(contents).replace(entryPage, QStringLiteral(" "))), qPrintable(contents));
-        QVERIFY2(readsBack(heading, all.mupdf.section(u'\f', t.bodyPages).replace(entryPage, QStringLiteral(" "))), qPrintable(all.mupdf));
+        const QString contents = all.poppler.section(u'\f', t.bodyPages).replace(entryPage, QStringLiteral(" "));
+        QVERIFY2(inOrder(heading, contents), qPrintable(contents));
+        QVERIFY2(inOrder(heading, all.mupdf.section(u'\f', t.bodyPages).replace(entryPage, QStringLiteral(" "))), qPrintable(all.mupdf));
         QString error;
         for (const pdfwords::Font &f : pdfwords::fonts(t.pdf, &error))
             QVERIFY2(f.embedded && f.subset && f.unicode, qPrintable(f.name));
         QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    void dropCapitalsAreTheFirstClusterAsTyped_data()
+    {
+        QTest::addColumn<QString>("first");    // the chapter's first paragraph
+        QTest::addColumn<QString>("reads");    // how the paragraph copies back
+        QTest::addColumn<double>("widest");   // the drop capital's widest
+        QTest::newRow("fi ligature") << QString::fromUtf8("\uFB01ne words") << QStringLiteral("Fine words") << 40.0;
+        QTest::newRow("dz digraph") << QString::fromUtf8("\u01C6ungla here") << QString::fromUtf8("\u01C5ungla here") << 60.0;
+        QTest::newRow("sharp s") << QString::fromUtf8("\u00DFtra\u00DFe") << QString::fromUtf8("\u00DFtra\u00DFe") << 40.0;
+        QTest::newRow("emoji family") << QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466 at home")
+                                      << QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466 at home") << 60.0;
+        QTest::newRow("keycap") << QString::fromUtf8("1\uFE0F\u20E3 first") << QString::fromUtf8("1\uFE0F\u20E3 first") << 60.0;
+    }
+    void dropCapitalsAreTheFirstClusterAsTyped()
+    {
+        // The first grapheme cluster as typed, whole, in title case where
+        // it has one: the paragraph copies back as typed (a ligature of
+        // letters as its letters), and an emoji sequence is no wider than
+        // one picture at the drop capital's size.
+        QFETCH(QString, first);
+        QFETCH(QString, reads);
+        QFETCH(double, widest);
+        const QString book = QStringLiteral("The Test Book\n\nby Some Author") + kChapter + QStringLiteral("Chapter One\n\n") + first
+                             + QStringLiteral("\n\n") + paragraph(0, 10);
+        const Typeset t = typesetBook(book, folder());
+        QVERIFY2(t.book.error.isEmpty(), qPrintable(t.book.error));
+        QVERIFY2(t.result.told.isEmpty(), qPrintable(t.result.told.join(u'\n')));
+        const Extracted body = extract(t.pdf, t.bodyPages);
+        QVERIFY2(exactly(reads, body.mupdf), qPrintable(body.mupdf));
+        QVERIFY2(inOrder(reads, body.poppler), qPrintable(body.poppler));
+        // The drop capital: the first word at the left edge of the text
+        // column below the chapter's heading.
+        const pdfwords::Page &page = t.book.pages[1];
+        const pdfwords::Word *capital = nullptr;
+        for (const pdfwords::Word &w : page.words)
+            if (qAbs(w.box.left() - 50) < 0.5 && w.box.top() > 110 && (!capital || w.box.top() < capital->box.top()))
+                capital = &w;
+        QVERIFY(capital);
+        QVERIFY2(capital->box.width() <= widest, qPrintable(QStringLiteral("%1 is %2 wide").arg(capital->text).arg(capital->box.width())));
+    }
+
+    void rightToLeftListItemsRunFromTheRight()
+    {
+        // A Hebrew list's items read right to left: each bullet (copied back
+        // as the circle it shows) stands right of its item's words, a tab
+        // in from the right edge of the text column; a Latin list beside it
+        // keeps its bullets at the left.
+        const QString hebrew = QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD");
+        const QString book = QStringLiteral("The Test Book\n\nby Some Author") + kChapter + QStringLiteral("Chapter One\n\n")
+                             + QStringLiteral(" * ") + hebrew + QStringLiteral("\n * ") + hebrew + QStringLiteral(" 42\n\n")
+                             + QStringLiteral(" * first item\n * second item\n\n") + paragraph(0, 20);
+        const Typeset t = typesetBook(book, folder());
+        QVERIFY2(t.book.error.isEmpty(), qPrintable(t.book.error));
+        const pdfwords::Page &page = t.book.pages[1];
+        int rtl = 0, ltr = 0;
+        for (const pdfwords::Word &bullet : page.words) {
+            if (bullet.text != QString(QChar(0x25CF)))
+                continue;
+            bool hebrewLine = false;
+            for (const pdfwords::Word &w : page.words) {
+                if (&w == &bullet || qAbs(w.box.center().y() - bullet.box.center().y()) > 3 || w.box.left() < 50 || w.text == u"::")
+                    continue;
+                if (w.text.contains(QRegularExpression(QStringLiteral("[\\x{05D0}-\\x{05EA}]")))) {
+                    hebrewLine = true;
+                    QVERIFY2(w.box.right() <= bullet.box.left() + 0.01, qPrintable(w.text));
+                } else if (w.text.contains(QStringLiteral("item"))) {
+                    QVERIFY2(w.box.left() >= bullet.box.right() - 0.01, qPrintable(w.text));
+                }
+            }
+            if (hebrewLine) {
+                ++rtl;
+                QVERIFY2(qAbs(bullet.box.right() - (page.width - 50 - 24)) < 1, qPrintable(QString::number(bullet.box.right())));
+            } else {
+                ++ltr;
+                QVERIFY2(qAbs(bullet.box.left() - (50 + 24)) < 1, qPrintable(QString::number(bullet.box.left())));
+            }
+        }
+        QCOMPARE(rtl, 2);
+        QCOMPARE(ltr, 2);
     }
 
     void picturesStandBesideTheirText_data()

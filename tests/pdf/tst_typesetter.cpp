@@ -249,32 +249,55 @@ private slots:
     void dropCap_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("held");     // whether a font holds the upper case
+        QTest::addColumn<bool>("held");     // whether a font holds the title case
         QTest::addColumn<QString>("capital");  // "": no drop capital
+        QTest::addColumn<double>("size");
         QTest::addColumn<QString>("rest");
-        QTest::newRow("latin") << "it was.\n" << true << "I" << "t was.\n";
-        QTest::newRow("accent in one character") << "\u00E9t\u00E9\n" << true << "\u00C9" << "t\u00E9\n";
-        QTest::newRow("accent as a mark") << "e\u0301te\u0301\n" << true << "E\u0301" << "te\u0301\n";
-        QTest::newRow("escaped backslash") << "\\\\x\n" << true << "\\\\" << "x\n";
-        QTest::newRow("greek") << "\u03B1\u03C1\u03C7\u03AE\n" << true << "\u0391" << "\u03C1\u03C7\u03AE\n";
-        QTest::newRow("no font for the upper case") << "it was.\n" << false << "i" << "t was.\n";
-        QTest::newRow("georgian stays as typed") << "\u10D2\u10D0\u10DB\n" << true << "\u10D2" << "\u10D0\u10DB\n";
-        QTest::newRow("hebrew with points") << "\u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\n" << true << "" << "";
-        QTest::newRow("arabic") << "\u0644\u0627\u062E\u062A\u0628\u0627\u0631\n" << true << "" << "";
-        QTest::newRow("devanagari") << "\u0928\u092E\u0938\u094D\u0924\u0947\n" << true << "" << "";
-        QTest::newRow("thai") << "\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35\n" << true << "" << "";
+        QTest::newRow("latin") << "it was.\n" << true << "I" << 45.0 << "t was.\n";
+        QTest::newRow("accent in one character") << "\u00E9t\u00E9\n" << true << "\u00C9" << 45.0 << "t\u00E9\n";
+        QTest::newRow("accent as a mark") << "e\u0301te\u0301\n" << true << "E\u0301" << 45.0 << "te\u0301\n";
+        QTest::newRow("escaped backslash") << "\\\\x\n" << true << "\\\\" << 45.0 << "x\n";
+        QTest::newRow("greek") << "\u03B1\u03C1\u03C7\u03AE\n" << true << "\u0391" << 45.0 << "\u03C1\u03C7\u03AE\n";
+        QTest::newRow("no font for the title case") << "it was.\n" << false << "i" << 45.0 << "t was.\n";
+        // Title case, not upper case; one letter stays one letter.
+        QTest::newRow("dz digraph in title case") << "\u01C6ungla\n" << true << "\u01C5" << 45.0 << "ungla\n";
+        QTest::newRow("sharp s stays one letter") << "\u00DFe\n" << true << "\u00DF" << 45.0 << "e\n";
+        QTest::newRow("fi ligature: F, then i") << "\uFB01ne day\n" << true << "F" << 45.0 << "ine day\n";
+        QTest::newRow("ffl ligature") << "\uFB04uff\n" << true << "F" << 45.0 << "fluff\n";
+        QTest::newRow("georgian stays as typed") << "\u10D2\u10D0\u10DB\n" << true << "\u10D2" << 45.0 << "\u10D0\u10DB\n";
+        // An emoji sequence whole; four pictures side by side are set at a
+        // quarter of the size, as wide as one.
+        QTest::newRow("emoji family") << QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466 us\n") << true
+                                      << QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466") << 11.25 << " us\n";
+        QTest::newRow("keycap") << QString::fromUtf8("1\uFE0F\u20E3 first\n") << true << QString::fromUtf8("1\uFE0F\u20E3") << 45.0
+                                << " first\n";
+        QTest::newRow("hebrew with points") << "\u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\n" << true << "" << 45.0 << "";
+        QTest::newRow("arabic") << "\u0644\u0627\u062E\u062A\u0628\u0627\u0631\n" << true << "" << 45.0 << "";
+        QTest::newRow("devanagari") << "\u0928\u092E\u0938\u094D\u0924\u0947\n" << true << "" << 45.0 << "";
+        QTest::newRow("thai") << "\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35\n" << true << "" << 45.0 << "";
     }
     void dropCap()
     {
         QFETCH(QString, text);
         QFETCH(bool, held);
         QFETCH(QString, capital);
+        QFETCH(double, size);
         QFETCH(QString, rest);
-        const QString dropped = typeset::dropCap(text, 10.5, 12, [held](const QString &) { return held; });
+        typeset::DropCapFonts fonts;
+        fonts.held = [held](const QString &) { return held; };
+        // Every picture (a character outside the BMP) is 1 wide, all else
+        // nothing: no font joins them.
+        fonts.width = [](const QString &t) {
+            double w = 0;
+            for (const char32_t c : t.toUcs4())
+                w += c > 0xFFFF ? 1 : 0;
+            return w;
+        };
+        const QString dropped = typeset::dropCap(text, 10.5, 12, fonts);
         if (capital.isEmpty())
             QCOMPARE(dropped, text);
         else
-            QCOMPARE(dropped, QStringLiteral("\\FC[200]\\FS[45]") + capital + QStringLiteral("\\FC[0]\\FS[10.5]\\LD[12]") + rest);
+            QCOMPARE(dropped, QStringLiteral("\\FC[200]\\FS[%1]").arg(size) + capital + QStringLiteral("\\FC[0]\\FS[10.5]\\LD[12]") + rest);
     }
 
     void numberList()
@@ -528,6 +551,54 @@ private slots:
         QVERIFY(run.calls("WriteFText").contains(QStringLiteral("WriteFText(1, Chapter 1\n)")));
         QCOMPARE(w.count(QStringLiteral("\\FC[200]pfp\\FC[0]\n")), 3);
         QCOMPARE(w.filter(QStringLiteral("bh")).filter(QStringLiteral("\\FC[200]b")).size(), 0);
+    }
+
+    void everyRowIsLaidOutOnce_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("text");
+        const QString words = QStringLiteral("some words -- of a paragraph that runs over more than one line of the page");
+        QTest::newRow("paragraph") << "pop" << words;
+        QTest::newRow("first paragraph, drop capital") << "pfp" << words;
+        QTest::newRow("numbered list") << "bol" << " # one\n # two\n # three";
+        QTest::newRow("bulleted list") << "bla" << " * one\n * two\n + three";
+        QTest::newRow("quote") << "bbq" << " > one\n > two\n > three";
+        QTest::newRow("code") << "bct" << " ` x = 1\n ` y = 2";
+        QTest::newRow("centred") << "hr3" << words;
+        QTest::newRow("right") << "bar" << words;
+        QTest::newRow("empty block") << "mte" << "";
+    }
+    void everyRowIsLaidOutOnce()
+    {
+        // Measuring a row lays it out, and writing it places those lines:
+        // the text measured is the text written, with its alignment, and the
+        // kit lays it out once (its first line's height included).
+        QFETCH(QString, tag);
+        QFETCH(QString, text);
+        FakeRun run(table({{"bh1", " Book"}, {"pfp", "by me"}, {tag, text}, {"pop", "after"}}));
+        run.setter.begin(run.in);
+        run.setter.typesetRow(1);
+        run.setter.typesetRow(2);
+        const int layouts = run.setter.writer().LayoutsMade();
+        const qsizetype callsBefore = run.dev->calls.size();
+        run.setter.typesetRow(3);
+        QCOMPARE(run.setter.writer().LayoutsMade() - layouts, 1);
+        QString measured, written;
+        int measuredAlign = -1, writtenAlign = -1;
+        for (qsizetype i = callsBefore; i < run.dev->calls.size(); ++i) {
+            const PdfKitFakeDevice::Call &c = run.dev->calls[i];
+            if (c.op == u"GetFTextHeightEx") {
+                measured = c.args.last().toString();
+                measuredAlign = c.args[1].toInt();
+            } else if (c.op == u"WriteFText") {
+                written = c.args.last().toString();
+                writtenAlign = c.args[0].toInt();
+            }
+        }
+        if (typeset::writesText(tag)) {
+            QCOMPARE(written, measured);
+            QCOMPARE(writtenAlign, measuredAlign);
+        }
     }
 
     void measuredIsWritten()

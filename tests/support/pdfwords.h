@@ -183,7 +183,10 @@ inline QStringList overlaps(const Book &book)
 inline QString rawOrderFault(const QString &raw, const QStringList &bookWords,
                              const std::function<bool(const QString &)> &noise)
 {
-    const QStringList tokens = raw.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    // The direction embeddings poppler puts around right-to-left text print
+    // nothing: they are no part of the words.
+    const QString text = QString(raw).remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]")));
+    const QStringList tokens = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     int w = 0;
     QString rest = bookWords.value(0);
     for (int t = 0; t < tokens.size(); ++t) {
@@ -229,6 +232,7 @@ inline QStringList bookWords(const std::vector<qxm::BlockRow> &rows)
         QString text = rows[r][qxm::glbccell2];
         text.replace(QLatin1String("&lt;"), QLatin1String("<"));
         text.replace(QLatin1String("--"), QString(QChar(0x2014)));
+        text.replace(QChar(0xA0), u' ');  // poppler gives a no-break space as a blank
         out << text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     }
     return out;
