@@ -271,6 +271,11 @@ std::unique_ptr<Window1> windowFor(const TestServer &server)
 {
     auto w = bookfixture::openShown(kBook);
     w->uploadEndpoint = server.url();
+    // The start-up passes that light the strip and dim it again are over
+    // before the upload, whose answer dims the upload button.
+    if (!testenv::waitFor([&w] { return w->timerenabledfalse->mode() == 0; }, testenv::kStateBound,
+                          "the start-up enabling pass"))
+        return nullptr;
     return w;
 }
 
@@ -468,6 +473,7 @@ private slots:
         TestServer server;
         server.answer = "<a href=https://up.example/b/7 target=_blank>your book</a>";
         auto w = windowFor(server);
+        QVERIFY(w);
         const QString text = QString("a+b & c=d %20 é\n\nline");
         w->TextArea1->setText(text);
         w->uploadbutton->setEnabled(true);
@@ -532,6 +538,7 @@ private slots:
         server.extraHeaders = headers;
         server.answer = answer;
         auto w = windowFor(server);
+        QVERIFY(w);
         const QString before = w->windowTitle();
         QVERIFY(w->_stuffuniverse_Action());
         QVERIFY(bookfixture::uploadDone(*w));
@@ -622,6 +629,7 @@ private slots:
         TestServer server;
         server.answer = "<a href=https://up.example/c target=x>";
         auto w = windowFor(server);
+        QVERIFY(w);
         w->chaptermenu->setMenuValue(3);
         QVERIFY(w->_StuffShowOneChapter_Action());
         const QString chapter = w->TextArea1->text();
@@ -644,6 +652,7 @@ private slots:
         TestServer server;
         server.silent = true;
         auto w = windowFor(server);
+        QVERIFY(w);
         w->uploadBoundMs = 5000;
         w->TextArea1->setText("the text as it was");
         QElapsedTimer t;
@@ -690,6 +699,7 @@ private slots:
         server.delayMs = 2000;
         server.held = true;
         auto w = windowFor(server);
+        QVERIFY(w);
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get(), testenv::kProgramBound));
         QVERIFY(bookfixture::settled(*w));
@@ -761,6 +771,7 @@ private slots:
         server.held = true;
         server.answer = "<a href=https://up.example/late target=x>";
         auto w = windowFor(server);
+        QVERIFY(w);
         w->doupload();
         QVERIFY(testenv::waitFor([&] { return server.requests.size() == 1; }, testenv::kStateBound, "the post"));
         Notifier::instance().clearLog();
@@ -780,6 +791,7 @@ private slots:
     {
         TestServer server;
         auto w = windowFor(server);
+        QVERIFY(w);
         w->uploadEndpoint = "http://books.example.org/vaxo/simple.py";
         w->doupload();
         QVERIFY(bookfixture::uploadDone(*w));
@@ -796,6 +808,7 @@ private slots:
     {
         TestServer server;
         auto w = windowFor(server);
+        QVERIFY(w);
         w->uploadEndpoint = server.url().replace("http://", "https://");
         w->uploadBoundMs = 2000;
         w->doupload();
@@ -825,6 +838,7 @@ private slots:
             QDesktopServices::setUrlHandler(scheme, &catcher, "open");
         TestServer server;
         auto w = windowFor(server);
+        QVERIFY(w);
         w->gurl = link;
         w->showurl->setVisible(true);
         w->showurl->setEnabled(true);
