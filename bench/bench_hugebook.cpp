@@ -470,8 +470,8 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
         await("the two saves", [&] { return !w.bookFile().busy() && benchwindow::rendered(w, second); });
     }
 
-    // One chapter and back after an edit in it: the split, then the join
-    // and its save. The hold is the longest of the steps and the stalls
+    // One chapter and back after an edit in it, a second later: the split,
+    // then the join and its save. The hold is the longest of the steps and the stalls
     // until the save is told and written.
     saveStalls.start();
     w.chaptermenu->setMenuValue(std::min(3, w.chaptermenu->rowCount() - 1));
@@ -479,6 +479,9 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     QTextCursor inChapter(w.TextArea1->document());
     inChapter.movePosition(QTextCursor::End);
     inChapter.insertText(QStringLiteral(" z"));
+    // The author's pause before going back (the window's work meanwhile
+    // counts in the hold).
+    BenchHome::settle(1000);
     const double allMs = step([&] { w.dooneorall(QStringLiteral("all")); });
     await("the save of the join", [&] { return !w.bookFile().busy(); });
     saveStalls.stop();

@@ -46,7 +46,14 @@ QStringList splitBook(const QString &text, const QString &eol)
     return out;
 }
 
-QString joinBook(const QStringList &chapters, const QString &eol)
+QString roomFor(qsizetype characters)
+{
+    QString room(characters, u' ');
+    room.truncate(0);
+    return room;
+}
+
+QString joinBook(const QStringList &chapters, const QString &eol, QString room)
 {
     // Made in one piece: the blank, then the join without the white space
     // at its ends (a huge book is not copied three times over).
@@ -55,7 +62,12 @@ QString joinBook(const QStringList &chapters, const QString &eol)
     for (const QString &c : chapters)
         size += c.size() + e6.size();
     QString out;
-    out.reserve(size);
+    if (room.capacity() >= size && room.isDetached()) {
+        out = std::move(room);
+        out.truncate(0);
+    } else {
+        out.reserve(size);
+    }
     out += u' ';
     for (qsizetype k = 0; k < chapters.size(); ++k) {
         if (k > 0)

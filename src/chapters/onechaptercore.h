@@ -18,8 +18,14 @@ namespace onechapter {
 QStringList splitBook(const QString &text, const QString &eol);
 
 // The whole book from its chapters: one blank, then all elements joined
-// with E6 (element 0 and the last one included) and trimmed.
-QString joinBook(const QStringList &chapters, const QString &eol);
+// with E6 (element 0 and the last one included) and trimmed. Made in room
+// when it is large enough (its memory is written over, not asked for
+// anew: for a huge book, memory made ready beforehand on a worker).
+QString joinBook(const QStringList &chapters, const QString &eol, QString room = {});
+
+// Room for a join of about this many characters, every page of it touched
+// (meant to be made on a worker).
+QString roomFor(qsizetype characters);
 
 // Where each section of the chapter index begins in `text`, as positions
 // of `text`: the index's rule (one blank before the trimmed text, blanks

@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QtConcurrent>
 
 #include <algorithm>
 #include <utility>
@@ -89,6 +90,8 @@ void Window1::dooneorall(const QString &mode)
         if (geol.size() == 1) {
             m_wholeDocument = TextArea1->swapDocument(TextArea1->newDocument());
             m_wholeDocumentText = whole;
+            // Room for the way back, the book's length and some.
+            m_joinRoom = QtConcurrent::run(&onechapter::roomFor, whole.size() + whole.size() / 16 + 4096);
         }
         gloading = 1;
         editing::textReset(TextArea1, gchapters[gshownchapter]);
@@ -101,7 +104,12 @@ void Window1::dooneorall(const QString &mode)
 
     gallorone = QStringLiteral("all");
     const QString before = gwhole;
-    gwhole = onechapter::joinBook(gchapters, geol);
+    // The room made at the way in, when it is ready (never waited for).
+    QString room;
+    if (m_joinRoom.isValid() && m_joinRoom.isFinished() && m_joinRoom.resultCount() > 0)
+        room = m_joinRoom.takeResult();
+    m_joinRoom = {};
+    gwhole = onechapter::joinBook(gchapters, geol, std::move(room));
     // Exact: a change of letter case is a change, and is saved.
     const bool changed = gwhole != before;
     speak(changed ? QStringLiteral("chapters were changed") : QStringLiteral("same"));
@@ -158,6 +166,9 @@ void Window1::putBackWholeBook(const QString &text)
         c.insertText(text.mid(prefix, text.size() - suffix - prefix), plain);
         c.endEditBlock();
     }
+    // The editor holds the join as it stands: read back it would be read
+    // whole once more.
+    TextArea1->knowText(text);
     d->clearUndoRedoStacks();
     TextArea1->setTextCursor(QTextCursor(d));
     TextArea1->setCurrentCharFormat(plain);

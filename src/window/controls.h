@@ -249,6 +249,10 @@ public:
     // unless set otherwise). setText takes "\r\n", "\r" and "\n" as
     // paragraph breaks and leaves the caret at the start.
     QString text() const;
+    // Tells the area that its document holds exactly this text, as typed
+    // in (each "\n" or "\r" a paragraph break), so that text() need not
+    // read a huge document again; ignored when the lengths disagree.
+    void knowText(const QString &text);
     void setText(const QString &text);
     QString lineEnd() const { return m_lineEnd; }
     void setLineEnd(const QString &eol)

@@ -2,6 +2,8 @@
 
 #include "window/controls.h"
 
+#include <algorithm>
+
 #include "kits/spacedtextlayout.h"
 
 #include "editing/charwatch.h"
@@ -161,6 +163,30 @@ QString TextArea::text() const
     m_textLength = document()->characterCount();
     m_textKnown = true;
     return t;
+}
+
+void TextArea::knowText(const QString &text)
+{
+    if (m_lineEnd.size() != 1 || document()->characterCount() != text.size() + 1)
+        return;
+    // What the document makes a paragraph break (and the line separator)
+    // reads as the line end, one character for one.
+    const QChar eol = m_lineEnd.at(0);
+    const auto isBreak = [eol](QChar ch) {
+        return ch != eol
+               && (ch == u'\n' || ch == u'\r' || ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator
+                   || ch == QChar(0xfdd0) || ch == QChar(0xfdd1));
+    };
+    QString t = text;
+    if (std::any_of(text.cbegin(), text.cend(), isBreak)) {
+        for (QChar &ch : t) {
+            if (isBreak(ch))
+                ch = eol;
+        }
+    }
+    m_text = t;
+    m_textLength = document()->characterCount();
+    m_textKnown = true;
 }
 
 void TextArea::spaceBlock(QTextCursor &c) const

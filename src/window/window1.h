@@ -22,6 +22,7 @@
 #include "window/layoutcore.h"
 #include "window/window1state.h"
 
+#include <QFuture>
 #include <QMainWindow>
 
 #include <array>
@@ -331,6 +332,10 @@ public:
     // put back (edited where the join differs) on leaving.
     std::unique_ptr<QTextDocument> m_wholeDocument;
     QString m_wholeDocumentText;
+    // Memory for the book joined again at the way back, made ready on a
+    // worker at the way in (fresh memory for a huge book takes long to
+    // come, and the way back is taken on the window's thread).
+    QFuture<QString> m_joinRoom;
     void putBackWholeBook(const QString &text);
 
     // ===== Markup conversion

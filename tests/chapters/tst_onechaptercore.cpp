@@ -49,6 +49,11 @@ private slots:
         const QStringList chapters{"Prologue", " A", "B", "tail"};
         QCOMPARE(onechapter::joinBook(chapters, E), " Prologue" + six + " A" + six + "B" + six + "tail");
         QCOMPARE(onechapter::joinBook({"", " A", "", "B", ""}, E), " A" + six + six + "B");
+        // Made in room given for it, or anew where the room is too small:
+        // the same book either way.
+        const QString joined = " Prologue" + six + " A" + six + "B" + six + "tail";
+        for (qsizetype room : {qsizetype(0), qsizetype(5), joined.size() + 1, qsizetype(1000)})
+            QCOMPARE(onechapter::joinBook(chapters, E, onechapter::roomFor(room)), joined);
     }
 
     // Rows count sections (five line ends), elements count chapters (six):

@@ -671,6 +671,32 @@ private slots:
                      qPrintable(QStringLiteral("%1 against %2").arg(spaced[i]).arg(single[i])));
     }
 
+    // A text the area is told it holds reads back as the area would read
+    // its document itself; a told text of another length (a "\r\n" the
+    // document made one break) is not taken.
+    void knownTextReadsAsTheDocument_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("lineEnd");
+        QTest::newRow("plain") << QStringLiteral("one\ntwo\n\nthree") << QStringLiteral("\n");
+        QTest::newRow("every break the document knows")
+            << QStringLiteral("a\rb\u2028c\u2029d\ufdd0e\ufdd1f\ng") << QStringLiteral("\n");
+        QTest::newRow("another line end") << QStringLiteral("a\nb\rc") << QStringLiteral("\r");
+        QTest::newRow("a two-character break") << QStringLiteral("a\r\nb") << QStringLiteral("\n");
+    }
+    void knownTextReadsAsTheDocument()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, lineEnd);
+        TextArea area;
+        area.setLineEnd(lineEnd);
+        QTextCursor(area.document()).insertText(typed);
+        const QString read = area.text();
+        area.insertPlainText(QString());  // nothing changes; the area reads anew
+        area.knowText(typed);
+        QCOMPARE(area.text(), read);
+    }
+
     // A text taller than Qt's rich-text layout can count (2^25 pixels in
     // 26.6 fixed point; a book of 100,000 short chapters in the editor) is
     // laid out with a positive height, scrolls to its middle and its end,
