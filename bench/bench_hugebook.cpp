@@ -487,8 +487,10 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     saveStalls.stop();
     const double switchHoldMs = std::max({oneMs, allMs, saveStalls.longest()});
 
-    // The memory once the previews have had the render's page (and the
-    // cross-check's reload 3 s after it).
+    // The memory once the previews have had the render's page of the book
+    // as it now stands (and the cross-check's reload 3 s after it).
+    const QString joined = w.editorText();
+    await("the render of the join", [&] { return benchwindow::rendered(w, joined); });
     BenchHome::settle(4000);
     const benchmemory::Memory memory = benchmemory::now();
 

@@ -127,15 +127,16 @@ void Window1::writeDesktopCopy(std::function<QString()> page)
 void Window1::writeDesktopCopyOf(const QString &text)
 {
     // The page of exactly the text saved: the one a conversion made of it,
-    // or else one made for the copy alone, on the worker (in one-chapter
-    // mode the whole book as the save wrote it).
+    // or else one made for the copy alone, in its turn with the
+    // conversions (in one-chapter mode the whole book as the save wrote
+    // it): a huge book's pages are made one at a time.
     auto ofBook = [this](const BookPreview::Book &book) {
         writeDesktopCopy([page = book.page] { return page; });
     };
     if (gallorone != u"one" && preview()->whenMade(text, ofBook))
         return;
-    writeDesktopCopy([input = conversionInput(text), pageTemplate = pageTemplateText()] {
-        return BookPreview::makeNow(input, pageTemplate)->page;
+    writeDesktopCopy([page = preview()->pageLater(conversionInput(text), pageTemplateText())]() mutable {
+        return page.takeResult();
     });
 }
 

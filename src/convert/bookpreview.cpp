@@ -9,6 +9,7 @@
 #include "qxm/rendercheck.h"
 
 #include <QFutureWatcher>
+#include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -44,6 +45,7 @@ BookPreview::BookPreview(Parts parts, QObject *parent)
     , m_table(new BlockTable(this))
     , m_twin(new BlockTable(this))
 {
+    m_converter.setMaxThreadCount(1);
     m_book->rows = std::make_shared<Rows>();
     m_table->share(m_book->rows);
     m_table->setObjectName(QStringLiteral("lbctable"));
@@ -105,8 +107,42 @@ BookPreview::JobRef BookPreview::start(const qxm::ConvertInput &in, const QStrin
 {
     auto job = std::make_shared<Job>();
     job->input = in;
-    job->made = QtConcurrent::run([in, pageTemplate] { return make(in, pageTemplate, true); });
+    auto run = [in, pageTemplate, wanted = job->wanted] {
+        return wanted->load() ? make(in, pageTemplate, true) : Made{};
+    };
+    job->made = QtConcurrent::run(&m_converter, run);
     return job;
+}
+
+QFuture<QString> BookPreview::pageLater(const qxm::ConvertInput &in, const QString &pageTemplate)
+{
+    // Promised rather than run: a reader waiting for a job that has not
+    // begun would run it on its own thread, beside the one under way.
+    auto promise = std::make_shared<QPromise<QString>>();
+    QFuture<QString> page = promise->future();
+    promise->start();
+    m_converter.start([promise, in, pageTemplate] {
+        promise->addResult(make(in, pageTemplate, false).page);
+        promise->finish();
+    });
+    return page;
+}
+
+void BookPreview::drop(const JobRef &job)
+{
+    job->wanted->store(false);
+    if (job->watcher) {
+        job->watcher->deleteLater();
+        job->watcher = nullptr;
+    }
+    // Its book, when it is made, goes on a worker: a huge book's release
+    // would hold the window.
+    const qsizetype chars = job->input.text.size();
+    job->made.then(QtFuture::Launch::Async, [chars](QFuture<Made> done) {
+        if (done.resultCount() > 0)
+            (void)done.takeResult();
+        heap::giveBackAfter(chars);
+    });
 }
 
 void BookPreview::watch(const JobRef &job)
@@ -121,6 +157,8 @@ void BookPreview::watch(const JobRef &job)
 
 void BookPreview::convertAhead(const qxm::ConvertInput &in, const QString &pageTemplate)
 {
+    if (JobRef older = std::exchange(m_ahead, nullptr))
+        drop(older);
     m_ahead = start(in, pageTemplate);
 }
 
@@ -128,24 +166,21 @@ void BookPreview::convert(const qxm::ConvertInput &in, const QString &pageTempla
 {
     // A conversion started ahead for this very input is the one.
     JobRef ahead = std::exchange(m_ahead, nullptr);
-    JobRef job = ahead && ahead->input == in ? std::move(ahead) : start(in, pageTemplate);
+    JobRef job;
+    if (ahead && ahead->input == in) {
+        job = std::move(ahead);
+    } else {
+        if (ahead)
+            drop(ahead);
+        job = start(in, pageTemplate);
+    }
     // The conversion under way is superseded for the previews; the readers
     // waiting for it still get its book.
     if (JobRef older = std::exchange(m_state.converting, nullptr)) {
-        if (older->readers.empty()) {
-            older->watcher->deleteLater();
-            older->watcher = nullptr;
-            // Its book, when it is made, goes on a worker: a huge book's
-            // release would hold the window.
-            const qsizetype chars = older->input.text.size();
-            older->made.then(QtFuture::Launch::Async, [chars](QFuture<Made> done) {
-                if (done.resultCount() > 0)
-                    (void)done.takeResult();
-                heap::giveBackAfter(chars);
-            });
-        } else {
+        if (older->readers.empty())
+            drop(older);
+        else
             m_superseded.push_back(older);
-        }
     }
     m_state.converting = std::move(job);
     watch(m_state.converting);

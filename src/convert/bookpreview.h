@@ -55,6 +55,8 @@
 #include <QFuture>
 #include <QObject>
 
+#include <QThreadPool>
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -131,6 +133,9 @@ public:
     // The book of `in` made now, for one reader alone (the window waits);
     // the previews and the book kept stay as they are.
     static BookRef makeNow(const qxm::ConvertInput &in, const QString &pageTemplate);
+    // The page of `in`, made by the conversions' worker in its turn, for
+    // one reader alone (on a worker of its own, which may wait for it).
+    QFuture<QString> pageLater(const qxm::ConvertInput &in, const QString &pageTemplate);
 
     // Lets a book go on a worker: a huge book's release would hold the
     // window.
@@ -196,8 +201,14 @@ private:
         QFuture<Made> made;
         QFutureWatcher<Made> *watcher = nullptr;
         std::vector<std::function<void(const Book &)>> readers;
+        // Cleared when nobody wants the book any longer: a job that has not
+        // begun then makes nothing.
+        std::shared_ptr<std::atomic<bool>> wanted = std::make_shared<std::atomic<bool>>(true);
     };
     using JobRef = std::shared_ptr<Job>;
+    // A job nobody wants any longer: it makes nothing if it has not begun,
+    // and what it made goes on a worker.
+    static void drop(const JobRef &job);
     using StopRef = std::shared_ptr<std::atomic<bool>>;
     // What the render of the book kept gave for the cross-check.
     struct Rendered {
@@ -232,6 +243,10 @@ private:
     BlockTable *m_table = nullptr;
     BlockTable *m_twin = nullptr;
     JobRef m_ahead;                    // started ahead, not asked for yet
+    // The conversions' worker: one book is made at a time, in the order
+    // asked (each holds a huge book's page, table and index while it is
+    // made); the preview goes once the one under way has ended.
+    QThreadPool m_converter;
     std::vector<JobRef> m_superseded;  // superseded, with readers waiting for them
     std::vector<std::function<void()>> m_afterConversion;
     std::vector<std::function<void()>> m_afterIndex;

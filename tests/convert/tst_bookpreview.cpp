@@ -13,6 +13,8 @@
 #include "testbooks.h"
 #include "testenv.h"
 
+#include <QMutex>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTest>
 
@@ -205,6 +207,53 @@ private slots:
         QCOMPARE(m_host.steps.filter("rows of"), (QStringList{"rows of A Book (13)", "render's rows of A Book"}));
         QVERIFY(m_preview->page().contains("It went on."));
         QVERIFY(!m_preview->page().contains("old text"));
+        QCOMPARE(m_preview->book()->text, kBook);
+    }
+
+    // One book is made at a time: conversions asked while one is made
+    // wait for it, and one superseded before it began (nobody waiting for
+    // it) makes nothing. (Two or three huge books made side by side each
+    // held their page, table and index at once.)
+    void oneConversionAtATime()
+    {
+        QSemaphore hold;
+        std::atomic<bool> held = false;
+        QStringList made;  // written on the worker, read once it has ended
+        QMutex madeLock;
+        BookPreview::setMadeHook([&](const QString &text) {
+            {
+                const QMutexLocker lock(&madeLock);
+                made << text.section('\n', 0, 0).trimmed();
+            }
+            if (text.startsWith("Old Book")) {
+                held = true;
+                hold.acquire();
+            }
+        });
+        const auto unhook = qScopeGuard([&] {
+            hold.release(8);
+            BookPreview::setMadeHook({});
+        });
+        convert("Old Book\n\nold text\n");
+        QVERIFY(testenv::waitFor([&] { return held.load(); }, testenv::kStateBound, "the old book made"));
+        convert("Middle Book\n\nmiddle text\n");
+        bool read = false;
+        QVERIFY(m_preview->whenMade("Reader Book\n\nread\n", [&](const BookPreview::Book &) { read = true; }) ==
+                false);
+        convert("Reader Book\n\nread\n");
+        QVERIFY(m_preview->whenMade("Reader Book\n\nread\n", [&](const BookPreview::Book &) { read = true; }));
+        convert(kBook);
+        // The books asked for meanwhile wait for the one being made.
+        QTest::qWait(0);
+        {
+            const QMutexLocker lock(&madeLock);
+            QCOMPARE(made, QStringList{"Old Book"});
+        }
+        hold.release();
+        QVERIFY(settled());
+        QVERIFY(testenv::waitFor([&] { return read; }, testenv::kStateBound, "the reader's book"));
+        const QMutexLocker lock(&madeLock);
+        QCOMPARE(made, (QStringList{"Old Book", "Reader Book", "A Book"}));
         QCOMPARE(m_preview->book()->text, kBook);
     }
 
