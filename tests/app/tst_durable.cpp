@@ -109,6 +109,14 @@ QStringList temporaries(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression("\\.vaxo-\\d+-"));
 }
 
+// Waits for the run's next line; answers whether it is `line`.
+bool saysNext(QProcess &run, const QByteArray &line, const char *what)
+{
+    return testenv::waitFor([&] { return run.canReadLine() || run.state() == QProcess::NotRunning; },
+                            testenv::kProgramBound, what)
+           && run.readLine() == line;
+}
+
 // Starts this test again as the other run, with the variables given, and
 // waits for the line it says first.
 bool startOtherRun(QProcess &run, const QList<std::pair<const char *, QString>> &variables, const QByteArray &line)
@@ -118,11 +126,16 @@ bool startOtherRun(QProcess &run, const QList<std::pair<const char *, QString>> 
         env.insert(name, value);
     run.setProcessEnvironment(env);
     run.start(QCoreApplication::applicationFilePath(), QStringList{});
-    if (!run.waitForStarted(testenv::kProgramBound)
-        || !testenv::waitFor([&] { return run.canReadLine() || run.state() == QProcess::NotRunning; },
-                             testenv::kProgramBound, "the other run"))
-        return false;
-    return run.readLine() == line;
+    return run.waitForStarted(testenv::kProgramBound) && saysNext(run, line, "the other run");
+}
+
+// Sends the run a signal and holds that the run ends by it.
+void endBySignal(QProcess &run, int signal)
+{
+    QCOMPARE(::kill(pid_t(run.processId()), signal), 0);
+    QVERIFY(run.waitForFinished(testenv::kProgramBound));
+    QCOMPARE(run.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(run.exitCode(), signal);
 }
 }  // namespace
 
@@ -291,10 +304,9 @@ private slots:
         const QString away = folder + "-moved";
         if (moved)
             QVERIFY(QDir().rename(folder, away));
-        QCOMPARE(::kill(pid_t(run.processId()), signal), 0);
-        QVERIFY(run.waitForFinished(testenv::kProgramBound));
-        QCOMPARE(run.exitStatus(), QProcess::CrashExit);
-        QCOMPARE(run.exitCode(), signal);
+        endBySignal(run, signal);
+        if (QTest::currentTestFailed())
+            return;
         if (moved)
             QVERIFY(QDir().rename(away, folder));
 
@@ -345,13 +357,10 @@ private slots:
 
         QProcess run;
         QVERIFY(startOtherRun(run, {{kEditedRun, typed}, {kOutputRun, "1"}}, "edited\n"));
-        QVERIFY(testenv::waitFor([&] { return run.canReadLine() || run.state() == QProcess::NotRunning; },
-                                 testenv::kProgramBound, "the output run to begin"));
-        QCOMPARE(run.readLine(), QByteArray("output\n"));
-        QCOMPARE(::kill(pid_t(run.processId()), SIGTERM), 0);
-        QVERIFY(run.waitForFinished(testenv::kProgramBound));
-        QCOMPARE(run.exitStatus(), QProcess::CrashExit);
-        QCOMPARE(run.exitCode(), int(SIGTERM));
+        QVERIFY(saysNext(run, "output\n", "the output run to begin"));
+        endBySignal(run, SIGTERM);
+        if (QTest::currentTestFailed())
+            return;
 
         QCOMPARE(bytesOf(folder + "/howto-40.qxm"), book.toUtf8());
         const QStringList recovered = datedCopies(folder, "recovered");
@@ -539,13 +548,10 @@ private slots:
         const QString folder = bookfixture::prepare(kBook);
         QProcess run;
         QVERIFY(startOtherRun(run, {{kEditedRun, "Typed before the pause."}, {kBusyRun, "1"}}, "edited\n"));
-        QVERIFY(testenv::waitFor([&] { return run.canReadLine() || run.state() == QProcess::NotRunning; },
-                                 testenv::kProgramBound, "the busy window"));
-        QCOMPARE(run.readLine(), QByteArray("busy\n"));
-        QCOMPARE(::kill(pid_t(run.processId()), SIGTERM), 0);
-        QVERIFY(run.waitForFinished(testenv::kProgramBound));
-        QCOMPARE(run.exitStatus(), QProcess::CrashExit);
-        QCOMPARE(run.exitCode(), int(SIGTERM));
+        QVERIFY(saysNext(run, "busy\n", "the busy window"));
+        endBySignal(run, SIGTERM);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(bytesOf(folder + "/howto-40.qxm"), kBook.toUtf8());
         const QStringList recovered = datedCopies(folder, "recovered");
         QCOMPARE(recovered.size(), 1);
