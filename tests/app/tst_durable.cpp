@@ -129,6 +129,20 @@ bool startOtherRun(QProcess &run, const QList<std::pair<const char *, QString>> 
     return run.waitForStarted(testenv::kProgramBound) && saysNext(run, line, "the other run");
 }
 
+// A window on the test book after a first Output: its products stand on
+// the Desktop (none when the run did not end).
+std::unique_ptr<Window1> windowAfterAnOutput()
+{
+    bookfixture::prepare(kBook);
+    auto w = bookfixture::open();
+    if (!bookfixture::converted(*w))
+        return nullptr;
+    w->outputbutton->onAction();
+    if (!bookfixture::outputDone(*w))
+        return nullptr;
+    return w;
+}
+
 // Sends the run a signal and holds that the run ends by it.
 void endBySignal(QProcess &run, int signal)
 {
@@ -465,12 +479,9 @@ private slots:
     // is left; the other products are renewed.
     void failedOutputWriteKeepsTheEarlierProduct()
     {
-        bookfixture::prepare(kBook);
         const QString desktop = qEnvironmentVariable("HOME") + "/Desktop";
-        auto w = bookfixture::open();
-        QVERIFY(bookfixture::converted(*w));
-        w->outputbutton->onAction();
-        QVERIFY(bookfixture::outputDone(*w));
+        auto w = windowAfterAnOutput();
+        QVERIFY(w);
         bookfixture::writeBytes(desktop + "/howto-epub/cover-notes.txt", "the author's");
         const QMap<QString, QByteArray> epub = treeOf(desktop + "/howto-epub");
         QVERIFY(epub.contains("howto.ncx") && epub.contains("howto.opf") && epub.contains("META-INF/container.xml"));
@@ -500,14 +511,8 @@ private slots:
     // removes the hidden folder the killed run was writing.
     void killedOutputKeepsTheEarlierProducts()
     {
-        bookfixture::prepare(kBook);
         const QString desktop = qEnvironmentVariable("HOME") + "/Desktop";
-        {
-            auto w = bookfixture::open();
-            QVERIFY(bookfixture::converted(*w));
-            w->outputbutton->onAction();
-            QVERIFY(bookfixture::outputDone(*w));
-        }
+        QVERIFY(windowAfterAnOutput());
         QMap<QString, QMap<QString, QByteArray>> products;
         for (const QString &product : QStringList{"howto-epub", "howto-html5", "howto-mobi"})
             products.insert(product, treeOf(desktop + "/" + product));
