@@ -107,7 +107,10 @@ BookPreview::JobRef BookPreview::start(const qxm::ConvertInput &in, const QStrin
 {
     auto job = std::make_shared<Job>();
     job->input = in;
-    auto run = [in, pageTemplate, wanted = job->wanted] {
+    auto run = [in, pageTemplate, wanted = job->wanted, making = m_making] {
+        if (!wanted->load())
+            return Made{};
+        const std::lock_guard<std::mutex> turn(*making);
         return wanted->load() ? make(in, pageTemplate, true) : Made{};
     };
     job->made = QtConcurrent::run(&m_converter, run);
@@ -121,7 +124,8 @@ QFuture<QString> BookPreview::pageLater(const qxm::ConvertInput &in, const QStri
     auto promise = std::make_shared<QPromise<QString>>();
     QFuture<QString> page = promise->future();
     promise->start();
-    m_converter.start([promise, in, pageTemplate] {
+    m_converter.start([promise, in, pageTemplate, making = m_making] {
+        const std::lock_guard<std::mutex> turn(*making);
         promise->addResult(make(in, pageTemplate, false).page);
         promise->finish();
     });
@@ -338,7 +342,12 @@ void BookPreview::render()
     // the cross-check's comparison is made beside the render.
     in.table = m_book->rows;
     in.stop = m_state.rendering;
-    m.thread->start([this, in = std::move(in), stop = m_state.rendering]() mutable -> WindowThread::Delivery {
+    m.thread->start([this, in = std::move(in), stop = m_state.rendering,
+                     making = m_making]() mutable -> WindowThread::Delivery {
+        // A book being made (a Desktop copy's page, most often) is made
+        // first; a book asked for while this render runs does not wait for
+        // it (the render of an older text is stopped then).
+        { const std::lock_guard<std::mutex> turn(*making); }
         auto result = std::make_shared<render::Result>(render::run(in));
         if (result->stopped)
             return {};

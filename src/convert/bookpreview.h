@@ -58,6 +58,7 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <mutex>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -247,6 +248,9 @@ private:
     // asked (each holds a huge book's page, table and index while it is
     // made); the preview goes once the one under way has ended.
     QThreadPool m_converter;
+    // Held while a book is made: a render waits for it before it begins,
+    // so that a huge book's products are made one set at a time.
+    std::shared_ptr<std::mutex> m_making = std::make_shared<std::mutex>();
     std::vector<JobRef> m_superseded;  // superseded, with readers waiting for them
     std::vector<std::function<void()>> m_afterConversion;
     std::vector<std::function<void()>> m_afterIndex;
