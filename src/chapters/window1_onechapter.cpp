@@ -56,7 +56,9 @@ int chapterToShow(const Window1 &w, const QList<int> &sections)
 
 QList<int> Window1::sectionChaptersOf(const QStringList &chapters) const
 {
-    if (chapters.isSharedWith(m_oneChapterReady.chapters))
+    // Those prepared beside a conversion, when they are of these chapters
+    // (the book as saved was indexed so: equal, though not shared).
+    if (chapters.isSharedWith(m_oneChapterReady.chapters) || chapters == m_oneChapterReady.chapters)
         return m_oneChapterReady.sectionChapters;
     return onechapter::sectionChapters(chapters, geol);
 }
@@ -181,10 +183,7 @@ void Window1::backToChapter(const QStringList &book, int shown, int chosen)
     // row, or a row that no longer lies in the chapter shown) chosen, to
     // the chapter that was shown. Only title rows are ever chosen here, so
     // the positioning never switches the mode again.
-    // The book as saved was indexed beside its conversion: its chapters are
-    // those prepared then, unless an edit cut them otherwise.
-    const QList<int> sections = m_oneChapterReady.chapters == book ? m_oneChapterReady.sectionChapters
-                                                                   : onechapter::sectionChapters(book, geol);
+    const QList<int> sections = sectionChaptersOf(book);
     int row = chosen;
     if (!chapters::isTitleRow(row, chaptermenu->rowCount()) || onechapter::chapterOfRow(sections, row) != shown)
         row = onechapter::rowOfChapter(sections, shown);

@@ -1,6 +1,5 @@
 #include "convert/bookpreview.h"
 
-
 #include "kits/heap.h"
 #include "kits/letgo.h"
 #include "kits/modetimer.h"
@@ -143,8 +142,14 @@ void BookPreview::drop(const JobRef &job)
     // would hold the window.
     const qsizetype chars = job->input.text.size();
     job->made.then(QtFuture::Launch::Async, [chars](QFuture<Made> done) {
-        if (done.resultCount() > 0)
-            (void)done.takeResult();
+        if (done.resultCount() == 0)
+            return;
+        Made made = done.takeResult();
+        // A job dropped before it began made nothing to give back (the
+        // heap walk holds the allocator while it runs).
+        if (made.page.isEmpty())
+            return;
+        made = {};
         heap::giveBackAfter(chars);
     });
 }
