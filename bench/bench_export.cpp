@@ -44,7 +44,7 @@ int main(int argc, char **argv)
     w.gwhole = u' ' + book;
     w.dotimer1action(QStringLiteral("open line 76"));  // the index, then the conversion
     // The conversion runs on a worker: the run reads what it delivers.
-    if (!benchwindow::waitFor([&] { return !w.ghall().isEmpty() && w.blockTable()->listCount() > 2; }, 120000)) {
+    if (!benchwindow::waitFor([&] { return !w.preview()->page().isEmpty() && w.blockTable()->listCount() > 2; }, 120000)) {
         std::fprintf(stderr, "the book was not converted\n");
         return 1;
     }

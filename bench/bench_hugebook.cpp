@@ -244,7 +244,7 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     StallWatch layoutStalls;
     Window1 w;
     w.open();
-    std::fprintf(stderr, "  page %lld chars\n", (long long)w.ghall().size());
+    std::fprintf(stderr, "  page %lld bytes\n", (long long)w.preview()->page().size());
     w.show();
     const double startMs = t.nsecsElapsed() / 1e6;
     std::fprintf(stderr, "  started in %.0f ms (peak so far %.0f MB)\n", startMs, peakMegabytes());
@@ -410,7 +410,7 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     // handler (the index refresh before the conversion) has returned.
     afterTickStalls.start();
     await("the conversion of the edit", [&] {
-        return benchwindow::converted(w, edited) && (benchwindow::yellowPage(w.ghall()) || benchwindow::rendered(w, edited));
+        return benchwindow::converted(w, edited) && (benchwindow::yellowPage(w.preview()->page()) || benchwindow::rendered(w, edited));
     });
     const double convertMs = t.nsecsElapsed() / 1e6;
     await("the render of the edit", [&] { return benchwindow::rendered(w, edited); });

@@ -79,7 +79,7 @@ bool until(const std::function<bool()> &done, double ms)
 // The time of reading both pages and planning the update in place from
 // the page shown (`previous`) to the new one: the one measurement that
 // calls the preview's planner itself.
-double planUpdateMs(const QString &previous, const QString &page)
+double planUpdateMs(const QByteArray &previous, const QByteArray &page)
 {
     QElapsedTimer t;
     t.start();
@@ -387,7 +387,7 @@ void conversionSplit(Window1 &w, const BenchHome &home, int runs)
 {
     std::vector<double> convert, assemble, plan, write;
     const QString text = w.editorText();
-    const QString previous = w.ghall();
+    const QByteArray previous = w.preview()->page();
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
@@ -397,7 +397,7 @@ void conversionSplit(Window1 &w, const BenchHome &home, int runs)
         const qxm::ConvertResult r = qxm::convert(in);
         convert.push_back(t.nsecsElapsed() / 1e6);
         t.restart();
-        const QString page = bookpage::assemble(pageTemplateText(), r.rows, r.info, r.titleId, w.geol, true);
+        const QByteArray page = bookpage::assemble(pageTemplateText(), r.rows, r.info, r.titleId, w.geol, true);
         assemble.push_back(t.nsecsElapsed() / 1e6);
         plan.push_back(planUpdateMs(previous, page));
         t.restart();
@@ -477,7 +477,7 @@ int main(int argc, char **argv)
     // Let the start-up's own render and its page loads settle first.
     BenchHome::settle(8000);
     std::printf("book: %lld characters, page %lld characters, %d chunks\n", (long long)w.editorText().size(),
-                (long long)w.ghall().size(), bookpage::lastChunk(w.blockTable()->rows()));
+                (long long)w.preview()->page().size(), bookpage::lastChunk(w.blockTable()->rows()));
     std::printf("whole loads at start-up: %s %d, %s %d\n", benchwindow::kPreviewNames[0], loads.count(0),
                 benchwindow::kPreviewNames[1], loads.count(1));
 

@@ -40,9 +40,10 @@ inline std::array<QWebEngineView *, 2> previews(Window1 &w)
 inline const char *const kPreviewNames[] = {"HTMLViewer2", "HTMLViewer3"};
 
 // The conversion's own page has a yellow body; the render's has not.
-inline bool yellowPage(const QString &page)
+inline bool yellowPage(const QByteArray &utf8)
 {
-    const QStringView head = QStringView(page).left(65536);
+    const QString page = QString::fromUtf8(QByteArrayView(utf8).first(std::min<qsizetype>(utf8.size(), 65536)));
+    const QStringView head(page);
     const qsizetype body = head.indexOf(QLatin1String("<body"), 0, Qt::CaseInsensitive);
     if (body < 0)
         return false;
@@ -67,7 +68,7 @@ inline bool converted(const Window1 &w, const QString &text)
 // page in ghall is the render's own (no longer the conversion's yellow one).
 inline bool rendered(Window1 &w, const QString &text)
 {
-    return sameText(w.preview()->renderedText(), text) && !w.ghall().isEmpty() && !yellowPage(w.ghall());
+    return sameText(w.preview()->renderedText(), text) && !w.preview()->page().isEmpty() && !yellowPage(w.preview()->page());
 }
 
 // Runs the event loop until `done` answers true (asked every pollMs) or

@@ -195,59 +195,69 @@ NewCopy writeNewCopy(const std::function<QString(int n)> &nameFor,
     return {false, nameFor(1), QStringLiteral("every name for the copy is taken")};
 }
 
-bool desktopCopy(const QString &page, const QString &eol, const std::function<bool(QStringView)> &put)
+namespace {
+// Whether bytes start with an ASCII piece, letters in any case.
+bool startsFolded(QByteArrayView bytes, QByteArrayView piece)
+{
+    return bytes.size() >= piece.size() && qstrnicmp(bytes.data(), piece.data(), piece.size()) == 0;
+}
+}  // namespace
+
+bool desktopCopy(QByteArrayView page, const QString &eol, const std::function<bool(QByteArrayView)> &put)
 {
     // One pass over the page up to its first "</body>", making both
     // replacements on the way. Neither replacement can make or break a
     // "</body>", and the two never overlap, so this is the page with the
     // first replaced everywhere, then the second, then cut. Every match
-    // starts with "<" or "(", which nothing else folds onto.
-    static const QString bodyEnd = QStringLiteral("</body>");
-    static const QString closes = QStringLiteral("</p></div></div></p></div>");
-    static const QString closesBy = QStringLiteral("</p></div></div>");
-    static const QString call = QStringLiteral("(9999)\")");
-    static const QString callBy = QStringLiteral("(9999)\"");
-    const QStringView p(page);
+    // starts with "<" or "(", which no byte of a character outside ASCII
+    // is.
+    static constexpr QByteArrayView bodyEnd("</body>");
+    static constexpr QByteArrayView closes("</p></div></div></p></div>");
+    static constexpr QByteArrayView closesBy("</p></div></div>");
+    static constexpr QByteArrayView call("(9999)\")");
+    static constexpr QByteArrayView callBy("(9999)\"");
+    const QByteArrayView p(page);
     const qsizetype n = p.size();
-    const char16_t *d = p.utf16();
+    const char *d = p.data();
 
     // The parts of the copy, kept as views until the body's end is found
     // (no "</body>": nothing of the page is copied).
-    std::vector<QStringView> parts;
+    std::vector<QByteArrayView> parts;
     qsizetype from = 0;
     bool cut = false;
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = d[i];
-        if (c == u'<') {
-            if (i + 2 >= n || d[i + 1] != u'/')
+        const char c = d[i];
+        if (c == '<') {
+            if (i + 2 >= n || d[i + 1] != '/')
                 continue;
-            const char16_t third = d[i + 2] | 0x20;
-            if (third == u'b' && p.mid(i).startsWith(bodyEnd, Qt::CaseInsensitive)) {
+            const char third = char(d[i + 2] | 0x20);
+            if (third == 'b' && startsFolded(p.sliced(i), bodyEnd)) {
                 cut = true;
-                parts.push_back(p.mid(from, i - from));
+                parts.push_back(p.sliced(from, i - from));
                 break;
             }
-            if (third == u'p' && p.mid(i).startsWith(closes, Qt::CaseInsensitive)) {
-                parts.push_back(p.mid(from, i - from));
+            if (third == 'p' && startsFolded(p.sliced(i), closes)) {
+                parts.push_back(p.sliced(from, i - from));
                 parts.push_back(closesBy);
                 i += closes.size() - 1;
                 from = i + 1;
             }
-        } else if (c == u'(' && p.mid(i).startsWith(call)) {
-            parts.push_back(p.mid(from, i - from));
+        } else if (c == '(' && p.sliced(i).startsWith(call)) {
+            parts.push_back(p.sliced(from, i - from));
             parts.push_back(callBy);
             i += call.size() - 1;
             from = i + 1;
         }
     }
     if (cut) {
-        for (QStringView part : parts) {
+        for (QByteArrayView part : parts) {
             if (!part.isEmpty() && !put(part))
                 return false;
         }
     }
-    for (QStringView end : {QStringView(eol), QStringView(eol), QStringView(u"</body></html>"), QStringView(eol),
-                            QStringView(eol)}) {
+    const QByteArray e = eol.toUtf8();
+    for (QByteArrayView end : {QByteArrayView(e), QByteArrayView(e), QByteArrayView("</body></html>"),
+                               QByteArrayView(e), QByteArrayView(e)}) {
         if (!put(end))
             return false;
     }
@@ -256,12 +266,12 @@ bool desktopCopy(const QString &page, const QString &eol, const std::function<bo
 
 QString desktopCopy(const QString &page, const QString &eol)
 {
-    QString out;
-    desktopCopy(page, eol, [&out](QStringView part) {
+    QByteArray out;
+    desktopCopy(page.toUtf8(), eol, [&out](QByteArrayView part) {
         out += part;
         return true;
     });
-    return out;
+    return QString::fromUtf8(out);
 }
 
 bool isBlank(const QString &text)

@@ -77,9 +77,10 @@ NewCopy writeNewCopy(const std::function<QString(int n)> &nameFor,
 // The Desktop copy of the book page: everything before the first "</body>",
 // then two line ends, "</body></html>", and line ends.
 QString desktopCopy(const QString &page, const QString &eol);
-// The same handed on part by part, never held whole (a big book's page is
-// hundreds of megabytes); false as soon as put refuses a part.
-bool desktopCopy(const QString &page, const QString &eol, const std::function<bool(QStringView)> &put);
+// The same of a page kept as UTF-8, handed on part by part as UTF-8, never
+// held whole (a big book's page is hundreds of megabytes); false as soon as
+// put refuses a part.
+bool desktopCopy(QByteArrayView page, const QString &eol, const std::function<bool(QByteArrayView)> &put);
 
 // True when the text holds nothing but blanks, tabs and line ends: what a
 // save would write is then an empty book.

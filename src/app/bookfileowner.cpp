@@ -507,13 +507,13 @@ BookFile::Saved BookFile::saveNow(const Save &request)
     return out;
 }
 
-void BookFile::writeDesktopCopy(const QString &path, std::function<QString()> page, const QString &eol,
+void BookFile::writeDesktopCopy(const QString &path, std::function<QByteArray()> page, const QString &eol,
                                 int permissions, std::function<void(const QString &error)> done)
 {
     enqueue(m_copies, [path, page = std::move(page), eol, permissions, done = std::move(done)]() -> std::function<void()> {
-        const QString made = page();
-        const textfile::Result r = textfile::writeText(
-            path, [&](const textfile::PutText &put) { return bookfile::desktopCopy(made, eol, put); },
+        const QByteArray made = page();
+        const textfile::Result r = textfile::writeByteParts(
+            path, [&](const textfile::PutBytes &put) { return bookfile::desktopCopy(made, eol, put); },
             {permissions});
         return [done, error = r.ok ? QString() : r.error] {
             if (done)

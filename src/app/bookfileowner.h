@@ -118,7 +118,7 @@ public:
     // "</body>", then the page's end), written on the copies' worker, after
     // the copies asked for before it. `page` is called there (it may make
     // the page); `done` gets the error, empty when written.
-    void writeDesktopCopy(const QString &path, std::function<QString()> page, const QString &eol, int permissions,
+    void writeDesktopCopy(const QString &path, std::function<QByteArray()> page, const QString &eol, int permissions,
                           std::function<void(const QString &error)> done);
     // Whether a write is under way or its result not told yet.
     bool busy() const { return m_jobs > 0; }

@@ -103,7 +103,7 @@ void Window1::loadBook()
     doconvert();
 }
 
-void Window1::writeDesktopCopy(std::function<QString()> page)
+void Window1::writeDesktopCopy(std::function<QByteArray()> page)
 {
     // The Desktop copy is reported like the dated copy; a missing Desktop
     // is not made, and said once a run. It is written on the book file's

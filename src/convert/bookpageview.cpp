@@ -10,14 +10,14 @@ BookPageView::BookPageView(QWidget *parent)
 {
 }
 
-void BookPageView::loadBookPage(const QString &page, Shape shape, const QString &source, bool fromTop)
+void BookPageView::loadBookPage(const QByteArray &page, Shape shape, const QString &source, bool fromTop)
 {
     letgo::later(std::exchange(m_givenText, page));
     letgo::later(std::exchange(m_given, Known{std::move(shape), source}));
     if (fromTop)
-        loadPageFromTop(page);
+        loadUtf8PageFromTop(page);
     else
-        loadPage(page);
+        loadUtf8Page(page);
 }
 
 void BookPageView::showEvent(QShowEvent *e)
@@ -27,7 +27,7 @@ void BookPageView::showEvent(QShowEvent *e)
         emit shown();
 }
 
-BookPageView::Known BookPageView::knownOf(const QString &page)
+BookPageView::Known BookPageView::knownOf(const QByteArray &page)
 {
     // The text shares its characters with the page given: what was given
     // with it holds. Any other page is read here; its source is unknown.
@@ -45,14 +45,17 @@ BookPageView::Known BookPageView::knownOf(const QString &page)
 void BookPageView::forgetGiven()
 {
     // The view holds no page past its use (a huge one goes on a worker).
-    letgo::later(std::exchange(m_givenText, QString()));
+    letgo::later(std::exchange(m_givenText, QByteArray()));
     letgo::later(std::exchange(m_given, Known{}));
 }
 
-HtmlView::Update BookPageView::startUpdate(const QString &page)
+HtmlView::Update BookPageView::startUpdate(const GivenPage &given)
 {
     if (!m_doc.shape)
         return Update::No;
+    // A book page comes as UTF-8 (shared with the one given); a page given
+    // as text is made so here.
+    const QByteArray page = given.toUtf8();
     Known next = knownOf(page);
     if (!next.shape)
         return Update::No;
@@ -101,9 +104,9 @@ void BookPageView::applied(bool done, qint64 next)
     updateFinished(done, next);
 }
 
-void BookPageView::wholeLoadStarting(const QString &page)
+void BookPageView::wholeLoadStarting(const GivenPage &page)
 {
-    m_loading = knownOf(page);
+    m_loading = knownOf(page.toUtf8());
     forgetGiven();
 }
 

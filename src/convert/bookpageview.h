@@ -20,7 +20,7 @@ public:
     // Shows a book page whose shape has been read already (where the page
     // was made; loadPage() reads it itself), made from the text `source`,
     // from its top when asked.
-    void loadBookPage(const QString &page, Shape shape, const QString &source = QString(), bool fromTop = false);
+    void loadBookPage(const QByteArray &page, Shape shape, const QString &source = QString(), bool fromTop = false);
     // The text the document shown was made from, as its page was given;
     // null while that is not known (a page given without it, a document
     // lost). A click on the document speaks of this text's blocks.
@@ -32,8 +32,8 @@ signals:
 
 protected:
     void showEvent(QShowEvent *e) override;
-    Update startUpdate(const QString &page) override;
-    void wholeLoadStarting(const QString &page) override;
+    Update startUpdate(const GivenPage &page) override;
+    void wholeLoadStarting(const GivenPage &page) override;
     void wholeLoadShown() override;
     void documentLost() override;
 
@@ -43,12 +43,12 @@ private:
         Shape shape;
         QString source;
     };
-    Known knownOf(const QString &page);
+    Known knownOf(const QByteArray &page);
     void forgetGiven();
     void awaitTail(qint64 next);
     void applied(bool done, qint64 next);
 
-    QString m_givenText;  // the page last given, shared with the caller
+    QByteArray m_givenText;  // the page last given, shared with the caller
     Known m_given;
     Known m_doc;      // of the document shown
     Known m_loading;  // of the page loading whole

@@ -30,7 +30,7 @@ std::function<void(const QString &)> &madeHook()
     return hook;
 }
 
-PageShape shapeOf(const QString &page)
+PageShape shapeOf(const QByteArray &page)
 {
     std::optional<pagepatch::Shape> s = pagepatch::read(page);
     return s ? std::make_shared<const pagepatch::Shape>(std::move(*s)) : nullptr;
@@ -116,12 +116,12 @@ BookPreview::JobRef BookPreview::start(const qxm::ConvertInput &in, const QStrin
     return job;
 }
 
-QFuture<QString> BookPreview::pageLater(const qxm::ConvertInput &in, const QString &pageTemplate)
+QFuture<QByteArray> BookPreview::pageLater(const qxm::ConvertInput &in, const QString &pageTemplate)
 {
     // Promised rather than run: a reader waiting for a job that has not
     // begun would run it on its own thread, beside the one under way.
-    auto promise = std::make_shared<QPromise<QString>>();
-    QFuture<QString> page = promise->future();
+    auto promise = std::make_shared<QPromise<QByteArray>>();
+    QFuture<QByteArray> page = promise->future();
     promise->start();
     m_converter.start([promise, in, pageTemplate, making = m_making] {
         const std::lock_guard<std::mutex> turn(*making);
@@ -322,7 +322,7 @@ void BookPreview::release(BookRef book)
     letgo::later(std::move(book), chars);
 }
 
-void BookPreview::setPage(QString page)
+void BookPreview::setPage(QByteArray page)
 {
     m_book->page = std::move(page);
     m_book->shape = nullptr;

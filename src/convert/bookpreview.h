@@ -79,7 +79,7 @@ public:
 
     // A preview: shows a book page (with its shape, when known, and the
     // text it was made from).
-    using View = std::function<void(const QString &page, const Shape &shape, const QString &source)>;
+    using View = std::function<void(const QByteArray &page, const Shape &shape, const QString &source)>;
 
     // Where the cycle stands (the table above).
     enum class Phase { Empty, Converting, Rendering, HandingOver, Checking, Settled };
@@ -136,16 +136,16 @@ public:
     static BookRef makeNow(const qxm::ConvertInput &in, const QString &pageTemplate);
     // The page of `in`, made by the conversions' worker in its turn, for
     // one reader alone (on a worker of its own, which may wait for it).
-    QFuture<QString> pageLater(const qxm::ConvertInput &in, const QString &pageTemplate);
+    QFuture<QByteArray> pageLater(const qxm::ConvertInput &in, const QString &pageTemplate);
 
     // Lets a book go on a worker: a huge book's release would hold the
     // window.
     static void release(BookRef book);
 
-    // The book page kept, and a page changed by hand in its place (the
+    // The book page kept (UTF-8), and a page changed by hand in its place (the
     // tints): the book's text and table stay, the page's shape is unknown.
-    const QString &page() const { return m_book->page; }
-    void setPage(QString page);
+    const QByteArray &page() const { return m_book->page; }
+    void setPage(QByteArray page);
     // The shape of the book page when it is known (null otherwise).
     Shape pageShape() const { return m_book->shape; }
     // Shows the book page in a view, with its shape when it is known.
@@ -193,7 +193,7 @@ signals:
 private:
     struct Made {
         qxm::ConvertResult result;
-        QString page;
+        QByteArray page;  // UTF-8
         Shape shape;
         chapters::BookIndex indexed;
     };

@@ -23,7 +23,7 @@ struct ConvertedBook {
     using Rows = std::vector<qxm::BlockRow>;
 
     QString text;                // the text converted
-    QString page;                // its book page (`ghall`): the conversion's, then the render's
+    QByteArray page;             // its book page (`ghall`) as UTF-8: the conversion's, then the render's
     PageShape shape;             // the page's shape; null once the page was changed (a tint)
     std::shared_ptr<Rows> rows;  // its block table; a PDF run writes its page numbers here
     QString booktitle;           // the title row's text

@@ -143,9 +143,9 @@ BlockTable *Window1::twinTable()
     return preview()->twin();
 }
 
-const QString &Window1::ghall()
+QString Window1::ghall()
 {
-    return preview()->page();
+    return QString::fromUtf8(preview()->page());
 }
 
 qxm::ConvertInput Window1::conversionInput(const QString &text) const
@@ -179,10 +179,10 @@ BookPreview *Window1::preview()
     if (m_preview)
         return m_preview;
     BookPreview::Parts parts;
-    parts.right = [this](const QString &page, const BookPreview::Shape &shape, const QString &source) {
+    parts.right = [this](const QByteArray &page, const BookPreview::Shape &shape, const QString &source) {
         HTMLViewer2->loadBookPage(page, shape, source);
     };
-    parts.centre = [this](const QString &page, const BookPreview::Shape &shape, const QString &source) {
+    parts.centre = [this](const QByteArray &page, const BookPreview::Shape &shape, const QString &source) {
         // A hidden centre preview takes the page once the right-hand one
         // has shown it, or when it is shown itself: a preview that shows
         // never shares the machine with one that does not.

@@ -23,7 +23,7 @@ void setCaptions(int active)
 void Window1::docss(int n)
 {
     setCaptions(n);
-    preview()->setPage(csstint::tint(ghall(), n));
+    preview()->setPage(csstint::tint(ghall(), n).toUtf8());
     showBookPage(HTMLViewer2);
     showBookPage(HTMLViewer3);
 }
@@ -49,7 +49,7 @@ bool Window1::_Editcss3_Action()
 bool Window1::_EditRemoveAddedcss_Action()
 {
     setCaptions(0);
-    preview()->setPage(csstint::untint(ghall()));
+    preview()->setPage(csstint::untint(ghall()).toUtf8());
     showBookPage(HTMLViewer2);
     showBookPage(HTMLViewer3);
     return true;

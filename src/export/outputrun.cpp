@@ -132,7 +132,7 @@ QStringList writeEbooks(const Input &in, QStringList *notCopied, const Progress 
     const FolderItem desktop(in.desktop);
     const ebookset::Input set{.rows = *in.book.rows,
                               .chapterRows = chapterRows,
-                              .ghall = in.book.page,
+                              .ghall = QString::fromUtf8(in.book.page),
                               .booktitle = in.book.booktitle,
                               .imagesUrl = qxm::imagesFolderUrl(in.book.imagesFolder),
                               .name = in.name,

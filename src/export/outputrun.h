@@ -36,7 +36,7 @@ namespace outputrun {
 struct Book {
     std::shared_ptr<const std::vector<qxm::BlockRow>> rows;  // the book's table (nobody writes it while the run reads)
     QString text;                // the text converted
-    QString page;                // its book page
+    QByteArray page;             // its book page, as UTF-8
     QString booktitle;           // the title row's text
     QStringList settingsWords;
     FolderItem imagesFolder;

@@ -311,13 +311,23 @@ static QString pageFile()
 
 void HtmlView::loadPage(const QString &html)
 {
+    takePage(GivenPage{html, {}});
+}
+
+void HtmlView::loadUtf8Page(const QByteArray &html)
+{
+    takePage(GivenPage{{}, html});
+}
+
+void HtmlView::takePage(GivenPage page)
+{
     // The place stays what it was until the page is back (it is held
     // while the page is wanted); a question still out about the old page
     // is answered for nothing.
     ++m_placeSerial;
     m_placeQuestion = Question::None;
     // The page shown before may be a huge book's, held here last.
-    letgo::later(std::exchange(m_pageText, html));
+    letgo::later(std::exchange(m_page, std::move(page)));
     if (!generated())
         m_state = State::Empty;
     m_pendingScripts.clear();
@@ -330,6 +340,17 @@ void HtmlView::loadPage(const QString &html)
 void HtmlView::loadPageFromTop(const QString &html)
 {
     loadPage(html);
+    fromTop();
+}
+
+void HtmlView::loadUtf8PageFromTop(const QByteArray &html)
+{
+    loadUtf8Page(html);
+    fromTop();
+}
+
+void HtmlView::fromTop()
+{
     // A whole load comes back to the top as the place; an update in place
     // (the same page, or one that differs in a few chunks) is scrolled
     // there once it is done.
@@ -347,7 +368,7 @@ void HtmlView::showPage()
     if (m_state == State::Showing) {
         m_state = State::Updating;
         newDocument();
-        const Update u = startUpdate(m_pageText);
+        const Update u = startUpdate(m_page);
         if (u == Update::Started)
             return;
         m_state = State::Showing;
@@ -404,7 +425,7 @@ void HtmlView::loadWhole()
         written(m_writes->load(), false, file, old);
         return;
     }
-    wholeLoadStarting(m_pageText);
+    wholeLoadStarting(m_page);
     ++m_wholeLoads;
     m_file = file;
     m_pageUrl = QUrl::fromLocalFile(file);
@@ -413,8 +434,8 @@ void HtmlView::loadWhole()
     // asked for meanwhile waits for this one, as for a load.
     m_state = State::Writing;
     const quint64 write = ++*m_writes;
-    (void)QtConcurrent::run([writes = m_writes, write, file, page = m_pageText] {
-        const bool ok = textfile::write(file, page).ok;
+    (void)QtConcurrent::run([writes = m_writes, write, file, page = m_page] {
+        const bool ok = (page.utf8.isNull() ? textfile::write(file, page.text) : textfile::writeBytes(file, page.utf8)).ok;
         // A write that nobody waits for any more leaves no file behind.
         if (writes->load() != write)
             QFile::remove(file);
@@ -552,7 +573,7 @@ void HtmlView::runChecked(const QString &script, std::function<void(const QVaria
 
 void HtmlView::loadUrl(const QUrl &url)
 {
-    m_pageText.clear();
+    m_page = {};
     m_pendingScripts.clear();
     m_taken = m_asked;
     m_state = State::OtherLoading;

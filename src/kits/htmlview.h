@@ -52,11 +52,14 @@ public:
     // Shows a page that the program generated; an empty text shows an empty
     // page.
     void loadPage(const QString &html);
+    // The same for a page given as UTF-8 (a book page is kept that way).
+    void loadUtf8Page(const QByteArray &html);
     // The same, shown from its top whatever place the view keeps (also
     // when the page is the one shown already).
     void loadPageFromTop(const QString &html);
+    void loadUtf8PageFromTop(const QByteArray &html);
     // The text of the generated page loaded last (empty after loadUrl).
-    QString pageText() const { return m_pageText; }
+    QString pageText() const { return m_page.toText(); }
     // True while the view shows the generated page loaded last.
     bool showsGeneratedPage() const;
 
@@ -125,10 +128,18 @@ protected:
     // found it shown already, or started an update (it then calls
     // updateFinished()).
     enum class Update { No, Shown, Started };
-    virtual Update startUpdate(const QString &) { return Update::No; }
+    // A generated page as it was given: as text, or as UTF-8 (a book page,
+    // kept that way).
+    struct GivenPage {
+        QString text;
+        QByteArray utf8;
+        QString toText() const { return utf8.isNull() ? text : QString::fromUtf8(utf8); }
+        QByteArray toUtf8() const { return utf8.isNull() ? text.toUtf8() : utf8; }
+    };
+    virtual Update startUpdate(const GivenPage &) { return Update::No; }
     // A whole load of page starts; its document is shown (and stamped
     // stamp()); the document shown is no longer known.
-    virtual void wholeLoadStarting(const QString &) {}
+    virtual void wholeLoadStarting(const GivenPage &) {}
     virtual void wholeLoadShown() {}
     virtual void documentLost() {}
     // The stamp of the document shown, and a fresh one for an update.
@@ -142,6 +153,10 @@ protected:
     void runChecked(const QString &script, std::function<void(const QVariant &)> answer);
 
 private:
+    // Takes the page asked for (shown when the event loop runs).
+    void takePage(GivenPage page);
+    // The page asked for comes back to its top.
+    void fromTop();
     // A question out to the document (its stamp, or where its top is):
     // none, one, or one and another to ask when it is answered.
     enum class Question { None, Out, OutAskAgain };
@@ -179,7 +194,7 @@ private:
     std::shared_ptr<std::atomic<quint64>> m_writes = std::make_shared<std::atomic<quint64>>(0);
     void written(quint64 write, bool ok, const QString &file, const QString &old);
 
-    QString m_pageText;
+    GivenPage m_page;
     QString m_file;       // the file of the generated document loaded or shown
     QUrl m_pageUrl;       // its address, without fragment
     QStringList m_pendingScripts;

@@ -556,6 +556,12 @@ Result writeBytes(const QString &path, const QByteArray &data, const Options &op
     return writeParts(path, options, [&data](const Put &put) { return put(data); });
 }
 
+Result writeByteParts(const QString &path, const std::function<bool(const PutBytes &put)> &produce,
+                      const Options &options)
+{
+    return writeParts(path, options, [&produce](const Put &put) { return produce(put); });
+}
+
 Result writeText(const QString &path, const std::function<bool(const PutText &put)> &produce, const Options &options)
 {
     // UTF-8 a part at a time. The encoder carries a pair of surrogates cut

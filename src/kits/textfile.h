@@ -129,6 +129,10 @@ Result writeBytes(const QString &path, const QByteArray &bytes, const Options &o
 using PutText = std::function<bool(QStringView part)>;
 Result writeText(const QString &path, const std::function<bool(const PutText &put)> &produce,
                  const Options &options = {});
+// The same for bytes handed over part by part.
+using PutBytes = std::function<bool(QByteArrayView part)>;
+Result writeByteParts(const QString &path, const std::function<bool(const PutBytes &put)> &produce,
+                      const Options &options = {});
 
 // Removes what writes cut short left behind in folder (not in its
 // subfolders): the temporary files of processes that no longer run, never

@@ -4,6 +4,7 @@
 #include "kits/textops.h"
 #include "qxm/balance.h"
 #include "qxm/bookpageparts.h"
+#include <QStringEncoder>
 
 #include <array>
 #include <cstdint>
@@ -74,10 +75,37 @@ Marks marksOf(QStringView html)
 const QString kBodyTag = QStringLiteral("<body style=width:98%;");
 const QString kYellowBodyTag = QStringLiteral("<body style=background:yellow;width:98%;");
 
+// A page written as UTF-8, piece by piece, into room made for it: a huge
+// book's page is held as long as the book is, at half the size of UTF-16.
+class Utf8Page {
+public:
+    explicit Utf8Page(qsizetype room) { m_bytes.reserve(room); }
+    Utf8Page &operator+=(QStringView piece)
+    {
+        const qsizetype at = m_bytes.size();
+        m_bytes.resize(at + m_utf8.requiredSpace(piece.size()));
+        char *end = m_utf8.appendToBuffer(m_bytes.data() + at, piece);
+        m_bytes.truncate(end - m_bytes.constData());
+        return *this;
+    }
+    Utf8Page &operator+=(const QString &piece) { return *this += QStringView(piece); }
+    QByteArray take()
+    {
+        // The room left over goes back (a huge book's page is held for long).
+        m_bytes.squeeze();
+        return std::move(m_bytes);
+    }
+
+private:
+    QByteArray m_bytes;
+    QStringEncoder m_utf8{QStringEncoder::Utf8};
+};
+
 // Appends chunk `row` to out, with `html` in its division. Whether the
 // chunk closes or opens a gourd comes from the marks of the row's own
 // html: the chunk's markup around it can hold neither mark.
-void appendChunk(QString &out, int row, const Marks &marks, QStringView html, int *gourdNumber,
+template <typename Out>
+void appendChunk(Out &out, int row, const Marks &marks, QStringView html, int *gourdNumber,
                  const QString &eol)
 {
     const QString j = QString::number(row);
@@ -126,9 +154,9 @@ QString chunk(int row, const QString &html, int *gourdNumber, const QString &eol
     return c;
 }
 
-QString assemble(const QString &pageTemplate, const std::vector<qxm::BlockRow> &rows,
-                 const std::vector<qxm::RowInfo> &info, const QString &titleId, const QString &eol,
-                 bool yellow)
+QByteArray assemble(const QString &pageTemplate, const std::vector<qxm::BlockRow> &rows,
+                    const std::vector<qxm::RowInfo> &info, const QString &titleId, const QString &eol,
+                    bool yellow)
 {
     constexpr int htmlColumn = qxm::glbchtml;
     const QString e2 = eol + eol;
@@ -139,8 +167,7 @@ QString assemble(const QString &pageTemplate, const std::vector<qxm::BlockRow> &
     qsizetype size = pageTemplate.size() + kYellowBodyTag.size() + 4096;
     for (int j = 1; j <= last; ++j)
         size += rows[size_t(j)][htmlColumn].size() + 420 + 8 * eol.size();
-    QString page;
-    page.reserve(size);
+    Utf8Page page(size);
 
     // The template, with the yellow body of the conversion's own page.
     const qsizetype bodyTag = yellow ? pageTemplate.indexOf(kBodyTag, 0, Qt::CaseInsensitive) : -1;
@@ -196,10 +223,8 @@ QString assemble(const QString &pageTemplate, const std::vector<qxm::BlockRow> &
 
     // A template without the body tag: the first one anywhere in the page.
     if (yellow && bodyTag < 0)
-        page = textops::replaceFirst(page, kBodyTag, kYellowBodyTag);
-    // The room left over goes back (a huge book's page is held for long).
-    page.squeeze();
-    return page;
+        return textops::replaceFirst(QString::fromUtf8(page.take()), kBodyTag, kYellowBodyTag).toUtf8();
+    return page.take();
 }
 
 }  // namespace bookpage

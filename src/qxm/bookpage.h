@@ -9,6 +9,7 @@
 
 #include "qxm/qxmconvert.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace bookpage {
@@ -22,12 +23,12 @@ QString contentsBox(const std::vector<qxm::BlockRow> &rows, const std::vector<qx
 // counter that opening gourds count up.
 QString chunk(int row, const QString &html, int *gourdNumber, const QString &eol);
 
-// The whole page. `yellow` gives the body the yellow background that marks
+// The whole page, as UTF-8. `yellow` gives the body the yellow background that marks
 // the conversion's own page. The rows run from the lead block (0) to the
 // trailing block (last); at least three.
-QString assemble(const QString &pageTemplate, const std::vector<qxm::BlockRow> &rows,
-                 const std::vector<qxm::RowInfo> &info, const QString &titleId, const QString &eol,
-                 bool yellow);
+QByteArray assemble(const QString &pageTemplate, const std::vector<qxm::BlockRow> &rows,
+                    const std::vector<qxm::RowInfo> &info, const QString &titleId, const QString &eol,
+                    bool yellow);
 
 // The number of the last chunk: the last row's index less 1.
 inline int lastChunk(const std::vector<qxm::BlockRow> &rows) { return int(rows.size()) - 2; }

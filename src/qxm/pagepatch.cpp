@@ -14,19 +14,24 @@ namespace parts = bookpage::parts;
 
 namespace {
 
-bool at(QStringView text, qsizetype pos, QStringView piece)
+bool at(QByteArrayView text, qsizetype pos, QByteArrayView piece)
 {
-    return pos >= 0 && pos + piece.size() <= text.size() && text.mid(pos, piece.size()) == piece;
+    return pos >= 0 && pos + piece.size() <= text.size() && text.sliced(pos, piece.size()) == piece;
+}
+
+QByteArray utf8(const QString &piece)
+{
+    return piece.toUtf8();
 }
 
 // Reads the pieces of a text from left to right; any piece that is not
 // where it should be stops the reading for good.
 struct Reader {
-    QStringView text;
+    QByteArrayView text;
     qsizetype pos = 0;
     bool ok = true;
 
-    void expect(QStringView piece)
+    void expect(QByteArrayView piece)
     {
         if (ok && at(text, pos, piece))
             pos += piece.size();
@@ -37,13 +42,13 @@ struct Reader {
     qint64 number()
     {
         qsizetype end = pos;
-        while (end < text.size() && end - pos < 9 && text[end] >= u'0' && text[end] <= u'9')
+        while (end < text.size() && end - pos < 9 && text[end] >= '0' && text[end] <= '9')
             ++end;
-        if (!ok || end == pos || (text[pos] == u'0' && end - pos > 1)) {
+        if (!ok || end == pos || (text[pos] == '0' && end - pos > 1)) {
             ok = false;
             return -1;
         }
-        const qint64 n = text.mid(pos, end - pos).toLongLong();
+        const qint64 n = text.sliced(pos, end - pos).toLongLong();
         pos = end;
         return n;
     }
@@ -51,21 +56,21 @@ struct Reader {
 
 // A value the HTML parser keeps exactly as written in an unquoted
 // attribute: no blanks, no quotes, no references, nothing that ends it.
-bool plainValue(QStringView v)
+bool plainValue(QByteArrayView v)
 {
-    for (const QChar c : v) {
-        const char16_t u = c.unicode();
-        if (u <= u' ' || u == u'"' || u == u'\'' || u == u'<' || u == u'=' || u == u'>' || u == u'`'
-            || u == u'&' || u == 0x7f)
+    for (const char c : v) {
+        const uchar u = uchar(c);
+        if (u <= ' ' || u == '"' || u == '\'' || u == '<' || u == '=' || u == '>' || u == '`' || u == '&'
+            || u == 0x7f)
             return false;
     }
     return true;
 }
 
 // The text of an element as the parser leaves it: every line end a line feed.
-QString documentText(QStringView raw)
+QString documentText(QByteArrayView raw)
 {
-    QString t = raw.toString();
+    QString t = QString::fromUtf8(raw);
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(u'\r', u'\n');
     return t;
@@ -179,9 +184,14 @@ QString number(qint64 n)
     return QString::number(n);
 }
 
+QByteArray digits(qint64 n)
+{
+    return QByteArray::number(n);
+}
+
 }  // namespace
 
-Digest digest(QStringView text)
+Digest digest(QByteArrayView text)
 {
     return {quint64(qHash(text, size_t(0x5bd1e995))), quint64(qHash(text, size_t(0x27d4eb2f165667c5ULL)))};
 }
@@ -191,63 +201,68 @@ bool samePage(const Shape &a, const Shape &b)
     return a.size == b.size && a.whole == b.whole;
 }
 
-std::optional<Shape> read(const QString &page)
+std::optional<Shape> read(QByteArrayView page)
 {
-    const QStringView t(page);
+    const QByteArrayView t(page);
     Shape s;
     s.size = t.size();
-    s.fadeTop = t.indexOf(parts::fadeTop);
+    const QByteArray fadeTop = utf8(parts::fadeTop);
+    s.fadeTop = t.indexOf(fadeTop);
     if (s.fadeTop < 0)
         return {};
     // The line end: the two in front of the top fade-to-black paragraph.
-    if (at(t, s.fadeTop - 4, u"\r\n\r\n"))
+    if (at(t, s.fadeTop - 4, "\r\n\r\n"))
         s.eol = QStringLiteral("\r\n");
-    else if (at(t, s.fadeTop - 2, u"\n\n"))
+    else if (at(t, s.fadeTop - 2, "\n\n"))
         s.eol = QStringLiteral("\n");
     else
         return {};
-    const QString e2 = s.eol + s.eol;
-    const QString e4 = e2 + e2;
+    const QByteArray e2 = utf8(s.eol + s.eol);
+    const QByteArray e4 = e2 + e2;
 
     // The head ends with the opening body tag and its plain style value
     // (and the template's last line end).
     const qsizetype headEnd = s.fadeTop - e2.size();
-    const qsizetype bodyTag = t.left(headEnd).lastIndexOf(u"<body style=");
+    const qsizetype bodyTag = t.first(headEnd).lastIndexOf("<body style=");
     if (bodyTag < 0)
         return {};
     s.styleStart = bodyTag + 12;
-    s.styleEnd = t.left(headEnd).indexOf(u'>', s.styleStart);
-    if (s.styleEnd < 0 || !plainValue(t.mid(s.styleStart, s.styleEnd - s.styleStart))
-        || !t.mid(s.styleEnd + 1, headEnd - s.styleEnd - 1).trimmed().isEmpty())
+    s.styleEnd = t.first(headEnd).indexOf('>', s.styleStart);
+    if (s.styleEnd < 0 || !plainValue(t.sliced(s.styleStart, s.styleEnd - s.styleStart))
+        || !t.sliced(s.styleEnd + 1, headEnd - s.styleEnd - 1).trimmed().isEmpty())
         return {};
-    const qsizetype titleOpen = t.left(bodyTag).indexOf(u"<title>");
-    const qsizetype titleClose = titleOpen < 0 ? -1 : t.left(bodyTag).indexOf(u"</title>", titleOpen);
+    const qsizetype titleOpen = t.first(bodyTag).indexOf("<title>");
+    const qsizetype titleClose = titleOpen < 0 ? -1 : t.first(bodyTag).indexOf("</title>", titleOpen);
     if (titleClose < 0)
         return {};
-    const QStringView title = t.mid(titleOpen + 7, titleClose - titleOpen - 7);
-    if (title.contains(u'&') || title.contains(u'<') || title.contains(QChar(0)))
+    const QByteArrayView title = t.sliced(titleOpen + 7, titleClose - titleOpen - 7);
+    if (title.contains('&') || title.contains('<') || title.contains('\0'))
         return {};
     s.title = documentText(title);
 
-    const QString tail = parts::tail(s.eol);
+    const QByteArray tail = utf8(parts::tail(s.eol));
     if (!t.endsWith(tail))
         return {};
     s.tail = t.size() - tail.size();
 
-    Reader r{t, s.fadeTop + parts::fadeTop.size()};
-    r.expect(parts::firstGourd);
+    Reader r{t, s.fadeTop + fadeTop.size()};
+    r.expect(utf8(parts::firstGourd));
     s.chunksStart = r.pos;
-    const QString closing = parts::divisionClosing + e2;
-    const QString gourdEnd = QStringLiteral("\">") + s.eol;
-    const QString nextButton = e4 + parts::buttonOpening;
+    const QByteArray closing = utf8(parts::divisionClosing) + e2;
+    const QByteArray gourdEnd = "\">" + utf8(s.eol);
+    const QByteArray gourdOpening = utf8(parts::gourdOpening), buttonOpening = utf8(parts::buttonOpening),
+                     buttonOnclick = utf8(parts::buttonOnclick), buttonStyle = utf8(parts::buttonStyle),
+                     buttonClosing = utf8(parts::buttonClosing), divisionOpening = utf8(parts::divisionOpening),
+                     divisionOnclick = utf8(parts::divisionOnclick), divisionStyle = utf8(parts::divisionStyle);
+    const QByteArray nextButton = e4 + buttonOpening;
     qint64 gourds = 1;
     for (qint64 j = 1; r.ok; ++j) {
         Chunk c;
         c.start = r.pos;
         r.expect(e2);
-        if (at(t, r.pos, e2) && at(t, r.pos + e2.size(), parts::gourdOpening)) {
+        if (at(t, r.pos, e2) && at(t, r.pos + e2.size(), gourdOpening)) {
             r.expect(e2);
-            r.expect(parts::gourdOpening);
+            r.expect(gourdOpening);
             if (r.number() != ++gourds)
                 return {};
             r.expect(gourdEnd);
@@ -255,13 +270,13 @@ std::optional<Shape> read(const QString &page)
         }
         r.expect(e4);
         c.button = r.pos;
-        const QString n = number(j);
-        for (QStringView piece : {QStringView(parts::buttonOpening), QStringView(n), QStringView(parts::buttonOnclick),
-                                  QStringView(n), QStringView(parts::buttonStyle), QStringView(n),
-                                  QStringView(parts::buttonClosing), QStringView(e2),
-                                  QStringView(parts::divisionOpening), QStringView(n),
-                                  QStringView(parts::divisionOnclick), QStringView(n),
-                                  QStringView(parts::divisionStyle)})
+        const QByteArray n = digits(j);
+        for (QByteArrayView piece : {QByteArrayView(buttonOpening), QByteArrayView(n), QByteArrayView(buttonOnclick),
+                                     QByteArrayView(n), QByteArrayView(buttonStyle), QByteArrayView(n),
+                                     QByteArrayView(buttonClosing), QByteArrayView(e2),
+                                     QByteArrayView(divisionOpening), QByteArrayView(n),
+                                     QByteArrayView(divisionOnclick), QByteArrayView(n),
+                                     QByteArrayView(divisionStyle)})
             r.expect(piece);
         if (!r.ok)
             return {};
@@ -274,10 +289,10 @@ std::optional<Shape> read(const QString &page)
         if (next < 0 || next > s.tail) {
             c.end = s.tail;
         } else {
-            if (!at(t, next + nextButton.size(), number(j + 1) + parts::buttonOnclick))
+            if (!at(t, next + nextButton.size(), digits(j + 1) + buttonOnclick))
                 return {};
             if (at(t, next - gourdEnd.size(), gourdEnd)) {
-                const qsizetype opening = t.left(next).lastIndexOf(parts::gourdOpening);
+                const qsizetype opening = t.first(next).lastIndexOf(gourdOpening);
                 if (opening > c.html && at(t, opening - e2.size(), e2))
                     next = opening - e2.size();
             }
@@ -294,17 +309,17 @@ std::optional<Shape> read(const QString &page)
     }
     if (!r.ok || s.chunks.empty())
         return {};
-    s.head = digest(t.left(s.styleStart));
-    s.middle = digest(t.mid(s.styleEnd, s.chunksStart - s.styleEnd));
+    s.head = digest(t.first(s.styleStart));
+    s.middle = digest(t.sliced(s.styleEnd, s.chunksStart - s.styleEnd));
     // The whole page: its head, style and middle, and every chunk's html
     // in its place among the gourds (the rest of a chunk follows from its
     // number and its gourds, the tail is always the same).
-    const Digest style = digest(t.mid(s.styleStart, s.styleEnd - s.styleStart));
+    const Digest style = digest(t.sliced(s.styleStart, s.styleEnd - s.styleStart));
     s.whole = s.head;
     fold(s.whole, style.a, style.b);
     fold(s.whole, s.middle.a, s.middle.b);
     for (Chunk &c : s.chunks) {
-        c.digest = digest(t.mid(c.html, c.htmlEnd - c.html));
+        c.digest = digest(t.sliced(c.html, c.htmlEnd - c.html));
         fold(s.whole, c.digest.a ^ quint64(c.htmlEnd - c.html), c.digest.b ^ (quint64(c.opens) << 1 | quint64(c.closes)));
     }
     fold(s.whole, quint64(s.eol.size()), quint64(s.chunks.size()));
@@ -342,14 +357,14 @@ std::optional<Stretches> stretchesOf(const std::vector<std::pair<int, int>> &run
 }
 }  // namespace
 
-Plan plan(const Shape &was, const QString &page, const Shape &is)
+Plan plan(const Shape &was, QByteArrayView page, const Shape &is)
 {
     Plan p;
     // The heads are the same but for the body's style.
     if (was.eol != is.eol || was.styleStart != is.styleStart || was.head != is.head
         || was.chunksStart - was.styleEnd != is.chunksStart - is.styleEnd || was.middle != is.middle)
         return p;
-    p.bodyStyle = page.mid(is.styleStart, is.styleEnd - is.styleStart);
+    p.bodyStyle = QString::fromUtf8(page.sliced(is.styleStart, is.styleEnd - is.styleStart));
     p.title = is.title;
 
     const int n = int(was.chunks.size());
@@ -422,8 +437,8 @@ Plan plan(const Shape &was, const QString &page, const Shape &is)
     if (!best)
         return p;
 
-    const QString e2 = is.eol + is.eol;
-    const qsizetype bottom = is.tail + parts::tail(is.eol).indexOf(parts::fadeBottom);
+    const qsizetype e2 = 2 * utf8(is.eol).size();
+    const qsizetype bottom = is.tail + utf8(parts::tail(is.eol)).indexOf(utf8(parts::fadeBottom));
     qsizetype replaced = 0;
     int gourdsAt = -1;  // the stretch after which the gourds' numbers change
     int gourdShift = 0;
@@ -434,7 +449,7 @@ Plan plan(const Shape &was, const QString &page, const Shape &is)
         if (left < 0) {
             g.left = Region::Top;
             g.parent = 0;
-            g.from = is.fadeTop + parts::fadeTop.size();
+            g.from = is.fadeTop + utf8(parts::fadeTop).size();
         } else if (left == 0) {
             g.left = Region::First;
             g.parent = 1;
@@ -446,10 +461,10 @@ Plan plan(const Shape &was, const QString &page, const Shape &is)
             if (oldGourds.closed[size_t(left - 1)]) {
                 g.left = Region::Gourd;
                 g.leftGourd = oldGourds.closed[size_t(left - 1)];
-                g.from = chunk.end - e2.size();
+                g.from = chunk.end - e2;
             } else {
                 g.left = Region::Division;
-                g.from = chunk.htmlEnd + parts::divisionClosing.size();
+                g.from = chunk.htmlEnd + utf8(parts::divisionClosing).size();
             }
         }
         if (right == n) {
@@ -458,7 +473,7 @@ Plan plan(const Shape &was, const QString &page, const Shape &is)
         } else if (was.chunks[size_t(right)].opens) {
             g.rightKind = Region::Opening;
             g.right = oldGourds.opened[size_t(right)];
-            g.to = is.chunks[size_t(nextRight)].start + 2 * e2.size();
+            g.to = is.chunks[size_t(nextRight)].start + 2 * e2;
         } else {
             g.rightKind = Region::Button;
             g.right = right + 1;
@@ -572,7 +587,7 @@ setTimeout(function(){if(window.vaxoPageTail)window.vaxoPageTail()},500);
 return 'tail'}))JS");
 }  // namespace
 
-QString script(const Plan &plan, const QString &page, qint64 stamp, qint64 next, bool shown)
+QString script(const Plan &plan, QByteArrayView page, qint64 stamp, qint64 next, bool shown)
 {
     using escape::jsString;
     QString regions;
@@ -585,7 +600,7 @@ QString script(const Plan &plan, const QString &page, qint64 stamp, qint64 next,
             regions += u',';
         regions += u'[' + number(int(g.left)) + u',' + number(g.leftChunk) + u',' + number(g.leftGourd) + u','
                    + number(g.parent) + u',' + number(int(g.rightKind)) + u',' + number(g.right) + u','
-                   + jsString(page.mid(g.from, g.to - g.from)) + u']';
+                   + jsString(QString::fromUtf8(page.sliced(g.from, g.to - g.from))) + u']';
     }
     auto range = [](int first, int last, int by) {
         return last < first ? QStringLiteral("null")

@@ -26,6 +26,7 @@
 // open that would reach into the chunks after it; only then does it
 // replace, so a document is either updated whole or left as it was.
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
@@ -38,9 +39,10 @@ struct Digest {
     quint64 a = 0, b = 0;
     friend bool operator==(const Digest &, const Digest &) = default;
 };
-Digest digest(QStringView text);
+Digest digest(QByteArrayView text);
 
-// Where the pieces of a book page stand in its text.
+// Where the pieces of a book page stand in its text (offsets in its UTF-8
+// bytes).
 struct Chunk {
     qsizetype start = 0;    // the two line ends that join it to the piece before
     qsizetype button = 0;   // its number button
@@ -66,9 +68,9 @@ struct Shape {
     Digest whole;   // of the whole page: equal digests, equal pages
 };
 
-// The pieces of a page in the book page's form; nothing for any other
+// The pieces of a page (UTF-8) in the book page's form; nothing for any other
 // text (or one whose body tag's style is not a plain unquoted value).
-std::optional<Shape> read(const QString &page);
+std::optional<Shape> read(QByteArrayView page);
 
 // One stretch of the document that an update replaces: the nodes between
 // two elements of one parent give way to the new text between them.
@@ -105,7 +107,7 @@ bool samePage(const Shape &a, const Shape &b);
 
 // How the shown page (of shape shownShape) becomes the new one in place,
 // when it can.
-Plan plan(const Shape &shownShape, const QString &page, const Shape &pageShape);
+Plan plan(const Shape &shownShape, QByteArrayView page, const Shape &pageShape);
 
 // The script that carries out the plan in a document stamped `stamp`;
 // page is the new page's text. It answers "done" (and stamps the document
@@ -113,7 +115,7 @@ Plan plan(const Shape &shownShape, const QString &page, const Shape &pageShape);
 // changed) or, in a view that is `shown`, "tail" (stamped `next` too): the
 // buttons far from the view get their new numbers after the first frame,
 // and window.vaxoPageTail stands until they have.
-QString script(const Plan &plan, const QString &page, qint64 stamp, qint64 next, bool shown = false);
+QString script(const Plan &plan, QByteArrayView page, qint64 stamp, qint64 next, bool shown = false);
 
 // Answers true once a document has no tail of an update left.
 // (A document's stamp is window.vaxoPageStamp, which the view that loads it

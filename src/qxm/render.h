@@ -12,7 +12,7 @@
 //   cells, html; the link and PDF columns stay empty. The twin list shows
 //   them as they are;
 // - page: the book page, without the yellow body that marks the
-//   conversion's own page;
+//   conversion's own page, as UTF-8;
 // - booktitle, the images-folder fallback and the notices to speak.
 
 #include "qxm/qxmconvert.h"
@@ -48,7 +48,7 @@ struct Input {
 struct Result {
     bool stopped = false;  // ended early: no rows, no page
     std::vector<qxm::BlockRow> rows;
-    QString page;
+    QByteArray page;  // UTF-8
     QString booktitle;
     FolderItem imagesFolder;
     bool imagesFolderChanged = false;

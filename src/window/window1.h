@@ -297,7 +297,7 @@ public:
     // The loaded book's paragraphs into the empty editor, styled.
     void fillEditor(const bookfile::LoadedBook &book);
     // The Desktop copy of a book page, written after the save before it.
-    void writeDesktopCopy(std::function<QString()> page);
+    void writeDesktopCopy(std::function<QByteArray()> page);
     // The Desktop copy of the page of exactly this text.
     void writeDesktopCopyOf(const QString &text);
     // Whether a save has told the author that there is no Desktop folder
@@ -365,8 +365,9 @@ public:
     // the previews, the render and the cross-check, in their order (made on
     // first use).
     BookPreview *preview();
-    // The book page (the preview's): the conversion's, then the render's.
-    const QString &ghall();
+    // The book page (the preview's): the conversion's, then the render's;
+    // a copy made from the UTF-8 the preview keeps.
+    QString ghall();
     // Shows the book page in a preview (from its top: the html command).
     void showBookPage(BookPageView *view, bool fromTop = false);
     // The hidden centre preview waits for the right-hand one to show the

@@ -411,10 +411,10 @@ private slots:
         const QString before = pagecases::pageOf(text, false);
         const QString after = pagecases::pageOf(
             pagecases::edited(text, "Paragraph 1 of chapter 1 ", "A new one.\n\nParagraph 1 of chapter 1 "), true);
-        const auto was = pagepatch::read(before);
-        const auto is = pagepatch::read(after);
+        const auto was = pagepatch::read(before.toUtf8());
+        const auto is = pagepatch::read(after.toUtf8());
         QVERIFY(was && is && is->chunks.size() > 300);
-        const pagepatch::Plan plan = pagepatch::plan(*was, after, *is);
+        const pagepatch::Plan plan = pagepatch::plan(*was, after.toUtf8(), *is);
         QVERIFY(plan.inPlace && plan.by == 1);
         const QString last = QString::number(is->chunks.size());
 
@@ -424,7 +424,7 @@ private slots:
         // Right after the script: the last button answers to its new
         // number but still shows the old one.
         const QVariantList first =
-            evaluate(m_view.get(), "(function(){var r=" + pagepatch::script(plan, after, stamp, stamp + 1, true)
+            evaluate(m_view.get(), "(function(){var r=" + pagepatch::script(plan, after.toUtf8(), stamp, stamp + 1, true)
                                        + ",b=document.getElementById('button" + last
                                        + "');return [r,b.getAttribute('onclick'),b.textContent]})()")
                 .toList();

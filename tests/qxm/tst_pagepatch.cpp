@@ -16,7 +16,7 @@ namespace {
 
 struct Converted {
     qxm::ConvertResult result;
-    QString page;
+    QByteArray page;  // UTF-8
 };
 
 Converted convert(const QString &text, bool yellow)
@@ -32,11 +32,11 @@ Converted convert(const QString &text, bool yellow)
 
 pagepatch::Plan planFor(const QString &before, const QString &after)
 {
-    const auto a = pagepatch::read(before);
-    const auto b = pagepatch::read(after);
+    const auto a = pagepatch::read(before.toUtf8());
+    const auto b = pagepatch::read(after.toUtf8());
     if (!a || !b)
         return {};
-    return pagepatch::plan(*a, after, *b);
+    return pagepatch::plan(*a, after.toUtf8(), *b);
 }
 
 }  // namespace
@@ -58,12 +58,12 @@ private slots:
                 const pagepatch::Chunk &k = shape->chunks[j - 1];
                 const QString html = c.result.rows[j][Window1State::glbchtml];
                 if (!html.contains("autotoc"))
-                    QCOMPARE(c.page.mid(k.html, k.htmlEnd - k.html), html);
+                    QCOMPARE(QString::fromUtf8(c.page.mid(k.html, k.htmlEnd - k.html)), html);
                 QCOMPARE(k.opens, html.contains("class=\"mtb\""));
                 QCOMPARE(k.closes, html.contains("class=\"mte\""));
                 opens += k.opens;
                 closes += k.closes;
-                QCOMPARE(c.page.mid(k.button, 18), QString("<button id=\"button"));
+                QCOMPARE(c.page.mid(k.button, 18), QByteArray("<button id=\"button"));
             }
             QVERIFY(opens > 5 && closes > 5);
             QCOMPARE(shape->title, QString("\nmytitle\n"));
@@ -76,7 +76,7 @@ private slots:
     void refusesOtherPages_data()
     {
         QTest::addColumn<QString>("page");
-        const QString page = convert(pagecases::sampleBook(), false).page;
+        const QString page = QString::fromUtf8(convert(pagecases::sampleBook(), false).page);
         QTest::newRow("the black page") << QString("<body style=background:black>");
         QTest::newRow("empty") << QString();
         QTest::newRow("no end") << page.left(page.size() - 20);
@@ -90,7 +90,7 @@ private slots:
     void refusesOtherPages()
     {
         QFETCH(QString, page);
-        QVERIFY(!pagepatch::read(page));
+        QVERIFY(!pagepatch::read(page.toUtf8()));
     }
 
     // What each edit replaces: a run of chunks between two of their
@@ -131,6 +131,7 @@ private slots:
                 {"an italic left open", {1, 0, Region::Division, Region::Button}},
                 {"typing after an italic left open", {1, 0, Region::Division, Region::Button}},
                 {"typing chapters after an italic left open", {1, 0, Region::Division, Region::Button}},
+                {"typing after letters outside ASCII", {1, 0, Region::Division, Region::Button}},
             };
             const auto w = wants.find(e.name);
             QVERIFY2(w != wants.end(), e.name);
@@ -201,7 +202,7 @@ private slots:
         const QString after = pagecases::pageOf(pagecases::edited(book, "Welcome to vaxo", nasty), true);
         const pagepatch::Plan p = planFor(before, after);
         QVERIFY(p.inPlace);
-        const QString s = pagepatch::script(p, after, 42, 43);
+        const QString s = pagepatch::script(p, after.toUtf8(), 42, 43);
         QVERIFY(!s.contains("</script"));
         QVERIFY(!s.contains(u'\u2028'));
         QVERIFY(s.contains("window.vaxoPageStamp!==a.stamp"));

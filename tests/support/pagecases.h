@@ -73,6 +73,8 @@ inline std::vector<Edit> edits()
     // An italic opened and never closed ends with its block: the chunks
     // after it are as they were, so the page changes in place.
     const QString open = edited(book, para, QStringLiteral("vaxo shows _your book beside the editor"));
+    const QString wide =
+        edited(book, QStringLiteral("Welcome to vaxo"), QStringLiteral("Welcome to vaxo \u00e9\u2014\u00fc \u4e16\u754c \U0001F4D6"));
     return {
         {"typing in a paragraph", book, edited(book, para, QStringLiteral("vaxo shows your whole book beside the editor"))},
         {"a new paragraph", book, edited(book, para, QStringLiteral("A new paragraph.\n\n") + para)},
@@ -99,6 +101,10 @@ inline std::vector<Edit> edits()
          edited(open, QStringLiteral("3 seconds after you stop"), QStringLiteral("Three seconds after you stop"))},
         {"typing chapters after an italic left open", open,
          edited(open, QStringLiteral("Keep your pictures"), QStringLiteral("Keep all your pictures"))},
+        // Letters of two, three and four bytes in UTF-8 before the change
+        // and in it: the page's pieces stand where its bytes say.
+        {"typing after letters outside ASCII", wide,
+         edited(wide, para, QStringLiteral("vaxo shows your b\u00f6\u00f6k \u2014 \u65e5\u672c \U0001F600 beside the editor"))},
     };
 }
 
