@@ -68,12 +68,21 @@ QString joinBook(const QStringList &chapters, const QString &eol, QString room)
     } else {
         out.reserve(size);
     }
-    out += u' ';
+    // Copied straight into the room (a hundred thousand chapters are two
+    // hundred thousand pieces).
+    out.resize(size - e6.size() * (chapters.isEmpty() ? 0 : 1));
+    QChar *at = out.data();
+    const auto put = [&at](const QString &piece) {
+        std::copy(piece.cbegin(), piece.cend(), at);
+        at += piece.size();
+    };
+    *at++ = u' ';
     for (qsizetype k = 0; k < chapters.size(); ++k) {
         if (k > 0)
-            out += e6;
-        out += chapters[k];
+            put(e6);
+        put(chapters[k]);
     }
+    Q_ASSERT(at == out.constData() + out.size());
     qsizetype b = 1, e = out.size();
     while (b < e && textops::isTrimmed(out[b]))
         ++b;

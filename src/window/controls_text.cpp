@@ -173,6 +173,10 @@ void TextArea::knowText(const QString &text)
     // reads as the line end, one character for one.
     const QChar eol = m_lineEnd.at(0);
     const auto isBreak = [eol](QChar ch) {
+        // Most characters lie between the two groups: one test each.
+        const char16_t u = ch.unicode();
+        if (u > u'\r' && u < 0x2028)
+            return false;
         return ch != eol
                && (ch == u'\n' || ch == u'\r' || ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator
                    || ch == QChar(0xfdd0) || ch == QChar(0xfdd1));

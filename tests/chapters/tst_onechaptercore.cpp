@@ -49,6 +49,7 @@ private slots:
         const QStringList chapters{"Prologue", " A", "B", "tail"};
         QCOMPARE(onechapter::joinBook(chapters, E), " Prologue" + six + " A" + six + "B" + six + "tail");
         QCOMPARE(onechapter::joinBook({"", " A", "", "B", ""}, E), " A" + six + six + "B");
+        QCOMPARE(onechapter::joinBook({}, E), " ");
         // Made in room given for it, or anew where the room is too small:
         // the same book either way.
         const QString joined = " Prologue" + six + " A" + six + "B" + six + "tail";
