@@ -58,9 +58,10 @@ QString joinBook(const QStringList &chapters, const QString &eol, QString room)
     // Made in one piece: the blank, then the join without the white space
     // at its ends (a huge book is not copied three times over).
     const QString e6 = chapterBreak(eol);
-    qsizetype size = 1;
+    // The blank, the chapters and a break between each two.
+    qsizetype size = 1 + e6.size() * std::max<qsizetype>(chapters.size() - 1, 0);
     for (const QString &c : chapters)
-        size += c.size() + e6.size();
+        size += c.size();
     QString out;
     if (room.capacity() >= size && room.isDetached()) {
         out = std::move(room);
@@ -70,7 +71,7 @@ QString joinBook(const QStringList &chapters, const QString &eol, QString room)
     }
     // Copied straight into the room (a hundred thousand chapters are two
     // hundred thousand pieces).
-    out.resize(size - e6.size() * (chapters.isEmpty() ? 0 : 1));
+    out.resize(size);
     QChar *at = out.data();
     const auto put = [&at](const QString &piece) {
         std::copy(piece.cbegin(), piece.cend(), at);
