@@ -86,11 +86,16 @@ void Window1::dooneorall(const QString &mode)
             m_oneChapterReady = onechapter::prepare(whole, geol);
         gchapters = m_oneChapterReady.chapters;
         gshownchapter = chapterToShow(*this, m_oneChapterReady.sectionChapters);
-        // The whole book's text stays in the editor's keeping, laid out as
-        // it is, while the chapter shows in a text of its own: a huge book
-        // is not taken apart and built again by the switch.
+        // The whole book's text stays in its editor, laid out as it is,
+        // set aside while the chapter shows in a second editor in its
+        // place: a huge book is neither taken apart and built again nor
+        // laid out again by the switch.
         if (geol.size() == 1) {
-            m_wholeDocument = TextArea1->swapDocument(TextArea1->newDocument());
+            TextArea *chapterEditor = otherEditor();
+            // A fresh text, set up as the book's (the last chapter's goes).
+            chapterEditor->swapDocument(TextArea1->newDocument());
+            showEditor(chapterEditor);
+            m_wholeBookSetAside = true;
             m_wholeDocumentText = whole;
             // Room for the way back, the book's length and some.
             m_joinRoom = QtConcurrent::run(&onechapter::roomFor, whole.size() + whole.size() / 16 + 4096);
@@ -119,7 +124,7 @@ void Window1::dooneorall(const QString &mode)
     const int chosen = chaptermenu->menuValue();
 
     gloading = 1;
-    if (m_wholeDocument)
+    if (m_wholeBookSetAside)
         putBackWholeBook(gwhole);
     else
         editing::textReset(TextArea1, gwhole);
@@ -145,7 +150,11 @@ void Window1::putBackWholeBook(const QString &text)
     // The whole book's text is shown again and edited where the join
     // differs from it (the chapters edited meanwhile): one edit, with the
     // text reset's plain format, and the undo history starts anew.
-    TextArea1->swapDocument(std::move(m_wholeDocument));
+    TextArea *chapterEditor = TextArea1;
+    showEditor(m_otherEditor);
+    m_wholeBookSetAside = false;
+    // The chapter's editor keeps no chapter meanwhile.
+    chapterEditor->swapDocument(TextArea1->newDocument());
     const QString was = std::exchange(m_wholeDocumentText, QString());
     const qsizetype shorter = std::min(was.size(), text.size());
     qsizetype prefix = 0;

@@ -276,6 +276,14 @@ public:
     std::unique_ptr<QTextDocument> swapDocument(std::unique_ptr<QTextDocument> next);
     // The selection is not drawn while the editor lacks the focus.
     void setHideSelection(bool on);
+    // Looks and behaves as the other area does: colours, font, edit lock,
+    // tab handling, wrapping, line spacing (for what is typed from now
+    // on), line end, typing format and the control's properties; its own
+    // text, place and hooks stay.
+    void takeLookOf(const TextArea &other);
+    // The other area's hooks (TextChange, the mouse, keys, focus, context
+    // menu) move here: the other area calls none any more.
+    void takeHooksOf(TextArea &other);
 
     // TextChange: some character was typed, deleted or replaced, by the
     // author or by code (a change of formats alone is none).

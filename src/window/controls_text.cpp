@@ -3,6 +3,7 @@
 #include "window/controls.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "kits/spacedtextlayout.h"
 
@@ -238,6 +239,42 @@ void TextArea::setHideSelection(bool on)
                    p.color(QPalette::Active, QPalette::HighlightedText));
     }
     setPalette(p);
+}
+
+void TextArea::takeLookOf(const TextArea &other)
+{
+    setPalette(other.palette());
+    setAutoFillBackground(other.autoFillBackground());
+    setStyleSheet(other.styleSheet());
+    setFont(other.font());
+    setEnabled(other.isEnabled());
+    setReadOnly(other.isReadOnly());
+    setTabChangesFocus(other.tabChangesFocus());
+    setLineWrapMode(other.lineWrapMode());
+    setWordWrapMode(other.wordWrapMode());
+    setHorizontalScrollBarPolicy(other.horizontalScrollBarPolicy());
+    setVerticalScrollBarPolicy(other.verticalScrollBarPolicy());
+    setFocusPolicy(other.focusPolicy());
+    setToolTip(other.toolTip());
+    for (const QByteArray &name : other.dynamicPropertyNames())
+        setProperty(name.constData(), other.property(name.constData()));
+    m_lineSpacing = other.m_lineSpacing;
+    setLineEnd(other.m_lineEnd);
+    if (other.m_typingFormat)
+        setTypingFormat(*other.m_typingFormat);
+}
+
+void TextArea::takeHooksOf(TextArea &other)
+{
+    onTextChange = std::exchange(other.onTextChange, nullptr);
+    onGotFocus = std::exchange(other.onGotFocus, nullptr);
+    onLostFocus = std::exchange(other.onLostFocus, nullptr);
+    onKeyDown = std::exchange(other.onKeyDown, nullptr);
+    onKeyUp = std::exchange(other.onKeyUp, nullptr);
+    onConstructContextualMenu = std::exchange(other.onConstructContextualMenu, nullptr);
+    onContextualMenuAction = std::exchange(other.onContextualMenuAction, nullptr);
+    onMouseDown = std::exchange(other.onMouseDown, nullptr);
+    onMouseUp = std::exchange(other.onMouseUp, nullptr);
 }
 
 void TextArea::keyPressEvent(QKeyEvent *e)

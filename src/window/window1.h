@@ -327,11 +327,20 @@ public:
     // then share one copy.
     QString sameText(const QString &text) const;
 
-    // One-chapter mode: the whole book's text, kept as the editor laid it
-    // out while a chapter shows in its own text, and what that text was;
-    // put back (edited where the join differs) on leaving.
-    std::unique_ptr<QTextDocument> m_wholeDocument;
+    // One-chapter mode: the whole book's text stays in its editor, laid
+    // out as it is, set aside while the chapter shows in a second editor
+    // in its place (Qt lays a whole text out again when an editor takes
+    // it back); what that text was; put back (edited where the join
+    // differs) on leaving. The editor not shown (the chapter's while the
+    // whole book shows, made at the first need) is held here.
+    TextArea *m_otherEditor = nullptr;
+    bool m_wholeBookSetAside = false;
     QString m_wholeDocumentText;
+    TextArea *otherEditor();
+    // Shows `next` in the editor's place, as TextArea1, with the shown
+    // editor's look, hooks, place, visibility and focus; the editor shown
+    // until now is hidden and becomes the other editor.
+    void showEditor(TextArea *next);
     // Memory for the book joined again at the way back, made ready on a
     // worker at the way in (fresh memory for a huge book takes long to
     // come, and the way back is taken on the window's thread).

@@ -10,6 +10,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <string_view>
+
 enum class Kind {
     TextArea, TextField, Listbox, BevelButton, PushButton, PopupMenu, HTMLViewer, Canvas,
     Rectangle, Slider, MoviePlayer, Timer, Thread, PdfView, PdfThumbnailView
@@ -681,6 +684,52 @@ void Window1::assignControls()
         if (w && (w->property("Locks").toUInt() & (LockRight | LockBottom)))
             m_anchored.push_back(w);
     }
+}
+
+TextArea *Window1::otherEditor()
+{
+    if (!m_otherEditor) {
+        // Made as the editor was made; hidden until it is shown in the
+        // editor's place, and outside the controls (no command by name
+        // shows it).
+        const auto *design = std::find_if(std::begin(kBatch0), std::end(kBatch0), [](const ControlDesign &s) {
+            return std::string_view(s.name) == "TextArea1";
+        });
+        m_otherEditor = makeTextArea(TextArea1->parentWidget(), *design);
+        m_otherEditor->hide();
+    }
+    return m_otherEditor;
+}
+
+void Window1::showEditor(TextArea *next)
+{
+    TextArea *shown = TextArea1;
+    if (next == shown)
+        return;
+    next->takeLookOf(*shown);
+    next->setGeometry(shown->geometry());
+    next->stackUnder(shown);
+    QWidget::setTabOrder(shown, next);
+    // The focus moves with the editor, while the hooks are still the
+    // shown one's (its focus lost as when the author leaves it).
+    const bool focused = shown->hasFocus();
+    next->setVisible(!shown->isHidden());
+    if (focused)
+        next->setFocus(Qt::OtherFocusReason);
+    next->takeHooksOf(*shown);
+    // Every place that holds the editor holds the one shown.
+    for (QObject *&o : m_controls) {
+        if (o == shown)
+            o = next;
+    }
+    for (QWidget *&w : m_placed) {
+        if (w == shown)
+            w = next;
+    }
+    std::replace(m_anchored.begin(), m_anchored.end(), static_cast<QWidget *>(shown), static_cast<QWidget *>(next));
+    TextArea1 = next;
+    m_otherEditor = shown;
+    shown->hide();
 }
 
 namespace {

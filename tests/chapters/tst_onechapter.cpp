@@ -417,6 +417,77 @@ private slots:
         QCOMPARE(w->gallorone, QString("one"));
     }
 
+    // The chapter shows in a second editor in the book's editor's place,
+    // and the book's editor comes back with the very text it laid out.
+    // Whatever the author changed meanwhile (the edit lock, the view
+    // shown) holds for the editor shown after either switch, typing goes
+    // to the window's handlers in both, and the editor not shown is never
+    // shown.
+    void theEditorShownFollowsTheMode()
+    {
+        auto w = openBook();
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get(), testenv::kProgramBound));
+        QVERIFY(bookfixture::settled(*w));
+        QVERIFY(w->_EditEditText_Action());
+        QTRY_VERIFY(w->TextArea1->hasFocus());
+        controls::TextArea *const bookEditor = w->TextArea1;
+        QTextDocument *const bookText = bookEditor->document();
+        const auto editors = [&w] { return w->findChildren<controls::TextArea *>("TextArea1"); };
+        const auto otherEditorHidden = [&] {
+            for (controls::TextArea *e : editors()) {
+                if (e != w->TextArea1 && !e->isHidden())
+                    return false;
+            }
+            return true;
+        };
+
+        w->chaptermenu->setMenuValue(2);
+        w->_StuffShowOneChapter_Action();
+        controls::TextArea *const chapterEditor = w->TextArea1;
+        QVERIFY(chapterEditor != bookEditor);
+        QCOMPARE(editors().size(), 2);
+        QVERIFY(otherEditorHidden());
+        QVERIFY(!chapterEditor->isHidden());
+        QCOMPARE(chapterEditor->geometry(), bookEditor->geometry());
+        QTRY_VERIFY(chapterEditor->hasFocus());
+        QVERIFY(!chapterEditor->isReadOnly());
+        QCOMPARE(controls::backColor(chapterEditor), QColor(252, 252, 252));
+        // The window's layout places the editor shown.
+        const QRect placed = chapterEditor->geometry();
+        w->resize(w->width() + 120, w->height() + 60);
+        QTRY_VERIFY(chapterEditor->geometry() != placed);
+        QTest::keyClicks(chapterEditor, "Z");
+        QCOMPARE(w->gchapters[2], "ZChapter One\n\nFirst text.");
+        // Locked and out of sight before the way back.
+        w->_EditEditText_Action();
+        QVERIFY(chapterEditor->isReadOnly());
+        w->dotabshtml();
+        QVERIFY(chapterEditor->isHidden());
+
+        w->_StuffShowAllChapters_Action();
+        QCOMPARE(w->TextArea1, bookEditor);
+        QCOMPARE(w->TextArea1->document(), bookText);
+        QCOMPARE(bookEditor->geometry(), chapterEditor->geometry());
+        QCOMPARE(w->editorText(), w->gwhole);
+        QVERIFY(w->gwhole.contains("Jane Doe" + six + "ZChapter One\n\nFirst text."));
+        QVERIFY(bookEditor->isReadOnly());
+        QVERIFY(bookEditor->isHidden());
+        QVERIFY(otherEditorHidden());
+        w->dotabstext();
+        QVERIFY(!bookEditor->isHidden());
+        QVERIFY(otherEditorHidden());
+        // Unlocked again: the book's editor takes the keys, and its
+        // changes start the conversion's wait.
+        QVERIFY(w->_EditEditText_Action());
+        QTRY_VERIFY(bookEditor->hasFocus());
+        w->timerconvert->setMode(0);
+        QTest::keyClicks(bookEditor, "Y");
+        QCOMPARE(w->timerconvert->mode(), 2);
+        QVERIFY(bookfixture::savesDone(*w));
+    }
+
     // Real keys: after Organization > Show One-Chapter the first Ctrl+J
     // goes back to the whole book.
     void jumperKeyAfterShowOneChapter()
