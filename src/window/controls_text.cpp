@@ -256,8 +256,11 @@ void TextArea::takeLookOf(const TextArea &other)
     setVerticalScrollBarPolicy(other.verticalScrollBarPolicy());
     setFocusPolicy(other.focusPolicy());
     setToolTip(other.toolTip());
-    for (const QByteArray &name : other.dynamicPropertyNames())
-        setProperty(name.constData(), other.property(name.constData()));
+    // The control's own properties (Qt keeps some of its own under "_q_").
+    for (const QByteArray &name : other.dynamicPropertyNames()) {
+        if (!name.startsWith("_q_"))
+            setProperty(name.constData(), other.property(name.constData()));
+    }
     m_lineSpacing = other.m_lineSpacing;
     setLineEnd(other.m_lineEnd);
     if (other.m_typingFormat)
