@@ -65,7 +65,18 @@ private slots:
         QVERIFY(webtest::waitLoaded(w->HTMLViewer2));
         QCOMPARE(w->HTMLViewer2->pageText(), w->ghall());
         QVERIFY(w->ghall().contains("EDITED"));
-        QTRY_VERIFY_WITH_TIMEOUT(qAbs(elementTop(w->HTMLViewer2, QString("button%1").arg(chunk))) < 2, testenv::kProgramBound);
+        const QString button = QString("button%1").arg(chunk);
+        // Where the view stands when it is not there: the chunk's top, and
+        // the place it keeps for its reloads.
+        const auto where = [&] {
+            return QString("%1 at %2 px; the place kept: %3 + %4 px")
+                .arg(button)
+                .arg(elementTop(w->HTMLViewer2, button))
+                .arg(w->HTMLViewer2->placeId())
+                .arg(w->HTMLViewer2->placeOffset());
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(qAbs(elementTop(w->HTMLViewer2, button)) < 2, qPrintable(where()),
+                                  testenv::kProgramBound);
         QVERIFY(webtest::evaluate(w->HTMLViewer2, QString("document.getElementById('chunk%1').innerText").arg(chunk))
                     .toString()
                     .contains("Paragraph EDITED 4 of chapter 5"));
