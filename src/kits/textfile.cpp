@@ -559,7 +559,7 @@ Result writeBytes(const QString &path, const QByteArray &data, const Options &op
 Result writeByteParts(const QString &path, const std::function<bool(const PutBytes &put)> &produce,
                       const Options &options)
 {
-    return writeParts(path, options, [&produce](const Put &put) { return produce(put); });
+    return writeParts(path, options, produce);
 }
 
 Result writeText(const QString &path, const std::function<bool(const PutText &put)> &produce, const Options &options)

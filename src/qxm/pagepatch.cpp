@@ -19,11 +19,6 @@ bool at(QByteArrayView text, qsizetype pos, QByteArrayView piece)
     return pos >= 0 && pos + piece.size() <= text.size() && text.sliced(pos, piece.size()) == piece;
 }
 
-QByteArray utf8(const QString &piece)
-{
-    return piece.toUtf8();
-}
-
 // Reads the pieces of a text from left to right; any piece that is not
 // where it should be stops the reading for good.
 struct Reader {
@@ -184,11 +179,6 @@ QString number(qint64 n)
     return QString::number(n);
 }
 
-QByteArray digits(qint64 n)
-{
-    return QByteArray::number(n);
-}
-
 }  // namespace
 
 Digest digest(QByteArrayView text)
@@ -206,7 +196,7 @@ std::optional<Shape> read(QByteArrayView page)
     const QByteArrayView t(page);
     Shape s;
     s.size = t.size();
-    const QByteArray fadeTop = utf8(parts::fadeTop);
+    const QByteArray fadeTop = parts::fadeTop.toUtf8();
     s.fadeTop = t.indexOf(fadeTop);
     if (s.fadeTop < 0)
         return {};
@@ -217,7 +207,7 @@ std::optional<Shape> read(QByteArrayView page)
         s.eol = QStringLiteral("\n");
     else
         return {};
-    const QByteArray e2 = utf8(s.eol + s.eol);
+    const QByteArray e2 = (s.eol + s.eol).toUtf8();
     const QByteArray e4 = e2 + e2;
 
     // The head ends with the opening body tag and its plain style value
@@ -240,20 +230,20 @@ std::optional<Shape> read(QByteArrayView page)
         return {};
     s.title = documentText(title);
 
-    const QByteArray tail = utf8(parts::tail(s.eol));
+    const QByteArray tail = parts::tail(s.eol).toUtf8();
     if (!t.endsWith(tail))
         return {};
     s.tail = t.size() - tail.size();
 
     Reader r{t, s.fadeTop + fadeTop.size()};
-    r.expect(utf8(parts::firstGourd));
+    r.expect(parts::firstGourd.toUtf8());
     s.chunksStart = r.pos;
-    const QByteArray closing = utf8(parts::divisionClosing) + e2;
-    const QByteArray gourdEnd = "\">" + utf8(s.eol);
-    const QByteArray gourdOpening = utf8(parts::gourdOpening), buttonOpening = utf8(parts::buttonOpening),
-                     buttonOnclick = utf8(parts::buttonOnclick), buttonStyle = utf8(parts::buttonStyle),
-                     buttonClosing = utf8(parts::buttonClosing), divisionOpening = utf8(parts::divisionOpening),
-                     divisionOnclick = utf8(parts::divisionOnclick), divisionStyle = utf8(parts::divisionStyle);
+    const QByteArray closing = parts::divisionClosing.toUtf8() + e2;
+    const QByteArray gourdEnd = "\">" + s.eol.toUtf8();
+    const QByteArray gourdOpening = parts::gourdOpening.toUtf8(), buttonOpening = parts::buttonOpening.toUtf8(),
+                     buttonOnclick = parts::buttonOnclick.toUtf8(), buttonStyle = parts::buttonStyle.toUtf8(),
+                     buttonClosing = parts::buttonClosing.toUtf8(), divisionOpening = parts::divisionOpening.toUtf8(),
+                     divisionOnclick = parts::divisionOnclick.toUtf8(), divisionStyle = parts::divisionStyle.toUtf8();
     const QByteArray nextButton = e4 + buttonOpening;
     qint64 gourds = 1;
     for (qint64 j = 1; r.ok; ++j) {
@@ -270,7 +260,7 @@ std::optional<Shape> read(QByteArrayView page)
         }
         r.expect(e4);
         c.button = r.pos;
-        const QByteArray n = digits(j);
+        const QByteArray n = QByteArray::number(j);
         for (QByteArrayView piece : {QByteArrayView(buttonOpening), QByteArrayView(n), QByteArrayView(buttonOnclick),
                                      QByteArrayView(n), QByteArrayView(buttonStyle), QByteArrayView(n),
                                      QByteArrayView(buttonClosing), QByteArrayView(e2),
@@ -289,7 +279,7 @@ std::optional<Shape> read(QByteArrayView page)
         if (next < 0 || next > s.tail) {
             c.end = s.tail;
         } else {
-            if (!at(t, next + nextButton.size(), digits(j + 1) + buttonOnclick))
+            if (!at(t, next + nextButton.size(), QByteArray::number(j + 1) + buttonOnclick))
                 return {};
             if (at(t, next - gourdEnd.size(), gourdEnd)) {
                 const qsizetype opening = t.first(next).lastIndexOf(gourdOpening);
@@ -437,8 +427,8 @@ Plan plan(const Shape &was, QByteArrayView page, const Shape &is)
     if (!best)
         return p;
 
-    const qsizetype e2 = 2 * utf8(is.eol).size();
-    const qsizetype bottom = is.tail + utf8(parts::tail(is.eol)).indexOf(utf8(parts::fadeBottom));
+    const qsizetype e2 = 2 * is.eol.toUtf8().size();
+    const qsizetype bottom = is.tail + parts::tail(is.eol).toUtf8().indexOf(parts::fadeBottom.toUtf8());
     qsizetype replaced = 0;
     int gourdsAt = -1;  // the stretch after which the gourds' numbers change
     int gourdShift = 0;
@@ -449,7 +439,7 @@ Plan plan(const Shape &was, QByteArrayView page, const Shape &is)
         if (left < 0) {
             g.left = Region::Top;
             g.parent = 0;
-            g.from = is.fadeTop + utf8(parts::fadeTop).size();
+            g.from = is.fadeTop + parts::fadeTop.toUtf8().size();
         } else if (left == 0) {
             g.left = Region::First;
             g.parent = 1;
@@ -464,7 +454,7 @@ Plan plan(const Shape &was, QByteArrayView page, const Shape &is)
                 g.from = chunk.end - e2;
             } else {
                 g.left = Region::Division;
-                g.from = chunk.htmlEnd + utf8(parts::divisionClosing).size();
+                g.from = chunk.htmlEnd + parts::divisionClosing.toUtf8().size();
             }
         }
         if (right == n) {
