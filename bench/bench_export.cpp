@@ -41,7 +41,7 @@ int main(int argc, char **argv)
     Window1 w;
     w.open();  // no book file: the editor gets the text below
     w.TextArea1->setText(u' ' + book);
-    w.gwhole = u' ' + book;
+    w.session().setWhole(u' ' + book);
     w.dotimer1action(QStringLiteral("open line 76"));  // the index, then the conversion
     // The conversion runs on a worker: the run reads what it delivers.
     if (!benchwindow::waitFor([&] { return !w.preview()->page().isEmpty() && w.blockTable()->listCount() > 2; }, 120000)) {

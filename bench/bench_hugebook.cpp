@@ -340,8 +340,8 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
                               back ? QString() : QStringLiteral("a"));
             QElapsedTimer k;
             k.start();
-            QApplication::sendEvent(w.TextArea1, &press);
-            QApplication::sendEvent(w.TextArea1, &release);
+            QApplication::sendEvent(w.TextArea1->shown(), &press);
+            QApplication::sendEvent(w.TextArea1->shown(), &release);
             QCoreApplication::processEvents();
             keys.push_back(k.nsecsElapsed() / 1e6);
         }

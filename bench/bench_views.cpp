@@ -73,7 +73,7 @@ int main(int argc, char **argv)
     }
     for (int run = 0; run < 3; ++run) {
         t.restart();
-        editing::textReset(w.TextArea1, text);
+        editing::textReset(w.TextArea1->shown(), text);
         std::printf("editor reload of the whole book: %.0f ms\n", ms(t));
     }
 

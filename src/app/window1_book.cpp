@@ -33,6 +33,25 @@ QString Window1::editorText() const
     return m_editorText;
 }
 
+BookSession::Host Window1::sessionHost()
+{
+    BookSession::Host h;
+    h.eol = [this] { return geol; };
+    h.editorText = [this] { return editorText(); };
+    h.names = [this] { return bookNames(); };
+    h.recoveryPlaces = [this] { return recoveryPlaces(); };
+    h.noteFolder = [] { return Places::preferences().nativePath(); };
+    h.desktop = [] {
+        const FolderItem desktop = Places::desktop();
+        return desktop.isNone() ? QString() : desktop.nativePath();
+    };
+    h.conversionInput = [this](const QString &text) { return conversionInput(text); };
+    h.pageTemplate = [this] { return pageTemplateText(); };
+    h.confirmBlank = [this](const QString &text, const QString &book) { return confirmEmptySave(text, book); };
+    h.convert = [this] { doconvert(); };
+    return h;
+}
+
 BookFile::Names Window1::bookNames() const
 {
     return {gvaf.isNone() ? QString() : gvaf.nativePath(), gmyfilename, versionnumber->caption()};
@@ -55,7 +74,7 @@ void Window1::loadBook()
             places << desktop.nativePath() << outputrun::productFolders(desktop.nativePath(), gmyfilename);
         BookFile::removeLeftovers(places);
     }
-    const BookFile::Loaded loaded = m_bookFile->load(gfilepath.nativePath());
+    const BookFile::Loaded loaded = bookFile().load(gfilepath.nativePath());
     switch (loaded.outcome) {
     case BookFile::Loaded::Outcome::Missing: {
         const QString missing = QStringLiteral("today's book file doesn't seem to be there.");
@@ -78,8 +97,7 @@ void Window1::loadBook()
 
     {
         const bookfile::LoadedBook book = bookfile::loadBook(loaded.text, geol);
-        gchapters = book.chapters;
-        gwhole = book.whole;
+        m_session->loaded(book.chapters, book.whole);
         // The book is converted on a worker while the editor is filled;
         // the conversion at the end of the load takes that result.
         convertAhead(book.editorText());
@@ -91,53 +109,16 @@ void Window1::loadBook()
     TextArea1->setTextCursor(QTextCursor(TextArea1->document()));
     TextArea1->setVisible(true);
     gh2black = 0;
-    m_bookFile->setSavedText(editorText());
-    handOverUnsaved();
+    bookFile().setSavedText(editorText());
+    m_session->handOver();
 
     dotimer1action(QStringLiteral("open line 76"));
-    m_bookFile->setSavedText(sameText(m_bookFile->savedText()));
+    bookFile().setSavedText(sameText(bookFile().savedText()));
     // Start-up goes on with the book converted (the window is not shown
     // yet): the conversion started ahead is waited for here, and the
     // second call's words follow its own.
     preview()->finishConversion();
     doconvert();
-}
-
-void Window1::writeDesktopCopy(std::function<QByteArray()> page)
-{
-    // The Desktop copy is reported like the dated copy; a missing Desktop
-    // is not made, and said once a run. It is written on the book file's
-    // worker, after the save it belongs to.
-    const FolderItem desktop = Places::desktop();
-    const QString copyName = gmyfilename + QStringLiteral(".html");
-    if (!desktop.exists()) {
-        if (!m_toldNoDesktop) {
-            m_toldNoDesktop = true;
-            Prompts::message(bookfile::noDesktopMessage(desktop.nativePath(), copyName));
-        }
-        return;
-    }
-    const QString path = desktop.child(copyName).nativePath();
-    m_bookFile->writeDesktopCopy(path, std::move(page), geol, bookPermissions(), [path](const QString &error) {
-        if (!error.isEmpty())
-            Prompts::message(QStringLiteral("The Desktop copy \"%1\" could not be written: %2").arg(path, error));
-    });
-}
-
-void Window1::writeDesktopCopyOf(const QString &text)
-{
-    // The page of exactly the text saved: the one a conversion made of it,
-    // or else one made for the copy alone, in its turn with the
-    // conversions (in one-chapter mode the whole book as the save wrote
-    // it): a huge book's pages are made one at a time.
-    auto ofBook = [this](const BookPreview::Book &book) {
-        writeDesktopCopy([page = book.page] { return page; });
-    };
-    if (gallorone != u"one" && preview()->whenMade(text, ofBook))
-        return;
-    writeDesktopCopy([page = preview()->pageLater(conversionInput(text), pageTemplateText())]() mutable {
-        return page.takeResult();
-    });
 }
 
 void Window1::fillEditor(const bookfile::LoadedBook &book)
@@ -173,20 +154,6 @@ void Window1::fillEditor(const bookfile::LoadedBook &book)
     d->setUndoRedoEnabled(undo);
 }
 
-namespace {
-// A save that did not reach the disk is never reported as saved.
-void failed(const QString &file, const QString &why)
-{
-    Prompts::message(QStringLiteral("The book could not be saved to \"%1\": %2").arg(file, why));
-}
-}  // namespace
-
-QString Window1::bookText() const
-{
-    // One-chapter mode saves the whole book, never the one chapter shown.
-    return gallorone == u"one" ? bookfile::chapterJoin(gchapters, geol) : editorText();
-}
-
 int Window1::bookPermissions() const
 {
     if (gvaf.isNone())
@@ -196,86 +163,32 @@ int Window1::bookPermissions() const
 
 void Window1::dosave(std::function<void(bool saved)> then, bool finishSound)
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    auto answer = [&then](bool saved) {
-        if (then)
-            then(saved);
-    };
-    if (const QString barred = m_bookFile->barred(gfilepath.nativePath()); !barred.isEmpty()) {
-        Prompts::message(barred);
-        return answer(false);
-    }
-    if (gvaf.isNone()) {
-        speak(QStringLiteral("gvaffis is nil"));
-        failed(QStringLiteral("vaxo-folder"), QStringLiteral("no working folder was found."));
-        return answer(false);
-    }
-    if (!gvaf.exists()) {
-        speak(QStringLiteral("gvaffis not exists"));
-        failed(gvaf.nativePath(), QStringLiteral("the folder does not exist."));
-        return answer(false);
-    }
-    const BookFile::Names names = bookNames();
-    const QString text = bookText();
-    if (!confirmEmptySave(text, names.book()))
-        return answer(false);
-
-    // The book is written on the book file's worker; the window goes on.
-    // The write is told once (showSave), then `then` gets its outcome.
-    handOverUnsaved();
-    m_bookFile->save({text, geol, names, now, true, finishSound}, [then](const BookFile::Saved &saved) {
-        if (then)
-            then(saved.ok);
-    });
+    m_session->save(std::move(then), finishSound);
 }
 
-void Window1::showSave(const BookFile::Saved &saved)
+void Window1::showSave(const BookSession::AfterSave &plan)
 {
-    // Once a write, whatever number of requests it carried: its messages,
-    // "saved", the save button's sound, then the index refresh and the
-    // conversion of the text, and the Desktop copy of the page of the text
-    // saved.
-    for (const QString &m : saved.messages)
+    // Once a write, whatever number of requests it carried (or once a
+    // save refused): its messages, its words, the save button's sound,
+    // then the index refresh, which converts the text saved.
+    for (const QString &m : plan.messages)
         Prompts::message(m);
-    if (!saved.ok)
-        return;
-    if (!saved.datedCopy) {
-        // The quick save: the book file alone.
-        speak(QStringLiteral("drop box save"));
-        speak(QStringLiteral("ok"));
-        return;
-    }
-    speak(QStringLiteral("saved"));
-    if (saved.finishSound)
+    for (const QString &word : plan.words)
+        speak(word);
+    if (plan.finishSound)
         dofinishsound();
-    dotimer1action(QStringLiteral("after save"));
-    m_bookFile->setSavedText(sameText(saved.text));
-    writeDesktopCopyOf(saved.text);
-    // The second call's words follow those of the conversion that the
-    // index refresh started.
-    preview()->whenConverted([this] { doconvert(); });
+    if (plan.refresh)
+        dotimer1action(QStringLiteral("after save"));
 }
 
 void Window1::whenIndexUpToDate(std::function<void()> then)
 {
-    // The saves asked for are told first (each starts the index refresh
-    // and the conversion of its text), then the conversions under way are
-    // delivered: the index is then of the text saved, or newer.
-    m_bookFile->whenSavesTold([this, then = std::move(then)]() mutable { preview()->whenConverted(std::move(then)); });
-}
-
-void Window1::handOverUnsaved()
-{
-    m_bookFile->handOver({bookText(), geol, bookNames(), recoveryPlaces(), Places::preferences().nativePath()});
+    m_session->whenIndexUpToDate(std::move(then));
 }
 
 void Window1::finishSaves()
 {
-    // A save's result starts its conversion, whose arrival asks for the
-    // Desktop copy.
-    m_bookFile->finish();
-    preview()->finishConversion();
-    m_bookFile->finish();
+    m_session->finishSaves();
 }
 
 bool Window1::confirmEmptySave(const QString &text, const QString &bookPath)
@@ -327,16 +240,5 @@ void Window1::BevelButton4_Action(BevelButton *)
         speak(QStringLiteral("ok"));
         return;
     }
-    if (const QString barred = m_bookFile->barred(gfilepath.nativePath()); !barred.isEmpty()) {
-        Prompts::message(barred);
-        return;
-    }
-    const QString text = bookText();
-    if (!confirmEmptySave(text, gfilepath.nativePath()))
-        return;
-    BookFile::Names names = bookNames();
-    names.folder = gfilepath.parent().nativePath();
-    BookFile::Save request{text, geol, names, QDateTime::currentDateTime()};
-    request.datedCopy = false;
-    m_bookFile->save(request);
+    m_session->quickSave(gfilepath.parent().nativePath());
 }

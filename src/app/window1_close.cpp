@@ -33,15 +33,13 @@ bool Window1::Event_Close()
         speak(tempfile::exists() ? QStringLiteral("still exists, can't kill it") : QStringLiteral("all gone"));
     }
 
-    // An output run under way is stopped first, and not waited for: its
-    // partial products never replace whole ones, and the question comes
-    // at once.
-    stopOutput();
+    // An output run under way goes on while the author answers (the
+    // question comes at once): it is stopped only when the window goes.
     dooneorall(QStringLiteral("all"));
     // A save under way (the one leaving one-chapter mode started, or one
     // asked for before) is written before the question: its result decides
     // it.
-    m_bookFile->finishSaves();
+    bookFile().finishSaves();
 
     if (glasts.isEmpty())
         speak(QStringLiteral("g last is empty"));
@@ -49,7 +47,7 @@ bool Window1::Event_Close()
     // letter case is a change.
     const QString s = textops::trim(editorText());
     const QString saved =
-        textops::trim(textops::normalizeLineEnds(m_bookFile->savedText(), geol.isEmpty() ? "\n" : geol));
+        textops::trim(textops::normalizeLineEnds(bookFile().savedText(), geol.isEmpty() ? "\n" : geol));
     if (s != saved && !s.isEmpty()) {
         enum { Save, DontSave, Cancel };
         const int answer = Prompts::ask(
@@ -63,7 +61,7 @@ bool Window1::Event_Close()
             // The window goes only once the book is written.
             bool written = false;
             dosave([&written](bool saved) { written = saved; });
-            m_bookFile->finishSaves();
+            bookFile().finishSaves();
             keepOpen = !written;
         } else if (answer == DontSave) {
             speak(QStringLiteral("don't save"));
@@ -78,9 +76,11 @@ bool Window1::Event_Close()
             return false;
         }
     }
-    // The window goes: a conversion still under way (a save's, with its
-    // Desktop copy waiting for it) is finished, and every write of the
-    // book file.
+    // The window goes: an output run under way is stopped and not waited
+    // for (its partial products never replace whole ones); a conversion
+    // still under way (a save's, with its Desktop copy waiting for it) is
+    // finished, and every write of the book file.
+    stopOutput();
     finishSaves();
     doquitter();
     return true;

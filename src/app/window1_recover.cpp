@@ -26,9 +26,7 @@ QStringList Window1::recoveryPlaces() const
 
 QString Window1::writeRecoveryCopy()
 {
-    if (gvaf.isNone())
-        return {};
-    return m_bookFile->keepUnsaved(bookText(), geol, bookNames(), recoveryPlaces(), Places::preferences().nativePath());
+    return m_session->keepUnsaved();
 }
 
 void Window1::tellRecoveredCopies()

@@ -43,8 +43,7 @@ void Window1::dotimer1action(const QString &tag)
 void Window1::showIndex(const chapters::BookIndex &b, const QString &text)
 {
     m_indexShownFor = text;
-    if (!b.oneChapter.chapters.isEmpty())
-        m_oneChapterReady = b.oneChapter;
+    m_session->prepared(b.oneChapter);
     const chapters::ChapterIndex &index = b.index;
 
     wordcount->setText(index.count());

@@ -65,18 +65,18 @@ void Window1::chaptermenuaction()
     // The editor shows the title line at its top; a title it cannot find
     // (the book's first section, another chapter shown) shows the top.
     const QString text = editorText();
-    scrollEditorToLineOf(TextArea1, text, qMax(0, chapters::titlePosition(text, t, geol)), geol);
+    scrollEditorToLineOf(TextArea1->shown(), text, qMax(0, chapters::titlePosition(text, t, geol)), geol);
 
     // One chapter shown: the chapter that holds the row's section goes into
     // the editor, trimmed with one blank in front, and becomes the chapter
     // that edits are written back to. A row past the book's sections loads
     // nothing: the chapter shown stays.
     if (gallorone == u"one") {
-        const int k = onechapter::chapterOfRow(sectionChaptersOf(gchapters), v);
+        const int k = onechapter::chapterOfRow(m_session->sectionChaptersOf(gchapters), v);
         if (k >= 0 && k < gchapters.size()) {
             gloading = 1;
-            editing::textReset(TextArea1, u' ' + textops::trim(gchapters[k]));
-            gshownchapter = k;
+            editing::textReset(TextArea1->shown(), u' ' + textops::trim(gchapters[k]));
+            m_session->showChapter(k);
             gloading = 0;
         }
     }

@@ -20,7 +20,6 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QtConcurrent>
 
 #include <algorithm>
 #include <utility>
@@ -43,25 +42,15 @@ QString jumperText(const QString &mode)
     return mode == u"one" ? QStringLiteral("jerk to all-chapters") : QStringLiteral("jerk to one-chapter");
 }
 
-int chapterToShow(const Window1 &w, const QList<int> &sections)
+int chapterToShow(const Window1 &w, const QList<int> &sections, int last)
 {
     const chapters::Target target = chapters::resolve(w.chaptermenu->menuValue(), w.chaptermenu->rowCount());
-    const int last = int(w.gchapters.size()) - 2;
     if (target.kind == chapters::Target::Nothing)
         return w.chaptermenu->menuValue() < 0 ? 1 : last;
     const int k = onechapter::chapterOfRow(sections, target.row);
     return k < 0 ? last : k;
 }
 }  // namespace
-
-QList<int> Window1::sectionChaptersOf(const QStringList &chapters) const
-{
-    // Those prepared beside a conversion, when they are of these chapters
-    // (the book as saved was indexed so: equal, though not shared).
-    if (chapters.isSharedWith(m_oneChapterReady.chapters) || chapters == m_oneChapterReady.chapters)
-        return m_oneChapterReady.sectionChapters;
-    return onechapter::sectionChapters(chapters, geol);
-}
 
 void Window1::dooneorall(const QString &mode)
 {
@@ -75,71 +64,55 @@ void Window1::dooneorall(const QString &mode)
             item->setText(jumperText(gallorone));
     });
     if (mode == u"one") {
-        if (gallorone == u"one")
-            return;
-        gallorone = QStringLiteral("one");
-        // Rebuilt on every entry, so edits made to the whole book are in.
+        // The session cuts the book of the editor's text into its chapters
+        // and chooses the chapter to show.
         const QString whole = editorText();
-        // The chapters prepared beside the text's conversion, when they are
-        // of this text; else cut here.
-        if (!m_oneChapterReady.isOf(whole))
-            m_oneChapterReady = onechapter::prepare(whole, geol);
-        gchapters = m_oneChapterReady.chapters;
-        gshownchapter = chapterToShow(*this, m_oneChapterReady.sectionChapters);
+        const int shown = m_session->enterOneChapter(
+            whole, [this](const QList<int> &sections, int last) { return chapterToShow(*this, sections, last); });
+        if (shown < 0)
+            return;
         // The whole book's text stays in its editor, laid out as it is,
-        // set aside while the chapter shows in a second editor in its
+        // set aside while the chapter shows in the chapter's editor in its
         // place: a huge book is neither taken apart and built again nor
         // laid out again by the switch.
         if (geol.size() == 1) {
-            TextArea *chapterEditor = otherEditor();
             // A fresh text, set up as the book's (the last chapter's goes).
-            chapterEditor->swapDocument(TextArea1->newDocument());
-            showEditor(chapterEditor);
+            TextArea1->chapter()->swapDocument(TextArea1->book()->newDocument());
+            TextArea1->showChapter();
             m_wholeBookSetAside = true;
             m_wholeDocumentText = whole;
-            // Room for the way back, the book's length and some.
-            m_joinRoom = QtConcurrent::run(&onechapter::roomFor, whole.size() + whole.size() / 16 + 4096);
         }
         gloading = 1;
-        editing::textReset(TextArea1, gchapters[gshownchapter]);
+        editing::textReset(TextArea1->shown(), gchapters[shown]);
         gloading = 0;
         setToggleRow(this, chapters::kShowAllRow);
         return;
     }
-    if (mode != u"all" || gallorone == u"all")
+    if (mode != u"all")
         return;
-
-    gallorone = QStringLiteral("all");
-    const QString before = gwhole;
-    // The room made at the way in, when it is ready (never waited for).
-    QString room;
-    if (m_joinRoom.isValid() && m_joinRoom.isFinished() && m_joinRoom.resultCount() > 0)
-        room = m_joinRoom.takeResult();
-    m_joinRoom = {};
-    gwhole = onechapter::joinBook(gchapters, geol, std::move(room));
-    // Exact: a change of letter case is a change, and is saved.
-    const bool changed = gwhole != before;
-    speak(changed ? QStringLiteral("chapters were changed") : QStringLiteral("same"));
-    const int shown = std::exchange(gshownchapter, -1);
+    const BookSession::Left left = m_session->leaveOneChapter();
+    if (!left.left)
+        return;
+    speak(left.changed ? QStringLiteral("chapters were changed") : QStringLiteral("same"));
     const int chosen = chaptermenu->menuValue();
 
     gloading = 1;
     if (m_wholeBookSetAside)
         putBackWholeBook(gwhole);
     else
-        editing::textReset(TextArea1, gwhole);
-    if (changed) {
+        editing::textReset(TextArea1->shown(), gwhole);
+    if (left.changed) {
         // The save re-indexes the book; the positioning goes by the rows of
         // the book as saved, once its index (made with its conversion) is
         // in. The window stays free meanwhile.
         dosave();
-        whenIndexUpToDate([this, shown, chosen, book = gchapters] {
+        whenIndexUpToDate([this, shown = left.shown, chosen, book = gchapters] {
             // A mode changed meanwhile keeps the editor as it is.
             if (gallorone == u"all")
                 backToChapter(book, shown, chosen);
         });
     } else {
-        backToChapter(gchapters, shown, chosen);
+        backToChapter(gchapters, left.shown, chosen);
     }
     gloading = 0;
     setToggleRow(this, chapters::kShowOneRow);
@@ -150,11 +123,10 @@ void Window1::putBackWholeBook(const QString &text)
     // The whole book's text is shown again and edited where the join
     // differs from it (the chapters edited meanwhile): one edit, with the
     // text reset's plain format, and the undo history starts anew.
-    TextArea *chapterEditor = TextArea1;
-    showEditor(m_otherEditor);
+    TextArea1->showBook();
     m_wholeBookSetAside = false;
     // The chapter's editor keeps no chapter meanwhile.
-    chapterEditor->swapDocument(TextArea1->newDocument());
+    TextArea1->chapter()->swapDocument(TextArea1->book()->newDocument());
     const QString was = std::exchange(m_wholeDocumentText, QString());
     const qsizetype shorter = std::min(was.size(), text.size());
     qsizetype prefix = 0;
@@ -192,7 +164,7 @@ void Window1::backToChapter(const QStringList &book, int shown, int chosen)
     // row, or a row that no longer lies in the chapter shown) chosen, to
     // the chapter that was shown. Only title rows are ever chosen here, so
     // the positioning never switches the mode again.
-    const QList<int> sections = sectionChaptersOf(book);
+    const QList<int> sections = m_session->sectionChaptersOf(book);
     int row = chosen;
     if (!chapters::isTitleRow(row, chaptermenu->rowCount()) || onechapter::chapterOfRow(sections, row) != shown)
         row = onechapter::rowOfChapter(sections, shown);

@@ -370,7 +370,7 @@ void Window1::sortbutton2_Action(BevelButton *)
             order.append(element);
     }
     const QString t = sorter::saveText(gchapters, order, geol);
-    gwhole = sorter::dropBlanksBeforeLineEnds(gwhole, geol);
+    m_session->setWhole(sorter::dropBlanksBeforeLineEnds(gwhole, geol));
     lbsortonly(2);
 
     // Exact: the book as it stands, edits of one-chapter mode included.

@@ -34,15 +34,15 @@ void setTabLabel(int k, const QString &label)
 
 void Window1::timerconvert_Action(ModeTimer *)
 {
-    // A pause in typing: the text of now is what an end signal keeps when
-    // the window's thread is busy then.
-    handOverUnsaved();
+    // A pause in typing: the session hands over what an end signal keeps,
+    // and says how the tick goes on.
+    const BookSession::Tick tick = m_session->tick();
     dotimer1action(QStringLiteral("timer convert"));
     // The rest of the tick follows the conversion that the index refresh
     // may have started: its words come after that conversion's. A tick
     // runs doconvert once: when the text stands indexed and converted as
     // it is, doconvert would only say so.
-    preview()->whenConverted([this] {
+    preview()->whenConverted([this, tick] {
         if (convertedAsItStands()) {
             beep();
             gh2black = 0;
@@ -50,10 +50,7 @@ void Window1::timerconvert_Action(ModeTimer *)
         } else {
             doconvert();
         }
-        // One-chapter mode converts nothing: the tick goes quiet there, as
-        // a finished conversion quiets it with the whole book in the
-        // editor.
-        if (gallorone == u"one")
+        if (tick.quiet)
             timerconvert->setMode(0);
         timermindmeld->setMode(2);
         TextArea1->setFocus();
@@ -176,8 +173,11 @@ void Window1::qxmconvert(const QString &text)
 
 BookPreview *Window1::preview()
 {
-    if (m_preview)
-        return m_preview;
+    return &m_session->preview();
+}
+
+BookPreview::Parts Window1::previewParts()
+{
     BookPreview::Parts parts;
     parts.right = [this](const QByteArray &page, const BookPreview::Shape &shape, const QString &source) {
         HTMLViewer2->loadBookPage(page, shape, source);
@@ -194,20 +194,23 @@ BookPreview *Window1::preview()
     parts.crossCheckTimer = timerghall;
     parts.thread = Thread2;
     parts.renderInput = [this](const QString &text) { return renderInput(text); };
-    m_preview = new BookPreview(std::move(parts), this);
+    return parts;
+}
 
+void Window1::wirePreview(BookPreview *made)
+{
     // The window's side of the preview's steps.
-    connect(m_preview, &BookPreview::indexed, this, [this](const chapters::BookIndex &indexed, const QString &text) {
+    connect(made, &BookPreview::indexed, this, [this](const chapters::BookIndex &indexed, const QString &text) {
         // The index of the text last indexed, when it has not been shown
         // yet; then the conversion's tab labels.
         if (!m_indexShownFor.isSharedWith(glasts) && text == glasts)
             showIndex(indexed, glasts);
         showTabLabels(indexed.tabs);
     });
-    connect(m_preview, &BookPreview::settingUp, this, [this] { HTMLViewer2->loadPage(QString()); });
+    connect(made, &BookPreview::settingUp, this, [this] { HTMLViewer2->loadPage(QString()); });
     // The block table's selected row as the conversion came.
     auto selected = std::make_shared<int>(-1);
-    connect(m_preview, &BookPreview::delivered, this,
+    connect(made, &BookPreview::delivered, this,
             [this, selected](const qxm::ConvertResult &r, const BookPreview::Book &) {
                 // A book kept for the PDF view gives way to the new one.
                 BookPreview::release(std::exchange(m_pdfBook, nullptr));
@@ -217,7 +220,7 @@ BookPreview *Window1::preview()
                 setWindowTitle(r.statusLine);
                 applyConversionNotes(r.booktitle, r.imagesFolderChanged, r.imagesFolder, r.notices);
             });
-    connect(m_preview, &BookPreview::finished, this, [this, selected](const BookPreview::Book &) {
+    connect(made, &BookPreview::finished, this, [this, selected](const BookPreview::Book &) {
         if (*selected >= 0)
             lbc_Change(lbc);
         gh2black = 0;
@@ -233,10 +236,10 @@ BookPreview *Window1::preview()
         // The block table lies over the editor (hidden).
         lbc->setGeometry(TextArea1->geometry());
     });
-    connect(m_preview, &BookPreview::rendered, this, [this](const render::Result &r) {
+    connect(made, &BookPreview::rendered, this, [this](const render::Result &r) {
         applyConversionNotes(r.booktitle, r.imagesFolderChanged, r.imagesFolder, r.notices);
     });
-    connect(m_preview, &BookPreview::crossChecked, this, [this](const QString &errors) {
+    connect(made, &BookPreview::crossChecked, this, [this](const QString &errors) {
         lbcc->setVisible(true);
         lbcc->setEnabled(true);
         if (errors.isEmpty())
@@ -245,7 +248,7 @@ BookPreview *Window1::preview()
         if (writeDesktopFile(QStringLiteral("errorlist.txt"), errors + geol))
             speak(QStringLiteral("saved error list"));
     });
-    connect(m_preview, &BookPreview::beep, this, [] { ::beep(); });
+    connect(made, &BookPreview::beep, this, [] { ::beep(); });
 
     const auto centreAtLast = [this] {
         if (std::exchange(m_centreWaits, false))
@@ -253,9 +256,8 @@ BookPreview *Window1::preview()
     };
     connect(HTMLViewer2, &HtmlView::pageLoaded, this, centreAtLast);
     connect(HTMLViewer3, &BookPageView::shown, this, centreAtLast);
-    lbc->setDataModel(m_preview->table());
-    lbcc->setDataModel(m_preview->twin());
-    return m_preview;
+    lbc->setDataModel(made->table());
+    lbcc->setDataModel(made->twin());
 }
 
 void Window1::showBookPage(BookPageView *view, bool fromTop)

@@ -114,7 +114,7 @@ void Window1::dochunkjump(int chunk, int offset, const QString &source)
         return;
     if (older)
         position = int(textops::carriedPosition(source, text, position));
-    editorlines::showLinesAbove(TextArea1, position, offset);
+    editorlines::showLinesAbove(TextArea1->shown(), position, offset);
 }
 
 void Window1::dodarkwriting()

@@ -154,7 +154,7 @@ void MainWindow::StartSpelling()
 
 void MainWindow::ContinueCheck()
 {
-    TextArea *editor = m_main->TextArea1;
+    TextArea *editor = m_main->TextArea1->shown();
     const qsizetype start = editor->textCursor().selectionEnd();
 
     // The walk goes paragraph by paragraph from the one that holds start;
@@ -194,7 +194,7 @@ void MainWindow::ContinueCheck()
 
 void MainWindow::MoveToNextWord()
 {
-    TextArea *editor = m_main->TextArea1;
+    TextArea *editor = m_main->TextArea1->shown();
     QTextCursor c = editor->textCursor();
     const int end = c.selectionEnd();
     c.setPosition(end);
@@ -205,7 +205,7 @@ void MainWindow::CorrectWord()
 {
     // Only the misspelling last shown is replaced; a selection the author
     // changed since is left alone and the check goes on from its end.
-    TextArea *editor = m_main->TextArea1;
+    TextArea *editor = m_main->TextArea1->shown();
     QTextCursor c = editor->textCursor();
     const bool shown = m_shownAt >= 0 && c.selectionStart() == m_shownAt && c.selectedText() == m_shownWord;
     // The field holds only the start of a word longer than it: that is no

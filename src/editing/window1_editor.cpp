@@ -28,15 +28,14 @@ void dropFocus(Window1 *w)
 }
 }  // namespace
 
-void Window1::TextArea1_TextChange(TextArea *)
+void Window1::TextArea1_TextChange(EditorStack *)
 {
     ContentsChanged = true;
     // One chapter shown: every change goes back into the chapter shown
     // (never into a chapter the menu's row merely names), and nothing else
     // happens. Not while a chapter is being loaded or the sorter is open.
     if (gallorone == u"one" && gloading == 0 && lbsort->isHidden()) {
-        if (gshownchapter >= 0 && gshownchapter < gchapters.size())
-            gchapters[gshownchapter] = editorText();
+        m_session->chapterEdited(editorText());
         return;
     }
     timerconvert->setMode(0);
@@ -45,7 +44,7 @@ void Window1::TextArea1_TextChange(TextArea *)
     TextArea1->setFocus();
 }
 
-void Window1::TextArea1_Open(TextArea *)
+void Window1::TextArea1_Open(EditorStack *)
 {
     // The author types in the body format of the loaded text.
     TextArea1->setTypingFormat(editing::editorCharFormat());
@@ -56,7 +55,7 @@ void Window1::TextArea1_Open(TextArea *)
     dropFocus(this);
 }
 
-void Window1::TextArea1_GotFocus(TextArea *)
+void Window1::TextArea1_GotFocus(EditorStack *)
 {
     if (gediton != 0)
         controls::setBackColor(TextArea1, kFocused);
@@ -64,21 +63,21 @@ void Window1::TextArea1_GotFocus(TextArea *)
         TextArea1->clearFocus();
 }
 
-void Window1::TextArea1_LostFocus(TextArea *)
+void Window1::TextArea1_LostFocus(EditorStack *)
 {
     // The focus that went to another control (the find field, say) stays
     // there.
     restingColours(this);
 }
 
-bool Window1::TextArea1_KeyDown(TextArea *, const QString &)
+bool Window1::TextArea1_KeyDown(EditorStack *, const QString &)
 {
     return false;
 }
 
-void Window1::TextArea1_KeyUp(TextArea *, const QString &) {}
+void Window1::TextArea1_KeyUp(EditorStack *, const QString &) {}
 
-void Window1::TextArea1_MouseUp(TextArea *, int, int) {}
+void Window1::TextArea1_MouseUp(EditorStack *, int, int) {}
 
 void Window1::doedittoggle()
 {

@@ -42,7 +42,7 @@ void Window1::dofind()
     // The caret after the match, then four lines of text above the match.
     caret.setPosition(r.caret);
     TextArea1->setTextCursor(caret);
-    editorlines::showLinesAbove(TextArea1, r.position, 4);
+    editorlines::showLinesAbove(TextArea1->shown(), r.position, 4);
 }
 
 void Window1::doreplace()

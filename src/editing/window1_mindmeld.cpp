@@ -101,7 +101,7 @@ bool Window1::_stuffmindmeld_Action()
     return true;
 }
 
-bool Window1::TextArea1_MouseDown(TextArea *, int, int)
+bool Window1::TextArea1_MouseDown(EditorStack *, int, int)
 {
     mindmeld::Clicks clicks{glast2taclick, glast1taclick, gthistaclick};
     const bool triple = mindmeld::press(clicks, clickTime());
@@ -114,7 +114,7 @@ bool Window1::TextArea1_MouseDown(TextArea *, int, int)
     return true;
 }
 
-bool Window1::TextArea1_ConstructContextualMenu(TextArea *, QMenu *base, int, int)
+bool Window1::TextArea1_ConstructContextualMenu(EditorStack *, QMenu *base, int, int)
 {
     if (!TextArea1->textCursor().hasSelection())
         return false;
@@ -129,7 +129,7 @@ bool Window1::TextArea1_ConstructContextualMenu(TextArea *, QMenu *base, int, in
     return true;
 }
 
-bool Window1::TextArea1_ContextualMenuAction(TextArea *, QAction *item)
+bool Window1::TextArea1_ContextualMenuAction(EditorStack *, QAction *item)
 {
     if (!item)
         return true;

@@ -57,15 +57,6 @@ Result runHere(const Input &in, const Progress &progress, const std::atomic<bool
         r.noFolder = QStringLiteral("The PDF was not made: the folder %1 cannot be made (%2).").arg(where, why);
     } else {
         r.pdfFolder = folder;
-        // The editor's text as it stood at the command, beside the PDF,
-        // before the PDF.
-        const textfile::Result backup =
-            textfile::write(folder + u'/' + in.runName + QStringLiteral(".txt"), in.text, {in.fileBits});
-        if (!backup.ok) {
-            qWarning().noquote() << "typesetting: the text backup failed:" << backup.error;
-            r.backupError = backup.error;
-        }
-
         typeset::RunInput ti;
         ti.rows = in.book.rows.get();
         ti.settingsWords = in.book.settingsWords;
@@ -82,9 +73,19 @@ Result runHere(const Input &in, const Progress &progress, const std::atomic<bool
             r.pdf = setter.run(ti);
         }
         r.typeset = true;
+        // A stopped run leaves nothing of its own behind, its text copy
+        // included: the copy goes in once the typesetting has run its
+        // course (whether or not a PDF came of it).
         if (r.pdf.stopped) {
             r.stopped = true;
             return r;
+        }
+        // The editor's text as it stood at the command, beside the PDF.
+        const textfile::Result backup =
+            textfile::write(folder + u'/' + in.runName + QStringLiteral(".txt"), in.text, {in.fileBits});
+        if (!backup.ok) {
+            qWarning().noquote() << "typesetting: the text backup failed:" << backup.error;
+            r.backupError = backup.error;
         }
         // The page record's texts, made here: a huge book has tens of
         // thousands of them.

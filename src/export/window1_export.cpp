@@ -24,18 +24,8 @@
 #include <QDateTime>
 #include <QSignalBlocker>
 #include <QTimer>
-#include <QtConcurrent>
 
 namespace {
-// What the run reads of a book. Its rows are shared, not copied (a huge
-// book's copy held the window): a conversion gives the window new rows and
-// leaves these as they are, and the one write into a book's rows, the PDF
-// run's page record, comes when the run has ended (one run at a time).
-outputrun::Book runBook(const BookPreview::Book &book)
-{
-    return {book.rows, book.text, book.page, book.booktitle, book.settingsWords, book.imagesFolder};
-}
-
 // The chapter list's rows as the window shows them (shared, when the list
 // holds the index's rows as one list).
 QStringList chapterListRows(ListBox *list)
@@ -60,7 +50,7 @@ QStringList Window1::dowriteebooks(QStringList *notCopied)
     // thread, as they stand.
     const BookPreview::BookRef &book = preview()->book();
     outputrun::Input in;
-    in.book = runBook(*book);
+    in.book = BookSession::runBook(*book);
     in.chapterRows = chapterListRows(Listbox1);
     const FolderItem desktop = Places::desktop();
     in.desktop = desktop.isNone() ? QString() : desktop.nativePath();
@@ -122,7 +112,7 @@ void Window1::showRunTitle(const QString &text)
 void Window1::startOutput(bool ebooks)
 {
     // One run at a time: a second is refused, in words.
-    if (m_output.phase != OutputPhase::Idle) {
+    if (outputRunning()) {
         refuse(QStringLiteral("output still running"),
                QStringLiteral("Output is still making the products of the last command: this one was not "
                               "started."));
@@ -131,18 +121,15 @@ void Window1::startOutput(bool ebooks)
     // 1.
     if (ebooks)
         beep();
-    const quint64 id = ++m_output.id;
-    m_output.phase = OutputPhase::Waiting;
-    m_output.titleBefore = runTitle();
-    m_output.lastStep.clear();
-    m_output.ebooks = ebooks;
+    m_outputTitle = {runTitle(), QString()};
 
     // What the run takes from the window at the command: the time of its
     // name, the editor's text for the PDF's copy, the heading menu's choice
-    // (it marks page 1; the run refills the menu).
-    outputrun::Input in;
+    // (it marks page 1; the run refills the menu). The session gives it
+    // the book of the text at the command.
+    BookSession::OutputCommand command;
+    outputrun::Input &in = command.in;
     in.runName = typeset::runName(QDateTime::currentDateTime());
-    m_output.runName = in.runName;
     in.text = TextArea1->text();
     in.chosenHeading = PopupMenu1->listIndex() + 1;
     {
@@ -156,119 +143,14 @@ void Window1::startOutput(bool ebooks)
     in.eol = geol;
     in.fileBits = bookPermissions();
     in.ebooks = ebooks;
-
-    // The products are of the text at the command. One chapter in the
-    // editor: the whole book as a save writes it, the chapter joined in,
-    // converted for the run alone (on its worker); the previews, the block
-    // table and the chapter index stay as they are.
-    if (gallorone == u"one") {
-        launchOutput(std::move(in), nullptr, conversionInput(bookText()));
-        return;
-    }
-    // The whole book: the editor's text, converted now when no conversion
-    // has taken it yet; the run starts when that conversion arrives (the
-    // window does not wait for it).
-    const QString text = editorText();
-    if (text != glastconvert)
-        doconvert();
-    if (preview()->whenMade(text, [this, id, in](const BookPreview::Book &book) {
-            if (m_output.id == id && m_output.phase == OutputPhase::Waiting)
-                launchOutput(in, std::make_shared<BookPreview::Book>(book), std::nullopt);
-        }))
-        return;
-    // A blank text leaves the book kept; a text the conversion declined
-    // (too few chapters) is converted for the run alone: the products are
-    // never of an older text.
-    if (textops::isBlank(text))
-        launchOutput(std::move(in), preview()->book(), std::nullopt);
-    else
-        launchOutput(std::move(in), nullptr, conversionInput(text));
+    command.shownChapterRows = [this] { return chapterListRows(Listbox1); };
+    m_session->startOutput(std::move(command));
 }
 
-void Window1::launchOutput(outputrun::Input in, BookPreview::BookRef book, std::optional<qxm::ConvertInput> convert)
+void Window1::finishOutput(const BookSession::OutputMade &made)
 {
-    const quint64 id = m_output.id;
-    m_output.phase = OutputPhase::Running;
-    if (book) {
-        in.book = runBook(*book);
-        // The chapter list is the one the window shows when the book is the
-        // one it shows; else the run makes the book's own.
-        if (book->text == preview()->book()->text) {
-            in.chapterRows = chapterListRows(Listbox1);
-        }
-    }
-    auto stop = std::make_shared<OutputStop>();
-    stop->window = this;
-    m_output.stop = stop;
-    // The run's steps go to the title as they come (beneath a refusal that
-    // holds it), while the run is the window's (a stopped run tells
-    // nothing, also once the window is gone).
-    auto progress = [stop, id](const QString &step) {
-        QMutexLocker lock(&stop->lock);
-        if (!stop->window)
-            return;
-        QMetaObject::invokeMethod(
-            stop->window,
-            [w = stop->window, id, step] {
-                if (w->m_output.id != id || w->m_output.phase != OutputPhase::Running)
-                    return;
-                w->m_output.lastStep = step;
-                w->showRunTitle(step);
-            },
-            Qt::QueuedConnection);
-    };
-    auto *watcher = new QFutureWatcher<OutputMade>(this);
-    m_output.watcher = watcher;
-    connect(watcher, &QFutureWatcher<OutputMade>::finished, this, [this, id] { finishOutput(id); });
-    watcher->setFuture(QtConcurrent::run([in = std::move(in), book = std::move(book), convert = std::move(convert),
-                                          pageTemplate = convert ? pageTemplateText() : QString(), stop,
-                                          progress]() mutable {
-        OutputMade made;
-        made.book = std::move(book);
-        if (convert) {
-            made.book = BookPreview::makeNow(*convert, pageTemplate);
-            in.book = runBook(*made.book);
-        }
-        made.result = outputrun::run(in, progress, stop->stop);
-        return made;
-    }));
-}
-
-void Window1::stopOutput()
-{
-    if (m_output.phase == OutputPhase::Idle)
-        return;
-    // A run waiting for its book is dropped; one under way stops at its
-    // next row or file, on its own: nothing waits for it, its partial
-    // products never take the place of whole ones, and nothing of it is
-    // told any more.
-    ++m_output.id;
-    if (const std::shared_ptr<OutputStop> stop = std::exchange(m_output.stop, nullptr)) {
-        stop->stop.store(true);
-        QMutexLocker lock(&stop->lock);
-        stop->window = nullptr;
-    }
-    if (QFutureWatcher<OutputMade> *watcher = std::exchange(m_output.watcher, nullptr)) {
-        watcher->disconnect(this);
-        if (watcher->isFinished())
-            watcher->deleteLater();
-        else
-            connect(watcher, &QFutureWatcher<OutputMade>::finished, watcher, &QObject::deleteLater);
-    }
-    m_output.phase = OutputPhase::Idle;
-}
-
-void Window1::finishOutput(quint64 id)
-{
-    QFutureWatcher<OutputMade> *watcher = std::exchange(m_output.watcher, nullptr);
-    if (!watcher || m_output.id != id)
-        return;
-    const OutputMade made = watcher->result();
-    watcher->deleteLater();
-    m_output.stop.reset();
-    m_output.phase = OutputPhase::Idle;
-    if (runTitle() == m_output.lastStep && !m_output.lastStep.isEmpty())
-        showRunTitle(m_output.titleBefore);
+    if (runTitle() == m_outputTitle.lastStep && !m_outputTitle.lastStep.isEmpty())
+        showRunTitle(m_outputTitle.before);
     const outputrun::Result &r = made.result;
     if (r.stopped)
         return;
@@ -279,7 +161,7 @@ void Window1::finishOutput(quint64 id)
         Prompts::message(r.noFolder);
     else
         showTypesetting(made);
-    if (!m_output.ebooks)
+    if (!made.ebooks)
         return;
     // 3.-12. What the e-books could not hold.
     QStringList told;

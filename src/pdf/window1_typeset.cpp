@@ -29,11 +29,11 @@ void Window1::create()
     startOutput(false);
 }
 
-void Window1::showTypesetting(const OutputMade &made)
+void Window1::showTypesetting(const BookSession::OutputMade &made)
 {
     const outputrun::Result &r = made.result;
     const typeset::RunResult &pdf = r.pdf;
-    gdafilename = m_output.runName;
+    gdafilename = made.runName;
     if (!r.backupError.isEmpty())
         speak(QStringLiteral("tos is nil"));
 
@@ -118,7 +118,7 @@ void Window1::PopupMenu1_Change(PopupMenu *c)
     }
     setWindowTitle(c->itemText(index));
     if (index == 0) {
-        editorlines::setScrollPosition(TextArea1, 0);
+        editorlines::setScrollPosition(TextArea1->shown(), 0);
         return;
     }
 
@@ -145,7 +145,7 @@ void Window1::PopupMenu1_Change(PopupMenu *c)
         QTextCursor cursor = TextArea1->textCursor();
         cursor.setPosition(std::min<int>(pos + 4, int(s.size())));
         TextArea1->setTextCursor(cursor);
-        editorlines::setScrollPosition(TextArea1, editorlines::lineNumAtCharPos(TextArea1, pos));
+        editorlines::setScrollPosition(TextArea1->shown(), editorlines::lineNumAtCharPos(TextArea1->shown(), pos));
         const int end = std::min<int>(pos + 4 + std::max(0, int(f.size()) - 1), int(s.size()));
         cursor.setPosition(end, QTextCursor::KeepAnchor);
         QTextCharFormat red;

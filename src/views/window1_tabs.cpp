@@ -203,12 +203,12 @@ void Window1::dodroptotab(int n)
         return;
     }
 
-    const editorlines::Line line = editorlines::lineAtCharPos(TextArea1, start);
+    const editorlines::Line line = editorlines::lineAtCharPos(TextArea1->shown(), start);
     const QString title = QStringLiteral(">") + label + QStringLiteral("<");
     if (plan.outcome == views::DropPlan::Moved) {
         setWindowTitle(title);
-        editing::textReset(TextArea1, plan.text);
-        editorlines::setScrollPosition(TextArea1, line);
+        editing::textReset(TextArea1->shown(), plan.text);
+        editorlines::setScrollPosition(TextArea1->shown(), line);
     } else {
         // No header to move the text under: the author is told, and the
         // rest (the raised button, the save, the tab page) goes on.
@@ -217,7 +217,7 @@ void Window1::dodroptotab(int n)
         speak(why);
     }
     raiseBy(button, 20);
-    editorlines::setScrollPosition(TextArea1, line);
+    editorlines::setScrollPosition(TextArea1->shown(), line);
     // The tab page opens 700 ms after the save has been told and the index
     // of the text saved is in (the tab texts the page shows are its), as
     // it would after a save that held the window.
@@ -226,7 +226,7 @@ void Window1::dodroptotab(int n)
         gtimertabcloseopen = n;
         timertabclose->setPeriod(700);
         timertabclose->setMode(1);
-        editorlines::setScrollPosition(TextArea1, line);
+        editorlines::setScrollPosition(TextArea1->shown(), line);
     });
 }
 

@@ -34,7 +34,8 @@ Face faceOf(const QWidget *w)
 {
     if (qobject_cast<const QAbstractButton *>(w))
         return Face::Button;
-    if (qobject_cast<const QLineEdit *>(w) || qobject_cast<const QAbstractScrollArea *>(w))
+    if (qobject_cast<const QLineEdit *>(w) || qobject_cast<const QAbstractScrollArea *>(w)
+        || qobject_cast<const EditorStack *>(w))
         return Face::Base;
     return Face::Window;
 }

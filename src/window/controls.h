@@ -29,6 +29,7 @@
 
 class QAction;
 class QKeyEvent;
+class QStackedLayout;
 class QMouseEvent;
 class QDragEnterEvent;
 class QDragMoveEvent;
@@ -276,14 +277,6 @@ public:
     std::unique_ptr<QTextDocument> swapDocument(std::unique_ptr<QTextDocument> next);
     // The selection is not drawn while the editor lacks the focus.
     void setHideSelection(bool on);
-    // Looks and behaves as the other area does: colours, font, edit lock,
-    // tab handling, wrapping, line spacing (for what is typed from now
-    // on), line end, typing format and the control's properties; its own
-    // text, place and hooks stay.
-    void takeLookOf(const TextArea &other);
-    // The other area's hooks (TextChange, the mouse, keys, focus, context
-    // menu) move here: the other area calls none any more.
-    void takeHooksOf(TextArea &other);
 
     // TextChange: some character was typed, deleted or replaced, by the
     // author or by code (a change of formats alone is none).
@@ -319,6 +312,88 @@ private:
     mutable QString m_text;
     mutable int m_textLength = -1;
     mutable bool m_textKnown = false;
+};
+
+// The editor's place ("TextArea1"): two text areas in one control, the
+// book's and the chapter's, one shown at a time, each with its own text
+// and layout (the book's stays laid out while a chapter shows). The place
+// is the control: the window places, shows, hides, colours and focuses it,
+// and both areas follow (they fill it, take its palette and font, and the
+// focus goes to the one shown). What is set for the editor is set on both
+// (edit lock, typing format, line spacing, line end, tab handling); the
+// hooks are set once, here, and both areas call them. The text calls
+// (text, document, caret, scrolling) go to the area shown.
+//
+//     editor->showChapter();                  // the chapter's area in the place
+//     editor->setText(chapter);               // ... takes the chapter
+//     editor->showBook();                     // the book's, as it was
+class EditorStack : public QWidget {
+    Q_OBJECT
+public:
+    // `make` makes each area on the place (called twice: the book's, then
+    // the chapter's).
+    EditorStack(QWidget *parent, const std::function<TextArea *(QWidget *parent)> &make);
+
+    TextArea *shown() const;
+    TextArea *book() const { return m_book; }
+    TextArea *chapter() const { return m_chapter; }
+    bool showsChapter() const { return shown() == m_chapter; }
+    // Shows one area in the place; the focus moves with it.
+    void showBook();
+    void showChapter();
+
+    // Settings: both areas.
+    void setReadOnly(bool on);
+    void setTypingFormat(const QTextCharFormat &format);
+    void setLineSpacing(double factor);
+    void setLineEnd(const QString &eol);
+    void setAcceptTabs(bool on);
+    void setHideSelection(bool on);
+    bool isReadOnly() const { return m_book->isReadOnly(); }
+    double lineSpacing() const { return m_book->lineSpacing(); }
+    QString lineEnd() const { return m_book->lineEnd(); }
+
+    // The area shown.
+    QString text() const { return shown()->text(); }
+    void setText(const QString &text) { shown()->setText(text); }
+    void knowText(const QString &text) { shown()->knowText(text); }
+    QString toPlainText() const { return shown()->toPlainText(); }
+    void clear() { shown()->clear(); }
+    QTextDocument *document() const { return shown()->document(); }
+    std::unique_ptr<QTextDocument> newDocument() const { return shown()->newDocument(); }
+    void spaceBlock(QTextCursor &c) const { shown()->spaceBlock(c); }
+    QTextCursor textCursor() const { return shown()->textCursor(); }
+    void setTextCursor(const QTextCursor &c) { shown()->setTextCursor(c); }
+    bool moveCursor(QTextCursor::MoveOperation op, QTextCursor::MoveMode mode = QTextCursor::MoveAnchor)
+    {
+        shown()->moveCursor(op, mode);
+        return true;
+    }
+    QRect cursorRect() const { return shown()->cursorRect(); }
+    QRect cursorRect(const QTextCursor &c) const { return shown()->cursorRect(c); }
+    QTextCursor cursorForPosition(const QPoint &p) const { return shown()->cursorForPosition(p); }
+    void ensureCursorVisible() { shown()->ensureCursorVisible(); }
+    QTextCharFormat currentCharFormat() const { return shown()->currentCharFormat(); }
+    void setCurrentCharFormat(const QTextCharFormat &f) { shown()->setCurrentCharFormat(f); }
+    void setTextColor(const QColor &c) { shown()->setTextColor(c); }
+    QScrollBar *verticalScrollBar() const { return shown()->verticalScrollBar(); }
+    QWidget *viewport() const { return shown()->viewport(); }
+
+    // The hooks, as the text area has them.
+    std::function<void()> onTextChange, onGotFocus, onLostFocus;
+    std::function<bool(const QString &key)> onKeyDown;
+    std::function<void(const QString &key)> onKeyUp;
+    std::function<bool(QMenu *menu, int x, int y)> onConstructContextualMenu;
+    std::function<bool(QAction *item)> onContextualMenuAction;
+    std::function<bool(int x, int y)> onMouseDown;
+    std::function<void(int x, int y)> onMouseUp;
+
+private:
+    void showArea(TextArea *area);
+
+    TextArea *m_book = nullptr;
+    TextArea *m_chapter = nullptr;
+    QStackedLayout *m_layout = nullptr;
 };
 
 // Multi-column list ("Listbox"), a view over an item model. By default it
@@ -505,4 +580,5 @@ using controls::PushButton;
 using controls::Rectangle;
 using controls::Slider;
 using controls::TextArea;
+using controls::EditorStack;
 using controls::TextField;

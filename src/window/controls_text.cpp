@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStackedLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -241,45 +242,6 @@ void TextArea::setHideSelection(bool on)
     setPalette(p);
 }
 
-void TextArea::takeLookOf(const TextArea &other)
-{
-    setPalette(other.palette());
-    setAutoFillBackground(other.autoFillBackground());
-    setStyleSheet(other.styleSheet());
-    setFont(other.font());
-    setEnabled(other.isEnabled());
-    setReadOnly(other.isReadOnly());
-    setTabChangesFocus(other.tabChangesFocus());
-    setLineWrapMode(other.lineWrapMode());
-    setWordWrapMode(other.wordWrapMode());
-    setHorizontalScrollBarPolicy(other.horizontalScrollBarPolicy());
-    setVerticalScrollBarPolicy(other.verticalScrollBarPolicy());
-    setFocusPolicy(other.focusPolicy());
-    setToolTip(other.toolTip());
-    // The control's own properties (Qt keeps some of its own under "_q_").
-    for (const QByteArray &name : other.dynamicPropertyNames()) {
-        if (!name.startsWith("_q_"))
-            setProperty(name.constData(), other.property(name.constData()));
-    }
-    m_lineSpacing = other.m_lineSpacing;
-    setLineEnd(other.m_lineEnd);
-    if (other.m_typingFormat)
-        setTypingFormat(*other.m_typingFormat);
-}
-
-void TextArea::takeHooksOf(TextArea &other)
-{
-    onTextChange = std::exchange(other.onTextChange, nullptr);
-    onGotFocus = std::exchange(other.onGotFocus, nullptr);
-    onLostFocus = std::exchange(other.onLostFocus, nullptr);
-    onKeyDown = std::exchange(other.onKeyDown, nullptr);
-    onKeyUp = std::exchange(other.onKeyUp, nullptr);
-    onConstructContextualMenu = std::exchange(other.onConstructContextualMenu, nullptr);
-    onContextualMenuAction = std::exchange(other.onContextualMenuAction, nullptr);
-    onMouseDown = std::exchange(other.onMouseDown, nullptr);
-    onMouseUp = std::exchange(other.onMouseUp, nullptr);
-}
-
 void TextArea::keyPressEvent(QKeyEvent *e)
 {
     if (onKeyDown && onKeyDown(keyText(e))) {
@@ -378,6 +340,113 @@ void TextArea::contextMenuEvent(QContextMenuEvent *e)
     QAction *chosen = menu.exec(e->globalPos());
     if (chosen && onContextualMenuAction)
         onContextualMenuAction(chosen);
+}
+
+// --- EditorStack
+
+EditorStack::EditorStack(QWidget *parent, const std::function<TextArea *(QWidget *)> &make)
+    : QWidget(parent)
+{
+    m_layout = new QStackedLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_book = make(this);
+    m_chapter = make(this);
+    m_book->setObjectName(QStringLiteral("bookeditor"));
+    m_chapter->setObjectName(QStringLiteral("chaptereditor"));
+    // Both areas call the place's hooks, bound once by the window.
+    for (TextArea *area : {m_book, m_chapter}) {
+        m_layout->addWidget(area);
+        area->onTextChange = [this] {
+            if (onTextChange)
+                onTextChange();
+        };
+        area->onGotFocus = [this] {
+            if (onGotFocus)
+                onGotFocus();
+        };
+        area->onLostFocus = [this] {
+            if (onLostFocus)
+                onLostFocus();
+        };
+        area->onKeyDown = [this](const QString &key) { return onKeyDown && onKeyDown(key); };
+        area->onKeyUp = [this](const QString &key) {
+            if (onKeyUp)
+                onKeyUp(key);
+        };
+        area->onConstructContextualMenu = [this](QMenu *menu, int x, int y) {
+            return onConstructContextualMenu && onConstructContextualMenu(menu, x, y);
+        };
+        area->onContextualMenuAction = [this](QAction *item) {
+            return onContextualMenuAction && onContextualMenuAction(item);
+        };
+        area->onMouseDown = [this](int x, int y) { return onMouseDown && onMouseDown(x, y); };
+        area->onMouseUp = [this](int x, int y) {
+            if (onMouseUp)
+                onMouseUp(x, y);
+        };
+    }
+    showArea(m_book);
+}
+
+TextArea *EditorStack::shown() const
+{
+    return static_cast<TextArea *>(m_layout->currentWidget());
+}
+
+void EditorStack::showArea(TextArea *area)
+{
+    // The area takes the place as it is now (the layout places only the
+    // area shown, and only once it runs), and the layout moves the focus
+    // to it when the other had it.
+    area->setGeometry(rect());
+    m_layout->setCurrentWidget(area);
+    setFocusProxy(area);
+}
+
+void EditorStack::showBook()
+{
+    showArea(m_book);
+}
+
+void EditorStack::showChapter()
+{
+    showArea(m_chapter);
+}
+
+void EditorStack::setReadOnly(bool on)
+{
+    m_book->setReadOnly(on);
+    m_chapter->setReadOnly(on);
+}
+
+void EditorStack::setTypingFormat(const QTextCharFormat &format)
+{
+    m_book->setTypingFormat(format);
+    m_chapter->setTypingFormat(format);
+}
+
+void EditorStack::setLineSpacing(double factor)
+{
+    m_book->setLineSpacing(factor);
+    m_chapter->setLineSpacing(factor);
+}
+
+void EditorStack::setLineEnd(const QString &eol)
+{
+    m_book->setLineEnd(eol);
+    m_chapter->setLineEnd(eol);
+}
+
+void EditorStack::setAcceptTabs(bool on)
+{
+    m_book->setAcceptTabs(on);
+    m_chapter->setAcceptTabs(on);
+}
+
+void EditorStack::setHideSelection(bool on)
+{
+    m_book->setHideSelection(on);
+    m_chapter->setHideSelection(on);
 }
 
 }  // namespace controls

@@ -24,19 +24,31 @@ Window1 *Window1::existing()
 
 Window1::Window1(QWidget *parent)
     : QMainWindow(parent)
-    , m_bookFile(std::make_unique<BookFile>())
+    , m_session(new BookSession(sessionHost(), [this] { return previewParts(); }))
+    , gallorone(m_session->gallorone())
+    , gchapters(m_session->gchapters())
+    , gshownchapter(m_session->gshownchapter())
+    , gwhole(m_session->gwhole())
 {
     if (!s_instance)
         s_instance = this;
-    // Saves see the working folder's lock of this run.
-    if (auto *app = qobject_cast<App *>(QCoreApplication::instance()))
-        m_bookFile->useLock(&app->folderLock());
-    // Each save's write is shown once, by the window.
-    connect(m_bookFile.get(), &BookFile::saveTold, this, &Window1::showSave);
+    // What the session tells is shown by the window: each save once, its
+    // messages, the output run's steps and end, the preview's steps.
+    connect(m_session, &BookSession::saveShown, this, &Window1::showSave);
+    connect(m_session, &BookSession::told, this, [](const QString &message) { Prompts::message(message); });
+    connect(m_session, &BookSession::outputStep, this, [this](const QString &step) {
+        m_outputTitle.lastStep = step;
+        showRunTitle(step);
+    });
+    connect(m_session, &BookSession::outputEnded, this, &Window1::finishOutput);
+    connect(m_session, &BookSession::previewMade, this, &Window1::wirePreview);
     Prompts::setParentWidget(this);
     Layout();
     AddMenuHandlers();
     CreateControls();
+    // The session (with its preview) goes after the controls, as a child
+    // made after them.
+    m_session->setParent(this);
     // Pointer moves over any control, for the button auto-hide.
     qApp->installEventFilter(this);
 }

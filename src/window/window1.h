@@ -9,7 +9,7 @@
 // Handlers of subsystems that are not built yet are empty stubs gathered in
 // src/window/window1_stubs.cpp.
 
-#include "app/bookfileowner.h"
+#include "app/booksession.h"
 #include "chapters/chaptermodel.h"
 #include "convert/convertedbook.h"
 #include "export/outputrun.h"
@@ -101,7 +101,9 @@ public:
 
     // ===== Controls, in creation order (the stacking order: a later one
     // lies above an earlier one where they overlap)
-    TextArea *TextArea1 = nullptr;
+    // The editor's place: the book's text area and the chapter's, one
+    // shown at a time (one-chapter mode shows the chapter's).
+    EditorStack *TextArea1 = nullptr;
     HtmlView *HTMLViewer1 = nullptr;
     BookPageView *HTMLViewer2 = nullptr;
     ModeTimer *Timer1 = nullptr;
@@ -251,23 +253,19 @@ public:
     bool Event_Close();
     bool Event_CancelClose(bool appQuitting);
     bool Event_MouseDown(int x, int y);
-    // Saves the book: the text goes to the book file's worker, and the
-    // window goes on. `then` gets whether the book file was written and
-    // confirmed by the disk, once the save's words are said; the finish
-    // sound, when asked for, follows those words.
+    // Saves the book (the session's save): the window goes on. `then`
+    // gets whether the book file was written and confirmed by the disk,
+    // once the save's words are said; the finish sound, when asked for,
+    // follows those words.
     void dosave(std::function<void(bool saved)> then = {}, bool finishSound = false);
-    // What a save's write did, shown once (the book file's owner tells it):
-    // its messages, "saved", the sound, the index refresh, the conversion
-    // and the Desktop copy of the text saved.
-    void showSave(const BookFile::Saved &saved);
+    // What a save did, shown once, as the session tells it: its messages,
+    // its words, the sound, then the index refresh and the conversion.
+    void showSave(const BookSession::AfterSave &plan);
     // The one wait of the commands that read the book's headings (renumber,
     // the sorter, mind-meld, drop to tab, leaving one-chapter mode): runs
     // `then` once the saves asked for are told and the conversions under
     // way delivered, so that the index is of the text saved (or newer).
     void whenIndexUpToDate(std::function<void()> then);
-    // Hands the book's text of now to the book file's owner, for an end
-    // signal that comes while the window's thread is busy.
-    void handOverUnsaved();
     // Where a recovery copy goes when it cannot go beside the book.
     QStringList recoveryPlaces() const;
     // Waits for the saves under way and tells their results now, with the
@@ -275,10 +273,22 @@ public:
     void finishSaves();
     // The whole book's text as a save writes it (in one-chapter mode the
     // chapters joined, never the one chapter shown).
-    QString bookText() const;
-    // The book file's owner: its load, saves, lock and recovery copy.
-    BookFile &bookFile() { return *m_bookFile; }
-    std::unique_ptr<BookFile> m_bookFile;
+    QString bookText() const { return m_session->bookText(); }
+    // The book's session: the book file (its load, saves, lock and
+    // recovery copy), the preview, the output run and one-chapter mode.
+    BookSession &session() { return *m_session; }
+    BookFile &bookFile() { return m_session->file(); }
+    BookSession *const m_session;
+    // The session's one-chapter state, by the names the window reads it
+    // under (the session alone changes it): the mode ("all" or "one"), the
+    // chapters (element 0 empty, element k chapter k), the element the
+    // editor shows and its edits go back to (-1 while no chapter shows;
+    // rows count sections, elements chapters), the whole book as last
+    // joined or loaded.
+    const QString &gallorone;
+    const QStringList &gchapters;
+    const int &gshownchapter;
+    const QString &gwhole;
     // Where the book file is and how it is named now (gvaf may move).
     BookFile::Names bookNames() const;
     // A run ended from outside (a signal, the session manager's request):
@@ -296,13 +306,6 @@ public:
     bool confirmEmptySave(const QString &text, const QString &bookPath);
     // The loaded book's paragraphs into the empty editor, styled.
     void fillEditor(const bookfile::LoadedBook &book);
-    // The Desktop copy of a book page, written after the save before it.
-    void writeDesktopCopy(std::function<QByteArray()> page);
-    // The Desktop copy of the page of exactly this text.
-    void writeDesktopCopyOf(const QString &text);
-    // Whether a save has told the author that there is no Desktop folder
-    // for the Desktop copy (once a run).
-    bool m_toldNoDesktop = false;
     // The permission bits of the book file (-1 when there is none): the
     // save's copies and everything the output run writes get them.
     int bookPermissions() const;
@@ -327,24 +330,13 @@ public:
     // then share one copy.
     QString sameText(const QString &text) const;
 
-    // One-chapter mode: the whole book's text stays in its editor, laid
-    // out as it is, set aside while the chapter shows in a second editor
-    // in its place (Qt lays a whole text out again when an editor takes
-    // it back); what that text was; put back (edited where the join
-    // differs) on leaving. The editor not shown (the chapter's while the
-    // whole book shows, made at the first need) is held here.
-    TextArea *m_otherEditor = nullptr;
+    // One-chapter mode: the whole book's text stays in the book's editor,
+    // laid out as it is, set aside while the chapter shows in the
+    // chapter's editor in its place (Qt lays a whole text out again when
+    // an editor takes it back); what that text was; put back (edited where
+    // the join differs) on leaving.
     bool m_wholeBookSetAside = false;
     QString m_wholeDocumentText;
-    TextArea *otherEditor();
-    // Shows `next` in the editor's place, as TextArea1, with the shown
-    // editor's look, hooks, place, visibility and focus; the editor shown
-    // until now is hidden and becomes the other editor.
-    void showEditor(TextArea *next);
-    // Memory for the book joined again at the way back, made ready on a
-    // worker at the way in (fresh memory for a huge book takes long to
-    // come, and the way back is taken on the window's thread).
-    QFuture<QString> m_joinRoom;
     void putBackWholeBook(const QString &text);
 
     // ===== Markup conversion
@@ -382,7 +374,12 @@ public:
     // The hidden centre preview waits for the right-hand one to show the
     // book page before it takes it.
     bool m_centreWaits = false;
-    BookPreview *m_preview = nullptr;
+    // What the session reads of the window, and the preview's views and
+    // timers (asked when the preview is first needed).
+    BookSession::Host sessionHost();
+    BookPreview::Parts previewParts();
+    // The window's side of the preview's steps, once it is made.
+    void wirePreview(BookPreview *preview);
     // The editor's revision when the conversion under way was asked for.
     int m_convertedRevision = -1;
     // The conversion's tab labels on the five tab buttons and their menu
@@ -431,12 +428,6 @@ public:
     void showIndex(const chapters::BookIndex &index, const QString &text);
     // The text whose index is shown (shares its characters with glasts).
     QString m_indexShownFor;
-    // The chapters of the text last indexed beside its conversion, as
-    // one-chapter mode takes them: a switch on that text splits nothing.
-    onechapter::Prepared m_oneChapterReady;
-    // Where each section of the book these chapters make lies among them
-    // (the prepared ones' when these are they).
-    QList<int> sectionChaptersOf(const QStringList &chapters) const;
     // Switches between the whole book ("all") and one chapter ("one").
     void dooneorall(const QString &mode);
     // Leaving one-chapter mode: the editor and the chapter menu go to the
@@ -459,11 +450,6 @@ public:
     void dotabsautotoc();
     // Keys that reach the window rather than a focused control.
     bool Event_KeyDown(const QString &key);
-    // One-chapter mode: the element of gchapters that the editor shows and
-    // that its edits are written back to; kept apart from the chapter
-    // menu's row (rows count sections, elements count chapters). -1 while
-    // no chapter is shown.
-    int gshownchapter = -1;
     // The chapter sorter and the renumbering preview with their panels.
     // Opens the chapter sorter, or closes it when it is open.
     void dotabschaptersorter();
@@ -637,17 +623,17 @@ public:
     bool _StuffDupe_Action();
 
     // ===== Editing tools
-    void TextArea1_TextChange(TextArea *c);
+    void TextArea1_TextChange(EditorStack *c);
     // The edit lock: the editor starts read-only and refuses the focus;
     // "Edit Text" unlocks it and locks it again.
     void doedittoggle();
-    void TextArea1_MouseUp(TextArea *c, int x, int y);
-    bool TextArea1_MouseDown(TextArea *c, int x, int y);
-    void TextArea1_KeyUp(TextArea *c, const QString &key);
-    bool TextArea1_KeyDown(TextArea *c, const QString &key);
-    void TextArea1_Open(TextArea *c);
-    void TextArea1_GotFocus(TextArea *c);
-    void TextArea1_LostFocus(TextArea *c);
+    void TextArea1_MouseUp(EditorStack *c, int x, int y);
+    bool TextArea1_MouseDown(EditorStack *c, int x, int y);
+    void TextArea1_KeyUp(EditorStack *c, const QString &key);
+    bool TextArea1_KeyDown(EditorStack *c, const QString &key);
+    void TextArea1_Open(EditorStack *c);
+    void TextArea1_GotFocus(EditorStack *c);
+    void TextArea1_LostFocus(EditorStack *c);
     // Find and replace: the next match of the find field's text after the
     // selection, marked; the match before the caret replaced, and the next
     // one found a second later; the find and replace controls shown.
@@ -663,8 +649,8 @@ public:
     void dobaseball();
     // Css tint n (1 red, 2 gray, 3 blue) of the book page in both previews.
     void docss(int n);
-    bool TextArea1_ConstructContextualMenu(TextArea *c, QMenu *base, int x, int y);
-    bool TextArea1_ContextualMenuAction(TextArea *c, QAction *item);
+    bool TextArea1_ConstructContextualMenu(EditorStack *c, QMenu *base, int x, int y);
+    bool TextArea1_ContextualMenuAction(EditorStack *c, QAction *item);
     void findbox_KeyUp(TextField *c, const QString &key);
     void findbox_TextChange(TextField *c);
     void findbutton_Action(PushButton *c);
@@ -728,42 +714,20 @@ public:
     void pdfgotonext_Action(PushButton *c);
     void pdfgotoslider_ValueChanged(Slider *c);
 
-    // Where the output run stands: none, waiting for the book of its
-    // text (its conversion under way), or making its products.
-    enum class OutputPhase { Idle, Waiting, Running };
-    // What the output run's worker gives back: the book it made its
-    // products from (the PDF's rows) and what it did.
-    struct OutputMade {
-        ConvertedBookRef book;
-        outputrun::Result result;
+    // The output run as the window shows it: the title before the run
+    // and the last step told in it (the run itself is the session's).
+    struct OutputTitle {
+        QString before, lastStep;
     };
-    // What the run's worker shares with the window: its stop, and the
-    // window it tells its steps to (none once the run is stopped).
-    struct OutputStop {
-        std::atomic<bool> stop{false};
-        QMutex lock;
-        Window1 *window = nullptr;
-    };
-    // The output run under way (one at a time).
-    struct OutputRunState {
-        OutputPhase phase = OutputPhase::Idle;
-        quint64 id = 0;  // the run's number: a book arriving for a run that was stopped is dropped
-        std::shared_ptr<OutputStop> stop;
-        QFutureWatcher<OutputMade> *watcher = nullptr;
-        QString titleBefore, lastStep;  // the title before the run, and the last step told in it
-        QString runName;                // the PDF's name
-        bool ebooks = true;             // the whole run, or the PDF alone
-    };
-    OutputRunState m_output;
+    OutputTitle m_outputTitle;
     void startOutput(bool ebooks);
-    // Hands the run to its worker, with the book made (its rows copied) or
-    // the conversion that makes it there.
-    void launchOutput(outputrun::Input in, ConvertedBookRef book, std::optional<qxm::ConvertInput> convert);
-    void finishOutput(quint64 id);
+    // The end of a run in the window: the title put back, then what it
+    // made and what it tells.
+    void finishOutput(const BookSession::OutputMade &made);
     // The end of a run's typesetting in the window: its layout values, the
     // heading menu's rows, the page record, its words, the slider's range,
     // the blank page over the editor and the PDF's load; then what it tells.
-    void showTypesetting(const OutputMade &made);
+    void showTypesetting(const BookSession::OutputMade &made);
 
     // ===== E-book export and upload
     // The upload: the editor's text at the command posted beside the
@@ -809,13 +773,12 @@ public:
     // steps, and the words, messages and sound come when it ends.
     void dopdf();
     void doelectric();
-    OutputPhase outputPhase() const { return m_output.phase; }
-    bool outputRunning() const { return m_output.phase != OutputPhase::Idle; }
-    // Stops the run under way (a quit, a signal) without waiting for it: it
-    // stops between two rows of its typesetting (no PDF written) or between
-    // two files of its e-books (the product not renewed); nothing of it is
-    // told.
-    void stopOutput();
+    bool outputRunning() const { return m_session->outputRunning(); }
+    // Stops the run under way (the window goes, a signal) without waiting
+    // for it: it stops between two rows of its typesetting (no PDF written)
+    // or between two files of its e-books (the product not renewed);
+    // nothing of it is told.
+    void stopOutput() { m_session->stopOutput(); }
     // Steps 3 to 12 of the output run, for the book kept, at once: the EPUB
     // folder, the HTML5 pages and the mobi set on the Desktop. Answers what
     // was not written, one line each ("path (reason)"); empty when

@@ -14,7 +14,7 @@
 #include <string_view>
 
 enum class Kind {
-    TextArea, TextField, Listbox, BevelButton, PushButton, PopupMenu, HTMLViewer, Canvas,
+    Editor, TextArea, TextField, Listbox, BevelButton, PushButton, PopupMenu, HTMLViewer, Canvas,
     Rectangle, Slider, MoviePlayer, Timer, Thread, PdfView, PdfThumbnailView
 };
 
@@ -109,7 +109,7 @@ constexpr int kCoverOrder[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 1
 
 // _CreateControls0
 const ControlDesign kBatch0[] = {
-    {.kind = Kind::TextArea, .name = "TextArea1", .left = 182, .top = 50, .width = 322, .height = 708,
+    {.kind = Kind::Editor, .name = "TextArea1", .left = 182, .top = 50, .width = 322, .height = 708,
      .visible = false, .tabIndex = 0, .lineSpacing = 1.4, .backColor = 0xFAC8C8, .readOnly = true},
     {.kind = Kind::HTMLViewer, .name = "HTMLViewer1", .left = 0, .top = 50, .width = 211, .height = 448,
      .tabIndex = 1, .textSize = -1},
@@ -331,24 +331,48 @@ void setupButton(PushButton *b, const ControlDesign &s)
         b->setFocusPolicy(Qt::NoFocus);
 }
 
-TextArea *makeTextArea(QWidget *parent, const ControlDesign &s)
+// What a text area is, as text: its spacing, wrapping, scroll bars, tab
+// handling and edit lock (its place and look are the control's).
+void setUpArea(TextArea *t, const ControlDesign &s)
 {
-    auto *t = new TextArea(parent);
-    t->setObjectName(QString::fromUtf8(s.name));
     t->setLineSpacing(s.lineSpacing);
-    applyCommon(t, s);
     t->setAcceptTabs(false);
     t->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     t->setHideSelection(true);
+    t->setReadOnly(s.readOnly);
+}
+
+// The editor's place: its two areas made alike, the place as the control.
+EditorStack *makeEditor(QWidget *parent, const ControlDesign &s)
+{
+    auto *e = new EditorStack(parent, [&s](QWidget *place) {
+        auto *t = new TextArea(place);
+        setUpArea(t, s);
+        return t;
+    });
+    e->setObjectName(QString::fromUtf8(s.name));
+    applyCommon(e, s);
+    // The selection's resting colours are taken from the place's colours,
+    // which the areas have only now.
+    e->setHideSelection(true);
+    e->setProperty("AutomaticallyCheckSpelling", s.spellCheck);
+    return e;
+}
+
+TextArea *makeTextArea(QWidget *parent, const ControlDesign &s)
+{
+    auto *t = new TextArea(parent);
+    t->setObjectName(QString::fromUtf8(s.name));
+    applyCommon(t, s);
+    setUpArea(t, s);
     t->setProperty("AutomaticallyCheckSpelling", s.spellCheck);
     if (*s.text || *s.textResource) {
         t->setLineEnd(QStringLiteral("\r"));
         t->setText(*s.textResource ? templateResourceText(QString::fromLatin1(s.textResource))
                                    : QString::fromLatin1(s.text));
     }
-    t->setReadOnly(s.readOnly);
     return t;
 }
 
@@ -393,6 +417,9 @@ QObject *Window1::createControl(const ControlDesign &s)
     QWidget *parent = m_content;
     QObject *made = nullptr;
     switch (s.kind) {
+    case Kind::Editor:
+        made = makeEditor(parent, s);
+        break;
     case Kind::TextArea:
         made = makeTextArea(parent, s);
         break;
@@ -590,7 +617,7 @@ T *take(const std::vector<QObject *> &made, const char *name)
 void Window1::assignControls()
 {
     const auto &m = m_controls;
-    TextArea1 = take<TextArea>(m, "TextArea1");
+    TextArea1 = take<EditorStack>(m, "TextArea1");
     HTMLViewer1 = take<HtmlView>(m, "HTMLViewer1");
     HTMLViewer2 = take<BookPageView>(m, "HTMLViewer2");
     Timer1 = take<ModeTimer>(m, "Timer1");
@@ -684,52 +711,6 @@ void Window1::assignControls()
         if (w && (w->property("Locks").toUInt() & (LockRight | LockBottom)))
             m_anchored.push_back(w);
     }
-}
-
-TextArea *Window1::otherEditor()
-{
-    if (!m_otherEditor) {
-        // Made as the editor was made; hidden until it is shown in the
-        // editor's place, and outside the controls (no command by name
-        // shows it).
-        const auto *design = std::find_if(std::begin(kBatch0), std::end(kBatch0), [](const ControlDesign &s) {
-            return std::string_view(s.name) == "TextArea1";
-        });
-        m_otherEditor = makeTextArea(TextArea1->parentWidget(), *design);
-        m_otherEditor->hide();
-    }
-    return m_otherEditor;
-}
-
-void Window1::showEditor(TextArea *next)
-{
-    TextArea *shown = TextArea1;
-    if (next == shown)
-        return;
-    next->takeLookOf(*shown);
-    next->setGeometry(shown->geometry());
-    next->stackUnder(shown);
-    QWidget::setTabOrder(shown, next);
-    // The focus moves with the editor, while the hooks are still the
-    // shown one's (its focus lost as when the author leaves it).
-    const bool focused = shown->hasFocus();
-    next->setVisible(!shown->isHidden());
-    if (focused)
-        next->setFocus(Qt::OtherFocusReason);
-    next->takeHooksOf(*shown);
-    // Every place that holds the editor holds the one shown.
-    for (QObject *&o : m_controls) {
-        if (o == shown)
-            o = next;
-    }
-    for (QWidget *&w : m_placed) {
-        if (w == shown)
-            w = next;
-    }
-    std::replace(m_anchored.begin(), m_anchored.end(), static_cast<QWidget *>(shown), static_cast<QWidget *>(next));
-    TextArea1 = next;
-    m_otherEditor = shown;
-    shown->hide();
 }
 
 namespace {

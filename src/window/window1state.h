@@ -11,9 +11,8 @@
 struct Window1State {
     // Book text and chapters
     QString geol;                 // the platform's line end, captured at start-up
-    QString gwhole;               // the whole book as one text
-    QStringList gchapters;        // element 0 empty, element k is chapter k
-    QString gallorone = QStringLiteral("all");  // "all" or "one"
+    // (gwhole, gchapters, gallorone and gshownchapter, the one-chapter
+    // state, are the book session's: Window1 reads them by those names)
     int gloading = 0;             // 1 while the navigator puts text into the editor
     QString glasts = QStringLiteral("\"xxxxx\"");  // editor text as last indexed
     QString gmyfilename;          // base name of the book file and outputs

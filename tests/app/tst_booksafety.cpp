@@ -84,7 +84,7 @@ private slots:
         QCOMPARE(w->TextArea1->text(), loaded);
 
         // An edit is undone back to the loaded text, and no further.
-        QTest::keyClicks(w->TextArea1, "abc");
+        QTest::keyClicks(w->TextArea1->shown(), "abc");
         QVERIFY(w->TextArea1->text() != loaded);
         for (int i = 0; i < 6; ++i)
             undo->trigger();

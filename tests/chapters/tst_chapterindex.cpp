@@ -143,14 +143,13 @@ private slots:
         QCOMPARE(w->glasts, w->editorText());
 
         // One chapter shown: only "no".
-        w->gallorone = "one";
+        w->dooneorall("one");
         w->TextArea1->setText(kBook + "\n\nmore");
         Notifier::instance().clearLog();
         w->dotimer1action("at top of save");
         QVERIFY(bookfixture::converted(*w));
         QCOMPARE(Notifier::instance().spoken(), QStringList{"no"});
         QCOMPARE(w->chaptermenu->rowText(3), QString("CHAPTER 2"));
-        w->gallorone = "all";
     }
 
     void editorComesBackWithTheIndex()

@@ -204,23 +204,30 @@ private slots:
     }
 
     // One chapter shown: the chosen chapter goes into the editor; a row
-    // without a chapter element loads nothing.
+    // without a chapter element loads nothing (the chapter holding two
+    // sections was made one while the menu still has a row for each).
     void oneChapterShown()
     {
         Window1 &w = *m_w;
         const QString book = w.TextArea1->text();
+        w.dooneorall("one");
         const QStringList chapters = w.gchapters;
-        w.gallorone = "one";
         w.dochaptermenugoto(2);
         QCOMPARE(w.TextArea1->text(), " " + chapters[2].trimmed());
         QCOMPARE(w.gloading, 0);
         QCOMPARE(w.gchapters, chapters);
+        w.dochaptermenugoto(3);
+        QCOMPARE(w.gshownchapter, 3);
+        QVERIFY(chapters[3].contains(QString(5, '\n')));
         w.TextArea1->setText("kept");
-        w.gchapters = chapters.mid(0, 3);
-        w.dochaptermenugoto(4);
+        QCOMPARE(w.gchapters[3], QString("kept"));
+        w.dochaptermenugoto(w.chaptermenu->rowCount() - 2);  // the last title row (the end row stands for row 1)
         QCOMPARE(w.TextArea1->text(), QString("kept"));
-        w.gchapters = chapters;
-        w.gallorone = "all";
+        QCOMPARE(w.gshownchapter, 3);
+        // The chapter as it was, and back to the whole book, unchanged.
+        w.TextArea1->setText(chapters[3]);
+        w.dooneorall("all");
+        QCOMPARE(w.TextArea1->text().trimmed(), book.trimmed());
         w.TextArea1->setText(book);
         w.dotimer1action("timer convert");
     }

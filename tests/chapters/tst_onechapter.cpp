@@ -417,12 +417,12 @@ private slots:
         QCOMPARE(w->gallorone, QString("one"));
     }
 
-    // The chapter shows in a second editor in the book's editor's place,
-    // and the book's editor comes back with the very text it laid out.
-    // Whatever the author changed meanwhile (the edit lock, the view
-    // shown) holds for the editor shown after either switch, typing goes
-    // to the window's handlers in both, and the editor not shown is never
-    // shown.
+    // The chapter shows in the chapter's editor in the editor's place, and
+    // the book's editor comes back with the very text it laid out. The
+    // place is one control: whatever the author changed meanwhile (the
+    // edit lock, the view shown) holds for the editor shown after either
+    // switch, typing goes to the window's handlers in both, and the editor
+    // not shown is never shown.
     void theEditorShownFollowsTheMode()
     {
         auto w = openBook();
@@ -432,52 +432,49 @@ private slots:
         QVERIFY(bookfixture::settled(*w));
         QVERIFY(w->_EditEditText_Action());
         QTRY_VERIFY(w->TextArea1->hasFocus());
-        controls::TextArea *const bookEditor = w->TextArea1;
+        controls::EditorStack *const place = w->TextArea1;
+        controls::TextArea *const bookEditor = place->book();
+        controls::TextArea *const chapterEditor = place->chapter();
         QTextDocument *const bookText = bookEditor->document();
-        const auto editors = [&w] { return w->findChildren<controls::TextArea *>("TextArea1"); };
-        const auto otherEditorHidden = [&] {
-            for (controls::TextArea *e : editors()) {
-                if (e != w->TextArea1 && !e->isHidden())
-                    return false;
-            }
-            return true;
+        QCOMPARE(w->findChildren<QWidget *>("TextArea1").size(), 1);
+        QCOMPARE(place->shown(), bookEditor);
+        const auto shownAlone = [&](controls::TextArea *shown) {
+            return place->shown() == shown && shown->isVisibleTo(place)
+                   && !(shown == bookEditor ? chapterEditor : bookEditor)->isVisibleTo(place);
         };
 
         w->chaptermenu->setMenuValue(2);
         w->_StuffShowOneChapter_Action();
-        controls::TextArea *const chapterEditor = w->TextArea1;
-        QVERIFY(chapterEditor != bookEditor);
-        QCOMPARE(editors().size(), 2);
-        QVERIFY(otherEditorHidden());
-        QVERIFY(!chapterEditor->isHidden());
-        QCOMPARE(chapterEditor->geometry(), bookEditor->geometry());
+        QCOMPARE(w->TextArea1, place);
+        QVERIFY(shownAlone(chapterEditor));
+        QCOMPARE(chapterEditor->geometry(), place->rect());
         QTRY_VERIFY(chapterEditor->hasFocus());
         QVERIFY(!chapterEditor->isReadOnly());
         QCOMPARE(controls::backColor(chapterEditor), QColor(252, 252, 252));
         // The window's layout places the editor shown.
-        const QRect placed = chapterEditor->geometry();
+        const QRect placed = place->geometry();
         w->resize(w->width() + 120, w->height() + 60);
-        QTRY_VERIFY(chapterEditor->geometry() != placed);
+        QTRY_VERIFY(place->geometry() != placed);
+        QCOMPARE(chapterEditor->geometry(), place->rect());
         QTest::keyClicks(chapterEditor, "Z");
         QCOMPARE(w->gchapters[2], "ZChapter One\n\nFirst text.");
         // Locked and out of sight before the way back.
         w->_EditEditText_Action();
-        QVERIFY(chapterEditor->isReadOnly());
+        QVERIFY(chapterEditor->isReadOnly() && bookEditor->isReadOnly());
         w->dotabshtml();
-        QVERIFY(chapterEditor->isHidden());
+        QVERIFY(place->isHidden());
 
         w->_StuffShowAllChapters_Action();
-        QCOMPARE(w->TextArea1, bookEditor);
+        QVERIFY(shownAlone(bookEditor));
         QCOMPARE(w->TextArea1->document(), bookText);
-        QCOMPARE(bookEditor->geometry(), chapterEditor->geometry());
+        QCOMPARE(bookEditor->geometry(), place->rect());
         QCOMPARE(w->editorText(), w->gwhole);
         QVERIFY(w->gwhole.contains("Jane Doe" + six + "ZChapter One\n\nFirst text."));
         QVERIFY(bookEditor->isReadOnly());
-        QVERIFY(bookEditor->isHidden());
-        QVERIFY(otherEditorHidden());
+        QVERIFY(place->isHidden());
         w->dotabstext();
-        QVERIFY(!bookEditor->isHidden());
-        QVERIFY(otherEditorHidden());
+        QVERIFY(!place->isHidden());
+        QVERIFY(shownAlone(bookEditor));
         // Unlocked again: the book's editor takes the keys, and its
         // changes start the conversion's wait.
         QVERIFY(w->_EditEditText_Action());
@@ -486,6 +483,43 @@ private slots:
         QTest::keyClicks(bookEditor, "Y");
         QCOMPARE(w->timerconvert->mode(), 2);
         QVERIFY(bookfixture::savesDone(*w));
+    }
+
+    // What is set for the editor, set once on its place, holds for both
+    // editors, whichever shows: font and text size, colours, line spacing,
+    // line end, edit lock, tab handling and wrapping; nothing is copied
+    // at a switch.
+    void settingsReachBothEditors()
+    {
+        auto w = openBook();
+        QVERIFY(bookfixture::converted(*w));
+        controls::EditorStack *const place = w->TextArea1;
+        w->chaptermenu->setMenuValue(2);
+        w->_StuffShowOneChapter_Action();
+        QCOMPARE(place->shown(), place->chapter());
+        controls::setTextSize(place, 23);
+        controls::setBackColor(place, QColor(1, 2, 3));
+        controls::setTextColor(place, QColor(4, 5, 6));
+        place->setLineSpacing(2.0);
+        place->setLineEnd("\r");
+        place->setReadOnly(false);
+        place->setAcceptTabs(true);
+        for (int way = 0; way < 2; ++way) {
+            for (controls::TextArea *e : {place->book(), place->chapter()}) {
+                QCOMPARE(e->font().pixelSize(), 23);
+                QCOMPARE(e->palette().color(QPalette::Base), QColor(1, 2, 3));
+                QCOMPARE(e->palette().color(QPalette::Text), QColor(4, 5, 6));
+                QCOMPARE(e->lineSpacing(), 2.0);
+                QCOMPARE(e->lineEnd(), QString("\r"));
+                QVERIFY(!e->isReadOnly());
+                QVERIFY(!e->tabChangesFocus());
+                QCOMPARE(e->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+            }
+            place->setLineEnd("\n");
+            w->_StuffShowAllChapters_Action();
+            QCOMPARE(place->shown(), place->book());
+            place->setLineEnd("\r");
+        }
     }
 
     // Real keys: after Organization > Show One-Chapter the first Ctrl+J

@@ -53,7 +53,7 @@ private slots:
         QVERIFY(!w->TextArea1->isReadOnly());
         QTRY_VERIFY(w->TextArea1->hasFocus());
         QCOMPARE(controls::backColor(w->TextArea1), QColor(252, 252, 252));
-        QTest::keyClicks(w->TextArea1, "typed");
+        QTest::keyClicks(w->TextArea1->shown(), "typed");
         QVERIFY(w->TextArea1->text().contains("typed"));
         QCOMPARE(w->timerconvert->mode(), 2);
         QCOMPARE(w->timerconvert->period(), 3000);
@@ -97,14 +97,14 @@ private slots:
         QTextCursor c = w->TextArea1->textCursor();
         c.setPosition(inside);
         w->TextArea1->setTextCursor(c);
-        QTest::keyClick(w->TextArea1, Qt::Key_Left, Qt::ControlModifier);
+        QTest::keyClick(w->TextArea1->shown(), Qt::Key_Left, Qt::ControlModifier);
         QCOMPARE(w->TextArea1->textCursor().position(), inside - 2);
         QVERIFY(!w->TextArea1->textCursor().hasSelection());
 
-        QTest::keyClick(w->TextArea1, Qt::Key(key), Qt::ControlModifier);
+        QTest::keyClick(w->TextArea1->shown(), Qt::Key(key), Qt::ControlModifier);
         QVERIFY2(w->TextArea1->text().contains(marked), qPrintable(w->TextArea1->text()));
         // Again, from the selection the marking left: the word as it was.
-        QTest::keyClick(w->TextArea1, Qt::Key(key), Qt::ControlModifier);
+        QTest::keyClick(w->TextArea1->shown(), Qt::Key(key), Qt::ControlModifier);
         QVERIFY2(w->TextArea1->text().contains("The quick brown fox."), qPrintable(w->TextArea1->text()));
     }
 
@@ -138,9 +138,9 @@ private slots:
         c.setPosition(int(w->TextArea1->text().indexOf(after) + after.size()));
         QTest::mouseClick(w->TextArea1->viewport(), Qt::LeftButton, {}, w->TextArea1->cursorRect(c).center());
         QCOMPARE(w->TextArea1->textCursor().position(), c.position());
-        QTest::keyClick(w->TextArea1, Qt::Key_Return);
-        QTest::keyClick(w->TextArea1, Qt::Key_Return);
-        QTest::keyClicks(w->TextArea1, "Typed words");
+        QTest::keyClick(w->TextArea1->shown(), Qt::Key_Return);
+        QTest::keyClick(w->TextArea1->shown(), Qt::Key_Return);
+        QTest::keyClicks(w->TextArea1->shown(), "Typed words");
 
         QTextCursor typed(w->TextArea1->document());
         const int at = int(w->TextArea1->text().indexOf("Typed words"));

@@ -118,7 +118,7 @@ private slots:
         // Typing is an edit again.
         w->doedittoggle();
         QTRY_VERIFY(w->TextArea1->hasFocus());
-        QTest::keyClicks(w->TextArea1, "x");
+        QTest::keyClicks(w->TextArea1->shown(), "x");
         QCOMPARE(w->timerconvert->mode(), 2);
         QVERIFY(w->ContentsChanged);
     }
@@ -156,7 +156,7 @@ private slots:
         w->doedittoggle();
         QTRY_VERIFY(w->TextArea1->hasFocus());
         setCaret(*w, int(loaded.indexOf("The cat")));
-        QTest::keyClicks(w->TextArea1, "Then ");
+        QTest::keyClicks(w->TextArea1->shown(), "Then ");
         const QString before = w->editorText();
         QCOMPARE(before, QString(loaded).replace("The cat", "Then The cat"));
         const int typed = d->availableUndoSteps();
@@ -193,9 +193,9 @@ private slots:
         QCOMPARE(d->availableUndoSteps(), replaced);
 
         // Ctrl+Z: the replaced word is back; again: the typing is gone.
-        QTest::keyClick(w->TextArea1, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(w->TextArea1->shown(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(w->editorText(), before);
-        QTest::keyClick(w->TextArea1, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(w->TextArea1->shown(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(w->editorText(), loaded);
 
         // A find now leaves the two steps to redo.

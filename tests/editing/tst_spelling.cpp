@@ -363,8 +363,8 @@ private slots:
         w->_spellcheck_Action();
         const int at = w->TextArea1->text().indexOf("tset");
         QCOMPARE(selectionOf(*w), (Selection{at, 4}));
-        QCOMPARE(editorlines::scrollPosition(w->TextArea1), editorlines::lineNumAtCharPos(w->TextArea1, at) - 5);
-        QCOMPARE(editorlines::lineNumAtCharPos(w->TextArea1, at), 40);
+        QCOMPARE(editorlines::scrollPosition(w->TextArea1->shown()), editorlines::lineNumAtCharPos(w->TextArea1->shown(), at) - 5);
+        QCOMPARE(editorlines::lineNumAtCharPos(w->TextArea1->shown(), at), 40);
 
         MainWindow::existing()->close();
         lines[40] = "Line forty is fine.";
@@ -372,7 +372,7 @@ private slots:
         w->TextArea1->setText(lines.join('\n'));
         w->TextArea1->verticalScrollBar()->setValue(w->TextArea1->verticalScrollBar()->maximum());
         w->_spellcheck_Action();
-        QCOMPARE(editorlines::scrollPosition(w->TextArea1), 0);
+        QCOMPARE(editorlines::scrollPosition(w->TextArea1->shown()), 0);
     }
 
     void noDictionary()

@@ -203,11 +203,24 @@ private slots:
         QCOMPARE(w->windowTitle(), titleBefore);
     }
 
-    // Quitting with an unsaved edit while Output runs (held on its worker):
-    // the run is stopped first and not waited for, the question comes at
-    // once, and the stopped run, once it goes on, writes no product.
-    void quitDuringOutputAsksAtOnce()
+    // Closing with an unsaved edit while Output runs (held on its worker):
+    // the question comes at once, with the run still going. Cancel keeps
+    // the window and the run, which ends as usual: its products written,
+    // the finish sound played and the title put back. Save or "do not
+    // save" let the window go at once: the run is stopped then, not waited
+    // for, and once it goes on it writes nothing, its text copy included.
+    void closeDuringOutput_data()
     {
+        QTest::addColumn<int>("answer");  // 0 save, 1 do not save, 2 cancel
+        QTest::addColumn<bool>("goes");
+        QTest::newRow("save") << 0 << true;
+        QTest::newRow("do not save") << 1 << true;
+        QTest::newRow("cancel") << 2 << false;
+    }
+    void closeDuringOutput()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, goes);
         bookfixture::prepare(bookfixture::kSavedBook);
         w = bookfixture::open();
         QVERIFY(bookfixture::converted(*w));
@@ -219,6 +232,8 @@ private slots:
             run();
             ended = true;
         });
+        const QString titleBefore = w->windowTitle();
+        const int plays = w->MoviePlayer1->playCount();
         w->outputbutton->onAction();
         QVERIFY(testenv::waitFor([&] { return started.tryAcquire(); }, testenv::kProgramBound, "the run to start"));
         bookfixture::typeAtEnd(*w, "Words not saved yet.");
@@ -229,21 +244,36 @@ private slots:
             letGoByTheBound = true;
             go.release();
         });
-        bool runningAtQuestion = true;
+        bool runningAtQuestion = false;
         Prompts::setOnShow([&](const QString &) { runningAtQuestion = w->outputRunning(); });
         Prompts::clear();
-        Prompts::scriptAnswer(1);  // do not save
+        Prompts::scriptAnswer(answer);
         w->show();
         w->close();
         QVERIFY(!letGoByTheBound);
         QCOMPARE(Prompts::shown().size(), 1);
-        QVERIFY(!runningAtQuestion);
-        QVERIFY(!w->isVisible());
+        QVERIFY(runningAtQuestion);
+        QCOMPARE(w->isVisible(), !goes);
+        QCOMPARE(w->outputRunning(), !goes);
         go.release();
-        QVERIFY(testenv::waitFor([&] { return ended.load(); }, testenv::kProgramBound, "the stopped run"));
-        QVERIFY(runFile("pdf").isEmpty());
-        for (const char *product : {"howto-epub", "howto5.html", "howto-html5", "howto-mobi"})
-            QVERIFY2(!QFileInfo::exists(desktop() + u'/' + QString::fromLatin1(product)), product);
+        QVERIFY(testenv::waitFor([&] { return ended.load(); }, testenv::kProgramBound, "the run"));
+        const QStringList products = {"howto-epub", "howto5.html", "howto-html5", "howto-mobi"};
+        if (goes) {
+            QVERIFY2(QDir(desktop() + "/howto-pdf").entryList({"vaxo--*"}, QDir::Files).isEmpty(),
+                     qPrintable(QDir(desktop() + "/howto-pdf").entryList(QDir::Files).join('|')));
+            for (const QString &product : products)
+                QVERIFY2(!QFileInfo::exists(desktop() + u'/' + product), qPrintable(product));
+            return;
+        }
+        QVERIFY(bookfixture::outputDone(*w));
+        QVERIFY(!runFile("pdf").isEmpty());
+        QVERIFY(!runFile("txt").isEmpty());
+        for (const QString &file : kEbookFiles)
+            QVERIFY2(QFileInfo::exists(desktop() + u'/' + file), qPrintable(file));
+        QCOMPARE(w->MoviePlayer1->playCount(), plays + 1);
+        QCOMPARE(w->windowTitle(), titleBefore);
+        // Nothing shown but the question.
+        QVERIFY2(Prompts::shown().size() == 1, qPrintable(Prompts::shownMessages().join('|')));
     }
 
     // A character no font holds: the run writes the PDF and every e-book,

@@ -147,7 +147,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("cls");
         const std::pair<const char *, const char *> rows[] = {
-            {"TextArea1", "controls::TextArea"},       {"HTMLViewer1", "HtmlView"},
+            {"TextArea1", "controls::EditorStack"},    {"HTMLViewer1", "HtmlView"},
             {"HTMLViewer2", "BookPageView"},           {"HTMLViewer3", "BookPageView"},
             {"bookshelf", "HtmlView"},                 {"Timer1", "ModeTimer"},
             {"prevbutton", "controls::BevelButton"},   {"chaptermenu", "controls::BevelButton"},
@@ -177,8 +177,11 @@ private slots:
         QCOMPARE(QString::fromLatin1(o->metaObject()->className()), cls);
         if (name == u"PDFView")
             QVERIFY(o->inherits("QPdfView"));
-        if (name == u"TextArea1")
-            QVERIFY(o->inherits("QPlainTextEdit"));
+        if (name == u"TextArea1") {
+            // The editor's place holds the book's and the chapter's editors.
+            const auto *place = static_cast<controls::EditorStack *>(o);
+            QVERIFY(place->book()->inherits("QPlainTextEdit") && place->chapter()->inherits("QPlainTextEdit"));
+        }
     }
 
     // Caption or text, state at creation and text size of the strip and
@@ -443,8 +446,9 @@ private slots:
     void editorDesign()
     {
         Window1 w;
-        TextArea *t = w.TextArea1;
-        QVERIFY(t->isHidden());
+        QVERIFY(w.TextArea1->isHidden());
+        QCOMPARE(w.TextArea1->shown(), w.TextArea1->book());
+        TextArea *t = w.TextArea1->book();
         QVERIFY(t->isReadOnly());
         QVERIFY(t->text().isEmpty());
         QCOMPARE(t->lineSpacing(), 1.4);

@@ -9,7 +9,6 @@ private slots:
     void valuesAtConstruction()
     {
         const Window1State s;
-        QCOMPARE(s.gallorone, QStringLiteral("all"));
         QCOMPARE(s.galwaysshowbuttons, 1);
         QCOMPARE(s.gbackdroppicturenumber, 1);
         QCOMPARE(s.glasts, QStringLiteral("\"xxxxx\""));
@@ -23,8 +22,7 @@ private slots:
         QCOMPARE(s.gh1black, 0);
         QCOMPARE(s.gh2black, 0);
         QVERIFY(!s.mygalleryisvisible);
-        QVERIFY(s.gchapters.isEmpty());
-        QVERIFY(s.geol.isEmpty() && s.gwhole.isEmpty() && s.gmyfilename.isEmpty());
+        QVERIFY(s.geol.isEmpty() && s.gmyfilename.isEmpty());
         QVERIFY(s.gvaf.isNone() && s.gimagesfolder.isNone() && s.gfilepath.isNone());
         QCOMPARE(s.leftmar, 0.0);
         QCOMPARE(s.gmypagenumber, 0);
@@ -49,6 +47,8 @@ private slots:
             QCOMPARE(Window1::existing(), &w);
             QCOMPARE(w.windowTitle(), QStringLiteral("vaxo! --  a word processor for authors"));
             QCOMPARE(w.gallorone, QStringLiteral("all"));
+            QCOMPARE(w.gshownchapter, -1);
+            QVERIFY(w.gchapters.isEmpty() && w.gwhole.isEmpty());
         }
         QVERIFY(!Window1::existing());
     }
