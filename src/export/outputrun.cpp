@@ -6,6 +6,7 @@
 #include "kits/textfile.h"
 #include "kits/wholefolder.h"
 
+#include <QFileInfo>
 #include <QSet>
 
 #include <QDebug>
@@ -104,8 +105,20 @@ Result runHere(const Input &in, const Progress &progress, const std::atomic<bool
 QStringList productFolders(const QString &desktop, const QString &name)
 {
     const QString at = desktop + u'/' + name;
-    return {at + QStringLiteral("-pdf"), at + QStringLiteral("-epub"), at + QStringLiteral("-epub/META-INF"),
-            at + QStringLiteral("-html5"), at + QStringLiteral("-mobi")};
+    QStringList folders{at + QStringLiteral("-pdf"), at + QStringLiteral("-epub"),
+                        at + QStringLiteral("-epub/META-INF"), at + QStringLiteral("-html5"),
+                        at + QStringLiteral("-mobi")};
+    // An e-book folder that is a link is renewed where it leads, beside
+    // the folder there.
+    for (const QString &kind : {QStringLiteral("-epub"), QStringLiteral("-html5"), QStringLiteral("-mobi")}) {
+        const QString renewed = wholefolder::renewedFolder(at + kind);
+        if (renewed.isEmpty() || renewed == at + kind)
+            continue;
+        const QString beside = QFileInfo(renewed).absolutePath();
+        if (!folders.contains(beside))
+            folders << beside;
+    }
+    return folders;
 }
 
 void setAround(Around around)

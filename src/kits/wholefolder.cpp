@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -243,9 +244,40 @@ void setAsideHook(std::function<void(const QString &aside)> hook)
     asideHook() = std::move(hook);
 }
 
-Result renew(const QString &path, int permissions, const std::function<QString(const QString &folder)> &fill,
+QString renewedFolder(const QString &path, QString *why)
+{
+    struct stat st {};
+    if (!look(path, &st) || !S_ISLNK(st.st_mode))
+        return path;
+    auto refused = [&](const QString &because) {
+        if (why)
+            *why = QStringLiteral("it is a link to \"%1\" and was not renewed: %2")
+                       .arg(QFileInfo(path).symLinkTarget(), because);
+        return QString();
+    };
+    char *real = ::realpath(native(path).constData(), nullptr);
+    if (!real)
+        return refused(errno == ENOENT ? QStringLiteral("there is no folder there") : reason(errno));
+    const QString folder = QFile::decodeName(real);
+    std::free(real);
+    if (!isFolder(folder))
+        return refused(QStringLiteral("that is not a folder"));
+    // Renewing the folder that holds the link (or one above it) whole
+    // would renew all that is beside it.
+    const QString beside = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+    if (folder == QLatin1String("/") || beside == folder || beside.startsWith(folder + u'/'))
+        return refused(QStringLiteral("that folder holds the link"));
+    return folder;
+}
+
+Result renew(const QString &target, int permissions, const std::function<QString(const QString &folder)> &fill,
              const std::function<bool(const QString &relative)> &dropped, const std::atomic<bool> *stop)
 {
+    // A link to a folder stays; the folder it leads to is renewed.
+    QString notRenewed;
+    const QString path = renewedFolder(target, &notRenewed);
+    if (path.isEmpty())
+        return {false, notRenewed};
     struct stat old {};
     const bool stood = look(path, &old);
     if (stood && !S_ISDIR(old.st_mode))

@@ -12,7 +12,8 @@
 // folder aside, under a name made from the new one's
 // ("..<name>.vaxo-<process>-XXXXXX.vaxo-<process>-YYYYYY"), then the new
 // one in. Any failure before the new folder is in place leaves the earlier
-// one as it was, and removes the hidden one.
+// one as it was, and removes the hidden one. A target that is a link to a
+// folder stays a link: the folder it leads to is renewed.
 //
 //     const wholefolder::Result r = wholefolder::renew(desktop + "/howto-epub", 0700,
 //         [&](const QString &folder) { return writeEverything(folder); },   // "" when written
@@ -50,6 +51,11 @@ struct Result {
 Result renew(const QString &path, int permissions, const std::function<QString(const QString &folder)> &fill,
              const std::function<bool(const QString &relative)> &dropped = {},
              const std::atomic<bool> *stop = nullptr);
+
+// Where renew(path) puts the new folder: path itself, or the folder that
+// a link at path leads to. Empty where it is a link that leads to no folder
+// or to one that holds the link (*why tells which, naming the link).
+QString renewedFolder(const QString &path, QString *why = nullptr);
 
 // A hidden folder that a start keeps.
 struct Kept {

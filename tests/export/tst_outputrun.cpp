@@ -428,6 +428,67 @@ private slots:
         QCOMPARE(w->MoviePlayer1->playCount(), plays);
         verifyBookUnchanged();
     }
+
+    // The EPUB folder is a link the author made: to a folder elsewhere (by
+    // its whole path or relative to the Desktop), the folder is renewed
+    // whole there, the author's file in it kept, the link kept as it was,
+    // and nothing is said; a start looks beside that folder for what a run
+    // cut short left. A link that leads to no folder, to a file or to the
+    // folder that holds it is left as it is, and the message says that the
+    // product is a link and was not renewed.
+    void epubFolderThroughALink_data()
+    {
+        QTest::addColumn<QString>("points");   // what the link holds
+        QTest::addColumn<QString>("notRenewed");  // why, in the message ("": renewed)
+        QTest::newRow("a folder elsewhere") << home() + "/Books/epub" << "";
+        QTest::newRow("a folder, relative") << "../Books/epub" << "";
+        QTest::newRow("nothing") << home() + "/Books/gone" << "there is no folder there";
+        QTest::newRow("a file") << home() + "/Books/file.txt" << "that is not a folder";
+        QTest::newRow("the Desktop") << "." << "that folder holds the link";
+    }
+
+    void epubFolderThroughALink()
+    {
+        QFETCH(QString, points);
+        QFETCH(QString, notRenewed);
+        const QString books = home() + "/Books";
+        QDir(books).removeRecursively();
+        QVERIFY(QDir().mkpath(books + "/epub"));
+        testenv::writeFile(books + "/epub/mycover.jpg", "the author's");
+        testenv::writeFile(books + "/file.txt", "the author's file");
+        const QString link = desktop() + "/howto-epub";
+        QVERIFY(QFile::link(points, link));
+        const QString target = QFileInfo(link).symLinkTarget();
+
+        w->outputbutton->onAction();
+        QVERIFY(bookfixture::outputDone(*w));
+
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+        QCOMPARE(readBytes(books + "/epub/mycover.jpg"), QByteArray("the author's"));
+        QCOMPARE(readBytes(books + "/file.txt"), QByteArray("the author's file"));
+        verifyGoldens({"howto-mobi/howto-mobi.html", "howto-mobi/howto-mobi.opf", "howto-mobi/howto-mobi.ncx"});
+        const QStringList messages = Prompts::shownMessages();
+        if (notRenewed.isEmpty()) {
+            QCOMPARE(messages, QStringList{});
+            QCOMPARE(QFileInfo(books + "/epub").canonicalFilePath(), QFileInfo(link).canonicalFilePath());
+            verifyGoldens(kPlainFiles);
+            QCOMPARE(QDir(books).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     (QStringList{"epub", "file.txt"}));
+            QVERIFY(outputrun::productFolders(desktop(), "howto").contains(books));
+        } else {
+            QCOMPARE(messages.size(), 1);
+            QVERIFY2(messages[0].contains("howto-epub (it is a link to \"" + target + "\" and was not renewed: "
+                                          + notRenewed + ")"),
+                     qPrintable(messages[0]));
+            QVERIFY(!QFileInfo::exists(books + "/epub/mimetype"));
+            QVERIFY(!QFileInfo::exists(desktop() + "/mimetype"));
+        }
+        QCOMPARE(QDir(desktop()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                     .filter(".vaxo-"),
+                 QStringList{});
+        verifyBookUnchanged();
+    }
 };
 
 VAXO_TEST_MAIN(TstOutputRun)
