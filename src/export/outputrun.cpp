@@ -109,13 +109,18 @@ QStringList productFolders(const QString &desktop, const QString &name)
                         at + QStringLiteral("-epub/META-INF"), at + QStringLiteral("-html5"),
                         at + QStringLiteral("-mobi")};
     // An e-book folder that is a link is renewed where it leads, beside
-    // the folder there.
+    // the folder there (a run cut short may have left that folder aside).
     for (const QString &kind : {QStringLiteral("-epub"), QStringLiteral("-html5"), QStringLiteral("-mobi")}) {
-        const QString renewed = wholefolder::renewedFolder(at + kind);
-        if (renewed.isEmpty() || renewed == at + kind)
+        const QString link = at + kind;
+        if (textfile::kindOf(link) != textfile::Kind::Link)
             continue;
-        const QString beside = QFileInfo(renewed).absolutePath();
-        if (!folders.contains(beside))
+        QString renewed = wholefolder::renewedFolder(link);
+        if (renewed.isEmpty() && !QFileInfo::exists(link))
+            renewed = QFileInfo(link).symLinkTarget();
+        if (renewed.isEmpty())
+            continue;
+        const QString beside = QFileInfo(QFileInfo(renewed).absolutePath()).canonicalFilePath();
+        if (!beside.isEmpty() && !folders.contains(beside))
             folders << beside;
     }
     return folders;

@@ -57,15 +57,6 @@ QStringList datedCopies(const QString &folder, const QString &kind = {})
     return QDir(folder).entryList(QDir::Files).filter(name);
 }
 
-// A process number that no process has now.
-QString goneProcess()
-{
-    qint64 gone = 4000000;
-    while (::kill(pid_t(gone), 0) == 0 || errno != ESRCH)
-        --gone;
-    return QString::number(gone);
-}
-
 // A working folder holding the book, and an owner that loaded it.
 struct Opened {
     QString folder;
@@ -518,7 +509,7 @@ private slots:
         Opened o = open();
         const QString desktop = qEnvironmentVariable("HOME") + "/Desktop";
         const QString own = QString::number(QCoreApplication::applicationPid());
-        const QString dead = goneProcess();
+        const QString dead = testenv::goneProcess();
         const QString epub = desktop + "/howto-epub";
         QVERIFY(QDir().mkpath(epub + "/META-INF"));
         QVERIFY(QDir().mkpath(desktop + "/howto-pdf"));
@@ -652,7 +643,7 @@ private slots:
         QDir(desktop).removeRecursively();
         QVERIFY(QDir().mkpath(desktop));
         const QString epub = desktop + "/howto-epub";
-        const QString dead = goneProcess();
+        const QString dead = testenv::goneProcess();
         const QString newName = ".howto-epub.vaxo-" + dead + "-Nw1Nw1";
         const QMap<QString, QString> hidden{{"new", newName}, {"earlier", "." + newName + ".vaxo-" + dead + "-Er2Er2"}};
         auto fill = [](const QString &folder, const QStringList &files, const QByteArray &from) {

@@ -475,7 +475,6 @@ private slots:
             verifyGoldens(kPlainFiles);
             QCOMPARE(QDir(books).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                      (QStringList{"epub", "file.txt"}));
-            QVERIFY(outputrun::productFolders(desktop(), "howto").contains(books));
         } else {
             QCOMPARE(messages.size(), 1);
             QVERIFY2(messages[0].contains("howto-epub (it is a link to \"" + target + "\" and was not renewed: "
@@ -488,6 +487,40 @@ private slots:
                      .filter(".vaxo-"),
                  QStringList{});
         verifyBookUnchanged();
+        // Where a start looks for what a run cut short left: beside the
+        // folder the link leads to, also when that folder is gone.
+        QCOMPARE(outputrun::productFolders(desktop(), "howto").contains(books),
+                 notRenewed.isEmpty() || notRenewed == "there is no folder there");
+    }
+
+    // An Output cut short between its two renames (on a file system that
+    // cannot exchange) left the folder the link leads to set aside beside
+    // the new one: the next start puts the earlier one back there, the
+    // author's file in it, and says so; the link stays as it was.
+    void startPutsBackTheFolderALinkLeadsTo()
+    {
+        w.reset();
+        bookfixture::prepare(QString::fromUtf8(readBytes(fixture("clean/book.qxm"))));
+        const QString books = home() + "/Books";
+        const QString dead = testenv::goneProcess();
+        const QString written = books + "/.epub.vaxo-" + dead + "-Nw1Nw1";
+        const QString earlier = books + "/..epub.vaxo-" + dead + "-Nw1Nw1.vaxo-" + dead + "-Er2Er2";
+        for (const QString &folder : {written, earlier}) {
+            testenv::writeFile(folder + "/mimetype", folder == earlier ? "earlier" : "new");
+            testenv::writeFile(folder + "/mine/cover.jpg", "the author's");
+        }
+        const QString link = desktop() + "/howto-epub";
+        QVERIFY(QFile::link(books + "/epub", link));
+
+        w = bookfixture::open();
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFileInfo(link).symLinkTarget(), books + "/epub");
+        QCOMPARE(readBytes(link + "/mimetype"), QByteArray("earlier"));
+        QCOMPARE(readBytes(link + "/mine/cover.jpg"), QByteArray("the author's"));
+        QCOMPARE(QDir(books).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"epub"});
+        const QStringList messages = Prompts::shownMessages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains("\"" + books + "/epub\" was missing"), qPrintable(messages[0]));
     }
 };
 
