@@ -26,6 +26,25 @@ constexpr auto kDigest = QCryptographicHash::Blake2b_256;
 // whole path a line).
 const QString kElsewhereNote = QStringLiteral("vaxo-recovered.txt");
 
+// A hidden folder that an Output run cut short left, kept at a start: what
+// it holds that the folder standing in its place lacks, or why it could
+// not be put back where none stands.
+QString keptMessage(const QString &hidden, const QString &product, const QStringList &lacking, const QString &why)
+{
+    const QString kept = QStringLiteral("vaxo keeps the hidden folder \"%1\" that an Output run cut short (a kill, a "
+                                        "power cut) left: ")
+                             .arg(hidden);
+    if (!why.isEmpty())
+        return kept
+               + QStringLiteral("it could not be put back as \"%1\" (%2). Take from it what you want to keep.")
+                     .arg(product, why);
+    return kept
+           + QStringLiteral("it holds what \"%1\" lacks: %2%3. Take from it what you want to keep; a start removes "
+                            "it once \"%1\" holds everything it holds.")
+                 .arg(product, lacking.mid(0, 5).join(QStringLiteral(", ")),
+                      lacking.size() > 5 ? QStringLiteral(" and %1 more").arg(lacking.size() - 5) : QString());
+}
+
 std::function<void(const QString &)> &beforePlaceHook()
 {
     static std::function<void(const QString &)> hook;
@@ -599,16 +618,26 @@ QString BookFile::recovered(const QString &workingFolder, const QString &noteFol
 
 // ----- Leftovers
 
-QStringList BookFile::removeLeftovers(const QStringList &folders)
+BookFile::Leftovers BookFile::removeLeftovers(const QStringList &folders)
 {
-    QStringList removed;
+    Leftovers out;
+    QStringList told;
     for (const QString &folder : folders) {
         if (folder.isEmpty())
             continue;
-        for (const QString &name : wholefolder::removeLeftovers(folder))
-            removed << QDir(folder).filePath(name);
+        const QDir dir(folder);
+        const wholefolder::Leftovers left = wholefolder::removeLeftovers(folder);
+        for (const QString &name : left.removed)
+            out.removed << dir.filePath(name);
+        for (const QString &name : left.putBack)
+            told << QStringLiteral("\"%1\" was missing after an Output run that was cut short (a kill, a power cut); "
+                                   "vaxo put it back whole from the hidden folder that run left.")
+                        .arg(dir.filePath(name));
+        for (const wholefolder::Kept &kept : left.kept)
+            told << keptMessage(dir.filePath(kept.name), dir.filePath(kept.product), kept.lacking, kept.why);
     }
-    if (!removed.isEmpty())
-        qInfo().noquote() << "removed what interrupted writes left:" << removed.join(QStringLiteral(", "));
-    return removed;
+    if (!out.removed.isEmpty())
+        qInfo().noquote() << "removed what interrupted writes left:" << out.removed.join(QStringLiteral(", "));
+    out.told = told.join(QStringLiteral("\n\n"));
+    return out;
 }

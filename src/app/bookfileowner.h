@@ -170,12 +170,19 @@ public:
 
     // ----- Leftovers
 
-    // Removes what writes cut short (a kill -9, a power cut) left in these
+    // Tidies what writes cut short (a kill -9, a power cut) left in these
     // folders (the working folder, the Desktop, the output folders): the
     // hidden temporary files and folders that this program names as its own
-    // (".<name>.vaxo-<process>-XXXXXX") of processes no longer running;
-    // never anything else. Answers their paths.
-    static QStringList removeLeftovers(const QStringList &folders);
+    // (".<name>.vaxo-<process>-XXXXXX") of processes no longer running, and
+    // never anything else. A whole hidden folder is put back where its
+    // folder is gone, and kept where the folder that stands lacks anything
+    // it holds (kits/wholefolder.h). `told` says what was put back and
+    // kept, for the start to show (empty when nothing was).
+    struct Leftovers {
+        QStringList removed;  // the paths removed
+        QString told;
+    };
+    static Leftovers removeLeftovers(const QStringList &folders);
 
     // For tests: called on the worker with the book's path right before a
     // save puts the new book in its place.

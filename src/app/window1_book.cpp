@@ -66,13 +66,15 @@ void Window1::loadBook()
         speak(QStringLiteral("fff is nil"));
         return;
     }
-    // What saves that were cut short (a kill -9, a power cut) left behind
-    // goes first; this run holds the working folder.
+    // What saves and Output runs that were cut short (a kill -9, a power
+    // cut) left behind goes first, and what it put back or kept is told;
+    // this run holds the working folder.
     {
         QStringList places{gvaf.nativePath()};
         if (const FolderItem desktop = Places::desktop(); desktop.exists())
             places << desktop.nativePath() << outputrun::productFolders(desktop.nativePath(), gmyfilename);
-        BookFile::removeLeftovers(places);
+        if (const QString told = BookFile::removeLeftovers(places).told; !told.isEmpty())
+            Prompts::message(told);
     }
     const BookFile::Loaded loaded = bookFile().load(gfilepath.nativePath());
     switch (loaded.outcome) {

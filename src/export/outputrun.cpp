@@ -6,6 +6,7 @@
 #include "kits/textfile.h"
 #include "kits/wholefolder.h"
 
+#include <QFileInfo>
 #include <QSet>
 
 #include <QDebug>
@@ -105,8 +106,25 @@ Result runHere(const Input &in, const Progress &progress, const std::atomic<bool
 QStringList productFolders(const QString &desktop, const QString &name)
 {
     const QString at = desktop + u'/' + name;
-    return {at + QStringLiteral("-pdf"), at + QStringLiteral("-epub"), at + QStringLiteral("-epub/META-INF"),
-            at + QStringLiteral("-html5"), at + QStringLiteral("-mobi")};
+    QStringList folders{at + QStringLiteral("-pdf"), at + QStringLiteral("-epub"),
+                        at + QStringLiteral("-epub/META-INF"), at + QStringLiteral("-html5"),
+                        at + QStringLiteral("-mobi")};
+    // An e-book folder that is a link is renewed where it leads, beside
+    // the folder there (a run cut short may have left that folder aside).
+    for (const QString &kind : {QStringLiteral("-epub"), QStringLiteral("-html5"), QStringLiteral("-mobi")}) {
+        const QString link = at + kind;
+        if (textfile::kindOf(link) != textfile::Kind::Link)
+            continue;
+        QString renewed = wholefolder::renewedFolder(link);
+        if (renewed.isEmpty() && !QFileInfo::exists(link))
+            renewed = QFileInfo(link).symLinkTarget();
+        if (renewed.isEmpty())
+            continue;
+        const QString beside = QFileInfo(QFileInfo(renewed).absolutePath()).canonicalFilePath();
+        if (!beside.isEmpty() && !folders.contains(beside))
+            folders << beside;
+    }
+    return folders;
 }
 
 void setAround(Around around)

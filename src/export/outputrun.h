@@ -8,9 +8,10 @@
 // between two files of the e-books), and gives back everything the window
 // then shows and speaks, in order. Each product is renewed whole or not at
 // all: a file by a synced write and a rename, an e-book folder written in
-// a hidden folder beside it and put in its place in one step
-// (kits/wholefolder.h); a failure, a stop or a kill leaves the earlier
-// product as it was. No widget and no window state.
+// a hidden folder beside it and put in its place in one step (an e-book
+// folder that is a link: the folder it leads to; kits/wholefolder.h); a
+// failure, a stop or a kill leaves the earlier product as it was. No widget
+// and no window state.
 //
 //     outputrun::Input in;  ... // the book, the names, the text, the Desktop
 //     std::atomic<bool> stop{false};
@@ -97,8 +98,9 @@ QStringList writeEbooks(const Input &in, QStringList *notCopied, const Progress 
                         const std::atomic<bool> *stop = nullptr, bool *stopped = nullptr);
 
 // The folders the run writes into on the Desktop (the PDF's, the e-book
-// folders and the EPUB's META-INF): where a start looks for what a run cut
-// short left.
+// folders and the EPUB's META-INF), and the folders beside which it renews
+// the e-book folders that are links: where a start looks for what a run
+// cut short left.
 QStringList productFolders(const QString &desktop, const QString &name);
 
 }  // namespace outputrun

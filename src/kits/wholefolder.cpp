@@ -8,22 +8,32 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace wholefolder {
 
 namespace {
-// Inside a hidden folder while it is being written: a folder that holds it
-// is no earlier folder set aside, and goes at the next start whatever else
-// stands.
+// Inside a hidden folder until it is written and synced whole: a folder
+// that holds it is no earlier folder set aside, and goes at the next start
+// whatever else stands.
 const char kUnfinished[] = ".vaxo-unfinished";
 
 std::function<void(const QString &)> &beforePlaceHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
+std::function<void(const QString &)> &asideHook()
 {
     static std::function<void(const QString &)> hook;
     return hook;
@@ -138,21 +148,28 @@ QString carryOver(const QString &from, const QString &to, const std::function<bo
     return {};
 }
 
+// Puts a whole hidden folder at path while nothing stands there.
+QString putWhereNothingStands(const QString &hidden, const QString &path)
+{
+    const QByteArray from = native(hidden), to = native(path);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return {};
+    if (!cannotSwap(errno))
+        return reason(errno);
+    struct stat st {};
+    if (look(path, &st))
+        return QStringLiteral("something came in its place meanwhile");
+    return ::rename(from.constData(), to.constData()) == 0 ? QString() : reason(errno);
+}
+
 // Puts the whole hidden folder at path, where the earlier folder stood (or
 // nothing did). The earlier one ends at *aside (to be removed).
 QString place(const QString &hidden, const QString &path, QString *aside)
 {
     const QByteArray from = native(hidden), to = native(path);
     struct stat st {};
-    if (!look(path, &st)) {
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-            return {};
-        if (!cannotSwap(errno))
-            return reason(errno);
-        if (look(path, &st))
-            return QStringLiteral("something came in its place meanwhile");
-        return ::rename(from.constData(), to.constData()) == 0 ? QString() : reason(errno);
-    }
+    if (!look(path, &st))
+        return putWhereNothingStands(hidden, path);
     if (!S_ISDIR(st.st_mode))
         return QStringLiteral("a file of that name is in the way");
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0) {
@@ -162,10 +179,14 @@ QString place(const QString &hidden, const QString &path, QString *aside)
     if (!cannotSwap(errno))
         return reason(errno);
     // No exchange here: the earlier folder goes aside under a hidden name
-    // of its own, then the new one takes its place.
-    const QString away = textfile::temporaryNameFor(path);
+    // made from the new one's, then the new one takes its place. A start
+    // after a kill in between finds both and tells them apart by that name
+    // (removeLeftovers).
+    const QString away = textfile::temporaryNameFor(hidden);
     if (::rename(to.constData(), native(away).constData()) != 0)
         return reason(errno);
+    if (const auto &hook = asideHook())
+        hook(away);
     if (::rename(from.constData(), to.constData()) == 0) {
         *aside = away;
         return {};
@@ -175,6 +196,42 @@ QString place(const QString &hidden, const QString &path, QString *aside)
         return reason(error);
     return QStringLiteral("%1; the earlier folder stands as \"%2\"").arg(reason(error), away);
 }
+
+// Whether a folder holds nothing but this program's own temporary files.
+bool holdsNothing(const QString &folder)
+{
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return std::all_of(names.begin(), names.end(),
+                       [](const QString &name) { return textfile::temporaryOf(name).ours; });
+}
+
+// What a hidden folder holds (its relative paths, a folder's with a "/"
+// after it) that the folder at product lacks; a folder lacked stands for
+// everything in it. This program's own temporary files are passed over.
+QStringList lackingIn(const QString &hidden, const QString &product)
+{
+    QStringList lacking;
+    const QDir base(hidden);
+    QDirIterator it(hidden, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString relative = base.relativeFilePath(it.next());
+        if (textfile::temporaryOf(it.fileName()).ours || it.fileName() == QLatin1String(kUnfinished))
+            continue;
+        struct stat st {};
+        if (look(product + u'/' + relative, &st))
+            continue;
+        // Under a folder lacked: told with it.
+        const QString parent = relative.section(u'/', 0, -2);
+        if (!parent.isEmpty() && !look(product + u'/' + parent, &st))
+            continue;
+        const bool folder = look(it.filePath(), &st) && S_ISDIR(st.st_mode);
+        lacking << (folder ? relative + u'/' : relative);
+    }
+    lacking.sort();
+    return lacking;
+}
 }  // namespace
 
 void setBeforePlaceHook(std::function<void(const QString &hidden)> hook)
@@ -182,9 +239,45 @@ void setBeforePlaceHook(std::function<void(const QString &hidden)> hook)
     beforePlaceHook() = std::move(hook);
 }
 
-Result renew(const QString &path, int permissions, const std::function<QString(const QString &folder)> &fill,
+void setAsideHook(std::function<void(const QString &aside)> hook)
+{
+    asideHook() = std::move(hook);
+}
+
+QString renewedFolder(const QString &path, QString *why)
+{
+    struct stat st {};
+    if (!look(path, &st) || !S_ISLNK(st.st_mode))
+        return path;
+    auto refused = [&](const QString &because) {
+        if (why)
+            *why = QStringLiteral("it is a link to \"%1\" and was not renewed: %2")
+                       .arg(QFileInfo(path).symLinkTarget(), because);
+        return QString();
+    };
+    char *real = ::realpath(native(path).constData(), nullptr);
+    if (!real)
+        return refused(errno == ENOENT ? QStringLiteral("there is no folder there") : reason(errno));
+    const QString folder = QFile::decodeName(real);
+    std::free(real);
+    if (!isFolder(folder))
+        return refused(QStringLiteral("that is not a folder"));
+    // Renewing the folder that holds the link (or one above it) whole
+    // would renew all that is beside it.
+    const QString beside = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+    if (folder == QLatin1String("/") || beside == folder || beside.startsWith(folder + u'/'))
+        return refused(QStringLiteral("that folder holds the link"));
+    return folder;
+}
+
+Result renew(const QString &target, int permissions, const std::function<QString(const QString &folder)> &fill,
              const std::function<bool(const QString &relative)> &dropped, const std::atomic<bool> *stop)
 {
+    // A link to a folder stays; the folder it leads to is renewed.
+    QString notRenewed;
+    const QString path = renewedFolder(target, &notRenewed);
+    if (path.isEmpty())
+        return {false, notRenewed};
     struct stat old {};
     const bool stood = look(path, &old);
     if (stood && !S_ISDIR(old.st_mode))
@@ -230,11 +323,15 @@ Result renew(const QString &path, int permissions, const std::function<QString(c
         if (const QString why = carryOver(path, hidden, dropped); !why.isEmpty())
             return failed(why);
     }
+    // Every file and name in it is on the disk before the mark goes: a
+    // hidden folder without the mark is whole, and a start may put it back.
+    if (const int error = syncTree(hidden))
+        return failed(reason(error));
     if (::unlink(native(marker).constData()) != 0)
         return failed(reason(errno));
     if ((bits & S_IRWXU) != S_IRWXU && ::chmod(native(hidden).constData(), bits) != 0)
         return failed(reason(errno));
-    if (const int error = syncTree(hidden))
+    if (const int error = syncFolder(hidden))
         return failed(reason(error));
     if (const auto &hook = beforePlaceHook())
         hook(hidden);
@@ -250,27 +347,67 @@ Result renew(const QString &path, int permissions, const std::function<QString(c
     return {true, {}};
 }
 
-QStringList removeLeftovers(const QString &folder)
+Leftovers removeLeftovers(const QString &folder)
 {
-    QStringList removed = textfile::removeLeftovers(folder);
+    Leftovers out;
+    out.removed = textfile::removeLeftovers(folder);
     const QDir dir(folder);
+    // The whole hidden folders of processes no longer running, each with
+    // the name of the folder it was made for; an earlier folder set aside
+    // is named after the new one that was to take its place.
+    struct Hidden {
+        QString name, product;
+        bool earlier = false;
+    };
+    std::vector<Hidden> whole;
     for (const QString &name : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         const textfile::Temporary t = textfile::temporaryOf(name);
         const QString path = dir.filePath(name);
         if (!t.ours || t.running || !isFolder(path))
             continue;
-        // A folder still being written goes; an earlier one set aside (or
-        // a whole new one that never took its place) goes once a folder
-        // stands where it belongs. Without one, it may hold the only copy
-        // of what the author put there: it stays.
-        if (!QFileInfo::exists(path + u'/' + QLatin1String(kUnfinished)) && !isFolder(dir.filePath(t.target))) {
-            qInfo().noquote() << "kept, as nothing stands in its place:" << path;
+        // One still being written holds nothing that the folder it was
+        // made from does not (the earlier folder goes aside only once the
+        // new one is whole); one that holds nothing was cut short before
+        // it was marked so: both go.
+        if (QFileInfo::exists(path + u'/' + QLatin1String(kUnfinished)) || holdsNothing(path)) {
+            if (removeTree(path))
+                out.removed << name;
             continue;
         }
-        if (removeTree(path))
-            removed << name;
+        const textfile::Temporary of = textfile::temporaryOf(t.target);
+        whole.push_back({name, of.ours ? of.target : t.target, of.ours});
     }
-    return removed;
+    // Where no folder stands, the earlier one is put back first: it is the
+    // folder as the author had it.
+    std::stable_sort(whole.begin(), whole.end(),
+                     [](const Hidden &a, const Hidden &b) { return a.earlier && !b.earlier; });
+    for (const Hidden &h : whole) {
+        const QString path = dir.filePath(h.name), product = dir.filePath(h.product);
+        struct stat st {};
+        if (!look(product, &st)) {
+            const QString why = putWhereNothingStands(path, product);
+            if (why.isEmpty()) {
+                (void)syncFolder(folder);
+                qInfo().noquote() << "put back whole:" << product << "from" << path;
+                out.putBack << h.product;
+            } else {
+                out.kept.append({h.name, h.product, {}, why});
+            }
+            continue;
+        }
+        if (::stat(native(product).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            out.kept.append({h.name, h.product, {}, QStringLiteral("a file of that name is in the way")});
+            continue;
+        }
+        const QStringList lacking = lackingIn(path, product);
+        if (!lacking.isEmpty()) {
+            qInfo().noquote() << "kept, as it holds what" << product << "lacks:" << path;
+            out.kept.append({h.name, h.product, lacking, {}});
+        } else if (removeTree(path)) {
+            out.removed << h.name;
+        }
+    }
+    return out;
 }
 
 }  // namespace wholefolder

@@ -9,17 +9,24 @@
 // the author put into the folder stays; then the new folder takes the
 // target's place in one step (an exchange of the two), and the earlier one
 // goes. Where the file system cannot exchange, two renames: the earlier
-// folder aside, the new one in. Any failure before the new folder is in
-// place leaves the earlier one as it was, and removes the hidden one.
+// folder aside, under a name made from the new one's
+// ("..<name>.vaxo-<process>-XXXXXX.vaxo-<process>-YYYYYY"), then the new
+// one in. Any failure before the new folder is in place leaves the earlier
+// one as it was, and removes the hidden one. A target that is a link to a
+// folder stays a link: the folder it leads to is renewed.
 //
 //     const wholefolder::Result r = wholefolder::renew(desktop + "/howto-epub", 0700,
 //         [&](const QString &folder) { return writeEverything(folder); },   // "" when written
 //         [&](const QString &relative) { return relative == "old.jpg"; });  // not carried over
 //     if (!r.ok) tell("howto-epub was not renewed: " + r.error);
 //
-// A process killed while it writes leaves only its hidden folder; the next
-// start removes it (removeLeftovers), by its name alone.
+// A process killed while it writes leaves its hidden folders; the next
+// start (removeLeftovers) knows them by their names, and one still being
+// written by the mark it holds until it is synced whole: that one goes; a
+// whole one is put back where no folder stands, the earlier folder first,
+// and goes only where the folder that stands holds every name it holds.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -45,16 +52,40 @@ Result renew(const QString &path, int permissions, const std::function<QString(c
              const std::function<bool(const QString &relative)> &dropped = {},
              const std::atomic<bool> *stop = nullptr);
 
-// Removes what writes cut short left in folder (not in its subfolders):
-// the temporary files of processes no longer running, and their hidden
-// folders (a folder still being written is removed; one that holds an
-// earlier folder set aside is removed only once the folder it stood for is
-// back in place). Never anything named otherwise. Answers the names
-// removed.
-QStringList removeLeftovers(const QString &folder);
+// Where renew(path) puts the new folder: path itself, or the folder that
+// a link at path leads to. Empty where it is a link that leads to no folder
+// or to one that holds the link (*why tells which, naming the link).
+QString renewedFolder(const QString &path, QString *why = nullptr);
+
+// A hidden folder that a start keeps.
+struct Kept {
+    QString name;          // the hidden folder's name
+    QString product;       // the name of the folder it was made for
+    QStringList lacking;   // what it holds that the folder standing there lacks ("mine/" for a folder)
+    QString why;           // or why it could not be put back where no such folder stands
+};
+
+struct Leftovers {
+    QStringList removed;   // names removed
+    QStringList putBack;   // folders put back whole from a hidden one, by name
+    QList<Kept> kept;
+};
+
+// Tidies what writes cut short left in folder (not in its subfolders),
+// never anything named otherwise: the temporary files of processes no
+// longer running go, and so do their hidden folders still being written.
+// A whole hidden folder (an earlier folder set aside, a new one that did
+// not take its place) is put back where no folder of its name stands, the
+// earlier folder first; it is removed only where the folder standing there
+// holds every name it holds (also those of its subfolders), and kept
+// otherwise.
+Leftovers removeLeftovers(const QString &folder);
 
 // For tests: called with the hidden folder once it is whole, right before
 // it takes the target's place.
 void setBeforePlaceHook(std::function<void(const QString &hidden)> hook);
+// For tests: called with the earlier folder once it is set aside (where
+// the file system cannot exchange), before the new one takes its place.
+void setAsideHook(std::function<void(const QString &aside)> hook);
 
 }  // namespace wholefolder

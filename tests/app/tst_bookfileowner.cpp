@@ -15,7 +15,9 @@
 //   the working folder is gone or fails, and the next start names them;
 // - a lock whose process cannot be written stays held;
 // - what writes cut short left behind goes at the next start, and nothing
-//   else does.
+//   else does: a whole hidden folder is put back where its folder is gone,
+//   and kept (and named) where the folder standing there lacks a name it
+//   holds.
 //
 // The failures come from the shim preloaded into this test (tests/shim).
 
@@ -29,7 +31,9 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSemaphore>
 
@@ -504,15 +508,13 @@ private slots:
     {
         Opened o = open();
         const QString desktop = qEnvironmentVariable("HOME") + "/Desktop";
-        // A process number that no process has now.
-        qint64 gone = 4000000;
-        while (::kill(pid_t(gone), 0) == 0 || errno != ESRCH)
-            --gone;
         const QString own = QString::number(QCoreApplication::applicationPid());
-        const QString dead = QString::number(gone);
+        const QString dead = testenv::goneProcess();
         const QString epub = desktop + "/howto-epub";
         QVERIFY(QDir().mkpath(epub + "/META-INF"));
         QVERIFY(QDir().mkpath(desktop + "/howto-pdf"));
+        // The EPUB folder holds what the hidden one below holds.
+        writeBytes(epub + "/inside.txt", "x");
         struct Case {
             QString path;
             bool folder;
@@ -554,8 +556,8 @@ private slots:
                 writeBytes(c.path, "x");
             }
         }
-        // A hidden folder whose product is not there may hold the earlier
-        // folder set aside: it stays; one still being written goes.
+        // A whole hidden folder whose product is not there is put back in
+        // its place; one still being written goes.
         const QString aside = desktop + "/.howto-html5.vaxo-" + dead + "-Zz9Zz9";
         const QString unfinished = desktop + "/.howto-html5.vaxo-" + dead + "-Yy8Yy8";
         QVERIFY(QDir().mkpath(aside));
@@ -563,8 +565,9 @@ private slots:
         QVERIFY(QDir().mkpath(unfinished));
         writeBytes(unfinished + "/.vaxo-unfinished", "");
 
-        QStringList removed = BookFile::removeLeftovers(
+        const BookFile::Leftovers left = BookFile::removeLeftovers(
             {o.folder, desktop, desktop + "/howto-pdf", epub, epub + "/META-INF", desktop + "/howto-html5"});
+        QStringList removed = left.removed;
         QStringList expected;
         for (const Case &c : cases) {
             QCOMPARE(QFileInfo::exists(c.path), !c.goes);
@@ -575,8 +578,117 @@ private slots:
         expected.sort();
         removed.sort();
         QCOMPARE(removed, expected);
-        QCOMPARE(bytesOf(aside + "/mine.txt"), QByteArray("the author's"));
+        QVERIFY(!QFileInfo::exists(aside));
+        QCOMPARE(bytesOf(desktop + "/howto-html5/mine.txt"), QByteArray("the author's"));
         QVERIFY(!QFileInfo::exists(unfinished));
+        QVERIFY2(left.told.contains("\"" + desktop + "/howto-html5\" was missing"), qPrintable(left.told));
+    }
+
+    // The hidden folders that an Output cut short on a file system that
+    // cannot exchange leaves (the earlier folder set aside under a name made
+    // from the new one's, the new one whole), and what a start does with
+    // them: the earlier one goes back where no folder stands; a hidden
+    // folder holding a name the folder standing there lacks is kept and
+    // named, whatever else happens; one whose names all stand there goes.
+    // Files hold "earlier" or "new" to tell which folder they come from.
+    void startPutsBackOrKeepsHiddenFolders_data()
+    {
+        QTest::addColumn<QStringList>("earlier");    // files of the earlier folder set aside (none: no such folder)
+        QTest::addColumn<QStringList>("written");    // files of the new folder, whole (none: no such folder)
+        QTest::addColumn<QString>("standing");       // "-": nothing; "file": a file; else its files, by ","
+        QTest::addColumn<QStringList>("product");    // the folder's files after the start, "<file>=<from>"
+        QTest::addColumn<QStringList>("kept");       // the hidden folders left: "earlier", "new"
+        QTest::addColumn<QStringList>("told");       // what the message says
+
+        const QStringList authors{"mycover.jpg", "mine/notes.txt"};
+        const QStringList run{"mimetype", "howto.opf", "META-INF/container.xml"};
+        QTest::newRow("earlier and new, nothing in place")
+            << run + authors << run + authors << "-"
+            << QStringList{"META-INF/container.xml=earlier", "howto.opf=earlier", "mimetype=earlier",
+                           "mine/notes.txt=earlier", "mycover.jpg=earlier"}
+            << QStringList{} << QStringList{"was missing", "put it back whole"};
+        QTest::newRow("the new one holds a name the earlier lacks")
+            << run + authors << run + authors + QStringList{"storm.jpg"} << "-"
+            << QStringList{"META-INF/container.xml=earlier", "howto.opf=earlier", "mimetype=earlier",
+                           "mine/notes.txt=earlier", "mycover.jpg=earlier"}
+            << QStringList{"new"} << QStringList{"was missing", "holds what", "lacks: storm.jpg."};
+        QTest::newRow("a new one alone, nothing in place")
+            << QStringList{} << run << "-"
+            << QStringList{"META-INF/container.xml=new", "howto.opf=new", "mimetype=new"} << QStringList{}
+            << QStringList{"was missing"};
+        QTest::newRow("a folder without the author's files in place")
+            << run + authors << run + authors << run.join(',')
+            << QStringList{"META-INF/container.xml=standing", "howto.opf=standing", "mimetype=standing"}
+            << QStringList{"earlier", "new"}
+            << QStringList{"lacks: mine/, mycover.jpg."};
+        QTest::newRow("the earlier one beside the new one in place")
+            << run + authors << QStringList{} << (run + authors).join(',')
+            << QStringList{"META-INF/container.xml=standing", "howto.opf=standing", "mimetype=standing",
+                           "mine/notes.txt=standing", "mycover.jpg=standing"}
+            << QStringList{} << QStringList{};
+        QTest::newRow("a file in its place")
+            << run + authors << QStringList{} << "file" << QStringList{} << QStringList{"earlier"}
+            << QStringList{"could not be put back", "a file of that name is in the way"};
+    }
+
+    void startPutsBackOrKeepsHiddenFolders()
+    {
+        QFETCH(QStringList, earlier);
+        QFETCH(QStringList, written);
+        QFETCH(QString, standing);
+        QFETCH(QStringList, product);
+        QFETCH(QStringList, kept);
+        QFETCH(QStringList, told);
+        const QString desktop = qEnvironmentVariable("HOME") + "/Desktop";
+        QDir(desktop).removeRecursively();
+        QVERIFY(QDir().mkpath(desktop));
+        const QString epub = desktop + "/howto-epub";
+        const QString dead = testenv::goneProcess();
+        const QString newName = ".howto-epub.vaxo-" + dead + "-Nw1Nw1";
+        const QMap<QString, QString> hidden{{"new", newName}, {"earlier", "." + newName + ".vaxo-" + dead + "-Er2Er2"}};
+        auto fill = [](const QString &folder, const QStringList &files, const QByteArray &from) {
+            for (const QString &file : files) {
+                QVERIFY(QDir().mkpath(QFileInfo(folder + "/" + file).absolutePath()));
+                writeBytes(folder + "/" + file, from);
+            }
+        };
+        if (!earlier.isEmpty())
+            fill(desktop + "/" + hidden["earlier"], earlier, "earlier");
+        if (!written.isEmpty())
+            fill(desktop + "/" + hidden["new"], written, "new");
+        if (standing == "file")
+            writeBytes(epub, "in the way");
+        else if (standing != "-")
+            fill(epub, standing.split(','), "standing");
+
+        const BookFile::Leftovers left = BookFile::removeLeftovers({desktop});
+        if (!product.isEmpty()) {
+            QStringList held;
+            QDirIterator it(epub, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                held << QDir(epub).relativeFilePath(path) + "=" + QString::fromUtf8(bytesOf(path));
+            }
+            held.sort();
+            QCOMPARE(held, product);
+        }
+        if (standing == "file")
+            QCOMPARE(bytesOf(epub), QByteArray("in the way"));
+        QStringList remaining;
+        for (const QString &which : {QStringLiteral("earlier"), QStringLiteral("new")}) {
+            if (QFileInfo::exists(desktop + "/" + hidden[which])) {
+                remaining << which;
+                // Kept whole, and named.
+                QVERIFY2(left.told.contains("\"" + desktop + "/" + hidden[which] + "\""), qPrintable(left.told));
+                for (const QString &file : which == "earlier" ? earlier : written)
+                    QCOMPARE(bytesOf(desktop + "/" + hidden[which] + "/" + file), which.toUtf8());
+            }
+        }
+        QCOMPARE(remaining, kept);
+        for (const QString &part : told)
+            QVERIFY2(left.told.contains(part), qPrintable(left.told));
+        if (told.isEmpty())
+            QCOMPARE(left.told, QString());
     }
 };
 

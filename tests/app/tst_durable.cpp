@@ -63,6 +63,10 @@ const char *const kOutputRun = "VAXO_TEST_OUTPUT_RUN";
 // The other run's Desktop writes go slowly (Output is killed while it
 // writes the EPUB).
 const char *const kSlowDesktopRun = "VAXO_TEST_SLOW_DESKTOP_RUN";
+// The other run's file system cannot exchange two folders on the Desktop,
+// and its Output is held for good once the earlier EPUB folder is set
+// aside, before the new one takes its place (it is killed there).
+const char *const kNoExchangeRun = "VAXO_TEST_NO_EXCHANGE_RUN";
 // The other run hands over its text at a pause in typing, types on, and
 // then holds its window's thread busy for good (says "busy").
 const char *const kBusyRun = "VAXO_TEST_BUSY_RUN";
@@ -169,6 +173,7 @@ private slots:
         failshim::shim().disarm();
         BookFile::setBeforePlaceHook({});
         wholefolder::setBeforePlaceHook({});
+        wholefolder::setAsideHook({});
         QDir::setCurrent(qEnvironmentVariable("HOME"));
     }
 
@@ -545,6 +550,105 @@ private slots:
             QCOMPARE(treeOf(desktop + "/" + product), products[product]);
     }
 
+    // Output killed on a file system that cannot exchange two folders,
+    // between its two renames: the earlier EPUB folder is set aside and the
+    // new one is not yet in its place. A start puts the earlier folder back
+    // with the author's files and says so; where a folder without them
+    // stands by then (as an Output made it), both hidden folders are kept
+    // and named at every start. The author's files are never lost, through
+    // an Output and another start after it.
+    void killBetweenTheRenamesKeepsTheAuthorsFiles_data()
+    {
+        QTest::addColumn<bool>("madeMeanwhile");
+        QTest::newRow("nothing in its place") << false;
+        QTest::newRow("a folder without the author's files in its place") << true;
+    }
+
+    void killBetweenTheRenamesKeepsTheAuthorsFiles()
+    {
+        QFETCH(bool, madeMeanwhile);
+        const QString desktop = qEnvironmentVariable("HOME") + "/Desktop";
+        const QString epub = desktop + "/howto-epub";
+        QVERIFY(windowAfterAnOutput());
+        // The author's files in the EPUB folder: a picture, a folder of
+        // notes and a link.
+        const QStringList authors{"mycover.jpg", "mine/notes.txt", "cover-link.jpg"};
+        writeBytes(epub + "/mycover.jpg", "the author's cover");
+        QVERIFY(QDir().mkpath(epub + "/mine"));
+        writeBytes(epub + "/mine/notes.txt", "the author's notes");
+        QVERIFY(QFile::link("mycover.jpg", epub + "/cover-link.jpg"));
+        const QMap<QString, QByteArray> earlier = treeOf(epub);
+        for (const QString &file : authors)
+            QVERIFY2(earlier.contains(file), qPrintable(file));
+
+        QProcess run;
+        QVERIFY(startOtherRun(run, {{kEditedRun, "\n\nWords of a run killed between its renames."}, {kOutputRun, "1"},
+                                    {kNoExchangeRun, "1"}},
+                              "edited\n"));
+        auto hiddenEpubs = [&] {
+            return QDir(desktop).entryList(QDir::Dirs | QDir::Hidden).filter(".howto-epub.vaxo-");
+        };
+        QVERIFY(testenv::waitFor(
+            [&] { return !QFileInfo::exists(epub) && !hiddenEpubs().filter(QRegularExpression("^\\.\\.")).isEmpty(); },
+            testenv::kProgramBound, "the earlier EPUB folder set aside"));
+        QCOMPARE(::kill(pid_t(run.processId()), SIGKILL), 0);
+        QVERIFY(run.waitForFinished(testenv::kProgramBound));
+        // The new folder whole and the earlier one, both hidden.
+        const QStringList hidden = hiddenEpubs();
+        QCOMPARE(hidden.size(), 2);
+        QVERIFY(!QFileInfo::exists(epub + "/mimetype"));
+        if (madeMeanwhile) {
+            // The EPUB folder as an Output makes it anew.
+            for (auto file = earlier.cbegin(); file != earlier.cend(); ++file) {
+                if (authors.contains(file.key()))
+                    continue;
+                QVERIFY(QDir().mkpath(QFileInfo(epub + "/" + file.key()).absolutePath()));
+                writeBytes(epub + "/" + file.key(), file.value());
+            }
+        }
+
+        for (int start = 1; start <= 2; ++start) {
+            Prompts::clear();
+            auto w = bookfixture::open();
+            const QString told = Prompts::shownMessages().join("\n");
+            if (!madeMeanwhile) {
+                // The earlier folder is back byte for byte, the new one is
+                // gone (it held nothing the earlier one lacks).
+                if (start == 1) {
+                    QCOMPARE(treeOf(epub), earlier);
+                    QVERIFY2(told.contains("\"" + epub + "\" was missing") && told.contains("put it back whole"),
+                             qPrintable(told));
+                } else {
+                    QVERIFY2(told.isEmpty(), qPrintable(told));
+                }
+                for (const QString &file : authors)
+                    QCOMPARE(bytesOf(epub + "/" + file), earlier[file]);
+                QCOMPARE(QFileInfo(epub + "/cover-link.jpg").symLinkTarget(), epub + "/mycover.jpg");
+                QCOMPARE(hiddenEpubs(), QStringList());
+            } else {
+                // Both kept with the author's files, and named.
+                QCOMPARE(hiddenEpubs(), hidden);
+                for (const QString &name : hidden) {
+                    for (const QString &file : authors)
+                        QCOMPARE(bytesOf(desktop + "/" + name + "/" + file), earlier[file]);
+                    QVERIFY2(told.contains("vaxo keeps the hidden folder \"" + desktop + "/" + name + "\""),
+                             qPrintable(told));
+                }
+                QVERIFY2(told.contains("cover-link.jpg, mine/, mycover.jpg"), qPrintable(told));
+            }
+            // An Output between the two starts.
+            if (start == 1) {
+                QVERIFY(bookfixture::converted(*w));
+                w->outputbutton->onAction();
+                QVERIFY(bookfixture::outputDone(*w));
+                if (!madeMeanwhile) {
+                    for (const QString &file : authors)
+                        QCOMPARE(bytesOf(epub + "/" + file), earlier[file]);
+                }
+            }
+        }
+    }
+
     // SIGTERM while the window's thread is busy (it never comes back): the
     // signal's own thread keeps the text of the last pause in typing in a
     // recovery copy, and the run ends by the signal.
@@ -628,6 +732,15 @@ int editedRun(int argc, char **argv, const QString &typed)
     if (!qEnvironmentVariableIsEmpty(kSlowDesktopRun)) {
         const QString desktop = qEnvironmentVariable("HOME") + "/Desktop/";
         failshim::shim().arm("slow", 100, QFile::encodeName(desktop).constData());
+    }
+    if (!qEnvironmentVariableIsEmpty(kNoExchangeRun)) {
+        const QString desktop = qEnvironmentVariable("HOME") + "/Desktop/";
+        failshim::shim().arm("exchange", EINVAL, QFile::encodeName(desktop).constData());
+        wholefolder::setAsideHook([](const QString &aside) {
+            if (QFileInfo(aside).fileName().startsWith("..howto-epub.vaxo-"))
+                for (;;)
+                    ::pause();
+        });
     }
     if (!qEnvironmentVariableIsEmpty(kBusyRun)) {
         // A pause in typing (the tick hands the text over), then more

@@ -428,6 +428,100 @@ private slots:
         QCOMPARE(w->MoviePlayer1->playCount(), plays);
         verifyBookUnchanged();
     }
+
+    // The EPUB folder is a link the author made: to a folder elsewhere (by
+    // its whole path or relative to the Desktop), the folder is renewed
+    // whole there, the author's file in it kept, the link kept as it was,
+    // and nothing is said; a start looks beside that folder for what a run
+    // cut short left. A link that leads to no folder, to a file or to the
+    // folder that holds it is left as it is, and the message says that the
+    // product is a link and was not renewed.
+    void epubFolderThroughALink_data()
+    {
+        QTest::addColumn<QString>("points");   // what the link holds
+        QTest::addColumn<QString>("notRenewed");  // why, in the message ("": renewed)
+        QTest::newRow("a folder elsewhere") << home() + "/Books/epub" << "";
+        QTest::newRow("a folder, relative") << "../Books/epub" << "";
+        QTest::newRow("nothing") << home() + "/Books/gone" << "there is no folder there";
+        QTest::newRow("a file") << home() + "/Books/file.txt" << "that is not a folder";
+        QTest::newRow("the Desktop") << "." << "that folder holds the link";
+    }
+
+    void epubFolderThroughALink()
+    {
+        QFETCH(QString, points);
+        QFETCH(QString, notRenewed);
+        const QString books = home() + "/Books";
+        QDir(books).removeRecursively();
+        QVERIFY(QDir().mkpath(books + "/epub"));
+        testenv::writeFile(books + "/epub/mycover.jpg", "the author's");
+        testenv::writeFile(books + "/file.txt", "the author's file");
+        const QString link = desktop() + "/howto-epub";
+        QVERIFY(QFile::link(points, link));
+        const QString target = QFileInfo(link).symLinkTarget();
+
+        w->outputbutton->onAction();
+        QVERIFY(bookfixture::outputDone(*w));
+
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+        QCOMPARE(readBytes(books + "/epub/mycover.jpg"), QByteArray("the author's"));
+        QCOMPARE(readBytes(books + "/file.txt"), QByteArray("the author's file"));
+        verifyGoldens({"howto-mobi/howto-mobi.html", "howto-mobi/howto-mobi.opf", "howto-mobi/howto-mobi.ncx"});
+        const QStringList messages = Prompts::shownMessages();
+        if (notRenewed.isEmpty()) {
+            QCOMPARE(messages, QStringList{});
+            QCOMPARE(QFileInfo(books + "/epub").canonicalFilePath(), QFileInfo(link).canonicalFilePath());
+            verifyGoldens(kPlainFiles);
+            QCOMPARE(QDir(books).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     (QStringList{"epub", "file.txt"}));
+        } else {
+            QCOMPARE(messages.size(), 1);
+            QVERIFY2(messages[0].contains("howto-epub (it is a link to \"" + target + "\" and was not renewed: "
+                                          + notRenewed + ")"),
+                     qPrintable(messages[0]));
+            QVERIFY(!QFileInfo::exists(books + "/epub/mimetype"));
+            QVERIFY(!QFileInfo::exists(desktop() + "/mimetype"));
+        }
+        QCOMPARE(QDir(desktop()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                     .filter(".vaxo-"),
+                 QStringList{});
+        verifyBookUnchanged();
+        // Where a start looks for what a run cut short left: beside the
+        // folder the link leads to, also when that folder is gone.
+        QCOMPARE(outputrun::productFolders(desktop(), "howto").contains(books),
+                 notRenewed.isEmpty() || notRenewed == "there is no folder there");
+    }
+
+    // An Output cut short between its two renames (on a file system that
+    // cannot exchange) left the folder the link leads to set aside beside
+    // the new one: the next start puts the earlier one back there, the
+    // author's file in it, and says so; the link stays as it was.
+    void startPutsBackTheFolderALinkLeadsTo()
+    {
+        w.reset();
+        bookfixture::prepare(QString::fromUtf8(readBytes(fixture("clean/book.qxm"))));
+        const QString books = home() + "/Books";
+        const QString dead = testenv::goneProcess();
+        const QString written = books + "/.epub.vaxo-" + dead + "-Nw1Nw1";
+        const QString earlier = books + "/..epub.vaxo-" + dead + "-Nw1Nw1.vaxo-" + dead + "-Er2Er2";
+        for (const QString &folder : {written, earlier}) {
+            testenv::writeFile(folder + "/mimetype", folder == earlier ? "earlier" : "new");
+            testenv::writeFile(folder + "/mine/cover.jpg", "the author's");
+        }
+        const QString link = desktop() + "/howto-epub";
+        QVERIFY(QFile::link(books + "/epub", link));
+
+        w = bookfixture::open();
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFileInfo(link).symLinkTarget(), books + "/epub");
+        QCOMPARE(readBytes(link + "/mimetype"), QByteArray("earlier"));
+        QCOMPARE(readBytes(link + "/mine/cover.jpg"), QByteArray("the author's"));
+        QCOMPARE(QDir(books).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"epub"});
+        const QStringList messages = Prompts::shownMessages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains("\"" + books + "/epub\" was missing"), qPrintable(messages[0]));
+    }
 };
 
 VAXO_TEST_MAIN(TstOutputRun)

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <csignal>
+
 
 TestHome::TestHome()
 {
@@ -84,6 +87,14 @@ bool waitFor(const std::function<bool()> &done, int bound, const char *what)
 void wait(int ms)
 {
     QTest::qWait(ms);
+}
+
+QString goneProcess()
+{
+    qint64 gone = 4000000;
+    while (::kill(pid_t(gone), 0) == 0 || errno != ESRCH)
+        --gone;
+    return QString::number(gone);
 }
 }  // namespace testenv
 

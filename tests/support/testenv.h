@@ -49,6 +49,8 @@ QString fixtures();
 QString sourceDir();
 // Runs the event loop for ms milliseconds (tests only).
 void wait(int ms);
+// A process number that no process has now.
+QString goneProcess();
 }  // namespace testenv
 
 int vaxoTestMain(int argc, char **argv, QObject *test);
