@@ -639,11 +639,17 @@ private slots:
         QCOMPARE(xmlValues(package, "title"), QStringList{""});
         const QString navigation = epubwriter::navigationText({"----- show one chapter instead -----", "--"}, {}, "howto", "\n");
         QVERIFY(navigation.endsWith("<navMap>\n\n</navMap>\n</ncx>\n"));
-        // A section with no header block leads to the page's top.
-        const QString one = epubwriter::navigationText({"toggle", "", "--"}, {""}, "howto", "\n");
-        QVERIFY(one.contains("\n\n<navPoint id=\"navPoint-1\" playOrder=\"1\">\n<navLabel><text></text></navLabel>\n"
-                             "<content src=\"howto.html#top\" /></navPoint>\n\n</navMap>"));
-        QVERIFY(mobiwriter::mobiNavigation(one, "howto").contains("<content src=\"howto-mobi.html\" />"));
+        // A section with no header block (an empty one) has nothing to lead
+        // to: no point leads to the page's top, none two to one place, and
+        // the points are numbered in order.
+        const QString one = epubwriter::navigationText({"toggle", "A", "", "B", "", "--"}, {"a", "", "b", ""}, "howto", "\n");
+        QVERIFY2(one.contains("<navMap>\n\n<navPoint id=\"navPoint-1\" playOrder=\"1\">\n<navLabel><text>A</text></navLabel>\n"
+                              "<content src=\"howto.html#a\" /></navPoint>\n\n"
+                              "<navPoint id=\"navPoint-2\" playOrder=\"2\">\n<navLabel><text>B</text></navLabel>\n"
+                              "<content src=\"howto.html#b\" /></navPoint>\n\n</navMap>"),
+                 qPrintable(one));
+        QVERIFY(!one.contains("#top"));
+        QVERIFY(mobiwriter::mobiNavigation(one, "howto").contains("<content src=\"howto-mobi.html#b\" />"));
     }
 
     void contentPageEdges()
