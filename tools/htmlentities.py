@@ -1,11 +1,14 @@
 #!/usr/bin/python3
 """Writes src/kits/htmlentities.cpp: the named character references of
 HTML (the WHATWG list, as Python's html.entities.html5 holds it), those
-written with their ";", each with its one or two code points.
+written with their ";", each with its one or two code points; and the
+characters HTML reads the numeric references 128 to 159 as (the
+Windows-1252 ones, as Python's html.unescape reads them).
 
     /usr/bin/python3 tools/htmlentities.py > src/kits/htmlentities.cpp
 """
 
+import html
 import html.entities
 
 names = sorted(k[:-1] for k in html.entities.html5 if k.endswith(";"))
@@ -41,6 +44,14 @@ if row:
     print("    " + " ".join(row))
 print("""};
 
+// What "&#128;" to "&#159;" stand for: the Windows-1252 characters (the
+// code itself where that table has none).
+constexpr char16_t kWindows1252[] = {""")
+codes = ["0x%04X," % ord(html.unescape("&#%d;" % c)) for c in range(0x80, 0xA0)]
+for k in range(0, len(codes), 8):
+    print("    " + " ".join(codes[k:k + 8]))
+print("""};
+
 }  // namespace
 
 Codes codes(QStringView name)
@@ -53,6 +64,11 @@ Codes codes(QStringView name)
         return h;
     }();
     return all.value(name);
+}
+
+char32_t numeric(char32_t code)
+{
+    return code >= 0x80 && code <= 0x9F ? kWindows1252[code - 0x80] : code;
 }
 
 }  // namespace htmlentities""")

@@ -122,15 +122,17 @@ QString navigationText(const QStringList &chapterRows, const QStringList &target
       << QStringLiteral("<meta content=\"0\" name=\"dtb:maxPageNumber\"/>") << QStringLiteral("</head>") << QString()
       << QStringLiteral("<docTitle><text>howto</text></docTitle>") << QString() << QStringLiteral("<navMap>");
     const QString target = name + QStringLiteral(".html#");
+    int point = 0;
     for (qsizetype j = 1; j <= chapterRows.size() - 2; ++j) {
         const QString &title = chapterRows[j];
         const QString id = j - 1 < targets.size() ? targets[j - 1] : QString();
+        if (id.isEmpty())
+            continue;
+        const QString k = QString::number(++point);
         l << QString()
-          << QStringLiteral("<navPoint id=\"navPoint-") + QString::number(j) + QStringLiteral("\" playOrder=\"")
-                 + QString::number(j) + QStringLiteral("\">")
+          << QStringLiteral("<navPoint id=\"navPoint-") + k + QStringLiteral("\" playOrder=\"") + k + QStringLiteral("\">")
           << QStringLiteral("<navLabel><text>") + xmlText(title) + QStringLiteral("</text></navLabel>")
-          << QStringLiteral("<content src=\"") + target + (id.isEmpty() ? QStringLiteral("top") : id)
-                 + QStringLiteral("\" /></navPoint>");
+          << QStringLiteral("<content src=\"") + target + id + QStringLiteral("\" /></navPoint>");
     }
     l << QString() << QStringLiteral("</navMap>") << QStringLiteral("</ncx>") << QString();
     return l.join(eol);

@@ -42,8 +42,10 @@ QString packageText(const std::vector<qxm::BlockRow> &rows, const ebookbody::Bod
                     const QString &eol);
 
 // The NCX: one navigation point per section title (chapter rows 1 to the
-// count less 2), "navPoint-j", leading to targets[j - 1] (the e-book id of
-// the section's header block), or to the page's "top" where that is empty.
+// count less 2) that has a target, targets[j - 1] (the e-book id of the
+// section's header block), in order: "navPoint-k" with the playOrder k. A
+// section without one (an empty section) has nothing to lead to: no two
+// points may lead to one place (the page's top), which a store refuses.
 QString navigationText(const QStringList &chapterRows, const QStringList &targets, const QString &name,
                        const QString &eol);
 

@@ -66,9 +66,11 @@ struct Reference {
     qsizetype length = 0;  // "&" to ";" inclusive
     QStringView name;      // of a named reference
     // The characters it stands for: a named one's (none when HTML knows
-    // no such name), a numeric one's number (kBeyond beyond Unicode).
+    // no such name), a numeric one's character as HTML reads its number
+    // (kBeyond beyond Unicode).
     htmlentities::Codes codes;
     bool upperX = false;   // "&#X...;", which XML does not take
+    bool read = false;     // a numeric one whose character is not its number (Windows-1252)
 };
 
 constexpr char32_t kBeyond = 0x110000;
@@ -91,7 +93,8 @@ Reference referenceAt(const QString &text, qsizetype at)
         }
         if (i == digits || i >= n || text[i] != u';')
             return {};
-        return {Reference::Numeric, i + 1 - at, {}, {code, 0}, upperX};
+        const char32_t shown = htmlentities::numeric(code);
+        return {Reference::Numeric, i + 1 - at, {}, {shown, 0}, upperX, shown != code};
     }
     const qsizetype start = i;
     if (i >= n || !asciiLetter(text[i]))
@@ -105,15 +108,24 @@ Reference referenceAt(const QString &text, qsizetype at)
 }
 
 // True when the reference stands for characters (not a blank): a named
-// one HTML knows, a numeric one to a character a page holds.
+// one HTML knows, a numeric one to a character a page holds (a carriage
+// return, which HTML takes from no reference, is none).
 bool readable(const Reference &r)
 {
     return (r.kind == Reference::Named && r.codes.known())
-           || (r.kind == Reference::Numeric && !shownAsBlank(r.codes.first) && xmlChar(r.codes.first));
+           || (r.kind == Reference::Numeric && !shownAsBlank(r.codes.first) && xmlChar(r.codes.first)
+               && r.codes.first != u'\r');
+}
+
+// The numeric reference written with the number of the character it
+// shows: "&#146;" as "&#8217;".
+QString numericReference(const Reference &r)
+{
+    return QStringLiteral("&#") + QString::number(uint(r.codes.first)) + u';';
 }
 
 // A numeric reference that every page writes as a blank: to a control
-// character, a noncharacter, or no character at all.
+// character, a carriage return, a noncharacter, or no character at all.
 bool blankReference(const Reference &r)
 {
     return r.kind == Reference::Numeric && !readable(r);
@@ -195,6 +207,8 @@ QString htmlCleaned(const QString &html)
                 change(i, i + r.length, u" ");
             else if (!readable(r))
                 change(i, i + 1, u"&amp;");
+            else if (r.read)
+                change(i, i + r.length, numericReference(r));
             if (r.kind != Reference::None)
                 i += r.length - 1;
         } else if (QChar::isHighSurrogate(c) && i + 1 < n && html[i + 1].isLowSurrogate()) {
@@ -263,6 +277,8 @@ void appendXmlReference(QString &out, const QString &text, qsizetype *i)
     } else if (!readable(r)) {
         out += QStringLiteral("&amp;");
         return;
+    } else if (r.read) {
+        out += numericReference(r);
     } else if (r.kind == Reference::Numeric || xmlPredefined(r.name)) {
         out += QStringView(text).mid(*i, r.length);
         if (r.upperX)

@@ -30,12 +30,14 @@ QString htmlAttribute(const QString &text);
 // HTML (its text and attribute values) as a strict parser reads it without
 // error, every page alike: a character reference HTML knows (a named one
 // with its ";", a numeric one to a character a page may hold) kept, so the
-// page shows its character; a numeric reference to a control character, a
-// noncharacter or no character at all a blank; any other "&" written
-// "&amp;", so it shows as typed; a control character or a noncharacter
-// (shownAsBlank) a blank, so the words around it stay apart; a lone
-// surrogate half left out.
+// page shows its character, "&#128;" to "&#159;" with the number of the
+// Windows-1252 character HTML reads them as; a numeric reference to a
+// control character (a carriage return too), a noncharacter or no
+// character at all a blank; any other "&" written "&amp;", so it shows as
+// typed; a control character or a noncharacter (shownAsBlank) a blank, so
+// the words around it stay apart; a lone surrogate half left out.
 //     "AT&T &AMP; R&D; &#0;\x0b." -> "AT&amp;T &AMP; R&amp;D;   ."
+//     "don&#146;t &#13;"          -> "don&#8217;t  "
 QString htmlCleaned(const QString &html);
 // True when htmlCleaned would change nothing because the text holds no
 // "&" and no character but printable ASCII (a quick test).

@@ -729,6 +729,15 @@ constexpr Entity kEntities[] = {
     {u"zwnj", 8204, 0},
 };
 
+// What "&#128;" to "&#159;" stand for: the Windows-1252 characters (the
+// code itself where that table has none).
+constexpr char16_t kWindows1252[] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
 }  // namespace
 
 Codes codes(QStringView name)
@@ -741,6 +750,11 @@ Codes codes(QStringView name)
         return h;
     }();
     return all.value(name);
+}
+
+char32_t numeric(char32_t code)
+{
+    return code >= 0x80 && code <= 0x9F ? kWindows1252[code - 0x80] : code;
 }
 
 }  // namespace htmlentities

@@ -65,16 +65,27 @@ void replaceAttribute(QString &html, const QString &before, const QString &after
         html.replace(at, before.size(), after);
 }
 
-// Row html's first link `<a href="...">` made its text alone.
+// Row html's every link `<a href="old"` made `<a href="new"`: a link
+// that marks cross stands in pieces, each leading where the whole does.
+void relink(QString &html, const QString &hrefBefore, const QString &hrefAfter)
+{
+    const QString before = QStringLiteral("<a ") + hrefBefore;
+    if (hrefBefore != hrefAfter && html.contains(before))
+        html.replace(before, QStringLiteral("<a ") + hrefAfter);
+}
+
+// Row html's links `<a href="...">` made their text alone (all pieces of
+// a link that marks cross).
 void unlink(QString &html, const QString &hrefAttribute)
 {
     const QString start = QStringLiteral("<a ") + hrefAttribute + u'>';
-    const qsizetype at = html.indexOf(start);
-    const qsizetype end = at < 0 ? -1 : html.indexOf(QLatin1String("</a>"), at + start.size());
-    if (end < 0)
-        return;
-    html.remove(end, 4);
-    html.remove(at, start.size());
+    for (qsizetype at = html.indexOf(start); at >= 0; at = html.indexOf(start, at)) {
+        const qsizetype end = html.indexOf(QLatin1String("</a>"), at + start.size());
+        if (end < 0)
+            return;
+        html.remove(end, 4);
+        html.remove(at, start.size());
+    }
 }
 
 QString idAttr(const QString &id)
@@ -151,7 +162,7 @@ void makeUnique(qxm::ConvertResult &r)
         QString &html = r.rows[row][qxm::glbchtml];
         replaceAttribute(html, idAttr(kNoteBody + key), idAttr(anchor));
         if (to)
-            replaceAttribute(html, hrefAttr(kNoteEnd + key), hrefAttr(kNoteEnd + target));
+            relink(html, hrefAttr(kNoteEnd + key), hrefAttr(kNoteEnd + target));
         else
             unlink(html, hrefAttr(kNoteEnd + key));  // no note of its label: it leads nowhere
     }

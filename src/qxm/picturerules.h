@@ -11,9 +11,12 @@
 //     picturerules::linkTarget("http://\u4f8b\u3048.jp/a b")      -> "http://xn--r8jz45g.jp/a%20b"
 //     picturerules::linkTarget("http://a.com/x).")              -> "http://a.com/x"
 //     picturerules::linkTarget("http://a.com/w_(b)")             -> "http://a.com/w_(b)"
+//     picturerules::linkTarget("http://a.com/q\u201d\u3002")       -> "http://a.com/q"
+//     picturerules::linkTarget("http://a.com/\u202egnp.exe")      -> "http://a.com/"
 //     picturerules::linkTarget("HTTP"), ("http:x"), ("http://[::1"),
 //                              ("http://x.com:99999"),
-//                              ("http://bank.com@evil.com/")    -> ""
+//                              ("http://bank.com@evil.com/"),
+//                              ("http://exa\u200dmple.com/")    -> ""
 //     html.startsWith(picturerules::noteAnchorOpening)           a note's anchor paragraph
 
 #include <QLatin1String>
@@ -50,13 +53,24 @@ QString webPictureAddress(const QString &text);
 // A picture's name from its web address: up to eight leading parts cut.
 QString nameOfAddress(const QString &address);
 
+// The address without its user info (what stands between the "//" and
+// the last "@" before the first "/", "?" or "#"), so it names no password.
+//     "http://u:p@x.example/q.jpg" -> "http://x.example/q.jpg"
+QString withoutUserInfo(const QString &address);
+
 // The target of a link to the address (its characters as the author
 // typed them, references read): an absolute http or https address whose
-// host QUrl accepts in strict mode, with a port of 1 to 65535 when it
-// has one. It ends before the punctuation that ends the sentence around
-// it: its last ".", ",", ";", ":", "!", "?" and a last ")" that closes no
-// "(" of it, as long as one ends it. Its host is written in punycode when
-// it holds other letters, and every character a URL cannot hold
+// host IDNA takes (UTS #46 as browsers read hosts, its joiners and its
+// bidirectional rule checked) and QUrl accepts in strict mode, with a
+// port of 1 to 65535 when it has one. It ends where the address shows
+// what it leads to: at a bidirectional control, after its host at any
+// other invisible character (a joiner, a soft hyphen), and before the
+// punctuation that ends the sentence around it: its last sentence
+// punctuation of any script (". , ; : ! ?", "… 。 ， 、 ！ ？ ؟ ،"), and a
+// last closing quotation mark or bracket that closes nothing opened in
+// the address (a "\"" with no "\"" before it, a ")" with no "(", a "»"
+// with no "«"), as long as one ends it. Its host is written in punycode
+// when it holds other letters, and every character a URL cannot hold
 // percent-encoded; the rest stands as written. Empty for any other text,
 // which is no link, and for an address with user info (an "@" between
 // the "//" and the first "/", "?" or "#"), whose text names another host

@@ -181,11 +181,44 @@ QString firstParagraph(const QString &t)
     return html;
 }
 
+// The text without its "#" marks: every "#" but that of a numeric
+// character reference ("&#65;", "&#x41;"), which shows its character as
+// the contents box shows it.
+QString withoutHashes(const QString &t)
+{
+    if (!t.contains(u'#'))
+        return t;
+    QString out;
+    out.reserve(t.size());
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] != u'#') {
+            out += t[i];
+            continue;
+        }
+        if (i == 0 || t[i - 1] != u'&')
+            continue;
+        qsizetype j = i + 1;
+        const bool hex = j < t.size() && (t[j] == u'x' || t[j] == u'X');
+        if (hex)
+            ++j;
+        auto digit = [hex](QChar c) {
+            const char16_t u = c.unicode();
+            return (u >= u'0' && u <= u'9') || (hex && (u | 0x20) >= u'a' && (u | 0x20) <= u'f');
+        };
+        const qsizetype digits = j;
+        while (j < t.size() && digit(t[j]))
+            ++j;
+        if (j > digits && j < t.size() && t[j] == u';')
+            out += t[i];
+    }
+    return out;
+}
+
 // A heading; the title and the chapter headers link back to the contents
 // (the contents heading to the title) unless `backLink` is false.
 QString heading(int level, const QString &t, const QString &id, const HeadingState &headings, bool backLink)
 {
-    QString shown = textops::trim(replaceAll(t, QStringLiteral("#"), QString()));
+    QString shown = textops::trim(withoutHashes(t));
     if (level > 1)
         shown = replaceAll(shown, QStringLiteral("--"), QStringLiteral("&mdash;"));
     const QString h = QStringLiteral("h") + QString::number(level);
@@ -226,14 +259,34 @@ QString table(const QString &t, const QString &eol)
            + QStringLiteral("</table>");
 }
 
+// The label of a footnote body or a note reference as the author typed
+// it, from the brackets of the block's text that are the `open`-th "["
+// and the `close`-th "]" after it (the block's HTML shows the same
+// brackets in the same order, its marks written as HTML): a mark that
+// closes in a paragraph and stands as typed in its note gives both one
+// label. Null when the text has no such brackets.
+QString typedLabel(const QString &typed, qsizetype open, qsizetype close)
+{
+    qsizetype at = -1;
+    for (qsizetype k = 0; k <= open; ++k)
+        if ((at = typed.indexOf(u'[', at + 1)) < 0)
+            return {};
+    qsizetype end = -1;
+    for (qsizetype k = 0; k <= close; ++k)
+        if ((end = typed.indexOf(u']', end + 1)) < 0)
+            return {};
+    return end > at ? typed.mid(at + 1, end - at - 1) : QString();
+}
+
 // A footnote body: the red label leads to the reference's anchor, and so
-// does the blue "^^^^" at its end.
-QString footnote(const QString &t, QString &label)
+// does the blue "^^^^" at its end. The label is the typed text's.
+QString footnote(const QString &t, const QString &typed, QString &label)
 {
     const qsizetype close = t.indexOf(u']');
     const QString head = close >= 0 ? t.left(close + 1) : QString();
     const QString rest = t.mid(head.size());
-    label = head;
+    const qsizetype typedClose = typed.indexOf(u']');
+    label = close >= 0 && typedClose >= 0 ? typed.left(typedClose + 1) : head;
     label.remove(u'[').remove(u']');
     const QString trimmedHead = textops::trim(head);
     const QString shown = trimmedHead.size() >= 2 ? trimmedHead.mid(1, trimmedHead.size() - 2) : QString();
@@ -249,36 +302,69 @@ QString footnote(const QString &t, QString &label)
            + u' ' + rest + u' ' + back + QStringLiteral("</p>");
 }
 
-// Position of the first c at or after from that stands in the text of
-// html, not inside an element's tag; -1 when there is none.
-qsizetype findInText(const QString &html, QChar c, qsizetype from)
+// A bracket in the text of a block's HTML (not inside an element's tag):
+// where it stands, and whether it is part of a web link's address (the
+// link's text up to its first blank), as the brackets of an IPv6 host are.
+struct Bracket {
+    qsizetype at;
+    QChar c;
+    bool inAddress;
+};
+std::vector<Bracket> textBrackets(const QString &html)
 {
+    std::vector<Bracket> brackets;
+    bool address = false;
     for (qsizetype i = 0; i < html.size(); ++i) {
-        if (html[i] == u'<') {
+        const QChar c = html[i];
+        if (c == u'<') {
             const qsizetype end = tagEnd(html, i);
             if (end < 0)
-                return -1;
+                break;
+            const QStringView tag = QStringView(html).mid(i, end - i);
+            if (tag.startsWith(QLatin1String("<a ")))
+                address = !tag.contains(QLatin1String("href=\"#"));
+            else if (tag.startsWith(QLatin1String("</a")))
+                address = false;
             i = end - 1;
-        } else if (html[i] == c && i >= from) {
-            return i;
+        } else if (c == u'[' || c == u']') {
+            brackets.push_back({i, c, address});
+        } else if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r') {
+            address = false;
         }
     }
-    return -1;
+    return brackets;
 }
 
 // The first "[...]" in the text of a block links to its footnote, and an
 // anchor for the way back stands just above the block. Brackets inside
-// tags (a heading's id, a link's address) are not references.
-QString noteReference(const QString &html, QString &label)
+// tags (a heading's id, a link's address) and in a web link's address
+// are not references. The label is the typed text's (typedLabel).
+QString noteReference(const QString &html, const QString &typed, QString &label)
 {
-    const qsizetype open = findInText(html, u'[', 0);
-    if (open < 0)
-        return html;
-    const qsizetype close = findInText(html, u']', open);
-    if (close < 0)
+    const std::vector<Bracket> brackets = textBrackets(html);
+    qsizetype open = -1, close = -1;
+    for (const Bracket &b : brackets) {
+        if (b.inAddress)
+            continue;
+        if (b.c == u'[' && open < 0) {
+            open = b.at;
+        } else if (b.c == u']' && open >= 0) {
+            close = b.at;
+            break;
+        }
+    }
+    if (open < 0 || close < 0)
         return html;  // nothing to link to
+    // Which "[" and which "]" of the text they are.
+    qsizetype opens = 0, closes = 0;
+    for (const Bracket &b : brackets) {
+        opens += b.c == u'[' && b.at < open;
+        closes += b.c == u']' && b.at < close;
+    }
     const QString reference = html.mid(open, close - open + 1);
-    label = reference.mid(1, reference.size() - 2);
+    label = typedLabel(typed, opens, closes);
+    if (label.isNull())
+        label = reference.mid(1, reference.size() - 2);
     const QString key = pageids::noteKey(label);
     QString out;
     out.reserve(html.size() + 200);
@@ -309,7 +395,7 @@ BlockHtml blockHtml(const QString &tag, const QString &blockText, const QString 
     auto cleaned = [clean](const QString &html) { return clean ? html : escape::htmlCleaned(html); };
 
     if (tag == QLatin1String("pfn")) {
-        b.html = balancedHtml(cleaned(footnote(t, b.info.noteLabel)));
+        b.html = balancedHtml(cleaned(footnote(t, blockText, b.info.noteLabel)));
         return b;
     }
 
@@ -322,7 +408,7 @@ BlockHtml blockHtml(const QString &tag, const QString &blockText, const QString 
                 html.replace(blank, 1, QStringLiteral(" class=\"") + tag + QStringLiteral("\" "));
         }
         b.info.noteReference.clear();
-        return noteReference(html, b.info.noteReference);
+        return noteReference(html, blockText, b.info.noteReference);
     };
 
     if (const int level = headingLevel(tag)) {

@@ -115,7 +115,8 @@ ConvertResult convert(const ConvertInput &in);
 // marks, inline marks, "<" plain or as "&lt;"): the inline marks' HTML is
 // left out, then lower case, white space, control characters and
 // . ' ; : , ! ? become "_", and runs of "_" shrink. Line ends count as
-// blanks.
+// blanks. A heading of marks alone ("#", "_", "\"") keeps them in its id
+// ("#", "_", "\""), so every heading has one.
 QString headingId(const QString &headingText, const QString &eol = QStringLiteral("\n"));
 
 // The URL path of the images folder: its file URL with a closing "/". The

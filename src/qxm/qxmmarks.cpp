@@ -332,15 +332,16 @@ QString withoutMarkHtml(const QString &marked)
 
 }  // namespace
 
-QString headingId(const QString &headingText, const QString &eol)
-{
-    // The editor's "<" and the block text's "&lt;" give the same id.
-    QString t = textops::replaceAll(headingText, QStringLiteral("<"), QStringLiteral("&lt;"));
-    t = withoutMarkHtml(markPass(u' ' + t + u' ', eol));
-    t = textops::replaceAll(t, eol, QStringLiteral(" "));
+namespace {
 
+// The heading id rule's last steps: lower case, no "#" (when `hashes`
+// goes), no white space, control character or noncharacter, the
+// sentence's punctuation "_", runs of "_" shrunk.
+QString idOf(QString t, bool hashes)
+{
     t = textops::trim(t).toLower();
-    t = textops::trim(textops::replaceAll(t, QStringLiteral("#"), QString()));
+    if (hashes)
+        t = textops::trim(textops::replaceAll(t, QStringLiteral("#"), QString()));
     // No white space, no control character, no noncharacter: an id holds
     // none of them.
     t = escape::idText(t);
@@ -349,6 +350,29 @@ QString headingId(const QString &headingText, const QString &eol)
     for (int pass = 0; pass < 2; ++pass)
         t = textops::replaceAll(t, QStringLiteral("__"), QStringLiteral("_"));
     return t;
+}
+
+}  // namespace
+
+QString headingId(const QString &headingText, const QString &eol)
+{
+    // The editor's "<" and the block text's "&lt;" give the same id.
+    const QString t = textops::replaceAll(headingText, QStringLiteral("<"), QStringLiteral("&lt;"));
+    const QString id =
+        idOf(textops::replaceAll(withoutMarkHtml(markPass(u' ' + t + u' ', eol)), eol, QStringLiteral(" ")), true);
+    if (!id.isEmpty())
+        return id;
+    // A heading of marks alone ("#", "_", a double quote: a scene break)
+    // has its id made of them, as a heading of "~" or "…" has; its level's
+    // marks (" ### ") are none of them.
+    QString marks = textops::trim(textops::replaceAll(t, eol, QStringLiteral(" ")));
+    qsizetype level = 0;
+    while (level < marks.size() && marks[level] == u'#')
+        ++level;
+    if (level > 0 && level < marks.size() && marks[level].isSpace())
+        marks = marks.mid(level);
+    marks = idOf(marks, false);
+    return marks.isEmpty() ? QStringLiteral("heading") : marks;
 }
 
 }  // namespace qxm

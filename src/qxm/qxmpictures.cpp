@@ -157,10 +157,12 @@ QString webPass(const QString &workingText, const QString &eol, WebContext &web,
 
     if (text::has(workingText, QStringLiteral(".jpg"))) {
         // The address runs from the first "http" to the first ".jpg" after
-        // it, as the author wrote it ("jpg" alone when there is none).
-        QString address = picturerules::webPictureAddress(markedPlain(workingText));
-        if (address.isEmpty())
-            address = QStringLiteral("jpg");
+        // it, as the author wrote it ("jpg" alone when there is none). Its
+        // user info names no picture: a password stays out of the page.
+        QString typed = picturerules::webPictureAddress(markedPlain(workingText));
+        if (typed.isEmpty())
+            typed = QStringLiteral("jpg");
+        const QString address = picturerules::withoutUserInfo(typed);
         const QString name = picturerules::nameOfAddress(address);
         const QString alt = picturerules::withoutExtensions(name);
 
@@ -170,6 +172,16 @@ QString webPass(const QString &workingText, const QString &eol, WebContext &web,
             source = pictureUrl(web.imagesFolder, name);
         } else {
             notices.append(QStringLiteral("non"));
+            // An address with user info is no picture's source: the page
+            // shows the address without it, as text (a noncharacter is a
+            // blank there, and no mark's token here).
+            if (address != typed) {
+                QString shown = address;
+                for (QChar &c : shown)
+                    if (escape::isNoncharacter(c.unicode()))
+                        c = u' ';
+                return workingText + shown + u' ';
+            }
             source = addressAttribute(address);
         }
         QString out = workingText;

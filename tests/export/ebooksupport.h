@@ -157,7 +157,10 @@ inline QStringList xmlValues(const QString &xml, const QString &name, const QStr
 // - shown: texts the page must show as they stand (blanks collapsed);
 // - pictures: fixture files (tests/export/fixtures/pictures) and the
 //   names they have in the images folder;
-// - notPackaged: pictures no output folder may hold, which the run names.
+// - notPackaged: pictures no output folder may hold, which the run names;
+// - linkTexts: texts each of which must be a link's whole text;
+// - withoutImages: the book is converted without an images folder (web
+//   pictures by their addresses).
 struct HostilePicture {
     QString fixture;
     QString name;
@@ -170,6 +173,8 @@ struct HostileLine {
     QStringList packagedHrefs = {};
     std::vector<HostilePicture> pictures = {};
     QStringList notPackaged = {};
+    QStringList linkTexts = {};
+    bool withoutImages = false;
 };
 inline std::vector<HostileLine> hostileLines()
 {
@@ -246,6 +251,65 @@ inline std::vector<HostileLine> hostileLines()
         // break comes of them.
         {"noncharacters", "Non\uffffcharacters\n\nA\ufffeB\uffffC\n\ufffe line\ufdd0end\U0010FFFF.", {},
          {"Non characters", "A B C line end ."}},
+        // Headings of a mark alone (scene breaks) have ids of their own,
+        // and the contents box an entry of its own for each.
+        {"headings of a mark alone",
+         "#\n\nautotoc" + six + "\"\n\nTwo." + six + "_\n\nThree." + six + "* * *\n\nFour." + six + "~\n\nFive." + six
+             + "\u2014\n\nSix." + six + "\u2026\n\nSeven." + six + "1.\n\nEight." + six + "***\n\nNine.",
+         {}},
+        // A heading's references show their characters, as in the contents.
+        {"references in a heading", "Letter &#65; and &#146;s\n\nBody.", {}, {"Letter A and \u2019s"}},
+        // "&#128;" to "&#159;" show the Windows-1252 characters (the five
+        // that table leaves out a blank), "&#13;" a blank.
+        {"references to Windows-1252 characters",
+         "Windows\n\nDon&#146;t pay &#128;5 &#150; &#129;x&#13;y &#x9C;uvre &#X8D;end.", {},
+         {"Don\u2019t pay \u20ac5 \u2013 x y \u0153uvre end."}},
+        // The target ends where the address does in any script: sentence
+        // punctuation and the closing quotation marks and brackets that
+        // close nothing opened in it stay out, the text as typed.
+        {"punctuation of other scripts after addresses",
+         "Scripts\n\nhttp://example.com/ell\u2026\n\n\u00abhttp://example.com/guil\u00bb\n\n"
+         "\u201chttp://example.com/cq\u201d\n\n\u2018http://example.com/sq\u2019\n\n"
+         "\u89c1 http://example.com/zh\u3002\n\nhttp://example.com/comma\uff0c then\n\n"
+         "http://example.com/ideo\u3001 and\n\nhttp://example.com/bang\uff01\n\nhttp://example.com/ask\uff1f\n\n"
+         "\u0627\u0646\u0638\u0631 http://example.com/ar\u061f\n\nhttp://example.com/arc\u060c \u062b\u0645\n\n"
+         "See [http://example.com/sqb] now.\n\n{http://example.com/brace}\n\n\"http://example.com/qd\".\n\n"
+         "http://example.com/w_(b)\u201d.\n\nhttp://example.com/\u201cin\u201d",
+         {"http://example.com/ell", "http://example.com/guil", "http://example.com/cq", "http://example.com/sq",
+          "http://example.com/zh", "http://example.com/comma", "http://example.com/ideo", "http://example.com/bang",
+          "http://example.com/ask", "http://example.com/ar", "http://example.com/arc", "http://example.com/sqb",
+          "http://example.com/brace", "http://example.com/qd", "http://example.com/w_(b)",
+          "http://example.com/%E2%80%9Cin%E2%80%9D"},
+         {"http://example.com/ell\u2026", "\u00abhttp://example.com/guil\u00bb", "\u201chttp://example.com/cq\u201d",
+          "\u2018http://example.com/sq\u2019", "http://example.com/zh\u3002", "http://example.com/comma\uff0c then",
+          "\u0627\u0646\u0638\u0631 http://example.com/ar\u061f", "See [http://example.com/sqb] now.",
+          "{http://example.com/brace}", "\u201chttp://example.com/qd\u201d.", "http://example.com/w_(b)\u201d."}},
+        // No invisible character in a link: an address ends at a
+        // bidirectional control or, after its host, at another invisible
+        // character; a host IDNA refuses (a joiner where its script takes
+        // none) is no link. The text shows as typed.
+        {"invisible characters in addresses",
+         "Invisible\n\nhttp://example.com/\u202egnp.exe here\n\nhttp://example.com/a\u200eb\n\n"
+         "http://example.com/\u2066iso\u2069 x\n\nhttp://example.com/zw\u200bsp\n\nhttp://example.com/j\u200dn\n\n"
+         "http://exa\u200dmple.com/ joined\n\nhttp://exam\u00adple.com/soft",
+         {"http://example.com/", "http://example.com/a", "http://example.com/zw", "http://example.com/j",
+          "http://example.com/soft"},
+         {"http://exa\u200dmple.com/ joined"}},
+        // A note reference that a mark crosses links to its note.
+        {"a note reference crossed by a mark", "Crossed\n\n_a [3_ b] here.\n\n[3_ b] The note.",
+         {"#note-end-3__b"}},
+        // A web picture whose address holds user info is no source that
+        // names the password; the run names the picture without it.
+        {"pictures with user info",
+         "Secret\n\nhttp://u:p@x.example/q.jpg\n\nhttp://me:pw@pics.example.jpg", {}, {}, {}, {},
+         {"q.jpg", "pics.example.jpg"}},
+        {"pictures with user info, no images folder",
+         "Secret\n\nhttp://u:p@x.example/q.jpg\n\nhttp://me:pw@pics.example.jpg", {},
+         {"http://x.example/q.jpg", "http://pics.example.jpg"}, {}, {}, {}, {}, true},
+        // An IPv6 host: the link's text is the whole address.
+        {"IPv6 hosts", "Loopback\n\nhttp://[::1]/\n\nhttp://[2001:db8::1]:8080/x",
+         {"http://[::1]/", "http://[2001:db8::1]:8080/x"}, {}, {}, {}, {},
+         {"http://[::1]/", "http://[2001:db8::1]:8080/x"}},
         {"every kind of block",
          "Blocks\n\n1 numbered\n\n one blank\n\n  two\n\n   three\n\n    four\n\n     five\n\n      six\n\n"
          " > quote\n > more\n\n : colon quote\n\n ; term:\n\n ; definition\n\n # one\n # two\n\n"

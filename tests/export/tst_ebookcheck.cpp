@@ -16,7 +16,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QUrl>
 
 using namespace ebooksupport;
 
@@ -269,6 +272,56 @@ private slots:
         for (const QString &name : names)
             QFile::remove(images + u'/' + name);
 
+        const QStringList warnings = epubcheck(root + "/howto-epub", root);
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
+    }
+
+    // A book whose chapters begin with scene breaks of a mark alone: every
+    // heading has an id of its own, the contents box and the navigation
+    // map have one entry per heading, each leading to its own heading,
+    // and epubcheck finds no error (two points to one place were RSC-005).
+    void sceneBreakHeadings()
+    {
+        const QString six(6, u'\n');
+        const QStringList breaks = {"* * *", "***", "#", "~", "\u2014", "\u2026", "1.", "\"", "_"};
+        QString text = "Scene Breaks\n\nby Ann Other" + six + "Contents\n\nautotoc";
+        for (qsizetype k = 0; k < breaks.size(); ++k)
+            text += six + breaks[k] + "\n\nPart " + QString::number(k + 1) + ".";
+        const Book book = convertBook(text + "\n", QString(), FolderItem());
+
+        // The book page: one id per heading, one contents entry for each.
+        QStringList ids;
+        for (const qxm::RowInfo &info : book.converted.info)
+            if (!info.headingId.isEmpty())
+                ids.append(info.headingId);
+        QCOMPARE(ids.size(), breaks.size() + 2);
+        QCOMPARE(QSet<QString>(ids.cbegin(), ids.cend()).size(), ids.size());
+        static const QRegularExpression href(QStringLiteral("href=\"#([^\"]*)\""));
+        const QString box = bookpage::contentsBox(book.converted.rows, book.converted.info, book.converted.titleId, "\n");
+        QStringList entries;
+        for (auto it = href.globalMatch(box); it.hasNext();)
+            entries.append(QUrl::fromPercentEncoding(it.next().captured(1).toUtf8()).replace("&amp;", "&"));
+        QCOMPARE(entries, ids);
+        for (const QString &id : ids)
+            QVERIFY2(book.ghall.contains("id=\"" + qxm::attributeText(id) + "\""), qPrintable(id));
+
+        // The EPUB: one navigation point per heading, each to its own
+        // heading of the page.
+        const QString root = writeBook(book, QStringLiteral("scene-breaks"));
+        const QString navigation = testenv::readFile(root + "/howto-epub/howto.ncx");
+        const QString page = testenv::readFile(root + "/howto-epub/howto.html");
+        const QStringList targets = xmlValues(navigation, "content", "src");
+        QCOMPARE(targets.size(), ids.size());
+        QCOMPARE(QSet<QString>(targets.cbegin(), targets.cend()).size(), targets.size());
+        const QStringList pageIds = xmlValues(page, "h1", "id") + xmlValues(page, "h2", "id");
+        QCOMPARE(pageIds.size(), ids.size());
+        for (const QString &target : targets) {
+            QVERIFY2(target.startsWith("howto.html#"), qPrintable(target));
+            QVERIFY2(pageIds.contains(target.mid(11)), qPrintable(target));
+        }
+        const QStringList lint = {root + "/howto-epub/howto.ncx", root + "/howto-epub/howto.html"};
+        QVERIFY2(xmllintErrors(lint).isEmpty(), qPrintable(xmllintErrors(lint)));
         const QStringList warnings = epubcheck(root + "/howto-epub", root);
         QVERIFY(!QTest::currentTestFailed());
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));

@@ -502,6 +502,10 @@ private slots:
         QTest::newRow("numeric not xml") << "&#0; &#x1; &#xD800; &#xFFFF; &#x110000; &#99999999999;"
                                          << "           ";
         QTest::newRow("numeric, a capital X") << "&#X41;" << "&#x41;";
+        // As HTML reads them: 128 to 159 the Windows-1252 characters (the
+        // five it leaves out blanks), a carriage return a blank.
+        QTest::newRow("Windows-1252") << "&#146; &#x80; &#X9f; &#129; &#13; &#xd;"
+                                      << "&#8217; &#8364; &#376;      ";
         QTest::newRow("every name HTML knows") << "&AMP; &LT;" << "&#38; &#60;";
         QTest::newRow("no semicolon") << "AT&T &copy &#12" << "AT&amp;T &amp;copy &amp;#12";
         QTest::newRow("unknown name") << "&bogus;" << "&amp;bogus;";
@@ -549,6 +553,12 @@ private slots:
             << (QString("a\x0b" "b\x07" "c\x7f" "d") + QChar(0x85) + "e" + QChar(0xFDD0) + "f" + QChar(0xFFFE) + "g"
                 + QChar(0xD800) + "h")
             << "a b c d e f gh";
+        // As HTML reads them: "&#146;" the Windows-1252 character it shows,
+        // written by its own number; the five that table leaves out and a
+        // carriage return (a parse error as references) blanks.
+        QTest::newRow("Windows-1252")
+            << "don&#146;t &#128;5 &#x96; &#X9C; a&#129;b&#x8D;c&#143;d&#144;e&#157;f g&#13;h&#x0D;i"
+            << "don&#8217;t &#8364;5 &#8211; &#339; a b c d e f g h i";
         QTest::newRow("white space and far characters stay, a form feed a blank")
             << QString::fromUtf8("a\tb\nc\fd\re \U0001F600") << QString::fromUtf8("a\tb\nc d\re \U0001F600");
     }
@@ -590,6 +600,7 @@ private slots:
         QCOMPARE(escape::decodedReferences("a&amp;b &lt;2 &mdash; AT&T &AMP; &NotEqualTilde; &#X41; &bogus; &copy"),
                  QString::fromUcs4(U"a&b <2 \u2014 AT&T & \u2242\u0338 A &bogus; &copy"));
         QCOMPARE(escape::decodedReferences("a&#12;b&#0;c&#xFFFF;d&#x110000;e"), QString("a b c d e"));
+        QCOMPARE(escape::decodedReferences("don&#146;t &#x80;5 &#129;&#13;."), QString::fromUtf8("don\u2019t \u20ac5   ."));
     }
 
     void authorAndFileAs_data()
@@ -628,11 +639,17 @@ private slots:
         QCOMPARE(xmlValues(package, "title"), QStringList{""});
         const QString navigation = epubwriter::navigationText({"----- show one chapter instead -----", "--"}, {}, "howto", "\n");
         QVERIFY(navigation.endsWith("<navMap>\n\n</navMap>\n</ncx>\n"));
-        // A section with no header block leads to the page's top.
-        const QString one = epubwriter::navigationText({"toggle", "", "--"}, {""}, "howto", "\n");
-        QVERIFY(one.contains("\n\n<navPoint id=\"navPoint-1\" playOrder=\"1\">\n<navLabel><text></text></navLabel>\n"
-                             "<content src=\"howto.html#top\" /></navPoint>\n\n</navMap>"));
-        QVERIFY(mobiwriter::mobiNavigation(one, "howto").contains("<content src=\"howto-mobi.html\" />"));
+        // A section with no header block (an empty one) has nothing to lead
+        // to: no point leads to the page's top, none two to one place, and
+        // the points are numbered in order.
+        const QString one = epubwriter::navigationText({"toggle", "A", "", "B", "", "--"}, {"a", "", "b", ""}, "howto", "\n");
+        QVERIFY2(one.contains("<navMap>\n\n<navPoint id=\"navPoint-1\" playOrder=\"1\">\n<navLabel><text>A</text></navLabel>\n"
+                              "<content src=\"howto.html#a\" /></navPoint>\n\n"
+                              "<navPoint id=\"navPoint-2\" playOrder=\"2\">\n<navLabel><text>B</text></navLabel>\n"
+                              "<content src=\"howto.html#b\" /></navPoint>\n\n</navMap>"),
+                 qPrintable(one));
+        QVERIFY(!one.contains("#top"));
+        QVERIFY(mobiwriter::mobiNavigation(one, "howto").contains("<content src=\"howto-mobi.html#b\" />"));
     }
 
     void contentPageEdges()

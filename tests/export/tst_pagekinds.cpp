@@ -95,8 +95,11 @@ private slots:
     // holds no white space (the no-break space included), control
     // character or noncharacter, every address is one a URL holds as it
     // stands, every link leads somewhere (a real web address, an id of the
-    // page, a heading's described link), no link's address holds user
-    // info or ends in the punctuation of the sentence around it, no block
+    // page, a heading's described link), no link's address or picture's
+    // source holds user info, no link's address ends in the punctuation of
+    // the sentence around it (of any script) or holds an invisible
+    // character, every heading has an id, no two entries of a contents box
+    // lead to one target, the links the line names read whole, no block
     // stands in a paragraph, heading or link, every block's marks close
     // within it, no chunk holds anything of another block, the links lead
     // where the text says, the page holds every word of the book in order
@@ -116,7 +119,7 @@ private slots:
             QSKIP(qPrintable("the corpus's novel is not at " + corpusbook::defaultNovelPath() + " (set VAXO_CORPUS_DIR)"));
         const QString images = imagesFolder();
         placePictures(images, {hostile});
-        const Book book = convertBook(text, pageTemplateText(), FolderItem(images));
+        const Book book = convertBook(text, pageTemplateText(), hostile.withoutImages ? FolderItem() : FolderItem(images));
 
         // Every block's HTML nests by itself: the nesting rule changes none.
         for (const qxm::BlockRow &row : book.converted.rows)
@@ -138,8 +141,12 @@ private slots:
             QVERIFY2(!r.contains("failed"), qPrintable(what));
             QVERIFY2(strings(r[page.wholeDocument ? "errors" : "errorsBeforeBody"]).isEmpty(), qPrintable(what));
             for (const char *none : {"duplicateIds", "emptyIds", "badAddresses", "deadLinks", "userInfoLinks",
-                                     "untrimmedTargets", "blocksInPhrasing", "chunksUnlike", "shownMissing"})
+                                     "untrimmedTargets", "invisibleLinks", "headingsWithoutId", "sharedContentsTargets",
+                                     "blocksInPhrasing", "chunksUnlike", "shownMissing"})
                 QVERIFY2(r[none].toArray().isEmpty(), qPrintable(QString(none) + " in " + what));
+            const QStringList linkTexts = strings(r["linkTexts"]);
+            for (const QString &whole : hostile.linkTexts)
+                QVERIFY2(linkTexts.contains(whole), qPrintable(page.name + ": no link reads " + whole));
             QCOMPARE(r["paragraphsInMarks"].toInt(), 0);
             QVERIFY2(r["wordsMissing"].isNull(), qPrintable(what));
             QVERIFY2(r["quotesUnlike"].isNull(), qPrintable(what));
@@ -165,6 +172,8 @@ private slots:
         QStringList skipped;
         for (const ebookset::Entry &e : entries) {
             if (!e.skipped.isEmpty()) {
+                // The run's message names them: never by a password.
+                QVERIFY2(!e.path.contains(u'@'), qPrintable(e.path));
                 skipped.append(e.path.mid(e.path.lastIndexOf(u'/') + 1));
                 continue;
             }
@@ -188,10 +197,12 @@ private slots:
         }
         if (line >= 0 && hostile.notPackaged.isEmpty())
             QCOMPARE(skipped, QStringList());
-        qsizetype copies = 0;
+        qsizetype copies = 0, packaged = 0;
         for (const ebookset::Entry &e : entries)
             copies += e.isBytes() && e.path.startsWith("howto-epub/");
-        QCOMPARE(copies, qsizetype(hostile.pictures.size() - hostile.notPackaged.size()));
+        for (const HostilePicture &p : hostile.pictures)
+            packaged += !hostile.notPackaged.contains(p.name);
+        QCOMPARE(copies, packaged);
     }
 
     // The ids that collide by their texts: each element keeps one of its

@@ -206,6 +206,18 @@ private slots:
         QTest::newRow("reference in a heading")
             << " ### Notes [3]"
             << anchor1 + "3\">&nbsp;</p><h3 class=\"bh3\" id=\"notes_[3]\">Notes <a href=\"#note-end-3\">[3]</a></h3>";
+        // A heading of marks alone has its id made of them.
+        QTest::newRow("a heading of a hash mark")
+            << " ### #" << "<h3 class=\"bh3\" id=\"#\"></h3>";
+        QTest::newRow("a heading of an underscore")
+            << " ### _" << "<h3 class=\"bh3\" id=\"_\"><i><span style=\"color:green\"></span></i></h3>";
+        QTest::newRow("a heading of a double quote")
+            << " ### \"" << "<h3 class=\"bh3\" id=\"&quot;\">&ldquo;<span style=\"color:purple\"></span></h3>";
+        // The "#" of a numeric reference is no heading mark: it shows its
+        // character, as the contents box does.
+        QTest::newRow("references in a heading")
+            << " ### #Letter &#65; &#x42; &#146;"
+            << "<h3 class=\"bh3\" id=\"letter_&amp;65_&amp;x42_&amp;146_\">Letter &#65; &#x42; &#8217;</h3>";
     }
     void headings()
     {
@@ -291,6 +303,19 @@ private slots:
             << "x [a\"b] y"
             << anchor1 + "a&quot;b\">&nbsp;</p><p class=\"pop\" style=\"font-family:default\">x "
                          "<a href=\"#note-end-a%22b\">[a\"b]</a> y</p>";
+        // A mark that closes within the reference (and stands as typed in
+        // the note) crosses it: each piece leads to the note.
+        QTest::newRow("crossed by a mark")
+            << "_a [3_ b] here."
+            << anchor1 + "3__b\">&nbsp;</p><p class=\"pop\" style=\"font-family:default\"><i><span "
+                         "style=\"color:green\">a <a href=\"#note-end-3__b\">[3</a></span></i><a "
+                         "href=\"#note-end-3__b\"> b]</a> here.</p>";
+        // The brackets of an address's IPv6 host are its own; a reference
+        // after it on its line ends the link's text (links do not nest).
+        QTest::newRow("an IPv6 host")
+            << "See http://[::1]/ [1]."
+            << anchor1 + "1\">&nbsp;</p><p class=\"pop\" style=\"font-family:default\">See <a "
+                         "href=\"http://[::1]/\">http://[::1]/ </a><a href=\"#note-end-1\">[1]</a>.</p>";
         // A link must lead somewhere.
         QTest::newRow("no note of its label: no link")
             << "See [9] here."
@@ -300,7 +325,7 @@ private slots:
     {
         QFETCH(QString, block);
         QFETCH(QString, html);
-        QCOMPARE(htmlOf(block, "End.\n\n[1] One.\n\n[a] A.\n\n[a\"b] Quoted."), html);
+        QCOMPARE(htmlOf(block, "End.\n\n[1] One.\n\n[a] A.\n\n[a\"b] Quoted.\n\n[3_ b] Crossed."), html);
     }
 
     void footnoteContinuationReference()

@@ -269,6 +269,36 @@ private slots:
         QTest::newRow("a bracket closed before") << "http://x.com/a)b(c)" << "http://x.com/a)b(c)";
         QTest::newRow("punctuation inside") << "http://x.com/a.b?c=d!e" << "http://x.com/a.b?c=d!e";
         QTest::newRow("an underscore ends it") << "http://example.com/a_b_" << "http://example.com/a_b_";
+        // In any script: sentence punctuation, and the closing quotation
+        // marks and brackets that close nothing opened in the address.
+        QTest::newRow("an ellipsis") << "http://x.com/ell\u2026" << "http://x.com/ell";
+        QTest::newRow("ideographic full stop and comma") << "http://x.com/a\u3002\uff0c\u3001" << "http://x.com/a";
+        QTest::newRow("full-width marks") << "http://x.com/a\uff01\uff1f" << "http://x.com/a";
+        QTest::newRow("Arabic question mark and comma") << "http://x.com/a\u060c\u061f" << "http://x.com/a";
+        QTest::newRow("closing quotes") << "http://x.com/q\u201d\u2019\u00bb\u203a\"." << "http://x.com/q";
+        QTest::newRow("closing brackets") << "http://x.com/b]}\u300d\uff09" << "http://x.com/b";
+        QTest::newRow("quotes opened inside")
+            << "http://x.com/\u201ca\u201d\u2018b\u2019\u00abc\u00bb\"d\"" << "http://x.com/%E2%80%9Ca%E2%80%9D%E2%80%98b%E2%80%99%C2%ABc%C2%BB%22d%22";
+        QTest::newRow("brackets opened inside") << "http://x.com/[a]{b}" << "http://x.com/%5Ba%5D%7Bb%7D";
+        QTest::newRow("a quote, then a stop") << "http://x.com/qd\"." << "http://x.com/qd";
+        // An address ends at a bidirectional control, and after its host at
+        // any other invisible character; within the host IDNA judges them.
+        QTest::newRow("right-to-left override") << "http://x.com/\u202egnp.exe" << "http://x.com/";
+        QTest::newRow("marks and isolates")
+            << "http://x.com/a\u200eb" << "http://x.com/a";
+        QTest::newRow("an isolate") << "http://x.com/\u2066a\u2069" << "http://x.com/";
+        QTest::newRow("a bidi control in the host") << "http://exa\u202emple.com/" << "http://exa";
+        QTest::newRow("a joiner in the path") << "http://x.com/a\u200db" << "http://x.com/a";
+        QTest::newRow("a zero-width space in the path") << "http://x.com/a\u200bb" << "http://x.com/a";
+        QTest::newRow("a soft hyphen in the host") << "http://exam\u00adple.com/a" << "http://example.com/a";
+        QTest::newRow("a joiner after a virama") << "http://\u0915\u094d\u200d\u0937.com/" << "http://xn--11b2ezcw70k.com/";
+        QTest::newRow("hyphens of a label") << "http://r3---sn-abc.example.com/" << "http://r3---sn-abc.example.com/";
+        QTest::newRow("sharp s as browsers write it") << "http://fa\u00df.de/" << "http://xn--fa-hia.de/";
+        // Hosts IDNA refuses: a joiner where its script takes none, a
+        // label against the bidirectional rule, a label no punycode makes.
+        for (const char *none : {"http://exa\u200dmple.com/", "http://exa\u200cmple.com", "http://a\u05d0.com/",
+                                 "http://xn--a-0hc.com/", "http://xn--abc\u00e9.com/"})
+            QTest::newRow(none) << QString::fromUtf8(none) << QString();
         // An "@" after the host is the path's.
         QTest::newRow("@ in the path") << "http://x.com/a@b?c@d#e@f" << "http://x.com/a@b?c@d#e@f";
         for (const char *none : {"HTTP", "httpd", "http:x", "http:/x.com", "http://", "http://[::1", "http://[::1/x",

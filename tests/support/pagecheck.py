@@ -31,11 +31,20 @@ Prints one JSON object:
   (punycode for other letters) or an IPv6 one, and a port of 1 to 65535
   if any, or "#" and an id the page holds; a heading's link (h1, h2) may
   also be "#table_of_contents" or "#";
-- userInfoLinks: links whose address holds user info (an "@" before its
-  host), whose text names another host than the one they lead to;
+- userInfoLinks: links and picture sources whose address holds user info
+  (an "@" before its host): a link's text names another host than the
+  one it leads to, a source names a password;
 - untrimmedTargets: links to web addresses that end in the punctuation
-  of the sentence around them (".", ",", ";", ":", "!", "?", a ")" that
-  closes no "(" of the address);
+  of the sentence around them (".", ",", ";", ":", "!", "?" and the like
+  of other scripts, "…", a closing quotation mark or bracket that closes
+  nothing opened in the address);
+- invisibleLinks: links to web addresses that hold an invisible format
+  character (a bidirectional control, a joiner...), percent-encoded or in
+  a punycode host;
+- linkTexts: the text of every link to a web address;
+- headingsWithoutId: headings (h1 to h6) that have no id;
+- sharedContentsTargets: targets that more than one entry of a contents
+  box leads to;
 - blocksInPhrasing: blocks (a division, a paragraph, a list, a table...)
   inside an element that may hold only phrasing content (a paragraph, a
   heading, pre, a link, an inline element), as "outer>inner";
@@ -56,6 +65,7 @@ import html
 import json
 import re
 import sys
+import unicodedata
 import urllib.parse
 import xml.etree.ElementTree as ET
 
@@ -131,20 +141,50 @@ def web_address(href):
                         name) is not None
 
 
+SENTENCE_ENDS = ".,;:!?\u2026\u2025\u3002\uff0c\u3001\uff01\uff1f\uff0e\uff1a\uff1b\u061f\u060c\u061b\u06d4\u0964\u0965"
+OPENERS = {")": "(", "]": "[", "}": "{", "\u201d": "\u201c\u201e", "\u2019": "\u2018\u201a", "\u00bb": "\u00ab",
+           "\u203a": "\u2039", "\u300d": "\u300c", "\u300f": "\u300e", "\u3011": "\u3010", "\uff09": "\uff08"}
+
+
 def ends_sentence(address):
-    """True when the address ends in the punctuation of a sentence: one of
-    ".,;:!?" or a ")" that closes no "(" of it."""
-    if address[-1:] in (".", ",", ";", ":", "!", "?"):
-        return True
-    if not address.endswith(")"):
+    """True when the address (percent-decoded) ends in the punctuation of a
+    sentence or in a closing quotation mark or bracket that closes nothing
+    opened in it."""
+    address = urllib.parse.unquote(address)
+    last = address[-1:]
+    if not last:
         return False
+    if last in SENTENCE_ENDS:
+        return True
+    if last == '"':
+        return address[:-1].count('"') % 2 == 0
+    if last not in OPENERS and unicodedata.category(last) not in ("Pe", "Pf"):
+        return False
+    openers = OPENERS.get(last, "")
     depth = 0
     for c in address[:-1]:
-        if c == "(":
+        if c in openers:
             depth += 1
-        elif c == ")" and depth > 0:
+        elif c == last and depth > 0:
             depth -= 1
     return depth == 0
+
+
+def invisible_in(href):
+    """True when the web address holds an invisible format character,
+    percent-encoded or in a punycode label of its host."""
+    text = urllib.parse.unquote(href)
+    try:
+        host = urllib.parse.urlsplit(href).hostname or ""
+    except ValueError:
+        host = ""
+    for label in host.split("."):
+        if label.startswith("xn--"):
+            try:
+                text += label[4:].encode("ascii").decode("punycode")
+            except (UnicodeError, ValueError):
+                pass
+    return any(unicodedata.category(c) == "Cf" for c in text)
 
 
 def words_in(text):
@@ -196,8 +236,10 @@ def check(args):
     # Every address a URL may hold as it stands: no blank, no character that
     # wants percent-encoding, every "%" a "%XX", one "#" at the most.
     sound = re.compile(r"^(?:[A-Za-z0-9\-._~:/?@!$&'()*+,;=]|%[0-9A-Fa-f]{2})*(?:#(?:[A-Za-z0-9\-._~:/?@!$&'()*+,;=]|%[0-9A-Fa-f]{2})*)?$")
+    # (An IPv6 host stands in its brackets.)
+    ipv6 = re.compile(r"^(https?://)\[[0-9A-Fa-f:.]+\]", re.IGNORECASE)
     result["badAddresses"] = sorted({el.get(a) for el in root.iter() for a in ("href", "src")
-                                     if el.get(a) is not None and not sound.match(el.get(a))})
+                                     if el.get(a) is not None and not sound.match(ipv6.sub(r"\1h", el.get(a)))})
     result["emptyIds"] = empty
 
     parents = {child: parent for parent in root.iter() for child in parent}
@@ -220,7 +262,12 @@ def check(args):
 
     user_info = []
     untrimmed = []
+    invisible = []
+    link_texts = []
     for el in root.iter():
+        src = el.get("src")
+        if src is not None and "@" in urllib.parse.urlsplit(src).netloc:
+            user_info.append(src)
         href = el.get("href")
         if local(el.tag) != "a" or href is None or href.startswith("#"):
             continue
@@ -228,8 +275,23 @@ def check(args):
             user_info.append(href)
         if ends_sentence(href):
             untrimmed.append(href)
+        if invisible_in(href):
+            invisible.append(href)
+        link_texts.append(text_of(el))
     result["userInfoLinks"] = user_info
     result["untrimmedTargets"] = untrimmed
+    result["invisibleLinks"] = invisible
+    result["linkTexts"] = link_texts
+
+    result["headingsWithoutId"] = [text_of(el).strip() for el in root.iter()
+                                   if local(el.tag) in ("h1", "h2", "h3", "h4", "h5", "h6") and not el.get("id")]
+    shared = []
+    for box in root.iter():
+        if not contents_box(box):
+            continue
+        targets = [a.get("href") for a in box.iter() if local(a.tag) == "a" and a.get("href")]
+        shared += sorted({t for t in targets if targets.count(t) > 1})
+    result["sharedContentsTargets"] = shared
 
     inside = []
     for el in root.iter():
