@@ -32,8 +32,9 @@ public:
     // What a signal that ends the run does first, on the GUI thread: an
     // output run stopped, then the edits not saved kept (as commitData).
     static void beforeSignalEnd();
-    // The same keep on the signal's own thread, when the window's is busy:
-    // the text the window handed over last, never the window's own state.
+    // The keep on the signal's own thread, as the signal comes (whether
+    // the window answers or not): the text the window handed over last,
+    // never the window's own state.
     static void keepWithoutWindow();
 
     // The working folder's lock of this run.

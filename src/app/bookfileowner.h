@@ -150,11 +150,15 @@ public:
     // keeps the note of copies not beside the book). Answers the copy's
     // path: empty when nothing was unsaved or kept already, or when no
     // place could take it (logged).
+    //
+    // A copy of the text handed over (below) is the first keep of a run's
+    // end: the next keep (the window's newer text) replaces that copy, the
+    // same way, under the same name. One keep runs at a time.
     QString keepUnsaved(const QString &text, const QString &eol, const Names &names, const QStringList &elsewhere,
                         const QString &noteFolder);
-    // What the window hands over for a keep without it (an end signal while
-    // its thread is busy): the book's text as of the last pause in typing,
-    // and where a copy goes.
+    // What the window hands over for a keep without it (an end signal, kept
+    // at once on the signal's thread): the book's text as of the last pause
+    // in typing, and where a copy goes.
     struct Unsaved {
         QString text, eol;
         Names names;
@@ -162,7 +166,9 @@ public:
         QString noteFolder;
     };
     void handOver(Unsaved unsaved);
-    // keepUnsaved of the text handed over last; from any thread.
+    // keepUnsaved of the text handed over last, from any thread; nothing
+    // once a keep of the window's own text has come since that hand-over
+    // (its text is newer).
     QString keepHandedOver();
     // What the next start tells of the copies its notes name (empty when
     // none stands); the notes go.
@@ -185,6 +191,9 @@ signals:
     // A save's write, told once, before the requests it carried are
     // answered.
     void saveTold(const BookFile::Saved &saved);
+    // The window's text was handed over (at a pause in typing, a save, the
+    // load).
+    void handedOver();
 
 private:
     struct Waiting {
@@ -199,6 +208,10 @@ private:
     // changed from outside, by moving it to an "-outside" name.
     textfile::Result lookAtDisplaced(const QString &displaced, const Names &names, const QDateTime &when,
                                      QStringList *keptCopies);
+    // keepUnsaved with m_unsavedLock held; `handedOver`: the text handed
+    // over, kept without the window.
+    QString keepLocked(const QString &text, const QString &eol, const Names &names, const QStringList &elsewhere,
+                       const QString &noteFolder, bool handedOver);
     void enqueue(QThreadPool &pool, std::function<std::function<void()>()> work);
     void tell();
 
@@ -217,6 +230,10 @@ private:
     QString m_recoveredText;
     QMutex m_unsavedLock;
     Unsaved m_handedOver;
+    // Whether the window's own keep came after the last hand-over.
+    bool m_keptSinceHandOver = false;
+    // The copy of the text handed over, which the next keep replaces.
+    QString m_handedOverCopy;
     FolderLock *m_lock = nullptr;
 
     QThreadPool m_worker;  // saves
