@@ -124,11 +124,18 @@ QString BookFile::Names::dated(const QDateTime &when, const QString &kind, int n
 
 BookFile::BookFile(QObject *parent)
     : QObject(parent)
+    , m_pause(new QTimer(this))
 {
     for (QThreadPool *pool : {&m_worker, &m_copies}) {
         pool->setMaxThreadCount(1);
         pool->setExpiryTimeout(-1);
     }
+    m_pause->setSingleShot(true);
+    m_pause->setInterval(3000);
+    connect(m_pause, &QTimer::timeout, this, [this] {
+        if (const auto unsaved = std::exchange(m_atPause, {}))
+            handOver(unsaved());
+    });
 }
 
 BookFile::~BookFile()
@@ -597,15 +604,22 @@ void BookFile::handOver(Unsaved unsaved)
     emit handedOver();
 }
 
+void BookFile::handOverAtPause(std::function<Unsaved()> unsaved)
+{
+    m_atPause = std::move(unsaved);
+    m_pause->start();
+}
+
 QString BookFile::keepHandedOver()
 {
-    // The lock is held until the copy is synced: a keep of the window's
-    // that comes meanwhile follows, and replaces this copy.
+    // The lock is held from the join to the copy's sync: a keep of the
+    // window's that comes meanwhile follows, and replaces this copy.
     QMutexLocker lock(&m_unsavedLock);
     const Unsaved &u = m_handedOver;
     if (u.names.folder.isEmpty() || m_keptSinceHandOver)
         return {};
-    return keepLocked(u.text, u.eol, u.names, u.elsewhere, u.noteFolder, true);
+    return keepLocked(u.chapters.isEmpty() ? u.text : bookfile::chapterJoin(u.chapters, u.eol), u.eol, u.names,
+                      u.elsewhere, u.noteFolder, true);
 }
 
 QString BookFile::recovered(const QString &workingFolder, const QString &noteFolder)

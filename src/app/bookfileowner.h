@@ -36,6 +36,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <atomic>
 #include <functional>
@@ -157,15 +158,22 @@ public:
     QString keepUnsaved(const QString &text, const QString &eol, const Names &names, const QStringList &elsewhere,
                         const QString &noteFolder);
     // What the window hands over for a keep without it (an end signal, kept
-    // at once on the signal's thread): the book's text as of the last pause
-    // in typing, and where a copy goes.
+    // at once on the signal's thread): the book as of the last pause in
+    // typing, and where a copy goes. In one-chapter mode the chapters are
+    // handed over as they stand (a list shared, not copied) and joined only
+    // where a copy is written, never on the window's thread.
     struct Unsaved {
-        QString text, eol;
+        QString text, eol;  // the whole book's text (when no chapters are given)
         Names names;
         QStringList elsewhere;
         QString noteFolder;
+        QStringList chapters;  // when not empty: the book is their join
     };
     void handOver(Unsaved unsaved);
+    // Hands over at the next pause in typing (no call for 3 s, as the
+    // conversion waits): what `unsaved` answers then, on this object's
+    // thread.
+    void handOverAtPause(std::function<Unsaved()> unsaved);
     // keepUnsaved of the text handed over last, from any thread; nothing
     // once a keep of the window's own text has come since that hand-over
     // (its text is newer).
@@ -234,6 +242,9 @@ private:
     bool m_keptSinceHandOver = false;
     // The copy of the text handed over, which the next keep replaces.
     QString m_handedOverCopy;
+    // The pause in typing that the next hand-over waits for.
+    QTimer *m_pause = nullptr;
+    std::function<Unsaved()> m_atPause;
     FolderLock *m_lock = nullptr;
 
     QThreadPool m_worker;  // saves

@@ -264,9 +264,21 @@ void Window1::whenIndexUpToDate(std::function<void()> then)
     m_bookFile->whenSavesTold([this, then = std::move(then)]() mutable { preview()->whenConverted(std::move(then)); });
 }
 
+BookFile::Unsaved Window1::unsaved() const
+{
+    // One-chapter mode hands over its chapters (a shared list): the join of
+    // a big book is made where a copy is written, never on this thread.
+    BookFile::Unsaved u{{}, geol, bookNames(), recoveryPlaces(), Places::preferences().nativePath(), {}};
+    if (gallorone == u"one")
+        u.chapters = gchapters;
+    else
+        u.text = editorText();
+    return u;
+}
+
 void Window1::handOverUnsaved()
 {
-    m_bookFile->handOver({bookText(), geol, bookNames(), recoveryPlaces(), Places::preferences().nativePath()});
+    m_bookFile->handOver(unsaved());
 }
 
 void Window1::finishSaves()

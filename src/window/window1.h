@@ -265,9 +265,12 @@ public:
     // `then` once the saves asked for are told and the conversions under
     // way delivered, so that the index is of the text saved (or newer).
     void whenIndexUpToDate(std::function<void()> then);
-    // Hands the book's text of now to the book file's owner, for an end
-    // signal that comes while the window's thread is busy.
+    // Hands the book of now to the book file's owner, for an end signal's
+    // thread to keep (it never waits for the window).
     void handOverUnsaved();
+    // What is handed over: the book as a save would write it (in one-chapter
+    // mode the chapters, to be joined), and where a copy goes.
+    BookFile::Unsaved unsaved() const;
     // Where a recovery copy goes when it cannot go beside the book.
     QStringList recoveryPlaces() const;
     // Waits for the saves under way and tells their results now, with the

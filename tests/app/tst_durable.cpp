@@ -572,11 +572,12 @@ private slots:
         QCOMPARE(QString::fromUtf8(bytesOf(folder + "/" + recovered[0])), kBook + "Typed before the pause.\n");
     }
 
-    // A signal keeps the book of the last pause in typing: with the
-    // window's thread held busy, in a recovery copy that stands as the
-    // signal comes, also when a SIGKILL follows 0.6 s later (a logout's next
-    // step); a window that answers puts its newer text in place of that
-    // copy. The book is the corpus's novel.
+    // A signal keeps the book of the last pause in typing, in either mode
+    // (in one-chapter mode the whole book, the chapter's edits joined in):
+    // with the window's thread held busy, in a recovery copy that stands as
+    // the signal comes, also when a SIGKILL follows 0.6 s later (a logout's
+    // next step); a window that answers puts its newer text in place of
+    // that copy. The book is the corpus's novel.
     void signalKeepsTheLastPause_data()
     {
         QTest::addColumn<QString>("mode");
@@ -585,6 +586,9 @@ private slots:
         QTest::newRow("whole book, busy") << "all" << true << false;
         QTest::newRow("whole book, busy, SIGKILL at 0.6 s") << "all" << true << true;
         QTest::newRow("whole book, answering") << "all" << false << false;
+        QTest::newRow("one chapter, busy") << "one" << true << false;
+        QTest::newRow("one chapter, busy, SIGKILL at 0.6 s") << "one" << true << true;
+        QTest::newRow("one chapter, answering") << "one" << false << false;
     }
     void signalKeepsTheLastPause()
     {
