@@ -157,7 +157,7 @@ int outputCase(Window1 &w, int n, double startMs)
     if (qEnvironmentVariableIsEmpty("VAXO_BENCH_TERM"))
         return ended ? 0 : 1;
     // The signals are handled as the program's own run handles them.
-    endsignals::watch({[](int) { App::beforeSignalEnd(); }, [](int) { App::keepWithoutWindow(); }});
+    endsignals::watch(App::endKeepers());
     QTextCursor end(w.TextArea1->document());
     end.movePosition(QTextCursor::End);
     end.insertText(QStringLiteral(" unsaved"));

@@ -27,7 +27,7 @@ App::App(int &argc, char **argv)
     // when the window answers, its text of now in place of that copy, and
     // an output run under way is stopped. The session manager's request
     // keeps the window's text of now.
-    endsignals::watch({[](int) { beforeSignalEnd(); }, [](int) { keepWithoutWindow(); }});
+    endsignals::watch(endKeepers());
     connect(this, &QGuiApplication::commitDataRequest, this, [](QSessionManager &) { commitData(); });
     // A run that lost its working folder to another run says so once, and
     // again when it has won it back.
@@ -100,6 +100,11 @@ void App::keepWithoutWindow()
         w->bookFile().keepHandedOver();
         w->bookFile().waitForWrites();
     }
+}
+
+endsignals::Keepers App::endKeepers()
+{
+    return {[](int) { beforeSignalEnd(); }, [](int) { keepWithoutWindow(); }};
 }
 
 bool App::event(QEvent *e)

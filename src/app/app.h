@@ -1,6 +1,7 @@
 #pragma once
 // The application object.
 
+#include "app/endsignals.h"
 #include "app/folderlock.h"
 
 #include <QApplication>
@@ -36,6 +37,9 @@ public:
     // the window answers or not): the text the window handed over last,
     // never the window's own state.
     static void keepWithoutWindow();
+    // The two above as the end signals' keepers (the grace second as the
+    // program's).
+    static endsignals::Keepers endKeepers();
 
     // The working folder's lock of this run.
     FolderLock &folderLock() { return m_folderLock; }

@@ -708,6 +708,14 @@ int editedRun(int argc, char **argv, const QString &typed)
     vaxo::prepareEnvironment();
     Prompts::setScripted(true);
     App app(argc, argv);
+    // A window left free answers the signal: on a busy machine it may take
+    // longer than the program's grace second to get there (a run whose
+    // window is held busy keeps that second).
+    if (qEnvironmentVariableIsEmpty(kBusyRun) && !qEnvironmentVariable(kPauseRun).endsWith(u"busy")) {
+        endsignals::Keepers keepers = App::endKeepers();
+        keepers.grace = std::chrono::milliseconds(testenv::kProgramBound);
+        endsignals::watch(keepers);
+    }
     if (!app.Event_Open())
         return 3;
     if (typed != u"-")
