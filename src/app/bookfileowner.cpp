@@ -543,15 +543,20 @@ QString BookFile::keepLocked(const QString &text, const QString &eol, const Name
                              const QString &noteFolder, bool handedOver)
 {
     // Unsaved: what a save would write differs from what the last load or
-    // save left in the book file.
-    const QString content = bookfile::bookFileContent(text, eol);
-    if (text == m_recoveredText || content == bookfile::bookFileContent(m_savedText, eol)) {
+    // save left in the book file. Neither is made here (a big book's copy
+    // costs an end signal's thread its time).
+    if (text == m_recoveredText || bookfile::sameBookFileContent(text, m_savedText)) {
         if (!handedOver)
             m_keptSinceHandOver = true;
         return {};
     }
     // As private as the book (a book no longer there: private).
     const int bits = m_permissions >= 0 ? int(m_permissions) : 0600;
+    const auto write = [&](const QString &path) {
+        return textfile::writeText(
+            path, [&](const textfile::PutText &put) { return bookfile::bookFileContent(text, eol, put); },
+            {bits, nullptr, true});
+    };
     const auto kept = [&](const QString &path) {
         m_recoveredText = text;
         m_handedOverCopy = handedOver ? path : QString();
@@ -564,7 +569,7 @@ QString BookFile::keepLocked(const QString &text, const QString &eol, const Name
     // place, whole, under its name (which the note names already).
     if (!m_handedOverCopy.isEmpty()) {
         const QString path = std::exchange(m_handedOverCopy, QString());
-        const textfile::Result r = textfile::write(path, content, {bits, nullptr, true});
+        const textfile::Result r = write(path);
         if (r.ok)
             return kept(path);
         qWarning().noquote() << "the edits not saved could not be kept in" << path << ":" << r.error;
@@ -579,7 +584,7 @@ QString BookFile::keepLocked(const QString &text, const QString &eol, const Name
         there.folder = places[i];
         const bookfile::NewCopy copy = bookfile::writeNewCopy(
             [&](int n) { return there.dated(now, QStringLiteral("recovered"), n); },
-            [&](const QString &path) { return textfile::write(path, content, {bits, nullptr, true}); });
+            write);
         if (!copy.ok) {
             qWarning().noquote() << "the edits not saved could not be kept in" << copy.path << ":" << copy.error;
             continue;
