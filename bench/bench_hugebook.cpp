@@ -27,7 +27,8 @@
 // size when the work is linear), books of 25,000, 50,000 and 100,000
 // chapters, and books with a line of 1 MB and a paragraph of 6 MB. Each
 // also switches to one chapter and back after an edit (the join and its
-// save). Targets (two cores): a 20 MB book starts in under 5 s and
+// save), handing the book over in the chapter as a pause in typing does
+// and keeping it as an end signal's thread does. Targets (two cores): a 20 MB book starts in under 5 s and
 // saves in under 1 s, 100,000 chapters start in under 5 s, the peak memory
 // stays under 1 GB.
 
@@ -156,7 +157,7 @@ int outputCase(Window1 &w, int n, double startMs)
     if (qEnvironmentVariableIsEmpty("VAXO_BENCH_TERM"))
         return ended ? 0 : 1;
     // The signals are handled as the program's own run handles them.
-    endsignals::watch({[](int) { App::beforeSignalEnd(); }, [](int) { App::keepWithoutWindow(); }});
+    endsignals::watch(App::endKeepers());
     QTextCursor end(w.TextArea1->document());
     end.movePosition(QTextCursor::End);
     end.insertText(QStringLiteral(" unsaved"));
@@ -479,6 +480,17 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     QTextCursor inChapter(w.TextArea1->document());
     inChapter.movePosition(QTextCursor::End);
     inChapter.insertText(QStringLiteral(" z"));
+    // A pause in typing hands the book over for an end signal: the hand-over
+    // as the pause makes it, the next keystroke, the join that the window
+    // no longer makes at a pause, and the signal's thread's copy (the join,
+    // its write and sync) as the signal comes.
+    const double handOverMs = step([&] { w.session().handOver(); });
+    const double keyAfterMs = step([&] { inChapter.insertText(QStringLiteral("z")); });
+    const double joinMs = step([&] { (void)w.bookText(); });
+    QElapsedTimer keep;
+    keep.start();
+    const bool keptCopy = !w.bookFile().keepHandedOver().isEmpty();
+    const double keepMs = keep.nsecsElapsed() / 1e6;
     // The author's pause before going back (the window's work meanwhile
     // counts in the hold).
     BenchHome::settle(1000);
@@ -513,6 +525,9 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     std::printf("  one chapter and back after an edit: %.0f ms in, %.0f ms back, the window held %.0f ms at the "
                 "longest until the save was written\n",
                 oneMs, allMs, switchHoldMs);
+    std::printf("  in one chapter, a pause's hand-over held the window %.2f ms, the next keystroke %.2f ms (the join "
+                "it no longer makes there: %.0f ms); the signal's copy of the book %s after %.0f ms\n",
+                handOverMs, keyAfterMs, joinMs, keptCopy ? "written" : "NOT WRITTEN", keepMs);
     std::printf("  a save asked for right after another: its text on the disk %.0f ms after its key\n", secondOnDiskMs);
     std::printf("  start to laid out: longest GUI-thread stall %.0f ms; a scroll to the end, the middle and the start "
                 "held it %.0f ms at the longest (%s)\n",

@@ -22,11 +22,12 @@ App::App(int &argc, char **argv)
     setApplicationName(QStringLiteral("vaxo"));
     setApplicationVersion(QStringLiteral("0.40"));
     // A run ended from outside (a logout, a shutdown, Ctrl+C) first keeps
-    // the edits not saved yet; so does the session manager's request.
-    // An output run under way is then stopped.
-    // When the window's thread is busy, the signal's own thread keeps the
-    // text the window handed over last (as of the last pause in typing).
-    endsignals::watch({[](int) { beforeSignalEnd(); }, [](int) { keepWithoutWindow(); }});
+    // the edits not saved yet: at once, on the signal's own thread, the text
+    // the window handed over last (as of the last pause in typing); then,
+    // when the window answers, its text of now in place of that copy, and
+    // an output run under way is stopped. The session manager's request
+    // keeps the window's text of now.
+    endsignals::watch(endKeepers());
     connect(this, &QGuiApplication::commitDataRequest, this, [](QSessionManager &) { commitData(); });
     // A run that lost its working folder to another run says so once, and
     // again when it has won it back.
@@ -64,6 +65,9 @@ bool App::Event_Open()
 
 void App::closeDown()
 {
+    // A signal from now on keeps nothing: the window and its book file go
+    // (a keep under way on the signal's thread ends first).
+    endsignals::watch({});
     // The window hides itself first as it goes.
     delete Window1::existing();
     // What the views handed to deleteLater goes now, while the web engine
@@ -96,6 +100,11 @@ void App::keepWithoutWindow()
         w->bookFile().keepHandedOver();
         w->bookFile().waitForWrites();
     }
+}
+
+endsignals::Keepers App::endKeepers()
+{
+    return {[](int) { beforeSignalEnd(); }, [](int) { keepWithoutWindow(); }};
 }
 
 bool App::event(QEvent *e)

@@ -1,6 +1,7 @@
 #pragma once
 // The application object.
 
+#include "app/endsignals.h"
 #include "app/folderlock.h"
 
 #include <QApplication>
@@ -32,9 +33,13 @@ public:
     // What a signal that ends the run does first, on the GUI thread: an
     // output run stopped, then the edits not saved kept (as commitData).
     static void beforeSignalEnd();
-    // The same keep on the signal's own thread, when the window's is busy:
-    // the text the window handed over last, never the window's own state.
+    // The keep on the signal's own thread, as the signal comes (whether
+    // the window answers or not): the text the window handed over last,
+    // never the window's own state.
     static void keepWithoutWindow();
+    // The two above as the end signals' keepers (the grace second as the
+    // program's).
+    static endsignals::Keepers endKeepers();
 
     // The working folder's lock of this run.
     FolderLock &folderLock() { return m_folderLock; }

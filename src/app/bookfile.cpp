@@ -131,28 +131,65 @@ LoadedBook loadBook(const QString &fileText, const QString &eol)
     return book;
 }
 
-QString bookFileContent(const QString &text, const QString &eol)
+namespace {
+// What of a text goes into the book file: from its first to its last
+// character that is no blank, tab or line end (its tabs go too, so these
+// are the ends of the text without tabs).
+QStringView bookBody(QStringView text)
 {
-    // One pass: the text between its first and last character that is no
-    // blank, tab or line end, without its tabs (tabs go anyway, so the
-    // ends found here are those of the text without tabs).
     qsizetype b = 0, e = text.size();
     while (b < e && textops::isTrimmed(text[b]))
         ++b;
     while (e > b && textops::isTrimmed(text[e - 1]))
         --e;
-    QString out;
-    out.reserve(e - b + eol.size() + 1);
-    out += u' ';
-    for (qsizetype from = b; from < e;) {
-        qsizetype tab = text.indexOf(u'\t', from);
-        if (tab < 0 || tab > e)
-            tab = e;
-        out += QStringView(text).mid(from, tab - from);
+    return text.mid(b, e - b);
+}
+}  // namespace
+
+bool bookFileContent(QStringView text, const QString &eol, const std::function<bool(QStringView)> &put)
+{
+    const QStringView body = bookBody(text);
+    if (!put(u" "))
+        return false;
+    for (qsizetype from = 0; from < body.size();) {
+        qsizetype tab = body.indexOf(u'\t', from);
+        if (tab < 0)
+            tab = body.size();
+        if (tab > from && !put(body.mid(from, tab - from)))
+            return false;
         from = tab + 1;
     }
-    out += eol;
+    return put(eol);
+}
+
+QString bookFileContent(const QString &text, const QString &eol)
+{
+    QString out;
+    out.reserve(bookBody(text).size() + eol.size() + 1);
+    bookFileContent(text, eol, [&out](QStringView part) {
+        out += part;
+        return true;
+    });
     return out;
+}
+
+bool sameBookFileContent(QStringView a, QStringView b)
+{
+    const QStringView x = bookBody(a), y = bookBody(b);
+    if (!x.contains(u'\t') && !y.contains(u'\t'))
+        return x == y;
+    // Character by character, the tabs left out.
+    qsizetype i = 0, j = 0;
+    for (;;) {
+        while (i < x.size() && x[i] == u'\t')
+            ++i;
+        while (j < y.size() && y[j] == u'\t')
+            ++j;
+        if (i == x.size() || j == y.size())
+            return i == x.size() && j == y.size();
+        if (x[i++] != y[j++])
+            return false;
+    }
 }
 
 QString chapterJoin(const QStringList &chapters, const QString &eol)

@@ -45,6 +45,13 @@ LoadedBook loadBook(const QString &fileText, const QString &eol);
 // The book file's content: one blank, then the text with every tab removed
 // and trimmed, then eol.
 QString bookFileContent(const QString &text, const QString &eol);
+// The same handed on part by part, never made whole; false as soon as put
+// refuses a part.
+bool bookFileContent(QStringView text, const QString &eol, const std::function<bool(QStringView)> &put);
+// Whether two texts give the same book file content (neither is made).
+//
+//     sameBookFileContent(u"\n Title\tx\n", u"Titlex")   // true
+bool sameBookFileContent(QStringView a, QStringView b);
 
 // The whole book joined from its chapters (as one-chapter mode holds it).
 QString chapterJoin(const QStringList &chapters, const QString &eol);

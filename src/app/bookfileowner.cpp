@@ -143,11 +143,18 @@ QString BookFile::Names::dated(const QDateTime &when, const QString &kind, int n
 
 BookFile::BookFile(QObject *parent)
     : QObject(parent)
+    , m_pause(new QTimer(this))
 {
     for (QThreadPool *pool : {&m_worker, &m_copies}) {
         pool->setMaxThreadCount(1);
         pool->setExpiryTimeout(-1);
     }
+    m_pause->setSingleShot(true);
+    m_pause->setInterval(3000);
+    connect(m_pause, &QTimer::timeout, this, [this] {
+        if (const auto unsaved = std::exchange(m_atPause, {}))
+            handOver(unsaved());
+    });
 }
 
 BookFile::~BookFile()
@@ -548,14 +555,45 @@ QString BookFile::keepUnsaved(const QString &text, const QString &eol, const Nam
 {
     // One keep at a time (the window's, or an end signal's thread's).
     QMutexLocker lock(&m_unsavedLock);
+    return keepLocked(text, eol, names, elsewhere, noteFolder, false);
+}
+
+QString BookFile::keepLocked(const QString &text, const QString &eol, const Names &names, const QStringList &elsewhere,
+                             const QString &noteFolder, bool handedOver)
+{
     // Unsaved: what a save would write differs from what the last load or
-    // save left in the book file.
-    const QString content = bookfile::bookFileContent(text, eol);
-    if (text == m_recoveredText || content == bookfile::bookFileContent(m_savedText, eol))
+    // save left in the book file. Neither is made here (a big book's copy
+    // costs an end signal's thread its time).
+    if (text == m_recoveredText || bookfile::sameBookFileContent(text, m_savedText)) {
+        if (!handedOver)
+            m_keptSinceHandOver = true;
         return {};
-    const QDateTime now = QDateTime::currentDateTime();
+    }
     // As private as the book (a book no longer there: private).
     const int bits = m_permissions >= 0 ? int(m_permissions) : 0600;
+    const auto write = [&](const QString &path) {
+        return textfile::writeText(
+            path, [&](const textfile::PutText &put) { return bookfile::bookFileContent(text, eol, put); },
+            {bits, nullptr, true});
+    };
+    const auto kept = [&](const QString &path) {
+        m_recoveredText = text;
+        m_handedOverCopy = handedOver ? path : QString();
+        if (!handedOver)
+            m_keptSinceHandOver = true;
+        qInfo().noquote() << "the edits not saved are kept in" << path;
+        return path;
+    };
+    // The copy of the text handed over holds older text: this one takes its
+    // place, whole, under its name (which the note names already).
+    if (!m_handedOverCopy.isEmpty()) {
+        const QString path = std::exchange(m_handedOverCopy, QString());
+        const textfile::Result r = write(path);
+        if (r.ok)
+            return kept(path);
+        qWarning().noquote() << "the edits not saved could not be kept in" << path << ":" << r.error;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
     QStringList places{names.folder};
     places << elsewhere;
     for (qsizetype i = 0; i < places.size(); ++i) {
@@ -565,18 +603,16 @@ QString BookFile::keepUnsaved(const QString &text, const QString &eol, const Nam
         there.folder = places[i];
         const bookfile::NewCopy copy = bookfile::writeNewCopy(
             [&](int n) { return there.dated(now, QStringLiteral("recovered"), n); },
-            [&](const QString &path) { return textfile::write(path, content, {bits, nullptr, true}); });
+            write);
         if (!copy.ok) {
             qWarning().noquote() << "the edits not saved could not be kept in" << copy.path << ":" << copy.error;
             continue;
         }
-        m_recoveredText = text;
-        qInfo().noquote() << "the edits not saved are kept in" << copy.path;
         if (i == 0)
             note(places[i], bookfile::recoveryNoteName(), QFileInfo(copy.path).fileName());
         else
             note(noteFolder, kElsewhereNote, copy.path);
-        return copy.path;
+        return kept(copy.path);
     }
     qWarning().noquote() << "the edits not saved could not be kept anywhere";
     return {};
@@ -584,20 +620,30 @@ QString BookFile::keepUnsaved(const QString &text, const QString &eol, const Nam
 
 void BookFile::handOver(Unsaved unsaved)
 {
-    QMutexLocker lock(&m_unsavedLock);
-    m_handedOver = std::move(unsaved);
+    {
+        QMutexLocker lock(&m_unsavedLock);
+        m_handedOver = std::move(unsaved);
+        m_keptSinceHandOver = false;
+    }
+    emit handedOver();
+}
+
+void BookFile::handOverAtPause(std::function<Unsaved()> unsaved)
+{
+    m_atPause = std::move(unsaved);
+    m_pause->start();
 }
 
 QString BookFile::keepHandedOver()
 {
-    Unsaved u;
-    {
-        QMutexLocker lock(&m_unsavedLock);
-        u = m_handedOver;
-    }
-    if (u.names.folder.isEmpty())
+    // The lock is held from the join to the copy's sync: a keep of the
+    // window's that comes meanwhile follows, and replaces this copy.
+    QMutexLocker lock(&m_unsavedLock);
+    const Unsaved &u = m_handedOver;
+    if (u.names.folder.isEmpty() || m_keptSinceHandOver)
         return {};
-    return keepUnsaved(u.text, u.eol, u.names, u.elsewhere, u.noteFolder);
+    return keepLocked(u.chapters.isEmpty() ? u.text : bookfile::chapterJoin(u.chapters, u.eol), u.eol, u.names,
+                      u.elsewhere, u.noteFolder, true);
 }
 
 QString BookFile::recovered(const QString &workingFolder, const QString &noteFolder)

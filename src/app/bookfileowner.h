@@ -36,6 +36,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <atomic>
 #include <functional>
@@ -150,19 +151,32 @@ public:
     // keeps the note of copies not beside the book). Answers the copy's
     // path: empty when nothing was unsaved or kept already, or when no
     // place could take it (logged).
+    //
+    // A copy of the text handed over (below) is the first keep of a run's
+    // end: the next keep (the window's newer text) replaces that copy, the
+    // same way, under the same name. One keep runs at a time.
     QString keepUnsaved(const QString &text, const QString &eol, const Names &names, const QStringList &elsewhere,
                         const QString &noteFolder);
-    // What the window hands over for a keep without it (an end signal while
-    // its thread is busy): the book's text as of the last pause in typing,
-    // and where a copy goes.
+    // What the window hands over for a keep without it (an end signal, kept
+    // at once on the signal's thread): the book as of the last pause in
+    // typing, and where a copy goes. In one-chapter mode the chapters are
+    // handed over as they stand (a list shared, not copied) and joined only
+    // where a copy is written, never on the window's thread.
     struct Unsaved {
-        QString text, eol;
+        QString text, eol;  // the whole book's text (when no chapters are given)
         Names names;
         QStringList elsewhere;
         QString noteFolder;
+        QStringList chapters;  // when not empty: the book is their join
     };
     void handOver(Unsaved unsaved);
-    // keepUnsaved of the text handed over last; from any thread.
+    // Hands over at the next pause in typing (no call for 3 s, as the
+    // conversion waits): what `unsaved` answers then, on this object's
+    // thread.
+    void handOverAtPause(std::function<Unsaved()> unsaved);
+    // keepUnsaved of the text handed over last, from any thread; nothing
+    // once a keep of the window's own text has come since that hand-over
+    // (its text is newer).
     QString keepHandedOver();
     // What the next start tells of the copies its notes name (empty when
     // none stands); the notes go.
@@ -192,6 +206,9 @@ signals:
     // A save's write, told once, before the requests it carried are
     // answered.
     void saveTold(const BookFile::Saved &saved);
+    // The window's text was handed over (at a pause in typing, a save, the
+    // load).
+    void handedOver();
 
 private:
     struct Waiting {
@@ -206,6 +223,10 @@ private:
     // changed from outside, by moving it to an "-outside" name.
     textfile::Result lookAtDisplaced(const QString &displaced, const Names &names, const QDateTime &when,
                                      QStringList *keptCopies);
+    // keepUnsaved with m_unsavedLock held; `handedOver`: the text handed
+    // over, kept without the window.
+    QString keepLocked(const QString &text, const QString &eol, const Names &names, const QStringList &elsewhere,
+                       const QString &noteFolder, bool handedOver);
     void enqueue(QThreadPool &pool, std::function<std::function<void()>()> work);
     void tell();
 
@@ -224,6 +245,13 @@ private:
     QString m_recoveredText;
     QMutex m_unsavedLock;
     Unsaved m_handedOver;
+    // Whether the window's own keep came after the last hand-over.
+    bool m_keptSinceHandOver = false;
+    // The copy of the text handed over, which the next keep replaces.
+    QString m_handedOverCopy;
+    // The pause in typing that the next hand-over waits for.
+    QTimer *m_pause = nullptr;
+    std::function<Unsaved()> m_atPause;
     FolderLock *m_lock = nullptr;
 
     QThreadPool m_worker;  // saves

@@ -97,8 +97,13 @@ void BookSession::chapterEdited(const QString &text)
 {
     // Every change goes back into the chapter shown, never into a chapter
     // the menu's row merely names.
-    if (oneChapter() && m_shown >= 0 && m_shown < m_chapters.size())
+    if (!oneChapter())
+        return;
+    if (m_shown >= 0 && m_shown < m_chapters.size())
         m_chapters[m_shown] = text;
+    // Nothing converts here, so no tick hands the book over: the next
+    // pause in typing does.
+    m_file->handOverAtPause([this] { return unsaved(); });
 }
 
 BookSession::Left BookSession::leaveOneChapter()
@@ -265,9 +270,19 @@ void BookSession::writeDesktopCopyOf(const QString &text)
 
 // ----- Edits not saved
 
+BookFile::Unsaved BookSession::unsaved() const
+{
+    BookFile::Unsaved u{{}, m_host.eol(), m_host.names(), m_host.recoveryPlaces(), m_host.noteFolder(), {}};
+    if (oneChapter())
+        u.chapters = m_chapters;
+    else
+        u.text = m_host.editorText();
+    return u;
+}
+
 void BookSession::handOver()
 {
-    m_file->handOver({bookText(), m_host.eol(), m_host.names(), m_host.recoveryPlaces(), m_host.noteFolder()});
+    m_file->handOver(unsaved());
 }
 
 BookSession::Tick BookSession::tick()

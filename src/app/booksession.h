@@ -89,7 +89,8 @@ public:
     int enterOneChapter(const QString &whole, const std::function<int(const QList<int> &sections, int last)> &choose);
     // Another chapter shown in one-chapter mode (k in range).
     void showChapter(int k);
-    // The chapter shown was changed: its text now.
+    // The chapter shown was changed: its text now. The whole book is handed
+    // over at the next pause in typing.
     void chapterEdited(const QString &text);
     struct Left {
         bool left = false;     // the mode was one
@@ -140,9 +141,12 @@ public:
     // ----- Edits not saved (a pause in typing, an end signal)
 
     // Hands what an end signal keeps to the book file (the whole book as
-    // a save would write it), for a signal that comes while the window's
-    // thread is busy.
+    // a save would write it), for the signal's thread to keep at once.
     void handOver();
+    // What is handed over: the book as a save would write it (in one-chapter
+    // mode the chapters, joined only where a copy is written), and where a
+    // copy goes.
+    BookFile::Unsaved unsaved() const;
     // A pause in typing: the hand-over, then what the tick does next.
     struct Tick {
         bool convert = true;  // the index refresh and the conversion run

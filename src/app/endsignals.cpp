@@ -5,6 +5,7 @@
 #include <QMetaObject>
 
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstring>
@@ -25,6 +26,8 @@ int g_handlerEnd = -1;
 
 std::mutex g_keepersLock;
 Keepers g_keepers;
+// Held while the signal's thread keeps (onThread).
+std::mutex g_keepLock;
 
 extern "C" void onSignal(int signal)
 {
@@ -49,8 +52,9 @@ extern "C" void onSignal(int signal)
     ::_exit(128 + signal);
 }
 
-// Who keeps what must not be lost for one signal: nobody yet, the window,
-// or the signal's thread; and whether the keep is done.
+// Whether the window keeps too, for one signal: not known yet, the window
+// took it up, or the signal's thread ended its wait for it (too late for
+// the window then); and whether the window's keep is done.
 struct Claim {
     enum Who { Nobody, Window, Thread };
     std::mutex lock;
@@ -87,6 +91,7 @@ void onSignalThread(int fd)
             return;
         const int signal = number;
         qInfo().noquote() << "ended by signal" << signal;
+        const auto since = std::chrono::steady_clock::now();
         Keepers keepers;
         {
             std::lock_guard<std::mutex> l(g_keepersLock);
@@ -105,14 +110,18 @@ void onSignalThread(int fd)
                 },
                 Qt::QueuedConnection);
         }
+        // What was handed over is kept at once, whatever the window does.
+        {
+            std::lock_guard<std::mutex> l(g_keepLock);
+            if (keepers.onThread)
+                keepers.onThread(signal);
+        }
         {
             std::unique_lock<std::mutex> l(claim->lock);
-            claim->changed.wait_for(l, keepers.grace, [&] { return claim->who != Claim::Nobody; });
+            claim->changed.wait_until(l, since + keepers.grace, [&] { return claim->who != Claim::Nobody; });
         }
         if (claim->take(Claim::Thread)) {
             qInfo().noquote() << "the window is busy: the text handed over last is kept";
-            if (keepers.onThread)
-                keepers.onThread(signal);
         } else {
             // The window took it up: it ends its keep.
             std::unique_lock<std::mutex> l(claim->lock);
@@ -126,7 +135,7 @@ void onSignalThread(int fd)
 void watch(Keepers keepers)
 {
     {
-        std::lock_guard<std::mutex> l(g_keepersLock);
+        std::scoped_lock l(g_keepLock, g_keepersLock);
         g_keepers = std::move(keepers);
     }
     if (g_handlerEnd >= 0)

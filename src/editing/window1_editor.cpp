@@ -32,8 +32,10 @@ void Window1::TextArea1_TextChange(EditorStack *)
 {
     ContentsChanged = true;
     // One chapter shown: every change goes back into the chapter shown
-    // (never into a chapter the menu's row merely names), and nothing else
-    // happens. Not while a chapter is being loaded or the sorter is open.
+    // (never into a chapter the menu's row merely names), and nothing
+    // converts; at the next pause in typing the whole book is handed over
+    // for an end signal. Not while a chapter is being loaded or the sorter
+    // is open.
     if (gallorone == u"one" && gloading == 0 && lbsort->isHidden()) {
         m_session->chapterEdited(editorText());
         return;

@@ -249,6 +249,38 @@ private slots:
         QCOMPARE(bookFileContent(loadBook(saved, "\n").editorText(), "\n"), saved);
     }
 
+    // Two texts give the same book file content exactly when the content
+    // made of each is the same (it is never made to compare them), and the
+    // content handed on in parts is the content made whole.
+    void sameContent_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::newRow("the same") << "Title\n\nbody" << "Title\n\nbody";
+        QTest::newRow("ends trimmed") << "\n\t Title\n\nbody \n\n" << " Title\n\nbody";
+        QTest::newRow("tabs left out") << "Ti\ttle\tx" << "Titlex";
+        QTest::newRow("tabs, then a change") << "Ti\ttle\tx" << "Titley";
+        QTest::newRow("one longer") << "Title" << "Title and more";
+        QTest::newRow("a blank inside") << "Title x" << "Titlex";
+        QTest::newRow("only tabs and blanks") << "\t \n" << "";
+        QTest::newRow("letter case") << "Title" << "title";
+    }
+    void sameContent()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QCOMPARE(sameBookFileContent(a, b), bookFileContent(a, "\n") == bookFileContent(b, "\n"));
+        QCOMPARE(sameBookFileContent(b, a), sameBookFileContent(a, b));
+        QString parts;
+        QVERIFY(bookFileContent(QStringView(a), "\r\n", [&](QStringView part) {
+            parts += part;
+            return true;
+        }));
+        QCOMPARE(parts, bookFileContent(a, "\r\n"));
+        // A refused part ends the content there.
+        QVERIFY(!bookFileContent(QStringView(a), "\n", [](QStringView) { return false; }));
+    }
+
     void names()
     {
         const QDateTime when(QDate(2026, 2, 3), QTime(4, 5, 6));

@@ -482,6 +482,88 @@ private slots:
         QVERIFY(BookFile::recovered(o.folder, notes).isEmpty());
     }
 
+    // The two keeps of a run ended by a signal: the text handed over (kept
+    // at once on the signal's thread; in one-chapter mode the chapters,
+    // joined as a save joins them) and the window's text of now, in either
+    // order. The newer text is what stays, in one copy beside the book that
+    // the note names once; a window that holds the book's text leaves the
+    // older text handed over unkept.
+    void signalKeepsOneCopy_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("window");  // the window's text (null: no keep of the window's)
+        QTest::addColumn<QString>("kept");    // what the copy holds (null: no copy)
+        const QString chapters = " My Book\n\nJane Doe" + six + "Chapter 1\n\nIt began.\n\nIt went on. Paused."
+                                 + six + "Chapter 2\n\nIt ended.\n";
+        QTest::newRow("handed over alone") << "thread" << QString() << edited("Paused.") + "\n";
+        QTest::newRow("chapters handed over alone") << "chapters" << QString() << chapters;
+        QTest::newRow("handed over, then the window's") << "thread, window" << edited("Paused. Then.")
+                                                        << edited("Paused. Then.") + "\n";
+        QTest::newRow("chapters handed over, then the window's") << "chapters, window" << edited("Then.")
+                                                                 << edited("Then.") + "\n";
+        QTest::newRow("the window's, then handed over") << "window, thread" << edited("Paused. Then.")
+                                                        << edited("Paused. Then.") + "\n";
+        QTest::newRow("the window holds the book's text") << "window, thread" << kBook << QString();
+    }
+    void signalKeepsOneCopy()
+    {
+        QFETCH(QString, order);
+        QFETCH(QString, window);
+        QFETCH(QString, kept);
+        Opened o = open();
+        o.file->setSavedText(kBook);
+        const QString home = qEnvironmentVariable("HOME");
+        const QString notes = home + "/.config";
+        const QStringList elsewhere{home + "/Desktop", home, QDir::tempPath()};
+        BookFile::Unsaved unsaved{edited("Paused."), "\n", o.names, elsewhere, notes, {}};
+        if (order.startsWith("chapters"))
+            unsaved.chapters = QStringList{"", " My Book\n\nJane Doe", "Chapter 1\n\nIt began.\n\nIt went on. Paused.",
+                                           "Chapter 2\n\nIt ended.\n", ""};
+        o.file->handOver(unsaved);
+        QStringList paths;
+        for (const QString &keep : order.split(", ")) {
+            const QString path = keep == "window" ? o.file->keepUnsaved(window, "\n", o.names, elsewhere, notes)
+                                                  : o.file->keepHandedOver();
+            if (!path.isEmpty() && !paths.contains(path))
+                paths << path;
+        }
+        const QStringList copies = datedCopies(o.folder, "recovered");
+        QCOMPARE(bytesOf(o.book()), kBook.toUtf8());
+        if (kept.isNull()) {
+            QVERIFY(copies.isEmpty());
+            QVERIFY(BookFile::recovered(o.folder, notes).isEmpty());
+            return;
+        }
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(paths, QStringList{o.folder + "/" + copies[0]});
+        QCOMPARE(QString::fromUtf8(bytesOf(paths[0])), kept);
+        QCOMPARE(QString::fromUtf8(bytesOf(o.folder + "/" + bookfile::recoveryNoteName())), copies[0] + "\n");
+        QVERIFY(BookFile::recovered(o.folder, notes).contains(paths[0]));
+    }
+
+    // At a pause in typing (3 s without a call) the text of the last call
+    // is handed over, once.
+    void handOverAtThePause()
+    {
+        Opened o = open();
+        o.file->setSavedText(kBook);
+        const QString home = qEnvironmentVariable("HOME");
+        int handOvers = 0;
+        connect(o.file.get(), &BookFile::handedOver, [&] { ++handOvers; });
+        for (const char *typed : {"One.", "One. Two."}) {
+            o.file->handOverAtPause([&, typed] {
+                return BookFile::Unsaved{edited(QString::fromUtf8(typed)), "\n", o.names, {home}, home + "/.config", {}};
+            });
+        }
+        QCOMPARE(handOvers, 0);
+        QVERIFY(o.file->keepHandedOver().isEmpty());
+        QVERIFY(testenv::waitFor([&] { return handOvers > 0; }, testenv::kStateBound, "the pause"));
+        const QString copy = o.file->keepHandedOver();
+        QCOMPARE(QString::fromUtf8(bytesOf(copy)), edited("One. Two.") + "\n");
+        QCoreApplication::processEvents();
+        QCOMPARE(handOvers, 1);
+    }
+
     // The lock of a start that cannot write its process (a full disk) is
     // held all the same: another run still finds the folder taken.
     void lockWithAFullDiskIsHeld()

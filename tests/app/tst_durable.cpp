@@ -19,6 +19,7 @@
 
 #include "app/app.h"
 #include "bookfixture.h"
+#include "corpusbook.h"
 #include "export/outputrun.h"
 #include "failshimcontrol.h"
 #include "kits/notifier.h"
@@ -37,6 +38,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSemaphore>
+#include <QThread>
 
 #include <atomic>
 
@@ -70,6 +72,13 @@ const char *const kNoExchangeRun = "VAXO_TEST_NO_EXCHANGE_RUN";
 // The other run hands over its text at a pause in typing, types on, and
 // then holds its window's thread busy for good (says "busy").
 const char *const kBusyRun = "VAXO_TEST_BUSY_RUN";
+// The other run, in the mode given ("all", or "one": the next chapter shown
+// alone), types kPaused at the end of the editor, waits for the pause in
+// typing to hand the book over, then types kAfterPause; with "busy" after
+// the mode its window's thread is then held for good (says "busy").
+const char *const kPauseRun = "VAXO_TEST_PAUSE_RUN";
+const QString kPaused = " Typed before the pause.";
+const QString kAfterPause = " Typed after it.";
 
 // Every file under a folder (hidden ones too) with its bytes, by its path
 // relative to the folder.
@@ -667,6 +676,81 @@ private slots:
         QCOMPARE(QString::fromUtf8(bytesOf(folder + "/" + recovered[0])), kBook + "Typed before the pause.\n");
     }
 
+    // A signal keeps the book of the last pause in typing, in either mode
+    // (in one-chapter mode the whole book, the chapter's edits joined in):
+    // with the window's thread held busy, in a recovery copy that stands as
+    // the signal comes, also when a SIGKILL follows 0.6 s later (a logout's
+    // next step); a window that answers puts its newer text in place of
+    // that copy. The book is the corpus's novel.
+    void signalKeepsTheLastPause_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("whole book, busy") << "all" << true << false;
+        QTest::newRow("whole book, busy, SIGKILL at 0.6 s") << "all" << true << true;
+        QTest::newRow("whole book, answering") << "all" << false << false;
+        QTest::newRow("one chapter, busy") << "one" << true << false;
+        QTest::newRow("one chapter, busy, SIGKILL at 0.6 s") << "one" << true << true;
+        QTest::newRow("one chapter, answering") << "one" << false << false;
+    }
+    void signalKeepsTheLastPause()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, busy);
+        QFETCH(bool, killed);
+        const QString novel = corpusbook::readBook(corpusbook::defaultNovelPath());
+        if (novel.isEmpty())
+            QSKIP(qPrintable("the corpus's novel is not at " + corpusbook::defaultNovelPath() + " (set VAXO_CORPUS_DIR)"));
+        // The book as a save writes it.
+        const QString book = " " + novel.trimmed() + "\n";
+        const QString folder = bookfixture::prepare(book);
+
+        QProcess run;
+        QVERIFY(startOtherRun(run, {{kEditedRun, "-"}, {kPauseRun, mode + (busy ? " busy" : "")}}, "edited\n"));
+        if (busy)
+            QVERIFY(saysNext(run, "busy\n", "the busy window"));
+        if (killed) {
+            QCOMPARE(::kill(pid_t(run.processId()), SIGTERM), 0);
+            QThread::msleep(600);
+            QCOMPARE(::kill(pid_t(run.processId()), SIGKILL), 0);
+            QVERIFY(run.waitForFinished(testenv::kProgramBound));
+            QCOMPARE(run.exitStatus(), QProcess::CrashExit);
+            QCOMPARE(run.exitCode(), SIGKILL);
+        } else {
+            endBySignal(run, SIGTERM);
+            if (QTest::currentTestFailed())
+                return;
+        }
+
+        QCOMPARE(QString::fromUtf8(bytesOf(folder + "/howto-40.qxm")), book);
+        QVERIFY(datedCopies(folder).isEmpty());
+        const QStringList recovered = datedCopies(folder, "recovered");
+        QCOMPARE(recovered.size(), 1);
+        const QString copy = QString::fromUtf8(bytesOf(folder + "/" + recovered[0]));
+        // The text of the last pause, or what the window held as the signal
+        // came.
+        const QString typed = busy ? kPaused : kPaused + kAfterPause;
+        if (mode == "all") {
+            QCOMPARE(copy, book + typed + "\n");
+        } else {
+            // The whole book with the words at the end of the chapter shown.
+            const qsizetype at = copy.indexOf(typed);
+            QVERIFY2(at > 0, qPrintable(copy.left(200)));
+            QVERIFY2(copy.mid(at + typed.size()).startsWith("\n\n\n\n\n\nChapter "),
+                     qPrintable(copy.mid(at, 200)));
+            QCOMPARE(copy.left(at) + copy.mid(at + typed.size()), book);
+        }
+        QCOMPARE(copy.contains(kAfterPause), !busy);
+
+        // The next start tells where.
+        Prompts::clear();
+        auto w = bookfixture::open();
+        const QStringList shown = Prompts::shownMessages();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].contains(folder + "/" + recovered[0]), qPrintable(shown[0]));
+    }
+
     // The session manager's request to save (a logout under way) keeps the
     // edits not saved in a recovery copy and the run goes on; a second
     // request without new edits writes nothing more, and the next start
@@ -701,6 +785,18 @@ private slots:
 };
 
 namespace {
+// Once the event loop runs: says "busy" and holds the window's thread for
+// good.
+void holdTheWindowBusy()
+{
+    QTimer::singleShot(0, [] {
+        std::fputs("busy\n", stdout);
+        std::fflush(stdout);
+        for (;;)
+            ::sleep(1);
+    });
+}
+
 // The other run: a vaxo on the working folder of the test's home, with the
 // text of kEditedRun typed at the end of the book ("-": nothing typed);
 // says "edited" and runs until a signal ends it.
@@ -716,6 +812,14 @@ int editedRun(int argc, char **argv, const QString &typed)
     vaxo::prepareEnvironment();
     Prompts::setScripted(true);
     App app(argc, argv);
+    // A window left free answers the signal: on a busy machine it may take
+    // longer than the program's grace second to get there (a run whose
+    // window is held busy keeps that second).
+    if (qEnvironmentVariableIsEmpty(kBusyRun) && !qEnvironmentVariable(kPauseRun).endsWith(u"busy")) {
+        endsignals::Keepers keepers = App::endKeepers();
+        keepers.grace = std::chrono::milliseconds(testenv::kProgramBound);
+        endsignals::watch(keepers);
+    }
     if (!app.Event_Open())
         return 3;
     if (typed != u"-")
@@ -748,12 +852,30 @@ int editedRun(int argc, char **argv, const QString &typed)
         Window1 *w = Window1::existing();
         w->timerconvert_Action(w->timerconvert);
         bookfixture::typeAtEnd(*w, " Typed after it.");
-        QTimer::singleShot(0, [] {
-            std::fputs("busy\n", stdout);
-            std::fflush(stdout);
-            for (;;)
-                ::sleep(1);
-        });
+        holdTheWindowBusy();
+    }
+    if (const QString pause = qEnvironmentVariable(kPauseRun); !pause.isEmpty()) {
+        Window1 *w = Window1::existing();
+        if (pause.startsWith(u"one")) {
+            w->donoodle();
+            w->dooneorall(QStringLiteral("one"));
+            // Typed once the switch's own tick has gone quiet: what hands
+            // the chapter's words over is the pause after them.
+            if (!testenv::waitFor([w] { return w->timerconvert->mode() == 0; }, testenv::kProgramBound,
+                                  "the switch's tick"))
+                return 4;
+        }
+        bool handedOver = false;
+        const QMetaObject::Connection pausing =
+            QObject::connect(&w->bookFile(), &BookFile::handedOver, [&handedOver] { handedOver = true; });
+        bookfixture::typeAtEnd(*w, kPaused);
+        const bool paused = testenv::waitFor([&] { return handedOver; }, testenv::kStateBound, "the pause");
+        QObject::disconnect(pausing);
+        if (!paused)
+            return 5;
+        bookfixture::typeAtEnd(*w, kAfterPause);
+        if (pause.endsWith(u"busy"))
+            holdTheWindowBusy();
     }
     if (!qEnvironmentVariableIsEmpty(kOutputRun)) {
         // Says "output" as the run begins on its worker.
