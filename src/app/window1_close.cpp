@@ -49,7 +49,7 @@ bool Window1::Event_Close()
     // letter case is a change.
     const QString s = textops::trim(editorText());
     const QString saved =
-        textops::trim(textops::normalizeLineEnds(m_bookFile->savedText(), geol.isEmpty() ? "\n" : geol));
+        textops::trim(textops::normalizeFileLineEnds(m_bookFile->savedText(), geol.isEmpty() ? "\n" : geol));
     if (s != saved && !s.isEmpty()) {
         enum { Save, DontSave, Cancel };
         const int answer = Prompts::ask(
