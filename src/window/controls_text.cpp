@@ -191,8 +191,10 @@ std::optional<QString> TextArea::textToInsert(const QString &text)
     QTextDocument *d = document();
     QString standIns = standInsOf(d);
     if (standIns.isEmpty()) {
+        if (!keptchars::holdsKept(text))
+            return text;
         // The first of the four in this document: stand-ins that neither
-        // text nor the document holds.
+        // text nor the document holds (the document read whole only then).
         standIns = keptchars::standInsFor(text, d->toRawText());
         if (standIns.isEmpty())
             return text;
