@@ -79,7 +79,7 @@ LoadedBook loadBook(const QString &fileText, const QString &eol)
     using namespace textops;
     const QString e2 = eol + eol;
     const QString e6 = eol.repeated(6);
-    QString t = normalizeLineEnds(fileText, eol);
+    QString t = normalizeFileLineEnds(fileText, eol);
     t = replaceAll(t, eol.repeated(8), e6);
     t = replaceAll(t, eol.repeated(7), e6);
     t = replaceAll(t, QString(16, u' ') + eol, eol);

@@ -28,7 +28,7 @@ QString Window1::editorText() const
     if (!raw.isSharedWith(m_editorRaw) || raw.size() != m_editorRaw.size() || m_editorEol != geol) {
         m_editorRaw = raw;
         m_editorEol = geol;
-        m_editorText = textops::normalizeLineEnds(raw, geol.isEmpty() ? QStringLiteral("\n") : geol);
+        m_editorText = textops::normalizeFileLineEnds(raw, geol.isEmpty() ? QStringLiteral("\n") : geol);
     }
     return m_editorText;
 }
@@ -138,8 +138,9 @@ void Window1::fillEditor(const bookfile::LoadedBook &book)
     QTextCursor c(d);
     c.beginEditBlock();
     TextArea1->spaceBlock(c);
-    // A run of paragraphs of one style goes in as one text.
-    const QString &text = book.editorText();
+    // A run of paragraphs of one style goes in as one text (each of its
+    // characters read back as it is).
+    const QString text = TextArea1->textToHold(book.editorText());
     qsizetype runStart = 0, at = 0;
     bool runHeading = false;
     for (const bookfile::StyledParagraph &p : book.paragraphs) {

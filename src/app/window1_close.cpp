@@ -47,7 +47,7 @@ bool Window1::Event_Close()
     // letter case is a change.
     const QString s = textops::trim(editorText());
     const QString saved =
-        textops::trim(textops::normalizeLineEnds(bookFile().savedText(), geol.isEmpty() ? "\n" : geol));
+        textops::trim(textops::normalizeFileLineEnds(bookFile().savedText(), geol.isEmpty() ? "\n" : geol));
     if (s != saved && !s.isEmpty()) {
         enum { Save, DontSave, Cancel };
         const int answer = Prompts::ask(

@@ -141,13 +141,19 @@ void Window1::putBackWholeBook(const QString &text)
         // The same text: a text reset would still have been a change.
         if (TextArea1->onTextChange)
             TextArea1->onTextChange();
-    } else {
+    } else if (const std::optional<QString> in =
+                   TextArea1->textToInsert(text.mid(prefix, text.size() - suffix - prefix))) {
         QTextCursor c(d);
         c.beginEditBlock();
         c.setPosition(int(prefix));
         c.setPosition(int(was.size() - suffix), QTextCursor::KeepAnchor);
-        c.insertText(text.mid(prefix, text.size() - suffix - prefix), plain);
+        c.insertText(*in, plain);
         c.endEditBlock();
+    } else {
+        // A text the book's document cannot take in among its own goes in
+        // whole.
+        editing::textReset(TextArea1->shown(), text);
+        return;
     }
     // The editor holds the join as it stands: read back it would be read
     // whole once more.

@@ -26,7 +26,7 @@ void textReset(controls::TextArea *area, const QString &text)
     block.setLineHeight(area->lineSpacing() * 100.0, QTextBlockFormat::ProportionalHeight);
     c.setBlockFormat(block);
     c.setBlockCharFormat(plain);
-    c.insertText(t, plain);
+    c.insertText(area->textToHold(t), plain);
     c.endEditBlock();
     d->clearUndoRedoStacks();
     area->setTextCursor(QTextCursor(d));

@@ -186,13 +186,20 @@ QString trim(const QString &s)
     return (b == 0 && e == s.size()) ? s : s.mid(b, e - b);
 }
 
-QString normalizeLineEnds(const QString &s, const QString &eol)
+namespace {
+// Every CR LF, lone CR and LF made into eol, and with `separators` U+2028
+// and U+2029 too.
+template <bool separators>
+QString lineEndsMade(const QString &s, const QString &eol)
 {
+    const auto isSeparator = [](QChar c) {
+        return separators && (c == QChar(0x2028) || c == QChar(0x2029));
+    };
     // Most texts have nothing to change: they are given back as they are.
     if (eol == u"\n") {
         bool plain = true;
         for (const QChar c : s) {
-            if (c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029)) {
+            if (c == u'\r' || isSeparator(c)) {
                 plain = false;
                 break;
             }
@@ -209,13 +216,24 @@ QString normalizeLineEnds(const QString &s, const QString &eol)
             if (i + 1 < n && s[i + 1] == u'\n')
                 ++i;
             out.append(eol);
-        } else if (c == u'\n' || c == QChar(0x2028) || c == QChar(0x2029)) {
+        } else if (c == u'\n' || isSeparator(c)) {
             out.append(eol);
         } else {
             out.append(c);
         }
     }
     return out;
+}
+}  // namespace
+
+QString normalizeLineEnds(const QString &s, const QString &eol)
+{
+    return lineEndsMade<true>(s, eol);
+}
+
+QString normalizeFileLineEnds(const QString &s, const QString &eol)
+{
+    return lineEndsMade<false>(s, eol);
 }
 
 QString nthField(const QString &src, const QString &sep, int n)

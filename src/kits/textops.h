@@ -70,6 +70,9 @@ inline bool isTrimmed(QChar c)
 
 // Every CR LF, lone CR, U+2028 and U+2029 made into eol.
 QString normalizeLineEnds(const QString &s, const QString &eol);
+// The line ends of a file (CR LF, CR, LF) made into eol; every other
+// character stays, U+2028 and U+2029 included (the book's text keeps them).
+QString normalizeFileLineEnds(const QString &s, const QString &eol);
 
 // The 1-based n-th field of src cut at sep, empty when there is none.
 QString nthField(const QString &src, const QString &sep, int n);

@@ -126,7 +126,7 @@ void Window1::PopupMenu1_Change(PopupMenu *c)
     // last character red.
     const QString lf = QStringLiteral("\n");
     const QString editor = TextArea1->text();
-    const QString s = textops::normalizeLineEnds(editor, lf);
+    const QString s = textops::normalizeFileLineEnds(editor, lf);
     if (s != editor) {
         TextArea1->setText(s);
         speak(QStringLiteral("replaced line endings 3"));

@@ -246,13 +246,27 @@ public:
     // over every block afterwards).
     void spaceBlock(QTextCursor &c) const;
     // The whole text as written, every character kept (no-break spaces
-    // included); each paragraph break reads as the area's line end ("\n"
+    // and the four of textToHold below included); each paragraph break
+    // and each line break typed reads as the area's line end ("\n"
     // unless set otherwise). setText takes "\r\n", "\r" and "\n" as
     // paragraph breaks and leaves the caret at the start.
     QString text() const;
-    // Tells the area that its document holds exactly this text, as typed
-    // in (each "\n" or "\r" a paragraph break), so that text() need not
-    // read a huge document again; ignored when the lengths disagree.
+    // Text that code puts into the document goes through one of these,
+    // so that text() reads every character back: the four characters the
+    // document would take for breaks of its own (U+2028, U+2029, U+FDD0,
+    // U+FDD1; editing/keptchars.h) go in as stand-ins. textToHold gives
+    // what to put in as the document's whole new text (put in right after
+    // the old text is removed): its stand-ins are chosen for it.
+    // textToInsert gives what to put in among the document's text, with
+    // the document's stand-ins; none when the text holds one of them
+    // itself (only a whole new text keeps it then).
+    QString textToHold(const QString &text);
+    std::optional<QString> textToInsert(const QString &text);
+    // Tells the area that its document holds exactly this text, as put in
+    // (each "\n" or "\r" a paragraph break, the four above kept when
+    // they went in through textToHold or textToInsert), so that text()
+    // need not read a huge document again; ignored when the lengths
+    // disagree.
     void knowText(const QString &text);
     void setText(const QString &text);
     QString lineEnd() const { return m_lineEnd; }
@@ -357,6 +371,8 @@ public:
     QString text() const { return shown()->text(); }
     void setText(const QString &text) { shown()->setText(text); }
     void knowText(const QString &text) { shown()->knowText(text); }
+    QString textToHold(const QString &text) { return shown()->textToHold(text); }
+    std::optional<QString> textToInsert(const QString &text) { return shown()->textToInsert(text); }
     QString toPlainText() const { return shown()->toPlainText(); }
     void clear() { shown()->clear(); }
     QTextDocument *document() const { return shown()->document(); }

@@ -8,6 +8,7 @@
 #include "kits/spacedtextlayout.h"
 
 #include "editing/charwatch.h"
+#include "editing/keptchars.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -59,6 +60,15 @@ void TextField::mouseReleaseEvent(QMouseEvent *e)
 // --- TextArea
 
 namespace {
+// The stand-ins of the characters kept apart in a document (keptchars.h),
+// held by the document itself: they go with it from area to area.
+constexpr const char *kStandIns = "vaxoStandIns";
+
+QString standInsOf(const QTextDocument *d)
+{
+    return d->property(kStandIns).toString();
+}
+
 // A document laid out as the area lays its text out.
 std::unique_ptr<QTextDocument> spacedDocument()
 {
@@ -158,6 +168,8 @@ QString TextArea::text() const
         t.replace(QChar::ParagraphSeparator, m_lineEnd);
         t.replace(QChar::LineSeparator, m_lineEnd);
     }
+    // The characters kept apart, after the document's own breaks.
+    t = keptchars::fromDocument(std::move(t), standInsOf(document()));
     // The document gives its text with room to grow; the copy kept here
     // never grows.
     t.squeeze();
@@ -167,21 +179,53 @@ QString TextArea::text() const
     return t;
 }
 
+QString TextArea::textToHold(const QString &text)
+{
+    const QString standIns = keptchars::standInsFor(text);
+    document()->setProperty(kStandIns, standIns);
+    m_textKnown = false;
+    return keptchars::toDocument(text, standIns);
+}
+
+std::optional<QString> TextArea::textToInsert(const QString &text)
+{
+    QTextDocument *d = document();
+    QString standIns = standInsOf(d);
+    if (standIns.isEmpty()) {
+        if (!keptchars::holdsKept(text))
+            return text;
+        // The first of the four in this document: stand-ins that neither
+        // text nor the document holds (the document read whole only then).
+        standIns = keptchars::standInsFor(text, d->toRawText());
+        if (standIns.isEmpty())
+            return text;
+        d->setProperty(kStandIns, standIns);
+        m_textKnown = false;
+    } else if (keptchars::clashes(text, standIns)) {
+        return std::nullopt;
+    }
+    return keptchars::toDocument(text, standIns);
+}
+
 void TextArea::knowText(const QString &text)
 {
     if (m_lineEnd.size() != 1 || document()->characterCount() != text.size() + 1)
         return;
     // What the document makes a paragraph break (and the line separator)
-    // reads as the line end, one character for one.
+    // reads as the line end, one character for one; the characters kept
+    // apart went in as stand-ins when the document has them.
     const QChar eol = m_lineEnd.at(0);
-    const auto isBreak = [eol](QChar ch) {
+    const bool kept = !standInsOf(document()).isEmpty();
+    const auto isBreak = [eol, kept](QChar ch) {
         // Most characters lie between the two groups: one test each.
         const char16_t u = ch.unicode();
         if (u > u'\r' && u < 0x2028)
             return false;
-        return ch != eol
-               && (ch == u'\n' || ch == u'\r' || ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator
-                   || ch == QChar(0xfdd0) || ch == QChar(0xfdd1));
+        if (ch == eol)
+            return false;
+        if (ch == u'\n' || ch == u'\r')
+            return true;
+        return !kept && keptchars::isKept(ch);
     };
     QString t = text;
     if (std::any_of(text.cbegin(), text.cend(), isBreak)) {
@@ -213,7 +257,7 @@ void TextArea::setText(const QString &text)
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(u'\r', u'\n');
-    c.insertText(t);
+    c.insertText(textToHold(t));
     c.endEditBlock();
     d->clearUndoRedoStacks();
     // The caret at the start, as a new text has it (left at the end, it

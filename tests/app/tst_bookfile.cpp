@@ -18,7 +18,7 @@ QString simpleNormalisation(const QString &file, const QString &eol)
 {
     using namespace textops;
     const QString e6 = eol.repeated(6);
-    QString t = normalizeLineEnds(file, eol);
+    QString t = normalizeFileLineEnds(file, eol);
     t = replaceAll(t, eol.repeated(8), e6);
     t = replaceAll(t, eol.repeated(7), e6);
     t = replaceAll(t, QString(16, u' ') + eol, eol);
@@ -297,7 +297,7 @@ private slots:
 
     // The load's one-pass normalisation is the step-by-step one: runs of
     // blanks and line ends of every length, CR LF and CR, blanks at the
-    // very start.
+    // very start; the line and paragraph separators are no line ends.
     void normalisationIsTheDefinedOne_data()
     {
         QTest::addColumn<int>("seed");
@@ -308,7 +308,8 @@ private slots:
     {
         QFETCH(int, seed);
         QRandomGenerator random{quint32(seed)};
-        QStringList pieces{"word", "\n", "\n\n", "\r\n", "\r", "\t", QString(QChar(0xA0))};
+        QStringList pieces{"word", "\n", "\n\n", "\r\n", "\r", "\t", QString(QChar(0xA0)), QString(QChar(0x2028)),
+                           QString(QChar(0x2029))};
         for (int n : {1, 2, 3, 5, 6, 7, 9, 15, 16, 17, 33})
             pieces << QString(n, ' ');
         for (int n : {5, 6, 7, 8, 10})

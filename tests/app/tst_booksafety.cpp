@@ -3,8 +3,9 @@
 // disk refuses is reported and leaves the book whole, a book file that is
 // a link is neither read nor written through, a book that is not UTF-8 is
 // read as Windows-1252 with its original bytes kept, saves keep the book's
-// permission bits, a book that could not be read is never saved over, and
-// the Desktop copy's failures are told.
+// permission bits, a book that could not be read is never saved over, the
+// Desktop copy's failures are told, and the characters Qt's text document
+// takes for breaks of its own come back from the editor as they were.
 
 #include "bookfixture.h"
 #include "kits/notifier.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <cstring>
@@ -45,6 +47,52 @@ int modeOf(const QString &path)
 QStringList datedCopies(const QString &folder)
 {
     return QDir(folder).entryList({"howto-40--*.qxm"});
+}
+
+// The four characters Qt's text document makes breaks of its own, each
+// with its name: line and paragraph separator, the two frame markers.
+const QList<std::pair<QChar, const char *>> kKeptChars{
+    {QChar(0x2028), "U+2028"}, {QChar(0x2029), "U+2029"}, {QChar(0xFDD0), "U+FDD0"}, {QChar(0xFDD1), "U+FDD1"}};
+const QChar kLs(0x2028), kPs(0x2029), kF0(0xFDD0), kF1(0xFDD1);
+
+// All four, in the title, a chapter head and a paragraph; rows: 1 the
+// title, 2 "Chapter<FDD0>One", 3 "Chapter Two".
+const QString kKeptBook = " My" + QString(kLs) + "Book\n\nJane Doe" + six + "Chapter" + kF0 + "One\n\nBefore" + kF0
+                          + "after." + kLs + "Next" + kPs + "line" + kF1 + "end." + six + "Chapter Two\n\nIt ended.\n";
+const QString kKeptChapter = "Chapter" + QString(kF0) + "One\n\nBefore" + kF0 + "after." + kLs + "Next" + kPs + "line"
+                             + kF1 + "end.";
+
+// The characters from `from` to `to`.
+QString run(char16_t from, char16_t to)
+{
+    QString t;
+    for (char32_t u = from; u <= to; ++u)
+        t.append(QChar(char16_t(u)));
+    return t;
+}
+
+// `book` with `text` put in after the first `anchor`.
+QString insertedAfter(QString book, const QString &anchor, const QString &text)
+{
+    return book.insert(book.indexOf(anchor) + anchor.size(), text);
+}
+
+// The caret of the editor shown right after the first `anchor`.
+void caretAfter(Window1 &w, const QString &anchor)
+{
+    const qsizetype at = w.TextArea1->text().indexOf(anchor);
+    QVERIFY2(at >= 0, qPrintable(anchor));
+    QTextCursor c(w.TextArea1->document());
+    c.setPosition(int(at + anchor.size()));
+    w.TextArea1->setTextCursor(c);
+}
+
+// Types `text` right after the first `anchor` (the editor's own edit).
+void typeAfter(Window1 &w, const QString &anchor, const QString &text)
+{
+    caretAfter(w, anchor);
+    QTextCursor c = w.TextArea1->textCursor();
+    c.insertText(text);
 }
 }  // namespace
 
@@ -130,6 +178,118 @@ private slots:
             w->sortbutton2_Action(w->sortbutton2);
         }
         QVERIFY(!w->TextArea1->document()->isUndoAvailable());
+    }
+
+    // A book holding the four characters Qt's document would make breaks
+    // of its own (in a paragraph, in a heading, at the text's ends, beside
+    // the characters the editor would first stand in for them) loads into
+    // the editor as it is, one line a paragraph of the document, and a
+    // save without an edit writes it back byte for byte.
+    void keptCharactersLoadAndSave_data()
+    {
+        QTest::addColumn<QString>("book");
+        for (const auto &[c, name] : kKeptChars) {
+            QTest::addRow("%s in a paragraph", name) << " Title\n\nBefore" + QString(c) + "after." + six
+                                                            + "Chapter 1\n\nText.\n";
+            QTest::addRow("%s in a chapter head", name) << " Title\n\nAuthor" + six + "Chapter" + QString(c)
+                                                              + "One\n\nText.\n";
+        }
+        QTest::newRow("all four, in the title and at the text's ends")
+            << " " + QString(kLs) + "My" + kPs + "Book" + kF0 + "\n\nText" + kF1 + "\n";
+        QTest::newRow("all four beside the first stand-ins") << insertedAfter(kKeptBook, "Jane", run(0xFDD2, 0xFDD9));
+        QTest::newRow("all four beside every noncharacter and private use character")
+            << insertedAfter(kKeptBook, "Jane", run(0xFDD2, 0xFDEF) + run(0xE000, 0xF8FF));
+        QTest::newRow("stand-ins without the four") << insertedAfter(testbooks::kSaved, "It began", run(0xFDD2, 0xFDD9));
+    }
+    void keptCharactersLoadAndSave()
+    {
+        QFETCH(QString, book);
+        const QString folder = bookfixture::prepare(book);
+        auto w = bookfixture::open();
+        QCOMPARE(w->TextArea1->text(), book);
+        QCOMPARE(w->editorText(), book);
+        QCOMPARE(w->TextArea1->document()->blockCount(), book.count(u'\n') + 1);
+        QVERIFY(bookfixture::save(*w));
+        QCOMPARE(bytesOf(folder + "/howto-40.qxm"), book.toUtf8());
+        const QStringList dated = datedCopies(folder);
+        QCOMPARE(dated.size(), 1);
+        QCOMPARE(bytesOf(folder + "/" + dated[0]), book.toUtf8());
+        // Nothing changed: closing asks nothing.
+        QVERIFY(bookfixture::savesDone(*w));
+        Prompts::clear();
+        w->close();
+        QVERIFY(Prompts::shown().isEmpty());
+    }
+
+    // The four stay through the author's edits: an edit elsewhere, one
+    // undone, a find and replace after them, and one-chapter mode in and
+    // out (with edits in the chapter that holds them, around them); a line
+    // break the author types (Shift+Enter) is saved as a line end.
+    void keptCharactersThroughEdits_data()
+    {
+        QTest::addColumn<QString>("book");
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("expected");
+        const QString &b = kKeptBook;
+        QTest::newRow("an edit elsewhere") << b << "edit" << insertedAfter(b, "It ended.", " More.");
+        QTest::newRow("an edit undone") << b << "undo" << b;
+        QTest::newRow("Shift+Enter typed") << b << "shift-enter" << insertedAfter(b, "Before", "\n");
+        QTest::newRow("find and replace after them") << b << "replace" << QString(b).replace("after.", "AFTER.");
+        QTest::newRow("one chapter in and out") << b << "one" << b;
+        QTest::newRow("one chapter, edits around them")
+            << b << "one-edits" << insertedAfter(insertedAfter(b, "Next", " Y"), "Before", " X");
+        QTest::newRow("one chapter, Shift+Enter typed") << b << "one-shift-enter" << insertedAfter(b, "line", "\n");
+        // The book holds the first stand-in elsewhere, so that the book's
+        // editor stands in with the next four: the one typed in the
+        // chapter is one of them.
+        const QString noncharacter = insertedAfter(b, "It ended", QString(QChar(0xFDD2)));
+        QTest::newRow("one chapter, a stand-in of the book's typed")
+            << noncharacter << "one-typed-FDD6" << insertedAfter(noncharacter, "Before", QString(QChar(0xFDD6)));
+    }
+    void keptCharactersThroughEdits()
+    {
+        QFETCH(QString, book);
+        QFETCH(QString, steps);
+        QFETCH(QString, expected);
+        const QString folder = bookfixture::prepare(book);
+        auto w = bookfixture::openForTyping();
+        QVERIFY(w);
+        const auto shiftEnter = [&w](const QString &after) {
+            caretAfter(*w, after);
+            QTest::keyClick(w->TextArea1->shown(), Qt::Key_Return, Qt::ShiftModifier);
+        };
+        if (steps == "edit") {
+            typeAfter(*w, "It ended.", " More.");
+        } else if (steps == "undo") {
+            typeAfter(*w, "Before", " EDIT");
+            QVERIFY(w->editorText() != book);
+            w->findChild<QAction *>("EditUndo")->trigger();
+        } else if (steps == "shift-enter") {
+            shiftEnter("Before");
+        } else if (steps == "replace") {
+            w->findbox->setText("after");
+            w->replacebox->setText("AFTER");
+            w->dofind();
+            w->doreplace();
+        } else {
+            w->chaptermenu->setMenuValue(2);
+            w->dooneorall("one");
+            QCOMPARE(w->TextArea1->text(), kKeptChapter);
+            if (steps == "one-edits") {
+                typeAfter(*w, "Before", " X");
+                typeAfter(*w, "Next", " Y");
+            } else if (steps == "one-shift-enter") {
+                shiftEnter("line");
+            } else if (steps == "one-typed-FDD6") {
+                typeAfter(*w, "Before", QString(QChar(0xFDD6)));
+            }
+            w->dooneorall("all");
+        }
+        // The way back puts the book in as the join gives it, without the
+        // last line end.
+        QCOMPARE(w->editorText(), steps.startsWith("one") ? expected.chopped(1) : expected);
+        QVERIFY(bookfixture::save(*w));
+        QCOMPARE(bytesOf(folder + "/howto-40.qxm"), expected.toUtf8());
     }
 
     // Save and the save button ask before an empty editor replaces a book

@@ -1,10 +1,12 @@
 // The editing tools' cores as tables: find, marking, the mind-meld's
 // arithmetic, the css tints, the watch that tells a change of characters
-// from a change of formats, and the marks shown over a text.
+// from a change of formats, the marks shown over a text, and the stand-ins
+// of the characters Qt's document takes for its own breaks.
 
 #include "editing/charwatch.h"
 #include "editing/csstint.h"
 #include "editing/findcore.h"
+#include "editing/keptchars.h"
 #include "editing/markcore.h"
 #include "editing/mindmeldcore.h"
 #include "editing/textmarks.h"
@@ -17,6 +19,15 @@
 #include <QTextLayout>
 
 namespace {
+// The characters from `from` to `to`.
+QString run(char32_t from, char32_t to)
+{
+    QString t;
+    for (char32_t u = from; u <= to; ++u)
+        t.append(QChar(char16_t(u)));
+    return t;
+}
+
 // One find as "p+len" (found), "wrap" or "missing".
 QString step(const findcore::Find &r)
 {
@@ -420,6 +431,72 @@ private slots:
         QCOMPARE(ranges.size(), 2);
         QCOMPARE(ranges.last().start, 4);
         QCOMPARE(ranges.last().format.foreground().color(), QColor(255, 0, 255));
+    }
+
+    // A text holding the four characters Qt's document takes for breaks of
+    // its own goes in with four stand-ins it lacks, one character for one:
+    // the document keeps them as characters (one block a line) and they
+    // read back as the text, also beside the first stand-ins and beside
+    // every noncharacter and private use character. A text without the
+    // four goes in as it is, not copied.
+    void keptCharsRoundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("around");
+        const QString four = QStringLiteral("a\u2028b\u2029c\ufdd0d\ufdd1e");
+        QTest::newRow("none of them") << QString::fromUtf8("A line.\n\nAnother\u00a0one.") << QString();
+        QTest::newRow("none, beside stand-ins") << "A line." + run(0xFDD2, 0xFDD9) << QString();
+        QTest::newRow("each once") << four << QString();
+        QTest::newRow("between line ends") << "\n\u2028\n\n\ufdd0\ufdd1\n" << QString();
+        QTest::newRow("beside the first stand-ins") << four + run(0xFDD2, 0xFDD9) << QString();
+        QTest::newRow("beside every noncharacter and private use character")
+            << run(0xFDD2, 0xFDEF) + four + run(0xE000, 0xF8FF) << QString();
+        QTest::newRow("the document holds the first stand-ins") << four << run(0xFDD2, 0xFDD7);
+    }
+    void keptCharsRoundTrip()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, around);
+        const QString standIns = keptchars::standInsFor(text, around);
+        const QString held = keptchars::toDocument(text, standIns);
+        if (!keptchars::holdsKept(text)) {
+            QVERIFY(standIns.isEmpty());
+            QVERIFY(held.isSharedWith(text));
+            QVERIFY(keptchars::fromDocument(held, standIns).isSharedWith(text));
+            return;
+        }
+        QCOMPARE(standIns.size(), 4);
+        for (qsizetype k = 0; k < 4; ++k) {
+            const QChar s = standIns[k];
+            QVERIFY2(!text.contains(s) && !around.contains(s), qPrintable(QString::number(s.unicode(), 16)));
+            QVERIFY(!keptchars::holdsKept(QString(s)));
+            QCOMPARE(standIns.count(s), 1);
+        }
+        QVERIFY(!keptchars::holdsKept(held));
+        QVERIFY(!keptchars::clashes(text, standIns));
+        QVERIFY(keptchars::clashes(text + standIns[2], standIns));
+        QCOMPARE(held.size(), text.size());
+        QCOMPARE(keptchars::fromDocument(held, standIns), text);
+
+        QTextDocument doc;
+        QTextCursor(&doc).insertText(held);
+        QCOMPARE(doc.blockCount(), text.count(u'\n') + 1);
+        QCOMPARE(doc.toRawText().replace(QChar::ParagraphSeparator, u'\n'), held);
+    }
+
+    // A text that holds every character a stand-in could be has none: its
+    // four go in as they are.
+    void keptCharsWithoutRoom()
+    {
+        QString all = run(0x100, 0xD7FF) + run(0xE000, 0xFFFD);
+        QVERIFY(keptchars::holdsKept(all));
+        QVERIFY(keptchars::standInsFor(all).isEmpty());
+        QCOMPARE(keptchars::toDocument(all, {}), all);
+        all.remove(QChar(0x4E00));
+        QVERIFY(keptchars::standInsFor(all).isEmpty());
+        for (char16_t u : {0x4E02, 0x4E05, 0x4E09})
+            all.remove(QChar(u));
+        QCOMPARE(keptchars::standInsFor(all), QString::fromUtf16(u"\u4E00\u4E02\u4E05\u4E09"));
     }
 
     void charWatch()

@@ -11,23 +11,6 @@ const QString six(6, '\n');
 const QString &kBook = testbooks::kOneChapter;
 }  // namespace
 
-namespace {
-// The window on the prepared book, active, past the start-up enabling
-// pass, unlocked for typing with the focus in the editor; null when it
-// never gets there.
-std::unique_ptr<Window1> editing()
-{
-    auto w = bookfixture::open();
-    w->show();
-    w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w.get(), testenv::kProgramBound) || !bookfixture::settled(*w)
-        || !w->_EditEditText_Action()
-        || !testenv::waitFor([&] { return w->TextArea1->hasFocus(); }, testenv::kStateBound, "the editor's focus"))
-        return nullptr;
-    return w;
-}
-}  // namespace
-
 class TstEditor : public QObject {
     Q_OBJECT
 private slots:
@@ -89,7 +72,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(QString, marked);
         bookfixture::prepare(" Book\n\nAuthor" + six + "Chapter 1\n\nThe quick brown fox.\n");
-        auto w = editing();
+        auto w = bookfixture::openForTyping();
         QVERIFY(w);
 
         // The caret inside "brown", then one word to the left.
@@ -123,7 +106,7 @@ private slots:
     {
         QFETCH(QString, after);
         bookfixture::prepare(" Book\n\nAuthor" + six + "Chapter 1\n\nThe quick brown fox.\n\nThe last line.\n");
-        auto w = editing();
+        auto w = bookfixture::openForTyping();
         QVERIFY(w);
 
         // The loaded body text: the format a typed paragraph must have.

@@ -138,6 +138,13 @@ private slots:
         const QString in = QStringLiteral("a\r\nb\rc\nd") + QChar(0x2029) + "e" + QChar(0x2028) + "f";
         QCOMPARE(textops::normalizeLineEnds(in, "\n"), QStringLiteral("a\nb\nc\nd\ne\nf"));
         QCOMPARE(textops::normalizeLineEnds("x\ny", "\r\n"), QStringLiteral("x\r\ny"));
+        // A file's line ends only: the two separators stay.
+        QCOMPARE(textops::normalizeFileLineEnds(in, "\n"),
+                 QStringLiteral("a\nb\nc\nd") + QChar(0x2029) + "e" + QChar(0x2028) + "f");
+        QCOMPARE(textops::normalizeFileLineEnds(in, "\r\n"),
+                 QStringLiteral("a\r\nb\r\nc\r\nd") + QChar(0x2029) + "e" + QChar(0x2028) + "f");
+        const QString plain = QString(QChar(0x2028)) + "x\ny";
+        QVERIFY(textops::normalizeFileLineEnds(plain, "\n").isSharedWith(plain));
     }
 
     void fields()

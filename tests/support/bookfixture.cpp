@@ -55,6 +55,17 @@ std::unique_ptr<Window1> openShown(const QString &book)
     return w;
 }
 
+std::unique_ptr<Window1> openForTyping()
+{
+    auto w = open();
+    w->show();
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w.get(), testenv::kProgramBound) || !settled(*w) || !w->_EditEditText_Action()
+        || !testenv::waitFor([&] { return w->TextArea1->hasFocus(); }, testenv::kStateBound, "the editor's focus"))
+        return nullptr;
+    return w;
+}
+
 bool settled(Window1 &w)
 {
     return QTest::qWaitForWindowExposed(&w, testenv::kProgramBound)

@@ -23,6 +23,10 @@ std::unique_ptr<Window1> open();
 // prepare(book) and open(), the window shown, its conversion timer off
 // and the notices cleared: a quiet window for tests of one command.
 std::unique_ptr<Window1> openShown(const QString &book);
+// open(), then the window shown and active, past the start-up enabling
+// pass, unlocked for typing with the focus in the editor; null when it
+// never gets there.
+std::unique_ptr<Window1> openForTyping();
 // Waits until the shown window is exposed and the start-up enabling pass
 // (its two timers) is over, so that a test acting on focus or enabled
 // states meets the strips as the author does.

@@ -3,6 +3,7 @@
 // behaviour that other code relies on.
 
 #include "bookfixture.h"
+#include "editing/textreset.h"
 #include "convert/bookpageview.h"
 #include "kits/pagetemplate.h"
 #include "kits/windowthread.h"
@@ -699,6 +700,64 @@ private slots:
         area.insertPlainText(QString());  // nothing changes; the area reads anew
         area.knowText(typed);
         QCOMPARE(area.text(), read);
+    }
+
+    // Text put in through the area keeps the characters Qt's document
+    // takes for breaks of its own (the document shows one line a paragraph
+    // and reads them back), through an edit, its undo, a swap of documents
+    // and a text told; a line break typed (Shift+Enter) reads as the line
+    // end. A text put in among the document's takes the document's
+    // stand-ins (made then when it had none) and is refused when it holds
+    // one of them itself.
+    void keptCharactersReadBack()
+    {
+        const QString text = QStringLiteral("Title\u2028sub\n\nBefore\ufdd0after.\u2029x\ufdd1y\n");
+        TextArea area;
+        area.setText(text);
+        QCOMPARE(area.text(), text);
+        QCOMPARE(area.document()->blockCount(), 4);
+
+        QTextCursor c(area.document());
+        c.setPosition(int(text.indexOf("after")));
+        area.setTextCursor(c);
+        QTest::keyClick(&area, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(&area, "typed");
+        QCOMPARE(area.text(), QString(text).insert(text.indexOf("after"), "\ntyped"));
+        area.undo();
+        area.undo();
+        QCOMPARE(area.text(), text);
+
+        // Another document shown meanwhile, with its own text.
+        const QString other = QStringLiteral("\ufdd2\u2028\ufdd3");
+        std::unique_ptr<QTextDocument> held = area.swapDocument(area.newDocument());
+        editing::textReset(&area, other);
+        QCOMPARE(area.text(), other);
+        held = area.swapDocument(std::move(held));
+        QCOMPARE(area.text(), text);
+
+        // Among the text: with the document's stand-ins; refused when it
+        // holds one of them; made for a document that has none.
+        const std::optional<QString> in = area.textToInsert(QStringLiteral("\u2029!"));
+        QVERIFY(in);
+        QTextCursor(area.document()).insertText(*in);
+        QCOMPARE(area.text(), "\u2029!" + text);
+        const QString standIn = area.document()->toRawText().mid(2 + text.indexOf(QChar(0x2028)), 1);
+        QVERIFY(standIn != QChar(0x2028));
+        QVERIFY(!area.textToInsert("x" + standIn));
+        area.swapDocument(area.newDocument());
+        area.setText(QStringLiteral("plain\n"));
+        const std::optional<QString> first = area.textToInsert(QStringLiteral("\ufdd1"));
+        QVERIFY(first);
+        QTextCursor(area.document()).insertText(*first);
+        QCOMPARE(area.text(), QStringLiteral("\ufdd1plain\n"));
+
+        // A text told reads as the document would.
+        area.swapDocument(std::move(held));
+        const QString read = area.text();
+        QCOMPARE(read, other);
+        area.insertPlainText(QString());
+        area.knowText(read);
+        QCOMPARE(area.text(), other);
     }
 
     // A text taller than Qt's rich-text layout can count (2^25 pixels in
