@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <mutex>
+
 #include <hunspell/hunspell.hxx>
 
 namespace {
@@ -24,7 +26,24 @@ QByteArray codecName(const std::string &hunspellName)
     return n.isEmpty() ? QByteArray("ISO8859-1") : n;
 }
 
+// Hunspell keeps the case tables of its UTF-8 dictionaries in one table
+// for the process, made by the first dictionary opened and freed by the
+// last one closed, counted without a lock: dictionaries opened or closed
+// on two threads at once (the checker's and the guesser's) can free it
+// under an open one. They are opened and closed one at a time.
+std::mutex &openingLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 }  // namespace
+
+void SpellDictionary::HunspellClose::operator()(Hunspell *h) const
+{
+    const std::lock_guard<std::mutex> opening(openingLock());
+    delete h;
+}
 
 SpellDictionary::SpellDictionary(const QString &folder, const QString &language)
     : m_language(language)
@@ -33,7 +52,11 @@ SpellDictionary::SpellDictionary(const QString &folder, const QString &language)
 {
     if (!readable(m_aff) || !readable(m_dic))
         return;
-    auto h = std::make_unique<Hunspell>(QFile::encodeName(m_aff).constData(), QFile::encodeName(m_dic).constData());
+    std::unique_ptr<Hunspell, HunspellClose> h;
+    {
+        const std::lock_guard<std::mutex> opening(openingLock());
+        h.reset(new Hunspell(QFile::encodeName(m_aff).constData(), QFile::encodeName(m_dic).constData()));
+    }
     const QByteArray codec = codecName(h->get_dict_encoding());
     m_encoder = QStringEncoder(codec.constData());
     m_decoder = QStringDecoder(codec.constData());

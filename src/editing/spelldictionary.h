@@ -49,7 +49,10 @@ private:
     std::optional<std::string> encoded(QStringView word);
 
     QString m_language, m_aff, m_dic;
-    std::unique_ptr<Hunspell> m_hunspell;
+    struct HunspellClose {
+        void operator()(Hunspell *h) const;
+    };
+    std::unique_ptr<Hunspell, HunspellClose> m_hunspell;
     QStringEncoder m_encoder;
     QStringDecoder m_decoder;
 };

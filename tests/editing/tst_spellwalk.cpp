@@ -7,6 +7,9 @@
 #include <QStringConverter>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 // Every word of text from `from` on, as "position:word".
 QStringList walk(const QString &text, qsizetype from = 0)
@@ -103,6 +106,31 @@ private slots:
             QVERIFY2(d.check(QString::fromUtf8(good)), good);
         QVERIFY(d.suggestions(u"Thiss").contains(QStringLiteral("This")));
         QVERIFY(d.suggestions(u"tset").contains(QStringLiteral("test")));
+    }
+
+    // Dictionaries opened, used and closed on two threads at once (the
+    // checker's on the window's thread, the guesser's on its worker): the
+    // case tables Hunspell shares between its dictionaries stay while any
+    // dictionary is open, and each judges words right to its end. A small
+    // UTF-8 dictionary opens quickly, so the two threads open and close
+    // thousands.
+    void dictionariesOnTwoThreads()
+    {
+        QTemporaryDir dir;
+        testenv::writeFile(dir.filePath("xx_XX.aff"), "SET UTF-8\n");
+        testenv::writeFile(dir.filePath("xx_XX.dic"), "2\nété\nnaïve\n");
+        std::atomic<int> wrong{0};
+        const auto rounds = [&wrong, folder = dir.path()] {
+            for (int i = 0; i < 4000; ++i) {
+                SpellDictionary d(folder, QStringLiteral("xx_XX"));
+                if (!d.check(u"ÉTÉ") || !d.check(u"Naïve") || d.check(u"tset"))
+                    ++wrong;
+            }
+        };
+        std::thread other(rounds);
+        rounds();
+        other.join();
+        QCOMPARE(wrong.load(), 0);
     }
 
     // A dictionary in ISO-8859-1: words go in and guesses come back in its
