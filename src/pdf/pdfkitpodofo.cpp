@@ -292,33 +292,9 @@ QStringList characters(QStringView chars)
     return out;
 }
 
-// Whether a reader that reverses right-to-left text takes the character
-// for one of it: a letter or a mark of the Hebrew, Arabic and other
-// right-to-left blocks.
-bool readerReverses(char32_t c)
-{
-    if (QChar::category(c) == QChar::Number_DecimalDigit)
-        return false;  // read left to right: the reader keeps them as they stand
-    switch (QChar::direction(c)) {
-    case QChar::DirR:
-    case QChar::DirAL:
-    case QChar::DirAN:
-        return true;
-    default:
-        return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFE)
-               || (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
-    }
-}
-
-// The text turned around character by character (a surrogate pair stays).
-QString turned(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QString &c : characters(text))
-        out.prepend(c);
-    return out;
-}
+// A glyph drawn wider than its own advance by at least this (1/1000 of
+// the size) is given that room in the reader's eyes too.
+constexpr int kWidened = 50;
 
 // A glyph id as two bytes of a literal string.
 void appendGlyph(QByteArray &out, quint32 id)
@@ -727,159 +703,138 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
         fonts.resize(chain.programs().size(), nullptr);  // the chain grows with what it finds
     d->setFill(colour);
 
-    // Where each glyph stands (its origin, from x) as the layout set it,
-    // left to right.
-    std::vector<double> at(static_cast<size_t>(count));
-    double pen = 0;
+    // Where each glyph's pen stands and where the glyph stands (its
+    // origin), from x, as the layout set them, left to right.
+    std::vector<double> pen(static_cast<size_t>(count) + 1), at(static_cast<size_t>(count));
     for (qsizetype k = 0; k < count; ++k) {
-        at[size_t(k)] = pen + glyphs[k].dx * size;
-        pen += glyphs[k].advance * size + (glyphs[k].blank ? wordSpacing : 0);
+        at[size_t(k)] = pen[size_t(k)] + glyphs[k].dx * size;
+        pen[size_t(k) + 1] = pen[size_t(k)] + glyphs[k].advance * size + (glyphs[k].blank ? wordSpacing : 0);
     }
+    auto embedded = [&](const ftext::Glyph &g) -> Impl::Embedded & {
+        Impl::Embedded *&e = fonts[size_t(g.font)];
+        if (!e)
+            e = &d->embed(chain.programs().at(size_t(g.font)));
+        if (g.id > quint32(e->program->glyphCount()))
+            throwPdfKitFailure(PdfKitWriter::errFont, QStringLiteral("no glyph %1 in %2").arg(g.id).arg(e->program->path()));
+        return *e;
+    };
 
-    // The glyphs are drawn in reading order (a right-to-left run from its
-    // right end), each at its place: a reader that keeps the page's order
-    // gives the text as written. What each glyph shows: a cluster of one
-    // glyph its characters. A cluster of several left to right (a letter
-    // with its marks, a syllable with a vowel before its consonant, a split
-    // vowel): its characters spread over the glyphs that take room on the
-    // line, in the order they stand (a split vowel in its canonical parts,
-    // where that gives each such glyph one), the last taking what is left;
-    // its marks, and room-taking glyphs beyond the characters, are drawn as
-    // outlines, which no reader takes for text (readers take a mark's place
-    // inside its letter for a gap before the next one). Right to left, and
-    // where a character lies outside the Basic Multilingual Plane (mutool
-    // gives those one to a glyph only), the characters go one to a glyph in
-    // drawing order, the last taking what is left and glyphs beyond them
-    // drawn as outlines.
+    // The glyphs are drawn left to right, as they stand on the line: the
+    // readers that order text by its place or turn right-to-left letters
+    // around themselves (poppler, pdfium) give it in reading order. Each
+    // piece of text is a glyph that takes room on the line and carries
+    // some of its cluster's characters; the room is the reader's box of
+    // them, from the glyph's origin to the next such glyph (or the
+    // cluster's end). Marks, and glyphs beyond the characters, are drawn
+    // as outlines, which no reader takes for text (readers take a mark's
+    // place inside its letter for a gap before the next one).
+    //   Left to right, a cluster's characters go to its glyphs that take
+    // room, in the order they stand (a split vowel in its canonical parts,
+    // where that gives each such glyph one), the last taking what is left.
+    //   Right to left, every character of a cluster is a piece of its own,
+    // and the pieces stand in the cluster's room in the order a reader
+    // turns around: its last character leftmost. The cluster's glyphs that
+    // take room carry them from the left; characters left over (a mark, a
+    // ligature's second letter) are carried by invisible glyphs sharing
+    // the room of the last one. So a reader turns "نُ" into ن, then its
+    // damma, never the damma first, and keeps a harakah before punctuation
+    // on its word.
     struct Drawn {
         qsizetype glyph;
         QStringView shows;  // empty: drawn as an outline
-        int width;          // in 1/1000 of the size where not its own, else -1
-        bool reversed;      // a reader that reverses right-to-left text turns it
-        int cluster;        // from 0, in drawing order
+        double at;          // its origin, from x
+        int width;          // its room in 1/1000 of the size where not its own advance, else -1
+        bool hidden;        // drawn without ink: it only carries text
     };
     std::vector<Drawn> drawn;
     drawn.reserve(size_t(count));
     std::vector<QString> made;  // texts made here for glyphs to show (a move keeps a text where it is)
+    made.reserve(size_t(count));
     auto keep = [&](QString t) -> QStringView {
         made.push_back(std::move(t));
         return made.back();
     };
-    int clusters = 0;
-    bool anyReversed = false;
+    // A glyph's room in the reader's eyes (-1: its own advance): exactly
+    // the room given, or only where the layout widened it beyond its own
+    // advance (a picture's ink kept inside it).
+    auto roomOf = [&](const Impl::Embedded &e, quint32 id, double room, bool exactly) {
+        const int own = int(std::lround(e.program->advance(id) * 1000));
+        const int wide = std::max(0, int(std::lround(room / size * 1000)));
+        return std::abs(wide - own) <= 1 || (!exactly && wide <= own + kWidened) ? -1 : wide;
+    };
     const bool dingbatFont = d->dingbats.contains(font);
     auto bmp = [](QStringView t) { return std::none_of(t.begin(), t.end(), [](QChar c) { return c.isSurrogate(); }); };
     std::vector<qsizetype> carriers;
     for (qsizetype i = 0; i < count;) {
-        const qsizetype first = rtl ? count - 1 - i : i;
         qsizetype n = 1;
-        while (i + n < count && glyphs[rtl ? count - 1 - (i + n) : i + n].cluster == glyphs[first].cluster)
+        while (i + n < count && glyphs[i + n].cluster == glyphs[i].cluster)
             ++n;
-        const ftext::Glyph &g = glyphs[first];
+        const ftext::Glyph &g = glyphs[i];
         const QStringView chars = QStringView(text).mid(g.cluster, g.clusterLength);
-        bool reversed = false;
-        for (qsizetype k = 0; k < chars.size() && !reversed; ++k) {
-            char32_t c = chars.at(k).unicode();
-            if (c < 0x0590)
-                continue;
-            if (chars.at(k).isHighSurrogate() && k + 1 < chars.size())
-                c = QChar::surrogateToUcs4(chars.at(k), chars.at(k + 1));
-            reversed = readerReverses(c);
-        }
-        anyReversed = anyReversed || reversed;
-        if (n == 1) {
+        const double end = pen[size_t(i + n)];
+        QStringList parts = characters(chars);
+        if (n == 1 && (!rtl || parts.size() <= 1)) {
             // A glyph that takes no room on the line (a joiner, a zero-width
             // space shown as a blank) takes none in a reader's eyes either.
             const QStringView shows = dingbatFont && g.font == 0 ? keep(symbolText(chars)) : chars;
-            drawn.push_back({first, shows, g.advance == 0 ? 0 : -1, reversed, clusters++});
-            ++i;
+            const int width = g.advance == 0 ? 0 : (g.blank ? -1 : roomOf(embedded(g), g.id, end - at[size_t(i)], false));
+            drawn.push_back({i, shows, at[size_t(i)], width, false});
+            i += n;
             continue;
         }
-        QStringList parts = characters(chars);
-        // The glyphs that carry the characters, in drawing order.
+        // The glyphs that carry the characters, left to right.
         carriers.clear();
-        if (!rtl && bmp(chars)) {
-            for (qsizetype k = 0; k < n; ++k)
-                if (glyphs[i + k].advance > 0)
-                    carriers.push_back(k);
+        for (qsizetype k = i; k < i + n; ++k)
+            if (glyphs[k].advance > 0)
+                carriers.push_back(k);
+        if (!rtl) {
             if (carriers.empty())
-                carriers.push_back(0);
-            if (qsizetype(carriers.size()) > parts.size()) {
+                carriers.push_back(i);
+            if (bmp(chars) && qsizetype(carriers.size()) > parts.size()) {
                 const QStringList canonical = characters(chars.toString().normalized(QString::NormalizationForm_D));
                 if (canonical.size() > parts.size())
                     parts = canonical;
             }
-        } else {
-            for (qsizetype k = 0; k < n; ++k)
-                carriers.push_back(k);
-        }
-        for (qsizetype k = 0, c = 0; k < n; ++k) {
-            const qsizetype at = rtl ? count - 1 - (i + k) : i + k;
-            QStringView shows;
-            int width = -1;
-            if (c < qsizetype(carriers.size()) && carriers[size_t(c)] == k) {
-                if (c < parts.size())
-                    shows = keep(c + 1 < qsizetype(carriers.size()) ? parts.at(c) : QStringList(parts.mid(c)).join(QString()));
-                ++c;
-                if (glyphs[at].advance == 0)
-                    width = 0;
+            if (!bmp(chars)) {
+                // mutool gives a character outside the Basic Multilingual
+                // Plane one to a glyph only: one to each glyph, in order.
+                carriers.clear();
+                for (qsizetype k = i; k < i + n; ++k)
+                    carriers.push_back(k);
             }
-            drawn.push_back({at, shows, width, reversed, clusters});
         }
-        ++clusters;
+        const qsizetype pieces = rtl ? parts.size() : std::min<qsizetype>(qsizetype(carriers.size()), parts.size());
+        std::vector<Drawn> units;
+        for (qsizetype c = 0; c < qsizetype(carriers.size()) && c < pieces; ++c)
+            units.push_back({carriers[size_t(c)], {}, at[size_t(carriers[size_t(c)])], -1, false});
+        if (qsizetype(units.size()) < pieces) {
+            // Characters left over share the last carrier's room.
+            const bool none = units.empty();
+            const double from = none ? pen[size_t(i)] : units.back().at;
+            const qsizetype share = pieces - qsizetype(units.size()) + (none ? 0 : 1);
+            const qsizetype glyph = none ? i : units.back().glyph;
+            for (qsizetype h = none ? 0 : 1; h < share; ++h)
+                units.push_back({glyph, {}, from + (end - from) * double(h) / double(share), -1, true});
+        }
+        for (size_t u = 0; u < units.size(); ++u) {
+            Drawn &unit = units[u];
+            const qsizetype c = qsizetype(u);
+            if (rtl)
+                unit.shows = keep(parts.at(pieces - 1 - c));
+            else
+                unit.shows = keep(c + 1 < pieces ? parts.at(c) : QStringList(parts.mid(c)).join(QString()));
+            const double next = u + 1 < units.size() ? units[u + 1].at : end;
+            const ftext::Glyph &carrier = glyphs[unit.glyph];
+            if (unit.hidden)
+                unit.width = std::max(0, int(std::lround((next - unit.at) / size * 1000)));
+            else
+                unit.width = carrier.advance == 0 && !rtl ? 0 : roomOf(embedded(carrier), carrier.id, next - unit.at, rtl);
+            drawn.push_back(unit);
+        }
+        for (qsizetype k = i; k < i + n; ++k)
+            if (std::none_of(units.begin(), units.end(), [k](const Drawn &u) { return u.glyph == k && !u.hidden; }))
+                drawn.push_back({k, {}, at[size_t(k)], -1, false});
         i += n;
-    }
-
-    // For readers that read /ActualText and reverse right-to-left letters
-    // (poppler): every stretch of right-to-left clusters in a span whose
-    // text is its characters turned around, so that their reversal gives
-    // them back as written. A stretch holds the blanks between such words
-    // and the punctuation inside one (gershayim), never a blank and a mark
-    // of punctuation together (the reader keeps those where they stand).
-    std::vector<int> spanOf(drawn.size(), -1);
-    std::vector<QString> spanText;
-    if (anyReversed) {
-        std::vector<char> reversedCluster(static_cast<size_t>(clusters), 0), blankCluster(static_cast<size_t>(clusters), 0);
-        std::vector<size_t> clusterStart(static_cast<size_t>(clusters) + 1, drawn.size());
-        for (size_t k = drawn.size(); k-- > 0;) {
-            const Drawn &dr = drawn[k];
-            reversedCluster[size_t(dr.cluster)] = dr.reversed;
-            blankCluster[size_t(dr.cluster)] = glyphs[dr.glyph].blank;
-            clusterStart[size_t(dr.cluster)] = k;
-        }
-        for (int c = 0; c < clusters;) {
-            if (!reversedCluster[size_t(c)]) {
-                ++c;
-                continue;
-            }
-            int end = c + 1;  // past the stretch's last right-to-left cluster
-            while (end < clusters) {
-                // The clusters up to the next right-to-left one: blanks only,
-                // or no blank at all.
-                int k = end;
-                bool blanks = false, others = false;
-                while (k < clusters && !reversedCluster[size_t(k)]) {
-                    (blankCluster[size_t(k)] ? blanks : others) = true;
-                    ++k;
-                }
-                if (k == clusters || (blanks && others))
-                    break;
-                end = k + 1;
-            }
-            QString chars;
-            for (size_t k = clusterStart[size_t(c)]; k < clusterStart[size_t(end)]; ++k) {
-                chars += drawn[k].shows;
-                spanOf[k] = int(spanText.size());
-            }
-            // Turned, a stretch that ends with a mark would begin with it,
-            // where the reader leaves it: a right-to-left mark (which prints
-            // nothing) opens the span instead.
-            QString shown = turned(chars);
-            if (!shown.isEmpty() && shown.at(0).isMark())
-                shown.prepend(QChar(0x200F));
-            spanText.push_back(shown);
-            c = end;
-        }
     }
 
     // One text object; the pen moves to each glyph's place; outlines after.
@@ -892,8 +847,8 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
     bool open = false;  // a TJ array with a string in it
     bool inString = false;
     bool placed = false;  // the text matrix is set
+    bool invisible = false;
     double cursor = 0;    // where the text position stands, from x
-    int span = -1;        // the ActualText span open
     auto closeString = [&] {
         if (inString)
             out += ')';
@@ -916,50 +871,41 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
     };
     for (const Drawn &dr : drawn) {
         const ftext::Glyph &g = glyphs[dr.glyph];
-        Impl::Embedded *&e = fonts[size_t(g.font)];
-        if (!e)
-            e = &d->embed(chain.programs().at(size_t(g.font)));
-        if (g.id > quint32(e->program->glyphCount()))
-            throwPdfKitFailure(PdfKitWriter::errFont, QStringLiteral("no glyph %1 in %2").arg(g.id).arg(e->program->path()));
+        Impl::Embedded &e = embedded(g);
         if (dr.shows.isEmpty()) {
-            outlines += e->program->outline(g.id, size, x + at[size_t(dr.glyph)], d->openHeight - baseline + g.dy * size);
+            outlines += e.program->outline(g.id, size, x + dr.at, d->openHeight - baseline + g.dy * size);
             continue;
         }
-        const int wantSpan = spanOf[size_t(&dr - drawn.data())];
-        if (wantSpan != span) {
+        // A piece without ink is its glyph drawn invisibly (pdfium drops the
+        // text of a glyph without ink, such as a blank's).
+        if (dr.hidden != invisible) {
             flush();
-            if (span >= 0)
-                out += "EMC\n";
-            if (wantSpan >= 0) {
-                out += "/Span <</ActualText <FEFF";
-                out += utf16Hex(spanText[size_t(wantSpan)]);
-                out += ">>> BDC\n";
-            }
-            span = wantSpan;
+            invisible = dr.hidden;
+            out += invisible ? "3 Tr\n" : "0 Tr\n";
         }
-        const int layer = d->layerFor(*e, g.id, dr.shows, dr.width);
-        if (e != current || layer != currentLayer) {
+        const quint32 id = g.id;
+        const int layer = d->layerFor(e, id, dr.shows, dr.width);
+        if (&e != current || layer != currentLayer) {
             flush();
             out += '/';
-            out += d->useLayer(e->layers[size_t(layer)]);
+            out += d->useLayer(e.layers[size_t(layer)]);
             out += ' ';
             appendNumber(out, size);
             out += " Tf\n";
-            current = e;
+            current = &e;
             currentLayer = layer;
         }
-        const double where = at[size_t(dr.glyph)];
         if (!placed) {
             out += "1 0 0 1 ";
-            appendNumber(out, x + where);
+            appendNumber(out, x + dr.at);
             out += ' ';
             appendNumber(out, d->openHeight - baseline);
             out += " Tm\n";
             placed = true;
-            cursor = where;
+            cursor = dr.at;
         }
-        if (std::fabs(where - cursor) >= 0.0005)
-            number(-(where - cursor) / size * 1000);
+        if (std::fabs(dr.at - cursor) >= 0.0005)
+            number(-(dr.at - cursor) / size * 1000);
         if (g.dy != 0) {
             flush();
             appendNumber(out, g.dy * size);
@@ -971,16 +917,16 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
         if (!inString)
             out += '(';
         inString = true;
-        appendGlyph(out, g.id);
-        cursor = where + (dr.width >= 0 ? dr.width / 1000.0 : e->program->advance(g.id)) * size;
+        appendGlyph(out, id);
+        cursor = dr.at + (dr.width >= 0 ? dr.width / 1000.0 : e.program->advance(id)) * size;
         if (g.dy != 0) {
             flush();
             out += "0 Ts\n";
         }
     }
     flush();
-    if (span >= 0)
-        out += "EMC\n";
+    if (invisible)
+        out += "0 Tr\n";
     out += "ET\n";
     out += outlines;
     d->painter->GetCanvas()->Append(out.constData(), size_t(out.size()));

@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPdfDocument>
+#include <QPdfSelection>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBoundaryFinder>
@@ -223,6 +225,79 @@ bool wordsAsWritten(const QString &line, const QString &extracted)
 bool noStrayCharacters(const QString &extracted)
 {
     return !extracted.contains(QChar(0x2060)) && !extracted.contains(QChar(0xFFFD));
+}
+
+// Whether a word holds a letter of a right-to-left script (its digits read
+// left to right).
+bool rightToLeft(const QString &word)
+{
+    const QList<uint> chars = word.toUcs4();
+    return std::any_of(chars.begin(), chars.end(),
+                       [](uint c) { return QChar::direction(c) == QChar::DirR || QChar::direction(c) == QChar::DirAL; });
+}
+
+// The words as a line sets them left to right: every stretch of
+// right-to-left words the other way round (the order in which a reader
+// that keeps the page's order, pdftotext -raw, gives them).
+QStringList asSet(const QStringList &words)
+{
+    QStringList out = words;
+    for (qsizetype a = 0; a < out.size();) {
+        qsizetype b = a;
+        while (b < out.size() && rightToLeft(out.at(b)))
+            ++b;
+        std::reverse(out.begin() + a, out.begin() + b);
+        a = std::max(a + 1, b);
+    }
+    return out;
+}
+
+// A word without the punctuation at its ends and, where it is a
+// right-to-left word, without the marks at its end.
+QString core(const QString &word)
+{
+    static const QRegularExpression ends(QStringLiteral("^[\\p{P}\\p{S}]+|[\\p{P}\\p{S}]+$"));
+    static const QRegularExpression finalMarks(QStringLiteral("\\p{M}+$"));
+    QString w = QString(word).remove(ends);
+    if (rightToLeft(w))
+        w.remove(finalMarks);
+    return w.normalized(QString::NormalizationForm_C);
+}
+
+// Whether every right-to-left word of the line comes back from mutool as it
+// is drawn, its characters from the left (the last typed first), and every
+// other word as written.
+bool drawnFromTheLeft(const QString &line, const QString &extracted)
+{
+    const QString text = QString(extracted).remove(QRegularExpression(QStringLiteral("\\p{Cf}")));
+    QString turned;  // each line of the text turned around, character by character
+    for (const QString &l : text.split(u'\n')) {
+        QString t = l;
+        std::reverse(t.begin(), t.end());
+        for (qsizetype i = 0; i + 1 < t.size(); ++i)  // a surrogate pair stays as it is
+            if (t.at(i).isLowSurrogate() && t.at(i + 1).isHighSurrogate())
+                std::swap(t[i], t[i + 1]);
+        turned += t + u'\n';
+    }
+    for (const QString &word : QString(line).remove(QRegularExpression(QStringLiteral("\\p{Cf}"))).split(u' ', Qt::SkipEmptyParts)) {
+        const QString w = core(word);
+        if (!w.isEmpty() && !(rightToLeft(w) ? turned : text).normalized(QString::NormalizationForm_C).contains(w))
+            return false;
+    }
+    return true;
+}
+
+// The text of every page as Qt's PDF module gives it (what the program's
+// own PDF view selects and copies); empty when it cannot load the file.
+QString qtText(const QString &pdf)
+{
+    QPdfDocument doc;
+    if (doc.load(pdf) != QPdfDocument::Error::None)
+        return {};
+    QString out;
+    for (int n = 0; n < doc.pageCount(); ++n)
+        out += doc.getAllText(n).text() + u'\n';
+    return out;
 }
 
 // The text of pages 1 to last as pdftotext -raw (content order), pdftotext
@@ -470,8 +545,18 @@ private slots:
         for (const char *face : {"DejaVuSerif", "DejaVuSans", "WenQuanYiMicroHei", "LiberationSans-Bold", "Symbola",
                                  "NotoSansDevanagari-Regular"})
             QVERIFY2(names.contains(QLatin1String(face)), qPrintable(names.join(u' ')));
-        const QStringList faults = pdfwords::check(t.book, t.converted.rows, t.bodyPages).all();
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 10).join(u'\n')));
+        // The raw text in book order, the right-to-left words of a line as
+        // the line sets them (left to right).
+        pdfwords::Report report = pdfwords::check(t.book, t.converted.rows, t.bodyPages);
+        QSet<QString> tags;
+        for (const qxm::BlockRow &row : t.converted.rows)
+            tags << row[qxm::glbctag];
+        static const QRegularExpression furniture(QStringLiteral("^(p#\\d+|\\d+|c|<|>)$"));
+        report.orderFault = pdfwords::rawOrderFault(t.book.raw.section(u'\f', 0, t.bodyPages - 1), asSet(pdfwords::bookWords(t.converted.rows)),
+                                                    [&](const QString &token) {
+                                                        return token == u"::" || tags.contains(token) || furniture.match(token).hasMatch();
+                                                    });
+        QVERIFY2(report.all().isEmpty(), qPrintable(report.all().mid(0, 10).join(u'\n')));
     }
 
     void everyScriptCopiesBack_data()
@@ -562,18 +647,29 @@ private slots:
             QVERIFY2(noStrayCharacters(*text), qPrintable(*text));
         static const QRegularExpression rightToLeft(QStringLiteral("[\\x{0590}-\\x{08FF}]"));
         const QStringList every = lines + QStringList{heading};
+        const QString qt = qtText(t.pdf);
+        QVERIFY2(!qt.isEmpty() && noStrayCharacters(qt), qPrintable(qt));
         for (const QString &line : every) {
-            // mutool: the line as written, blanks included (it may begin a
-            // new line where a right-to-left line turns to Latin).
-            QVERIFY2(exactly(line, body.mupdf), qPrintable(line + QStringLiteral("\n--- mutool:\n") + body.mupdf));
-            // pdftotext -raw: the characters in the order typed, a
-            // left-to-right line exactly (where a line changes direction it
-            // begins a new one, and a drop capital stands apart).
-            QVERIFY2(inOrder(line, body.poppler), qPrintable(line + QStringLiteral("\n--- pdftotext -raw:\n") + body.poppler));
-            if (line.contains(rightToLeft))
-                QVERIFY2(wordsAsWritten(line, body.poppler), qPrintable(line + QStringLiteral("\n--- pdftotext -raw:\n") + body.poppler));
-            else if (&line != &every.first())
-                QVERIFY2(exactly(line, body.poppler), qPrintable(line + QStringLiteral("\n--- pdftotext -raw:\n") + body.poppler));
+            if (line.contains(rightToLeft)) {
+                // Right to left: Qt's PDF module and pdftotext -raw give
+                // every word as written (-raw without a word's last marks,
+                // which it puts before the word), mutool every right-to-left
+                // word as drawn, from the left.
+                QVERIFY2(wordsAsWritten(line, qt), qPrintable(line + QStringLiteral("\n--- Qt PDF:\n") + qt));
+                QVERIFY2(drawnFromTheLeft(line, body.mupdf), qPrintable(line + QStringLiteral("\n--- mutool:\n") + body.mupdf));
+                for (const QString &word : line.split(u' ', Qt::SkipEmptyParts))
+                    QVERIFY2(QString(body.poppler).remove(QRegularExpression(QStringLiteral("\\p{Cf}"))).normalized(QString::NormalizationForm_C).contains(core(word)),
+                             qPrintable(word + QStringLiteral("\n--- pdftotext -raw:\n") + body.poppler));
+            } else {
+                // mutool and Qt: the line as written, blanks included.
+                QVERIFY2(exactly(line, body.mupdf), qPrintable(line + QStringLiteral("\n--- mutool:\n") + body.mupdf));
+                QVERIFY2(exactly(line, qt), qPrintable(line + QStringLiteral("\n--- Qt PDF:\n") + qt));
+                // pdftotext -raw: the characters in the order typed, the
+                // line exactly (a drop capital stands apart).
+                QVERIFY2(inOrder(line, body.poppler), qPrintable(line + QStringLiteral("\n--- pdftotext -raw:\n") + body.poppler));
+                if (&line != &every.first())
+                    QVERIFY2(exactly(line, body.poppler), qPrintable(line + QStringLiteral("\n--- pdftotext -raw:\n") + body.poppler));
+            }
             // pdftotext's reading order: every word whole and as written (it
             // orders a line that changes direction by its own guess of the
             // line's direction, and gives a drop capital apart from its
@@ -609,8 +705,9 @@ private slots:
         // The contents line of the heading, in the contents' italic.
         static const QRegularExpression entryPage(QStringLiteral("\\d+\\.\\.\\."));
         const QString contents = all.poppler.section(u'\f', t.bodyPages).replace(entryPage, QStringLiteral(" "));
-        QVERIFY2(inOrder(heading, contents), qPrintable(contents));
-        QVERIFY2(inOrder(heading, all.mupdf.section(u'\f', t.bodyPages).replace(entryPage, QStringLiteral(" "))), qPrintable(all.mupdf));
+        QVERIFY2(heading.contains(rightToLeft) ? wordsAsWritten(heading, contents) : inOrder(heading, contents), qPrintable(contents));
+        const QString mupdfContents = all.mupdf.section(u'\f', t.bodyPages).replace(entryPage, QStringLiteral(" "));
+        QVERIFY2(heading.contains(rightToLeft) ? drawnFromTheLeft(heading, mupdfContents) : inOrder(heading, mupdfContents), qPrintable(all.mupdf));
         QString error;
         for (const pdfwords::Font &f : pdfwords::fonts(t.pdf, &error))
             QVERIFY2(f.embedded && f.subset && f.unicode, qPrintable(f.name));
@@ -621,22 +718,42 @@ private slots:
     {
         QTest::addColumn<QString>("first");    // the chapter's first paragraph
         QTest::addColumn<QString>("reads");    // how the paragraph copies back
-        QTest::addColumn<double>("widest");   // the drop capital's widest
-        QTest::newRow("fi ligature") << QString::fromUtf8("\uFB01ne words") << QStringLiteral("Fine words") << 40.0;
-        QTest::newRow("dz digraph") << QString::fromUtf8("\u01C6ungla here") << QString::fromUtf8("\u01C5ungla here") << 60.0;
-        QTest::newRow("sharp s") << QString::fromUtf8("\u00DFtra\u00DFe") << QString::fromUtf8("\u00DFtra\u00DFe") << 40.0;
+        QTest::addColumn<QString>("capital");  // the drop capital's text
+        QTest::addColumn<double>("widest");    // the drop capital's widest
+        QTest::newRow("fi ligature") << QString::fromUtf8("\uFB01ne words") << QStringLiteral("Fine words") << QStringLiteral("F") << 40.0;
+        QTest::newRow("dz digraph") << QString::fromUtf8("\u01C6ungla here") << QString::fromUtf8("\u01C5ungla here") << QString::fromUtf8("\u01C5")
+                                    << 60.0;
+        QTest::newRow("sharp s") << QString::fromUtf8("\u00DFtra\u00DFe") << QString::fromUtf8("\u00DFtra\u00DFe") << QString::fromUtf8("\u00DF")
+                                 << 40.0;
+        // Four pictures no font joins: at twice the body size, not the
+        // body's own (no wider than one picture at the drop's size would be
+        // the body's size).
         QTest::newRow("emoji family") << QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466 at home")
-                                      << QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466 at home") << 60.0;
-        QTest::newRow("keycap") << QString::fromUtf8("1\uFE0F\u20E3 first") << QString::fromUtf8("1\uFE0F\u20E3 first") << 60.0;
+                                      << QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466 at home")
+                                      << QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466") << 90.0;
+        QTest::newRow("keycap") << QString::fromUtf8("1\uFE0F\u20E3 first") << QString::fromUtf8("1\uFE0F\u20E3 first")
+                                << QString::fromUtf8("1\uFE0F\u20E3") << 60.0;
+        // Opening punctuation in the drop with its letter, a small kana with
+        // the kana before it.
+        QTest::newRow("opening quotation mark") << QString::fromUtf8("\u201Cwell,\u201D she said.") << QString::fromUtf8("\u201CWell,\u201D she said.")
+                                                << QString::fromUtf8("\u201CW") << 80.0;
+        QTest::newRow("inverted question mark") << QString::fromUtf8("\u00BFqu\u00E9 pasa aqu\u00ED?") << QString::fromUtf8("\u00BFQu\u00E9 pasa aqu\u00ED?")
+                                                << QString::fromUtf8("\u00BFQ") << 80.0;
+        QTest::newRow("small kana") << QString::fromUtf8("\u304D\u3087\u3046\u306F\u3044\u3044\u5929\u6C17\u3067\u3059\u3002")
+                                    << QString::fromUtf8("\u304D\u3087\u3046\u306F\u3044\u3044\u5929\u6C17\u3067\u3059\u3002")
+                                    << QString::fromUtf8("\u304D\u3087") << 95.0;
     }
     void dropCapitalsAreTheFirstClusterAsTyped()
     {
         // The first grapheme cluster as typed, whole, in title case where
-        // it has one: the paragraph copies back as typed (a ligature of
-        // letters as its letters), and an emoji sequence is no wider than
-        // one picture at the drop capital's size.
+        // it has one, with the punctuation that opens the paragraph before
+        // it and the small kana after it: the paragraph copies back as typed
+        // (a ligature of letters as its letters), the drop capital is one
+        // word of its own size, its paragraph goes on beside it on the first
+        // line, and an emoji sequence is no wider than the widest allowed.
         QFETCH(QString, first);
         QFETCH(QString, reads);
+        QFETCH(QString, capital);
         QFETCH(double, widest);
         const QString book = QStringLiteral("The Test Book\n\nby Some Author") + kChapter + QStringLiteral("Chapter One\n\n") + first
                              + QStringLiteral("\n\n") + paragraph(0, 10);
@@ -646,15 +763,23 @@ private slots:
         const Extracted body = extract(t.pdf, t.bodyPages);
         QVERIFY2(exactly(reads, body.mupdf), qPrintable(body.mupdf));
         QVERIFY2(inOrder(reads, body.poppler), qPrintable(body.poppler));
-        // The drop capital: the first word at the left edge of the text
-        // column below the chapter's heading.
+        QVERIFY2(inOrder(reads, qtText(t.pdf)), qPrintable(qtText(t.pdf)));
+        // The drop capital: the first word of the text column below the
+        // chapter's heading.
         const pdfwords::Page &page = t.book.pages[1];
-        const pdfwords::Word *capital = nullptr;
+        const pdfwords::Word *drop = nullptr;
         for (const pdfwords::Word &w : page.words)
-            if (qAbs(w.box.left() - 50) < 0.5 && w.box.top() > 110 && (!capital || w.box.top() < capital->box.top()))
-                capital = &w;
-        QVERIFY(capital);
-        QVERIFY2(capital->box.width() <= widest, qPrintable(QStringLiteral("%1 is %2 wide").arg(capital->text).arg(capital->box.width())));
+            if (w.box.left() < 60 && w.box.left() >= 49.5 && w.box.top() > 110 && (!drop || w.box.top() < drop->box.top()))
+                drop = &w;
+        QVERIFY(drop);
+        QCOMPARE(drop->text.normalized(QString::NormalizationForm_C), capital);
+        QVERIFY2(drop->box.width() <= widest, qPrintable(QStringLiteral("%1 is %2 wide").arg(drop->text).arg(drop->box.width())));
+        // The paragraph goes on right of it, on its line.
+        bool beside = false;
+        for (const pdfwords::Word &w : page.words)
+            beside = beside || (w.box.left() >= drop->box.right() - 0.5 && w.box.bottom() <= drop->box.bottom() + 0.5
+                                && w.box.bottom() >= drop->box.top() && w.box.height() < drop->box.height());
+        QVERIFY2(beside, qPrintable(QStringLiteral("nothing beside %1").arg(drop->text)));
     }
 
     void rightToLeftListItemsRunFromTheRight()
