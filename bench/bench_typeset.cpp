@@ -7,7 +7,9 @@
 // during each. Compare with
 // bench_pdfkit, which writes the same paragraphs through the kit alone.
 //
-//   bench_typeset [novel.txt] [runs]
+//   bench_typeset [novel.txt] [runs] [keep.pdf]
+//
+// With a third argument the PDF whose pages were read back is kept there.
 
 #include "benchhome.h"
 #include "benchstall.h"
@@ -165,6 +167,8 @@ int main(int argc, char **argv)
     std::printf("twice / once            %.2f (linear: 2.00)\n", double(two.medianMs) / std::max<qint64>(1, one.medianMs));
     std::printf("target                  < 1000 ms for the corpus book on 2 cores\n");
     const bool pagesOk = checkPages(once, dir.filePath("check.pdf"));
+    if (argc > 3)
+        QFile::copy(dir.filePath("check.pdf"), QString::fromLocal8Bit(argv[3]));
     std::printf("\n");
 
     // Bad settings: the book with one bad word in its second paragraph.

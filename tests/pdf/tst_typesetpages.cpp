@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QRegularExpression>
@@ -387,6 +388,57 @@ private slots:
         for (int n = 1; n <= doc.GetPageCount(); ++n)
             for (const Link &l : linksOf(doc, n))
                 QVERIFY2(l.border == u"[ 0 0 0 ]", qPrintable(QStringLiteral("page %1: %2").arg(n).arg(l.border)));
+    }
+
+    void contentsLinesKeepToTheirOwnFrames()
+    {
+        // Headings in a script of deep stacks (Tibetan): each contents
+        // line's ink, as Qt's PDF module renders it, ends above the next
+        // entry's frame.
+        const QStringList headings = {
+            QString::fromUtf8("\u0F56\u0F7C\u0F51\u0F0B\u0F40\u0FB1\u0F72\u0F0B\u0F66\u0F90\u0F51\u0F0B\u0F61\u0F72\u0F42\u0F0D"),
+            QString::fromUtf8("\u0F62\u0F92\u0FB1\u0F63\u0F0B\u0F62\u0F56\u0F66\u0F0B\u0F66\u0F92\u0FB2\u0F74\u0F56\u0F0B\u0F54\u0F0D"),
+            QString::fromUtf8("\u0F56\u0F66\u0F90\u0FB1\u0F7C\u0F44\u0F0B\u0F56\u0F0B\u0F62\u0F92\u0FB1\u0F74\u0F51\u0F0B\u0F54\u0F0D"),
+            QString::fromUtf8("\u0F40\u0FB5\u0FA8\u0FB1\u0F71\u0F74\u0F0B\u0F67\u0FB2\u0F71\u0F74\u0F83\u0F0B\u0F5B\u0FB7\u0FA8\u0FB1\u0F7C\u0F0D"),
+            QString::fromUtf8("\u0F56\u0F66\u0F92\u0FB2\u0F74\u0F56\u0F66\u0F0B\u0F40\u0FB5\u0FA8\u0FB1\u0F71\u0F74\u0F0D"),
+        };
+        QString book = QStringLiteral("The Test Book\n\nby Some Author");
+        for (int c = 0; c < headings.size(); ++c)
+            book += kChapter + headings.at(c) + QStringLiteral("\n\n") + paragraph(100 * c, 30);
+        const Typeset t = typesetBook(book, folder());
+        QVERIFY2(t.book.error.isEmpty(), qPrintable(t.book.error));
+        QVERIFY2(t.result.told.isEmpty(), qPrintable(t.result.told.join(u'\n')));
+        const int contents = t.result.state.mypagecount;
+        PdfMemDocument doc(t.pdf.toUtf8().constData());
+        QVector<double> tops;
+        for (const Link &l : linksOf(doc, contents))
+            if (l.rect.left() == 50)
+                tops << l.rect.top();
+        std::sort(tops.begin(), tops.end());
+        QCOMPARE(tops.size(), headings.size() + 1);  // and the title's
+        QPdfDocument pdf;
+        QCOMPARE(pdf.load(t.pdf), QPdfDocument::Error::None);
+        constexpr int scale = 4;
+        const QSizeF size = pdf.pagePointSize(contents - 1);
+        QImage page(int(size.width()) * scale, int(size.height()) * scale, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter(&page).drawImage(0, 0, pdf.render(contents - 1, page.size()));
+        auto inked = [&](int y) {
+            const auto *row = reinterpret_cast<const QRgb *>(page.constScanLine(y));
+            for (int x = 52 * scale; x < page.width() - 52 * scale; ++x)
+                if (std::min({qRed(row[x]), qGreen(row[x]), qBlue(row[x])}) < 100)
+                    return true;
+            return false;
+        };
+        for (int k = 0; k + 1 < tops.size(); ++k) {
+            int y = int(tops[k] * scale);
+            while (y < page.height() && !inked(y))
+                ++y;
+            while (y < page.height() && inked(y))
+                ++y;
+            QVERIFY2(y <= int(tops[k + 1] * scale) + 1,
+                     qPrintable(QStringLiteral("entry %1's ink reaches %2, the next frame begins at %3").arg(k + 1).arg(double(y) / scale).arg(tops[k + 1])));
+        }
     }
 
     void furnitureStaysOnThePage_data()
