@@ -737,8 +737,7 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
     // take room carry them from the left; characters left over (a mark, a
     // ligature's second letter) are carried by invisible glyphs sharing
     // the room of the last one. So a reader turns "نُ" into ن, then its
-    // damma, never the damma first, and keeps a harakah before punctuation
-    // on its word.
+    // damma, never the damma first.
     struct Drawn {
         qsizetype glyph;
         QStringView shows;  // empty: drawn as an outline
@@ -772,8 +771,8 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
         const ftext::Glyph &g = glyphs[i];
         const QStringView chars = QStringView(text).mid(g.cluster, g.clusterLength);
         const double end = pen[size_t(i + n)];
-        QStringList parts = characters(chars);
-        if (n == 1 && (!rtl || parts.size() <= 1)) {
+        const bool oneCharacter = chars.size() == 1 || (chars.size() == 2 && chars.at(0).isHighSurrogate());
+        if (n == 1 && (!rtl || oneCharacter)) {
             // A glyph that takes no room on the line (a joiner, a zero-width
             // space shown as a blank) takes none in a reader's eyes either.
             const QStringView shows = dingbatFont && g.font == 0 ? keep(symbolText(chars)) : chars;
@@ -782,6 +781,7 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
             i += n;
             continue;
         }
+        QStringList parts = characters(chars);
         // The glyphs that carry the characters, left to right.
         carriers.clear();
         for (qsizetype k = i; k < i + n; ++k)

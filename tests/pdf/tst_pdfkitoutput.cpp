@@ -117,6 +117,29 @@ const PdfObject *key(const PdfObject *dict, const char *name)
     return dict && dict->IsDictionary() ? dict->GetDictionary().GetKey(PdfName(name)) : nullptr;
 }
 
+// The drawing operators of a page (from 0), unpacked.
+QByteArray pageContent(PdfMemDocument &doc, int page)
+{
+    QByteArray content;
+    auto append = [&](PdfObject *o) {
+        if (o && o->HasStream()) {
+            char *buf = nullptr;
+            pdf_long len = 0;
+            o->GetStream()->GetFilteredCopy(&buf, &len);
+            content += QByteArray(buf, len);
+            podofo_free(buf);
+        }
+    };
+    PdfObject *contents = doc.GetPage(page)->GetContents();
+    if (contents->IsArray()) {
+        for (auto &ref : contents->GetArray())
+            append(doc.GetObjects().GetObject(ref.GetReference()));
+    } else {
+        append(contents);
+    }
+    return content;
+}
+
 }  // namespace
 
 class TstPdfKitOutput : public QObject {
@@ -361,22 +384,7 @@ private slots:
 
         // /ActualText, where there is any: in reading order, as typed.
         PdfMemDocument doc(file.toUtf8().constData());
-        QByteArray content;
-        PdfObject *contents = doc.GetPage(0)->GetContents();
-        auto append = [&](PdfObject *o) {
-            if (o && o->HasStream()) {
-                char *buf = nullptr;
-                pdf_long len = 0;
-                o->GetStream()->GetFilteredCopy(&buf, &len);
-                content += QByteArray(buf, len);
-                podofo_free(buf);
-            }
-        };
-        if (contents->IsArray())
-            for (auto &ref : contents->GetArray())
-                append(doc.GetObjects().GetObject(ref.GetReference()));
-        else
-            append(contents);
+        const QByteArray content = pageContent(doc, 0);
         static const QRegularExpression actual(QStringLiteral("/ActualText\\s*<FEFF([0-9A-Fa-f]*)>"));
         for (auto it = actual.globalMatch(QString::fromLatin1(content)); it.hasNext();) {
             const QByteArray utf16 = QByteArray::fromHex(it.next().captured(1).toLatin1());
@@ -564,24 +572,7 @@ private slots:
     void everyDrawingSessionIsWrapped()
     {
         PdfMemDocument doc(m_book.toUtf8().constData());
-        PdfPage *page = doc.GetPage(0);
-        QByteArray content;
-        PdfObject *contents = page->GetContents();
-        auto append = [&](PdfObject *o) {
-            if (o && o->HasStream()) {
-                char *buf = nullptr;
-                pdf_long len = 0;
-                o->GetStream()->GetFilteredCopy(&buf, &len);
-                content += QByteArray(buf, len);
-                podofo_free(buf);
-            }
-        };
-        if (contents->IsArray()) {
-            for (auto &ref : contents->GetArray())
-                append(doc.GetObjects().GetObject(ref.GetReference()));
-        } else {
-            append(contents);
-        }
+        const QByteArray content = pageContent(doc, 0);
         // Text is glyphs of the embedded fonts, shown in TJ arrays.
         QVERIFY(content.contains("] TJ"));
         QVERIFY(!content.contains(" Tj"));
