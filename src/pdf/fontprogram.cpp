@@ -339,6 +339,7 @@ void FontChain::keepPicturesInside(const QString &word, ftext::Shaped &out) cons
             if (lead + trail > 0.001) {
                 glyphs[u].dx += float(lead);
                 glyphs[u].advance += float(lead + trail);
+                glyphs[u].widened = true;
                 for (qsizetype k = u + 1; k < v; ++k)
                     glyphs[k].dx -= float(trail);
                 widened = true;

@@ -292,10 +292,6 @@ QStringList characters(QStringView chars)
     return out;
 }
 
-// A glyph drawn wider than its own advance by at least this (1/1000 of
-// the size) is given that room in the reader's eyes too.
-constexpr int kWidened = 50;
-
 // A glyph id as two bytes of a literal string.
 void appendGlyph(QByteArray &out, quint32 id)
 {
@@ -753,13 +749,12 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
         made.push_back(std::move(t));
         return made.back();
     };
-    // A glyph's room in the reader's eyes (-1: its own advance): exactly
-    // the room given, or only where the layout widened it beyond its own
-    // advance (a picture's ink kept inside it).
-    auto roomOf = [&](const Impl::Embedded &e, quint32 id, double room, bool exactly) {
+    // A glyph's room in the reader's eyes, in 1/1000 of the size (-1: its
+    // own advance).
+    auto roomOf = [&](const Impl::Embedded &e, quint32 id, double room) {
         const int own = int(std::lround(e.program->advance(id) * 1000));
         const int wide = std::max(0, int(std::lround(room / size * 1000)));
-        return std::abs(wide - own) <= 1 || (!exactly && wide <= own + kWidened) ? -1 : wide;
+        return std::abs(wide - own) <= 1 ? -1 : wide;
     };
     const bool dingbatFont = d->dingbats.contains(font);
     auto bmp = [](QStringView t) { return std::none_of(t.begin(), t.end(), [](QChar c) { return c.isSurrogate(); }); };
@@ -776,7 +771,7 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
             // A glyph that takes no room on the line (a joiner, a zero-width
             // space shown as a blank) takes none in a reader's eyes either.
             const QStringView shows = dingbatFont && g.font == 0 ? keep(symbolText(chars)) : chars;
-            const int width = g.advance == 0 ? 0 : (g.blank ? -1 : roomOf(embedded(g), g.id, end - at[size_t(i)], false));
+            const int width = g.advance == 0 ? 0 : (g.widened ? roomOf(embedded(g), g.id, end - at[size_t(i)]) : -1);
             drawn.push_back({i, shows, at[size_t(i)], width, false});
             i += n;
             continue;
@@ -828,7 +823,9 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
             if (unit.hidden)
                 unit.width = std::max(0, int(std::lround((next - unit.at) / size * 1000)));
             else
-                unit.width = carrier.advance == 0 && !rtl ? 0 : roomOf(embedded(carrier), carrier.id, next - unit.at, rtl);
+                unit.width = carrier.advance == 0 && !rtl ? 0
+                             : rtl || carrier.widened ? roomOf(embedded(carrier), carrier.id, next - unit.at)
+                                                      : -1;
             drawn.push_back(unit);
         }
         for (qsizetype k = i; k < i + n; ++k)

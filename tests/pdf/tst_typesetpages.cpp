@@ -675,13 +675,16 @@ private slots:
     }
     void everyScriptCopiesBack()
     {
-        // Each line of the book comes back from the real PDF as written:
-        // through mupdf and pdftotext -raw (which keep the page's order) its
-        // characters in the order they were typed, through pdftotext's
-        // reading order every word whole and as written; no reader gives a
-        // character the author did not type (no word joiner, no replacement
-        // character), a joined emoji sequence keeps its joiners; no
-        // stand-in, every font embedded with its map.
+        // Each line of the book comes back from the real PDF: a
+        // left-to-right line through mutool, Qt's PDF module and pdftotext
+        // -raw exactly as written; every word of a right-to-left line whole
+        // and as written through Qt's PDF module and pdftotext -raw (there
+        // without the marks that end a word), through mutool as drawn, from
+        // the left; through pdftotext's reading order every word whole and
+        // as written; no reader gives a character the author did not type
+        // (no word joiner, no replacement character), a joined emoji
+        // sequence keeps its joiners; no stand-in, every font embedded with
+        // its map.
         QFETCH(QString, heading);
         QFETCH(QStringList, lines);
         const QString book = QStringLiteral("The Test Book\n\nby Some Author") + kChapter + heading + QStringLiteral("\n\n")
