@@ -772,6 +772,7 @@ void Layout::addRuns(Line &line, const std::vector<Token> &tokens, const std::ve
     };
     std::vector<Part> parts;
     parts.reserve(order.size());
+    std::vector<int> first;  // each run's first token in reading order
     bool joins = false;      // the token before was ink in the last run
     quint8 runLevel = 0;
     for (const int i : order) {
@@ -792,8 +793,10 @@ void Layout::addRuns(Line &line, const std::vector<Token> &tokens, const std::ve
             r.stretched = stretched;
             r.rtl = (p.level & 1) != 0;
             line.runs << r;
+            first.push_back(i);
             runLevel = p.level;
         }
+        first.back() = std::min(first.back(), i);
         parts.push_back({i, int(line.runs.size()) - 1});
         joins = true;
     }
@@ -834,6 +837,13 @@ void Layout::addRuns(Line &line, const std::vector<Token> &tokens, const std::ve
             r.glyphs << glyph;
         }
     }
+    // Reading order of the runs.
+    std::vector<int> byFirst(first.size());
+    for (size_t i = 0; i < first.size(); ++i)
+        byFirst[i] = int(i);
+    std::sort(byFirst.begin(), byFirst.end(), [&](int a, int b) { return first[size_t(a)] < first[size_t(b)]; });
+    for (size_t k = 0; k < byFirst.size(); ++k)
+        line.runs[byFirst[k]].order = int(k);
 }
 
 }  // namespace ftext

@@ -167,6 +167,7 @@ struct Run {
     QVector<Glyph> glyphs;  // left to right; clusters count in text
     bool stretched = false;
     bool rtl = false;       // reads right to left: its glyphs from the last
+    int order = 0;          // its place among the line's runs in reading order
     // Its width without the word spacing.
     double advance() const;
 };

@@ -71,8 +71,7 @@ public:
     // Drawing on the open page: glyphs of the font from x on the baseline,
     // left to right; their clusters count in text, the characters they show
     // in reading order. Every blank glyph widens by wordSpacing. A
-    // right-to-left run (rtl) reads from its last glyph (its clusters'
-    // characters are given to readers that way round).
+    // right-to-left run (rtl) reads from its last glyph.
     virtual void text(int font, double size, quint32 colour, double wordSpacing, double x, double baseline,
                       const QString &text, const ftext::Glyph *glyphs, qsizetype count, bool rtl) = 0;
     virtual void rectangle(const QRectF &r, bool fill, quint32 colour, double lineWidth) = 0;

@@ -715,39 +715,68 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
         return *e;
     };
 
-    // The glyphs are drawn left to right, as they stand on the line: the
-    // readers that order text by its place or turn right-to-left letters
-    // around themselves (poppler, pdfium) give it in reading order. Each
-    // piece of text is a glyph that takes room on the line and carries
-    // some of its cluster's characters; the room is the reader's box of
-    // them, from the glyph's origin to the next such glyph (or the
-    // cluster's end). Marks, and glyphs beyond the characters, are drawn
-    // as outlines, which no reader takes for text (readers take a mark's
-    // place inside its letter for a gap before the next one).
-    //   Left to right, a cluster's characters go to its glyphs that take
-    // room, in the order they stand (a split vowel in its canonical parts,
-    // where that gives each such glyph one), the last taking what is left.
-    //   Right to left, every character of a cluster is a piece of its own,
-    // and the pieces stand in the cluster's room in the order a reader
-    // turns around: its last character leftmost. The cluster's glyphs that
-    // take room carry them from the left; characters left over (a mark, a
-    // ligature's second letter) are carried by invisible glyphs sharing
-    // the room of the last one. So a reader turns "نُ" into ن, then its
-    // damma, never the damma first.
+    // The glyphs are drawn in reading order (a right-to-left run from its
+    // right end), each at its place: a reader that keeps the page's order
+    // and takes each glyph's text (mutool) gives the text as written. What
+    // each glyph shows: a cluster of one glyph its characters. A cluster of
+    // several (a letter with its marks, a syllable with a vowel before its
+    // consonant, a split vowel): its characters spread over the glyphs that
+    // take room on the line, in drawing order (a split vowel in its
+    // canonical parts, where that gives each such glyph one), the last
+    // taking what is left; its marks, and room-taking glyphs beyond the
+    // characters, are drawn as outlines, which no reader takes for text
+    // (readers take a mark's place inside its letter for a gap before the
+    // next one, and pdfium a mark raised off the baseline for a line of its
+    // own). Where a character lies outside the Basic Multilingual Plane
+    // (mutool gives those one to a glyph only), the characters go one to a
+    // glyph, the last taking what is left and glyphs beyond them drawn as
+    // outlines.
+    //   Each word of a right-to-left run, and each word with a cluster of
+    // several glyphs, is a span whose /ActualText is its characters
+    // exactly as typed, in logical order: the readers that take /ActualText
+    // (poppler, pdfium) take it in place of the glyphs' text (mutool takes
+    // the glyphs'). A span holds
+    // no blank and never more than a word: readers give a span's text a
+    // share each of its room, and pdfium a span that is not one word a
+    // blank of its own inside the word.
     struct Drawn {
         qsizetype glyph;
         QStringView shows;  // empty: drawn as an outline
-        double at;          // its origin, from x
-        int width;          // its room in 1/1000 of the size where not its own advance, else -1
-        bool hidden;        // drawn without ink: it only carries text
+        int width;          // in 1/1000 of the size where not its own advance, else -1
+        int span = -1;      // the /ActualText span it stands in
     };
     std::vector<Drawn> drawn;
     drawn.reserve(size_t(count));
     std::vector<QString> made;  // texts made here for glyphs to show (a move keeps a text where it is)
-    made.reserve(size_t(count));
     auto keep = [&](QString t) -> QStringView {
         made.push_back(std::move(t));
         return made.back();
+    };
+    // The characters a glyph's cluster shows (a dingbat's as the symbol
+    // it draws).
+    const bool dingbatFont = d->dingbats.contains(font);
+    auto shown = [&](const ftext::Glyph &g) {
+        const QStringView chars = QStringView(text).mid(g.cluster, g.clusterLength);
+        return dingbatFont && g.font == 0 ? symbolText(chars) : chars.toString();
+    };
+    // The word being drawn: where its glyphs start among those drawn, and
+    // whether it is a span.
+    std::vector<QString> spanText;
+    size_t wordStart = 0;
+    bool wordSpan = false;
+    auto endWord = [&] {
+        if (wordSpan) {
+            QString chars;  // its clusters in reading order
+            for (size_t k = wordStart; k < drawn.size(); ++k) {
+                drawn[k].span = int(spanText.size());
+                const ftext::Glyph &g = glyphs[drawn[k].glyph];
+                if (k == wordStart || g.cluster != glyphs[drawn[k - 1].glyph].cluster)
+                    chars += shown(g);
+            }
+            spanText.push_back(std::move(chars));
+        }
+        wordStart = drawn.size();
+        wordSpan = false;
     };
     // A glyph's room in the reader's eyes, in 1/1000 of the size (-1: its
     // own advance).
@@ -756,96 +785,79 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
         const int wide = std::max(0, int(std::lround(room / size * 1000)));
         return std::abs(wide - own) <= 1 ? -1 : wide;
     };
-    const bool dingbatFont = d->dingbats.contains(font);
+    auto widthOf = [&](qsizetype glyph) {
+        const ftext::Glyph &g = glyphs[glyph];
+        return g.advance == 0 ? 0 : (g.widened ? roomOf(embedded(g), g.id, pen[size_t(glyph) + 1] - at[size_t(glyph)]) : -1);
+    };
     auto bmp = [](QStringView t) { return std::none_of(t.begin(), t.end(), [](QChar c) { return c.isSurrogate(); }); };
     std::vector<qsizetype> carriers;
     for (qsizetype i = 0; i < count;) {
+        auto glyphAt = [&](qsizetype k) { return rtl ? count - 1 - k : k; };  // the k-th glyph drawn
+        const qsizetype first = glyphAt(i);
         qsizetype n = 1;
-        while (i + n < count && glyphs[i + n].cluster == glyphs[i].cluster)
+        while (i + n < count && glyphs[glyphAt(i + n)].cluster == glyphs[first].cluster)
             ++n;
-        const ftext::Glyph &g = glyphs[i];
+        const ftext::Glyph &g = glyphs[first];
         const QStringView chars = QStringView(text).mid(g.cluster, g.clusterLength);
-        const double end = pen[size_t(i + n)];
-        const bool oneCharacter = chars.size() == 1 || (chars.size() == 2 && chars.at(0).isHighSurrogate());
-        if (n == 1 && (!rtl || oneCharacter)) {
+        if (g.blank)
+            endWord();
+        else
+            wordSpan = wordSpan || rtl || n > 1;
+        if (n == 1) {
             // A glyph that takes no room on the line (a joiner, a zero-width
             // space shown as a blank) takes none in a reader's eyes either.
-            const QStringView shows = dingbatFont && g.font == 0 ? keep(symbolText(chars)) : chars;
-            const int width = g.advance == 0 ? 0 : (g.widened ? roomOf(embedded(g), g.id, end - at[size_t(i)]) : -1);
-            drawn.push_back({i, shows, at[size_t(i)], width, false});
-            i += n;
+            drawn.push_back({first, dingbatFont && g.font == 0 ? keep(symbolText(chars)) : chars, widthOf(first)});
+            ++i;
+            if (g.blank)
+                wordStart = drawn.size();
             continue;
         }
         QStringList parts = characters(chars);
-        // The glyphs that carry the characters, left to right.
+        // The glyphs that carry the characters, from 0 in drawing order.
         carriers.clear();
-        for (qsizetype k = i; k < i + n; ++k)
-            if (glyphs[k].advance > 0)
-                carriers.push_back(k);
-        if (!rtl) {
+        if (bmp(chars)) {
+            for (qsizetype k = 0; k < n; ++k)
+                if (glyphs[glyphAt(i + k)].advance > 0)
+                    carriers.push_back(k);
             if (carriers.empty())
-                carriers.push_back(i);
-            if (bmp(chars) && qsizetype(carriers.size()) > parts.size()) {
+                carriers.push_back(0);
+            if (qsizetype(carriers.size()) > parts.size()) {
                 const QStringList canonical = characters(chars.toString().normalized(QString::NormalizationForm_D));
                 if (canonical.size() > parts.size())
                     parts = canonical;
             }
-            if (!bmp(chars)) {
-                // mutool gives a character outside the Basic Multilingual
-                // Plane one to a glyph only: one to each glyph, in order.
-                carriers.clear();
-                for (qsizetype k = i; k < i + n; ++k)
-                    carriers.push_back(k);
+        } else {
+            for (qsizetype k = 0; k < n; ++k)
+                carriers.push_back(k);
+        }
+        for (qsizetype k = 0, c = 0; k < n; ++k) {
+            const qsizetype glyph = glyphAt(i + k);
+            QStringView shows;
+            if (c < qsizetype(carriers.size()) && carriers[size_t(c)] == k) {
+                if (c < parts.size())
+                    shows = keep(c + 1 < qsizetype(carriers.size()) ? parts.at(c) : QStringList(parts.mid(c)).join(QString()));
+                ++c;
             }
+            drawn.push_back({glyph, shows, shows.isEmpty() ? -1 : widthOf(glyph)});
         }
-        const qsizetype pieces = rtl ? parts.size() : std::min<qsizetype>(qsizetype(carriers.size()), parts.size());
-        std::vector<Drawn> units;
-        for (qsizetype c = 0; c < qsizetype(carriers.size()) && c < pieces; ++c)
-            units.push_back({carriers[size_t(c)], {}, at[size_t(carriers[size_t(c)])], -1, false});
-        if (qsizetype(units.size()) < pieces) {
-            // Characters left over share the last carrier's room.
-            const bool none = units.empty();
-            const double from = none ? pen[size_t(i)] : units.back().at;
-            const qsizetype share = pieces - qsizetype(units.size()) + (none ? 0 : 1);
-            const qsizetype glyph = none ? i : units.back().glyph;
-            for (qsizetype h = none ? 0 : 1; h < share; ++h)
-                units.push_back({glyph, {}, from + (end - from) * double(h) / double(share), -1, true});
-        }
-        for (size_t u = 0; u < units.size(); ++u) {
-            Drawn &unit = units[u];
-            const qsizetype c = qsizetype(u);
-            if (rtl)
-                unit.shows = keep(parts.at(pieces - 1 - c));
-            else
-                unit.shows = keep(c + 1 < pieces ? parts.at(c) : QStringList(parts.mid(c)).join(QString()));
-            const double next = u + 1 < units.size() ? units[u + 1].at : end;
-            const ftext::Glyph &carrier = glyphs[unit.glyph];
-            if (unit.hidden)
-                unit.width = std::max(0, int(std::lround((next - unit.at) / size * 1000)));
-            else
-                unit.width = carrier.advance == 0 && !rtl ? 0
-                             : rtl || carrier.widened ? roomOf(embedded(carrier), carrier.id, next - unit.at)
-                                                      : -1;
-            drawn.push_back(unit);
-        }
-        for (qsizetype k = i; k < i + n; ++k)
-            if (std::none_of(units.begin(), units.end(), [k](const Drawn &u) { return u.glyph == k && !u.hidden; }))
-                drawn.push_back({k, {}, at[size_t(k)], -1, false});
         i += n;
+        if (g.blank)
+            wordStart = drawn.size();
     }
+    endWord();
 
     // One text object; the pen moves to each glyph's place; outlines after.
     QByteArray out;
-    QByteArray outlines;
-    out.reserve(32 + count * 8);
+    out.reserve(64 + 12 * qsizetype(drawn.size()));
     out += "BT\n";
-    const Impl::Embedded *current = nullptr;  // the font and layer in use
+    QByteArray outlines;
+    Impl::Embedded *current = nullptr;
     int currentLayer = -1;
     bool open = false;  // a TJ array with a string in it
     bool inString = false;
     bool placed = false;  // the text matrix is set
-    bool invisible = false;
     double cursor = 0;    // where the text position stands, from x
+    int span = -1;        // the /ActualText span open
     auto closeString = [&] {
         if (inString)
             out += ')';
@@ -858,30 +870,33 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
         open = false;
     };
     auto number = [&](double v) {
+        closeString();
         if (!open)
             out += '[';
-        closeString();
-        out += ' ';
+        open = true;
         appendNumber(out, v);
         out += ' ';
-        open = true;
     };
     for (const Drawn &dr : drawn) {
         const ftext::Glyph &g = glyphs[dr.glyph];
         Impl::Embedded &e = embedded(g);
+        const double where = at[size_t(dr.glyph)];
         if (dr.shows.isEmpty()) {
-            outlines += e.program->outline(g.id, size, x + dr.at, d->openHeight - baseline + g.dy * size);
+            outlines += e.program->outline(g.id, size, x + where, d->openHeight - baseline + g.dy * size);
             continue;
         }
-        // A piece without ink is its glyph drawn invisibly (pdfium drops the
-        // text of a glyph without ink, such as a blank's).
-        if (dr.hidden != invisible) {
+        if (dr.span != span) {
             flush();
-            invisible = dr.hidden;
-            out += invisible ? "3 Tr\n" : "0 Tr\n";
+            if (span >= 0)
+                out += "EMC\n";
+            if (dr.span >= 0) {
+                out += "/Span <</ActualText <FEFF";
+                out += utf16Hex(spanText[size_t(dr.span)]);
+                out += ">>> BDC\n";
+            }
+            span = dr.span;
         }
-        const quint32 id = g.id;
-        const int layer = d->layerFor(e, id, dr.shows, dr.width);
+        const int layer = d->layerFor(e, g.id, dr.shows, dr.width);
         if (&e != current || layer != currentLayer) {
             flush();
             out += '/';
@@ -894,15 +909,15 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
         }
         if (!placed) {
             out += "1 0 0 1 ";
-            appendNumber(out, x + dr.at);
+            appendNumber(out, x + where);
             out += ' ';
             appendNumber(out, d->openHeight - baseline);
             out += " Tm\n";
             placed = true;
-            cursor = dr.at;
+            cursor = where;
         }
-        if (std::fabs(dr.at - cursor) >= 0.0005)
-            number(-(dr.at - cursor) / size * 1000);
+        if (std::fabs(where - cursor) >= 0.0005)
+            number(-(where - cursor) / size * 1000);
         if (g.dy != 0) {
             flush();
             appendNumber(out, g.dy * size);
@@ -914,16 +929,16 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
         if (!inString)
             out += '(';
         inString = true;
-        appendGlyph(out, id);
-        cursor = dr.at + (dr.width >= 0 ? dr.width / 1000.0 : e.program->advance(id)) * size;
+        appendGlyph(out, g.id);
+        cursor = where + (dr.width >= 0 ? dr.width / 1000.0 : e.program->advance(g.id)) * size;
         if (g.dy != 0) {
             flush();
             out += "0 Ts\n";
         }
     }
     flush();
-    if (invisible)
-        out += "0 Tr\n";
+    if (span >= 0)
+        out += "EMC\n";
     out += "ET\n";
     out += outlines;
     d->painter->GetCanvas()->Append(out.constData(), size_t(out.size()));

@@ -2,17 +2,12 @@
 // The PDF kit's device over PoDoFo 0.9.8. Fonts are resolved through
 // fontconfig, read and shaped with HarfBuzz (fontprogram.h) and embedded as
 // subsets in Type 0 fonts (Identity-H, glyph ids as character ids) with a
-// ToUnicode map for every glyph drawn as text. Copy and search give the
-// book's characters as typed: the glyphs are drawn left to right as they
-// stand, and the readers that order text by its place and turn
-// right-to-left letters around (poppler, pdfium) give them in reading
-// order; a cluster's characters go to the glyphs that take room on the line
-// (its marks and any glyph beyond its characters drawn as outlines), so
-// that no reader finds a gap or a character without text inside a word; in
-// a right-to-left cluster every character has a piece of the cluster's
-// room of its own, its last character leftmost, so that the reader's turn
-// gives them back in order. No text is given twice: there is no
-// /ActualText.
+// ToUnicode map for every glyph drawn as text. The glyphs are drawn in
+// reading order, a cluster's characters given to the glyphs that take room
+// on the line (its marks and any glyph beyond its characters drawn as
+// outlines), so that no reader finds a gap or a character without text
+// inside a word; each right-to-left word, and each word with a cluster of
+// several glyphs, is a span whose /ActualText is the word as typed.
 
 #include "pdf/pdfkitdevice.h"
 

@@ -559,11 +559,14 @@ QRectF PdfKitWriter::lineInk(const ftext::Line &line, double left, double top) c
 void PdfKitWriter::drawLine(const ftext::Line &line, double left, double top)
 {
     // The line hangs from its top: the leading only spaces the lines. The
-    // runs are drawn left to right as they stand, and the blanks between
-    // words too: readers take them for the spaces they are, and order a
-    // line that changes direction themselves.
+    // runs are drawn in reading order, and the blanks between words too:
+    // readers take them for the spaces they are.
     const double baseline = top + line.ascent;
-    for (const ftext::Run &r : line.runs) {
+    QVector<const ftext::Run *> runs(line.runs.size());
+    for (const ftext::Run &r : line.runs)
+        runs[r.order] = &r;
+    for (const ftext::Run *run : std::as_const(runs)) {
+        const ftext::Run &r = *run;
         const qsizetype n = r.glyphs.size();
         if (n == 0)
             continue;

@@ -148,6 +148,23 @@ QString chapters(int count, int paragraphs, const QString &settings)
     return book;
 }
 
+// Whether a word holds a letter of a right-to-left script (its digits read
+// left to right).
+bool rightToLeft(const QString &word)
+{
+    const QList<uint> chars = word.toUcs4();
+    return std::any_of(chars.begin(), chars.end(),
+                       [](uint c) { return QChar::direction(c) == QChar::DirR || QChar::direction(c) == QChar::DirAL; });
+}
+
+// A text turned around, character by character.
+QString turned(const QString &text)
+{
+    QList<uint> chars = text.toUcs4();
+    std::reverse(chars.begin(), chars.end());
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()), chars.size());
+}
+
 // The words of a line: blanks part them; the direction marks a reader
 // adds around right-to-left words and the zero-width space print nothing
 // and don't count; poppler gives a no-break space as a blank.
@@ -228,61 +245,19 @@ bool noStrayCharacters(const QString &extracted)
     return !extracted.contains(QChar(0x2060)) && !extracted.contains(QChar(0xFFFD));
 }
 
-// Whether a word holds a letter of a right-to-left script (its digits read
-// left to right).
-bool rightToLeft(const QString &word)
+// Whether every word of the line comes back whole from a reader that turns
+// the /ActualText of a right-to-left word around (poppler 22.12, pdfium): a
+// right-to-left word's characters in the reverse of the order typed, every
+// other word as written. Punctuation and the direction marks a reader adds
+// are left out (pdftotext's reading order can put a word's punctuation
+// inside it).
+bool wordsTurned(const QString &line, const QString &extracted)
 {
-    const QList<uint> chars = word.toUcs4();
-    return std::any_of(chars.begin(), chars.end(),
-                       [](uint c) { return QChar::direction(c) == QChar::DirR || QChar::direction(c) == QChar::DirAL; });
-}
-
-// The words as a line sets them left to right: every stretch of
-// right-to-left words the other way round (the order in which a reader
-// that keeps the page's order, pdftotext -raw, gives them).
-QStringList asSet(const QStringList &words)
-{
-    QStringList out = words;
-    for (qsizetype a = 0; a < out.size();) {
-        qsizetype b = a;
-        while (b < out.size() && rightToLeft(out.at(b)))
-            ++b;
-        std::reverse(out.begin() + a, out.begin() + b);
-        a = std::max(a + 1, b);
-    }
-    return out;
-}
-
-// A word without the punctuation at its ends and, where it is a
-// right-to-left word, without the marks at its end.
-QString core(const QString &word)
-{
-    static const QRegularExpression ends(QStringLiteral("^[\\p{P}\\p{S}]+|[\\p{P}\\p{S}]+$"));
-    static const QRegularExpression finalMarks(QStringLiteral("\\p{M}+$"));
-    QString w = QString(word).remove(ends);
-    if (rightToLeft(w))
-        w.remove(finalMarks);
-    return w.normalized(QString::NormalizationForm_C);
-}
-
-// Whether every right-to-left word of the line comes back from mutool as it
-// is drawn, its characters from the left (the last typed first), and every
-// other word as written.
-bool drawnFromTheLeft(const QString &line, const QString &extracted)
-{
-    const QString text = QString(extracted).remove(QRegularExpression(QStringLiteral("\\p{Cf}")));
-    QString turned;  // each line of the text turned around, character by character
-    for (const QString &l : text.split(u'\n')) {
-        QString t = l;
-        std::reverse(t.begin(), t.end());
-        for (qsizetype i = 0; i + 1 < t.size(); ++i)  // a surrogate pair stays as it is
-            if (t.at(i).isLowSurrogate() && t.at(i + 1).isHighSurrogate())
-                std::swap(t[i], t[i + 1]);
-        turned += t + u'\n';
-    }
-    for (const QString &word : QString(line).remove(QRegularExpression(QStringLiteral("\\p{Cf}"))).split(u' ', Qt::SkipEmptyParts)) {
-        const QString w = core(word);
-        if (!w.isEmpty() && !(rightToLeft(w) ? turned : text).normalized(QString::NormalizationForm_C).contains(w))
+    static const QRegularExpression apart(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}\\p{P}]"));
+    const QString text = QString(extracted).remove(apart);
+    for (const QString &word : line.split(u' ', Qt::SkipEmptyParts)) {
+        const QString w = QString(word).remove(apart);
+        if (!text.contains(rightToLeft(w) ? turned(w) : w))
             return false;
     }
     return true;
@@ -539,7 +514,7 @@ private slots:
     void unicodeTextCopiesBack()
     {
         // Every line of the book comes back from the PDF as written (after
-        // NFC; right-to-left words whichever way round); what no font on
+        // NFC; right-to-left words turned around); what no font on
         // this system holds prints as a stand-in and is told once, by name
         // and count, and still copies back as written.
         const QStringList lines = {
@@ -572,8 +547,10 @@ private slots:
         QList<QStringList> read;
         for (const QString &line : text.split(u'\n'))
             read << wordsOf(line);
+        // (A line with right-to-left words: each word, such a word turned
+        // around; pdftotext can set one of them on a line of its own.)
         for (const QString &line : lines.mid(1))
-            QVERIFY2(read.contains(wordsOf(line)), qPrintable(line + QStringLiteral("\n---\n") + text));
+            QVERIFY2(rightToLeft(line) ? wordsTurned(line, text) : read.contains(wordsOf(line)), qPrintable(line + QStringLiteral("\n---\n") + text));
         QVERIFY2(noStrayCharacters(text), qPrintable(text));
 
         // Told once: only what no installed font holds, each with its count;
@@ -597,17 +574,23 @@ private slots:
         for (const char *face : {"DejaVuSerif", "DejaVuSans", "WenQuanYiMicroHei", "LiberationSans-Bold", "Symbola",
                                  "NotoSansDevanagari-Regular"})
             QVERIFY2(names.contains(QLatin1String(face)), qPrintable(names.join(u' ')));
-        // The raw text in book order, the right-to-left words of a line as
-        // the line sets them (left to right).
+        // The raw text in book order, a right-to-left word turned around
+        // (the punctuation at its ends where it stands).
         pdfwords::Report report = pdfwords::check(t.book, t.converted.rows, t.bodyPages);
         QSet<QString> tags;
         for (const qxm::BlockRow &row : t.converted.rows)
             tags << row[qxm::glbctag];
+        QStringList words = pdfwords::bookWords(t.converted.rows);
+        static const QRegularExpression letters(QStringLiteral("^(\\p{P}*)(.*?)(\\p{P}*)$"));
+        for (QString &word : words) {
+            const QRegularExpressionMatch m = letters.match(word);
+            if (rightToLeft(word))
+                word = m.captured(1) + turned(m.captured(2)) + m.captured(3);
+        }
         static const QRegularExpression furniture(QStringLiteral("^(p#\\d+|\\d+|c|<|>)$"));
-        report.orderFault = pdfwords::rawOrderFault(t.book.raw.section(u'\f', 0, t.bodyPages - 1), asSet(pdfwords::bookWords(t.converted.rows)),
-                                                    [&](const QString &token) {
-                                                        return token == u"::" || tags.contains(token) || furniture.match(token).hasMatch();
-                                                    });
+        report.orderFault = pdfwords::rawOrderFault(t.book.raw.section(u'\f', 0, t.bodyPages - 1), words, [&](const QString &token) {
+            return token == u"::" || tags.contains(token) || furniture.match(token).hasMatch();
+        });
         QVERIFY2(report.all().isEmpty(), qPrintable(report.all().mid(0, 10).join(u'\n')));
     }
 
@@ -675,16 +658,15 @@ private slots:
     }
     void everyScriptCopiesBack()
     {
-        // Each line of the book comes back from the real PDF: a
-        // left-to-right line through mutool, Qt's PDF module and pdftotext
-        // -raw exactly as written; every word of a right-to-left line whole
-        // and as written through Qt's PDF module and pdftotext -raw (there
-        // without the marks that end a word), through mutool as drawn, from
-        // the left; through pdftotext's reading order every word whole and
-        // as written; no reader gives a character the author did not type
-        // (no word joiner, no replacement character), a joined emoji
-        // sequence keeps its joiners; no stand-in, every font embedded with
-        // its map.
+        // Each line of the book comes back from the real PDF: through
+        // mutool every line as written; a left-to-right line through Qt's
+        // PDF module and pdftotext -raw exactly as written; every word of a
+        // right-to-left line whole through Qt's PDF module and pdftotext,
+        // raw and in reading order, a right-to-left word turned around (they
+        // turn the /ActualText that gives it as typed); no reader gives a
+        // character the author did not type (no word joiner, no replacement
+        // character), a joined emoji sequence keeps its joiners; no
+        // stand-in, every font embedded with its map.
         QFETCH(QString, heading);
         QFETCH(QStringList, lines);
         const QString book = QStringLiteral("The Test Book\n\nby Some Author") + kChapter + heading + QStringLiteral("\n\n")
@@ -705,19 +687,16 @@ private slots:
         const QString qt = qtText(t.pdf);
         QVERIFY2(!qt.isEmpty() && noStrayCharacters(qt), qPrintable(qt));
         for (const QString &line : every) {
+            // mutool: the line as written, blanks included (it may begin a
+            // new line where a right-to-left line turns to Latin).
+            QVERIFY2(exactly(line, body.mupdf), qPrintable(line + QStringLiteral("\n--- mutool:\n") + body.mupdf));
             if (line.contains(rightToLeft)) {
                 // Right to left: Qt's PDF module and pdftotext -raw give
-                // every word as written (-raw without a word's last marks,
-                // which it puts before the word), mutool every right-to-left
-                // word as drawn, from the left.
-                QVERIFY2(wordsAsWritten(line, qt), qPrintable(line + QStringLiteral("\n--- Qt PDF:\n") + qt));
-                QVERIFY2(drawnFromTheLeft(line, body.mupdf), qPrintable(line + QStringLiteral("\n--- mutool:\n") + body.mupdf));
-                for (const QString &word : line.split(u' ', Qt::SkipEmptyParts))
-                    QVERIFY2(QString(body.poppler).remove(QRegularExpression(QStringLiteral("\\p{Cf}"))).normalized(QString::NormalizationForm_C).contains(core(word)),
-                             qPrintable(word + QStringLiteral("\n--- pdftotext -raw:\n") + body.poppler));
+                // every word whole, a right-to-left one turned around.
+                QVERIFY2(wordsTurned(line, qt), qPrintable(line + QStringLiteral("\n--- Qt PDF:\n") + qt));
+                QVERIFY2(wordsTurned(line, body.poppler), qPrintable(line + QStringLiteral("\n--- pdftotext -raw:\n") + body.poppler));
             } else {
-                // mutool and Qt: the line as written, blanks included.
-                QVERIFY2(exactly(line, body.mupdf), qPrintable(line + QStringLiteral("\n--- mutool:\n") + body.mupdf));
+                // Qt: the line as written, blanks included.
                 QVERIFY2(exactly(line, qt), qPrintable(line + QStringLiteral("\n--- Qt PDF:\n") + qt));
                 // pdftotext -raw: the characters in the order typed, the
                 // line exactly (a drop capital stands apart).
@@ -725,12 +704,14 @@ private slots:
                 if (&line != &every.first())
                     QVERIFY2(exactly(line, body.poppler), qPrintable(line + QStringLiteral("\n--- pdftotext -raw:\n") + body.poppler));
             }
-            // pdftotext's reading order: every word whole and as written (it
-            // orders a line that changes direction by its own guess of the
-            // line's direction, and gives a drop capital apart from its
-            // word: the first paragraph is read from its second word).
+            // pdftotext's reading order: every word whole, as written or,
+            // right to left, turned around (it orders a line that changes
+            // direction by its own guess of the line's direction, and gives
+            // a drop capital apart from its word: the first paragraph is
+            // read from its second word).
             const QString read = &line == &every.first() ? line.section(u' ', 1) : line;
-            QVERIFY2(inOrder(read, body.popplerLayout) || wordsAsWritten(read, body.popplerLayout),
+            QVERIFY2(line.contains(rightToLeft) ? wordsTurned(read, body.popplerLayout)
+                                                : inOrder(read, body.popplerLayout) || wordsAsWritten(read, body.popplerLayout),
                      qPrintable(line + QStringLiteral("\n--- pdftotext:\n") + body.popplerLayout));
             // An emoji sequence joined by U+200D comes back joined.
             static const QRegularExpression joined(QStringLiteral("\\S+\u200D\\S+"));
@@ -752,17 +733,16 @@ private slots:
         static const QRegularExpression leftToRight(QStringLiteral("^\\d+\\.\\.\\.[^.\\d]")), rightToLeftEntry(QStringLiteral("[^.\\d]\\.\\.\\.\\d+$"));
         for (QVector<pdfwords::Word> entry : std::as_const(entries)) {
             std::sort(entry.begin(), entry.end(), [](const pdfwords::Word &a, const pdfwords::Word &b) { return a.box.left() < b.box.left(); });
-            QString standing;
+            QString standing;  // from the left (a right-to-left word comes in reading order)
             for (const pdfwords::Word &w : entry)
-                standing += w.text;
+                standing += ::rightToLeft(w.text) ? turned(w.text) : w.text;
             QVERIFY2(standing.contains(rightToLeft) ? standing.contains(rightToLeftEntry) : standing.contains(leftToRight), qPrintable(standing));
         }
         // The contents line of the heading, in the contents' italic.
         static const QRegularExpression entryPage(QStringLiteral("\\d+\\.\\.\\."));
         const QString contents = all.poppler.section(u'\f', t.bodyPages).replace(entryPage, QStringLiteral(" "));
-        QVERIFY2(heading.contains(rightToLeft) ? wordsAsWritten(heading, contents) : inOrder(heading, contents), qPrintable(contents));
-        const QString mupdfContents = all.mupdf.section(u'\f', t.bodyPages).replace(entryPage, QStringLiteral(" "));
-        QVERIFY2(heading.contains(rightToLeft) ? drawnFromTheLeft(heading, mupdfContents) : inOrder(heading, mupdfContents), qPrintable(all.mupdf));
+        QVERIFY2(heading.contains(rightToLeft) ? wordsTurned(heading, contents) : inOrder(heading, contents), qPrintable(contents));
+        QVERIFY2(inOrder(heading, all.mupdf.section(u'\f', t.bodyPages).replace(entryPage, QStringLiteral(" "))), qPrintable(all.mupdf));
         QString error;
         for (const pdfwords::Font &f : pdfwords::fonts(t.pdf, &error))
             QVERIFY2(f.embedded && f.subset && f.unicode, qPrintable(f.name));
