@@ -309,6 +309,8 @@ void FontChain::keepPicturesInside(const QString &word, ftext::Shaped &out) cons
         const QStringView chars = QStringView(word).mid(glyphs[a].cluster, glyphs[a].clusterLength);
         for (qsizetype k = 0; k < chars.size() && !picture; ++k) {
             char32_t c = chars.at(k).unicode();
+            if (c < 0xA9)
+                continue;  // no picture and no enclosing mark below ©
             if (chars.at(k).isHighSurrogate() && k + 1 < chars.size())
                 c = QChar::surrogateToUcs4(chars.at(k), chars.at(k + 1));
             picture = u_hasBinaryProperty(UChar32(c), UCHAR_EXTENDED_PICTOGRAPHIC) || u_hasBinaryProperty(UChar32(c), UCHAR_REGIONAL_INDICATOR)
