@@ -7,7 +7,9 @@
 // during each. Compare with
 // bench_pdfkit, which writes the same paragraphs through the kit alone.
 //
-//   bench_typeset [novel.txt] [runs]
+//   bench_typeset [novel.txt] [runs] [keep.pdf]
+//
+// With a third argument the PDF whose pages were read back is kept there.
 
 #include "benchhome.h"
 #include "benchstall.h"
@@ -24,8 +26,10 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <functional>
+#include <cmath>
 #include <cstdio>
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -80,6 +84,31 @@ Figures measure(const QString &book, const QString &file, int runs)
     return f;
 }
 
+// The blanks between the words of the justified lines of the body pages
+// (lines that run from the text area's left edge, or its tab indent, to its
+// right edge), as poppler places the words: each gap in points, sorted.
+std::vector<double> justifiedGaps(const pdfwords::Book &book, int bodyPages)
+{
+    std::vector<double> gaps;
+    for (int n = 0; n < bodyPages && n < book.pages.size(); ++n) {
+        const pdfwords::Page &page = book.pages[n];
+        std::map<long, std::vector<QRectF>> lines;  // by the words' top, in tenths of a point
+        for (const pdfwords::Word &w : page.words)
+            if (w.box.left() >= 49.5 && w.box.right() <= page.width - 49.5 && w.box.top() >= 49.5
+                && w.box.bottom() <= page.height - 49.5)
+                lines[std::lround(w.box.top() * 10)].push_back(w.box);
+        for (auto &[top, boxes] : lines) {
+            std::sort(boxes.begin(), boxes.end(), [](const QRectF &a, const QRectF &b) { return a.left() < b.left(); });
+            if (boxes.size() < 2 || std::fabs(boxes.back().right() - (page.width - 50)) > 0.5 || boxes.front().left() > 50 + 24.5)
+                continue;
+            for (size_t i = 1; i < boxes.size(); ++i)
+                gaps.push_back(boxes[i].left() - boxes[i - 1].right());
+        }
+    }
+    std::sort(gaps.begin(), gaps.end());
+    return gaps;
+}
+
 // The corpus book typeset once more and read back: true when its pages
 // have no fault.
 bool checkPages(const QString &book, const QString &file)
@@ -101,6 +130,10 @@ bool checkPages(const QString &book, const QString &file)
                 report.orderFault.isEmpty() ? "in book order" : qPrintable(report.orderFault));
     for (const QString &fault : report.all().mid(0, 5))
         std::printf("    %s\n", qPrintable(fault));
+    const std::vector<double> gaps = justifiedGaps(read, bodyPages);
+    if (!gaps.empty())
+        std::printf("justified word gaps    %zu gaps: median %.2f pt, p99 %.2f pt, max %.2f pt\n", gaps.size(),
+                    gaps[gaps.size() / 2], gaps[std::min(gaps.size() - 1, gaps.size() * 99 / 100)], gaps.back());
     return report.all().isEmpty();
 }
 
@@ -134,6 +167,8 @@ int main(int argc, char **argv)
     std::printf("twice / once            %.2f (linear: 2.00)\n", double(two.medianMs) / std::max<qint64>(1, one.medianMs));
     std::printf("target                  < 1000 ms for the corpus book on 2 cores\n");
     const bool pagesOk = checkPages(once, dir.filePath("check.pdf"));
+    if (argc > 3)
+        QFile::copy(dir.filePath("check.pdf"), QString::fromLocal8Bit(argv[3]));
     std::printf("\n");
 
     // Bad settings: the book with one bad word in its second paragraph.

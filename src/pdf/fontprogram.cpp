@@ -9,6 +9,8 @@
 #include <QMutex>
 #include <QTextBoundaryFinder>
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -268,6 +270,7 @@ ftext::Shaped FontChain::shape(const QString &word, bool rtl)
 {
     ftext::Shaped out;
     shapeRuns(word, rtl, out);
+    keepPicturesInside(word, out);
     out.rtl = rtl;
     // How far it reaches above and below the baseline: the ascent and
     // descent of every font it takes glyphs from, and every glyph's ink
@@ -286,6 +289,69 @@ ftext::Shaped FontChain::shape(const QString &word, bool rtl)
         }
     }
     return out;
+}
+
+void FontChain::keepPicturesInside(const QString &word, ftext::Shaped &out) const
+{
+    // A picture (an emoji, a digit in its keycap frame, a flag) keeps its
+    // ink inside its own room: a glyph that takes room, with the marks
+    // after it, moves right by what its ink reaches before its pen and
+    // makes room for what it reaches past its advance, so that no picture
+    // overprints the next or the word beside it. Letters keep their own
+    // overhangs (an italic f), as their fonts set them.
+    QVector<ftext::Glyph> &glyphs = out.glyphs;
+    bool widened = false;
+    for (qsizetype a = 0; a < glyphs.size();) {
+        qsizetype b = a + 1;
+        while (b < glyphs.size() && glyphs[b].cluster == glyphs[a].cluster)
+            ++b;
+        bool picture = false;
+        const QStringView chars = QStringView(word).mid(glyphs[a].cluster, glyphs[a].clusterLength);
+        for (qsizetype k = 0; k < chars.size() && !picture; ++k) {
+            char32_t c = chars.at(k).unicode();
+            if (c < 0xA9)
+                continue;  // no picture and no enclosing mark below ©
+            if (chars.at(k).isHighSurrogate() && k + 1 < chars.size())
+                c = QChar::surrogateToUcs4(chars.at(k), chars.at(k + 1));
+            picture = u_hasBinaryProperty(UChar32(c), UCHAR_EXTENDED_PICTOGRAPHIC) || u_hasBinaryProperty(UChar32(c), UCHAR_REGIONAL_INDICATOR)
+                      || QChar::category(c) == QChar::Mark_Enclosing;
+        }
+        for (qsizetype u = a; picture && u < b;) {
+            // One glyph that takes room and the marks after it.
+            qsizetype v = u + 1;
+            while (v < b && glyphs[v].advance == 0)
+                ++v;
+            double pen = 0, left = 0, right = 0, room = 0;
+            bool ink = false;
+            for (qsizetype k = u; k < v; ++k) {
+                const ftext::Glyph &g = glyphs[k];
+                const FontProgram &p = *m_programs[size_t(g.font)];
+                hb_glyph_extents_t e{};
+                if (hb_font_get_glyph_extents(p.hbFont(), g.id, &e) && e.width != 0) {
+                    const double unit = 1.0 / p.unitsPerEm();
+                    const double x0 = pen + g.dx + e.x_bearing * unit, x1 = x0 + e.width * unit;
+                    left = ink ? std::min({left, x0, x1}) : std::min(x0, x1);
+                    right = ink ? std::max({right, x0, x1}) : std::max(x0, x1);
+                    ink = true;
+                }
+                pen += g.advance;
+            }
+            room = pen;
+            const double lead = ink ? std::max(0.0, -left) : 0, trail = ink ? std::max(0.0, right - room) : 0;
+            if (lead + trail > 0.001) {
+                glyphs[u].dx += float(lead);
+                glyphs[u].advance += float(lead + trail);
+                glyphs[u].widened = true;
+                for (qsizetype k = u + 1; k < v; ++k)
+                    glyphs[k].dx -= float(trail);
+                widened = true;
+            }
+            u = v;
+        }
+        a = b;
+    }
+    if (widened)
+        out.advance = ftext::advanceOf(glyphs);
 }
 
 int FontChain::fontFor(char32_t c)

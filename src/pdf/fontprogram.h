@@ -108,6 +108,7 @@ public:
 
 private:
     void shapeRuns(const QString &word, bool rtl, ftext::Shaped &out);
+    void keepPicturesInside(const QString &word, ftext::Shaped &out) const;
     int fontFor(char32_t c);
 
     std::vector<std::shared_ptr<FontProgram>> m_programs;

@@ -55,6 +55,7 @@ struct Glyph {
     int clusterLength = 0;  // ... and how many
     bool blank = false;     // a blank between words (justification widens it)
     bool replaced = false;  // no font holds these characters: a stand-in glyph
+    bool widened = false;   // given more room than its own advance (a picture's ink kept inside it)
 };
 
 // How far glyphs [begin, end) move the pen at 1 point.

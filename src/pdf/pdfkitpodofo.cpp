@@ -292,34 +292,6 @@ QStringList characters(QStringView chars)
     return out;
 }
 
-// Whether a reader that reverses right-to-left text takes the character
-// for one of it: a letter or a mark of the Hebrew, Arabic and other
-// right-to-left blocks.
-bool readerReverses(char32_t c)
-{
-    if (QChar::category(c) == QChar::Number_DecimalDigit)
-        return false;  // read left to right: the reader keeps them as they stand
-    switch (QChar::direction(c)) {
-    case QChar::DirR:
-    case QChar::DirAL:
-    case QChar::DirAN:
-        return true;
-    default:
-        return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFE)
-               || (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
-    }
-}
-
-// The text turned around character by character (a surrogate pair stays).
-QString turned(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QString &c : characters(text))
-        out.prepend(c);
-    return out;
-}
-
 // A glyph id as two bytes of a literal string.
 void appendGlyph(QByteArray &out, quint32 id)
 {
@@ -727,36 +699,51 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
         fonts.resize(chain.programs().size(), nullptr);  // the chain grows with what it finds
     d->setFill(colour);
 
-    // Where each glyph stands (its origin, from x) as the layout set it,
-    // left to right.
-    std::vector<double> at(static_cast<size_t>(count));
-    double pen = 0;
+    // Where each glyph's pen stands and where the glyph stands (its
+    // origin), from x, as the layout set them, left to right.
+    std::vector<double> pen(static_cast<size_t>(count) + 1), at(static_cast<size_t>(count));
     for (qsizetype k = 0; k < count; ++k) {
-        at[size_t(k)] = pen + glyphs[k].dx * size;
-        pen += glyphs[k].advance * size + (glyphs[k].blank ? wordSpacing : 0);
+        at[size_t(k)] = pen[size_t(k)] + glyphs[k].dx * size;
+        pen[size_t(k) + 1] = pen[size_t(k)] + glyphs[k].advance * size + (glyphs[k].blank ? wordSpacing : 0);
     }
+    auto embedded = [&](const ftext::Glyph &g) -> Impl::Embedded & {
+        Impl::Embedded *&e = fonts[size_t(g.font)];
+        if (!e)
+            e = &d->embed(chain.programs().at(size_t(g.font)));
+        if (g.id > quint32(e->program->glyphCount()))
+            throwPdfKitFailure(PdfKitWriter::errFont, QStringLiteral("no glyph %1 in %2").arg(g.id).arg(e->program->path()));
+        return *e;
+    };
 
     // The glyphs are drawn in reading order (a right-to-left run from its
     // right end), each at its place: a reader that keeps the page's order
-    // gives the text as written. What each glyph shows: a cluster of one
-    // glyph its characters. A cluster of several left to right (a letter
-    // with its marks, a syllable with a vowel before its consonant, a split
-    // vowel): its characters spread over the glyphs that take room on the
-    // line, in the order they stand (a split vowel in its canonical parts,
-    // where that gives each such glyph one), the last taking what is left;
-    // its marks, and room-taking glyphs beyond the characters, are drawn as
-    // outlines, which no reader takes for text (readers take a mark's place
-    // inside its letter for a gap before the next one). Right to left, and
-    // where a character lies outside the Basic Multilingual Plane (mutool
-    // gives those one to a glyph only), the characters go one to a glyph in
-    // drawing order, the last taking what is left and glyphs beyond them
-    // drawn as outlines.
+    // and takes each glyph's text (mutool) gives the text as written. What
+    // each glyph shows: a cluster of one glyph its characters. A cluster of
+    // several (a letter with its marks, a syllable with a vowel before its
+    // consonant, a split vowel): its characters spread over the glyphs that
+    // take room on the line, in drawing order (a split vowel in its
+    // canonical parts, where that gives each such glyph one), the last
+    // taking what is left; its marks, and room-taking glyphs beyond the
+    // characters, are drawn as outlines, which no reader takes for text
+    // (readers take a mark's place inside its letter for a gap before the
+    // next one, and pdfium a mark raised off the baseline for a line of its
+    // own). Where a character lies outside the Basic Multilingual Plane
+    // (mutool gives those one to a glyph only), the characters go one to a
+    // glyph, the last taking what is left and glyphs beyond them drawn as
+    // outlines.
+    //   Each word of a right-to-left run, and each word with a cluster of
+    // several glyphs, is a span whose /ActualText is its characters
+    // exactly as typed, in logical order: the readers that take /ActualText
+    // (poppler, pdfium) take it in place of the glyphs' text (mutool takes
+    // the glyphs'). A span holds
+    // no blank and never more than a word: readers give a span's text a
+    // share each of its room, and pdfium a span that is not one word a
+    // blank of its own inside the word.
     struct Drawn {
         qsizetype glyph;
         QStringView shows;  // empty: drawn as an outline
-        int width;          // in 1/1000 of the size where not its own, else -1
-        bool reversed;      // a reader that reverses right-to-left text turns it
-        int cluster;        // from 0, in drawing order
+        int width;          // in 1/1000 of the size where not its own advance, else -1
+        int span = -1;      // the /ActualText span it stands in
     };
     std::vector<Drawn> drawn;
     drawn.reserve(size_t(count));
@@ -765,42 +752,72 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
         made.push_back(std::move(t));
         return made.back();
     };
-    int clusters = 0;
-    bool anyReversed = false;
+    // The characters a glyph's cluster shows (a dingbat's as the symbol
+    // it draws).
     const bool dingbatFont = d->dingbats.contains(font);
+    auto shown = [&](const ftext::Glyph &g) {
+        const QStringView chars = QStringView(text).mid(g.cluster, g.clusterLength);
+        return dingbatFont && g.font == 0 ? symbolText(chars) : chars.toString();
+    };
+    // The word being drawn: where its glyphs start among those drawn, and
+    // whether it is a span.
+    std::vector<QString> spanText;
+    size_t wordStart = 0;
+    bool wordSpan = false;
+    auto endWord = [&] {
+        if (wordSpan) {
+            QString chars;  // its clusters in reading order
+            for (size_t k = wordStart; k < drawn.size(); ++k) {
+                drawn[k].span = int(spanText.size());
+                const ftext::Glyph &g = glyphs[drawn[k].glyph];
+                if (k == wordStart || g.cluster != glyphs[drawn[k - 1].glyph].cluster)
+                    chars += shown(g);
+            }
+            spanText.push_back(std::move(chars));
+        }
+        wordStart = drawn.size();
+        wordSpan = false;
+    };
+    // A glyph's room in the reader's eyes, in 1/1000 of the size (-1: its
+    // own advance).
+    auto roomOf = [&](const Impl::Embedded &e, quint32 id, double room) {
+        const int own = int(std::lround(e.program->advance(id) * 1000));
+        const int wide = std::max(0, int(std::lround(room / size * 1000)));
+        return std::abs(wide - own) <= 1 ? -1 : wide;
+    };
+    auto widthOf = [&](qsizetype glyph) {
+        const ftext::Glyph &g = glyphs[glyph];
+        return g.advance == 0 ? 0 : (g.widened ? roomOf(embedded(g), g.id, pen[size_t(glyph) + 1] - at[size_t(glyph)]) : -1);
+    };
     auto bmp = [](QStringView t) { return std::none_of(t.begin(), t.end(), [](QChar c) { return c.isSurrogate(); }); };
     std::vector<qsizetype> carriers;
     for (qsizetype i = 0; i < count;) {
-        const qsizetype first = rtl ? count - 1 - i : i;
+        auto glyphAt = [&](qsizetype k) { return rtl ? count - 1 - k : k; };  // the k-th glyph drawn
+        const qsizetype first = glyphAt(i);
         qsizetype n = 1;
-        while (i + n < count && glyphs[rtl ? count - 1 - (i + n) : i + n].cluster == glyphs[first].cluster)
+        while (i + n < count && glyphs[glyphAt(i + n)].cluster == glyphs[first].cluster)
             ++n;
         const ftext::Glyph &g = glyphs[first];
         const QStringView chars = QStringView(text).mid(g.cluster, g.clusterLength);
-        bool reversed = false;
-        for (qsizetype k = 0; k < chars.size() && !reversed; ++k) {
-            char32_t c = chars.at(k).unicode();
-            if (c < 0x0590)
-                continue;
-            if (chars.at(k).isHighSurrogate() && k + 1 < chars.size())
-                c = QChar::surrogateToUcs4(chars.at(k), chars.at(k + 1));
-            reversed = readerReverses(c);
-        }
-        anyReversed = anyReversed || reversed;
+        if (g.blank)
+            endWord();
+        else
+            wordSpan = wordSpan || rtl || n > 1;
         if (n == 1) {
             // A glyph that takes no room on the line (a joiner, a zero-width
             // space shown as a blank) takes none in a reader's eyes either.
-            const QStringView shows = dingbatFont && g.font == 0 ? keep(symbolText(chars)) : chars;
-            drawn.push_back({first, shows, g.advance == 0 ? 0 : -1, reversed, clusters++});
+            drawn.push_back({first, dingbatFont && g.font == 0 ? keep(symbolText(chars)) : chars, widthOf(first)});
             ++i;
+            if (g.blank)
+                wordStart = drawn.size();
             continue;
         }
         QStringList parts = characters(chars);
-        // The glyphs that carry the characters, in drawing order.
+        // The glyphs that carry the characters, from 0 in drawing order.
         carriers.clear();
-        if (!rtl && bmp(chars)) {
+        if (bmp(chars)) {
             for (qsizetype k = 0; k < n; ++k)
-                if (glyphs[i + k].advance > 0)
+                if (glyphs[glyphAt(i + k)].advance > 0)
                     carriers.push_back(k);
             if (carriers.empty())
                 carriers.push_back(0);
@@ -814,86 +831,33 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
                 carriers.push_back(k);
         }
         for (qsizetype k = 0, c = 0; k < n; ++k) {
-            const qsizetype at = rtl ? count - 1 - (i + k) : i + k;
+            const qsizetype glyph = glyphAt(i + k);
             QStringView shows;
-            int width = -1;
             if (c < qsizetype(carriers.size()) && carriers[size_t(c)] == k) {
                 if (c < parts.size())
                     shows = keep(c + 1 < qsizetype(carriers.size()) ? parts.at(c) : QStringList(parts.mid(c)).join(QString()));
                 ++c;
-                if (glyphs[at].advance == 0)
-                    width = 0;
             }
-            drawn.push_back({at, shows, width, reversed, clusters});
+            drawn.push_back({glyph, shows, shows.isEmpty() ? -1 : widthOf(glyph)});
         }
-        ++clusters;
         i += n;
+        if (g.blank)
+            wordStart = drawn.size();
     }
-
-    // For readers that read /ActualText and reverse right-to-left letters
-    // (poppler): every stretch of right-to-left clusters in a span whose
-    // text is its characters turned around, so that their reversal gives
-    // them back as written. A stretch holds the blanks between such words
-    // and the punctuation inside one (gershayim), never a blank and a mark
-    // of punctuation together (the reader keeps those where they stand).
-    std::vector<int> spanOf(drawn.size(), -1);
-    std::vector<QString> spanText;
-    if (anyReversed) {
-        std::vector<char> reversedCluster(static_cast<size_t>(clusters), 0), blankCluster(static_cast<size_t>(clusters), 0);
-        std::vector<size_t> clusterStart(static_cast<size_t>(clusters) + 1, drawn.size());
-        for (size_t k = drawn.size(); k-- > 0;) {
-            const Drawn &dr = drawn[k];
-            reversedCluster[size_t(dr.cluster)] = dr.reversed;
-            blankCluster[size_t(dr.cluster)] = glyphs[dr.glyph].blank;
-            clusterStart[size_t(dr.cluster)] = k;
-        }
-        for (int c = 0; c < clusters;) {
-            if (!reversedCluster[size_t(c)]) {
-                ++c;
-                continue;
-            }
-            int end = c + 1;  // past the stretch's last right-to-left cluster
-            while (end < clusters) {
-                // The clusters up to the next right-to-left one: blanks only,
-                // or no blank at all.
-                int k = end;
-                bool blanks = false, others = false;
-                while (k < clusters && !reversedCluster[size_t(k)]) {
-                    (blankCluster[size_t(k)] ? blanks : others) = true;
-                    ++k;
-                }
-                if (k == clusters || (blanks && others))
-                    break;
-                end = k + 1;
-            }
-            QString chars;
-            for (size_t k = clusterStart[size_t(c)]; k < clusterStart[size_t(end)]; ++k) {
-                chars += drawn[k].shows;
-                spanOf[k] = int(spanText.size());
-            }
-            // Turned, a stretch that ends with a mark would begin with it,
-            // where the reader leaves it: a right-to-left mark (which prints
-            // nothing) opens the span instead.
-            QString shown = turned(chars);
-            if (!shown.isEmpty() && shown.at(0).isMark())
-                shown.prepend(QChar(0x200F));
-            spanText.push_back(shown);
-            c = end;
-        }
-    }
+    endWord();
 
     // One text object; the pen moves to each glyph's place; outlines after.
     QByteArray out;
-    QByteArray outlines;
-    out.reserve(32 + count * 8);
+    out.reserve(64 + 12 * qsizetype(drawn.size()));
     out += "BT\n";
-    const Impl::Embedded *current = nullptr;  // the font and layer in use
+    QByteArray outlines;
+    Impl::Embedded *current = nullptr;
     int currentLayer = -1;
     bool open = false;  // a TJ array with a string in it
     bool inString = false;
     bool placed = false;  // the text matrix is set
     double cursor = 0;    // where the text position stands, from x
-    int span = -1;        // the ActualText span open
+    int span = -1;        // the /ActualText span open
     auto closeString = [&] {
         if (inString)
             out += ')';
@@ -906,49 +870,43 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
         open = false;
     };
     auto number = [&](double v) {
+        closeString();
         if (!open)
             out += '[';
-        closeString();
-        out += ' ';
+        open = true;
         appendNumber(out, v);
         out += ' ';
-        open = true;
     };
     for (const Drawn &dr : drawn) {
         const ftext::Glyph &g = glyphs[dr.glyph];
-        Impl::Embedded *&e = fonts[size_t(g.font)];
-        if (!e)
-            e = &d->embed(chain.programs().at(size_t(g.font)));
-        if (g.id > quint32(e->program->glyphCount()))
-            throwPdfKitFailure(PdfKitWriter::errFont, QStringLiteral("no glyph %1 in %2").arg(g.id).arg(e->program->path()));
+        Impl::Embedded &e = embedded(g);
+        const double where = at[size_t(dr.glyph)];
         if (dr.shows.isEmpty()) {
-            outlines += e->program->outline(g.id, size, x + at[size_t(dr.glyph)], d->openHeight - baseline + g.dy * size);
+            outlines += e.program->outline(g.id, size, x + where, d->openHeight - baseline + g.dy * size);
             continue;
         }
-        const int wantSpan = spanOf[size_t(&dr - drawn.data())];
-        if (wantSpan != span) {
+        if (dr.span != span) {
             flush();
             if (span >= 0)
                 out += "EMC\n";
-            if (wantSpan >= 0) {
+            if (dr.span >= 0) {
                 out += "/Span <</ActualText <FEFF";
-                out += utf16Hex(spanText[size_t(wantSpan)]);
+                out += utf16Hex(spanText[size_t(dr.span)]);
                 out += ">>> BDC\n";
             }
-            span = wantSpan;
+            span = dr.span;
         }
-        const int layer = d->layerFor(*e, g.id, dr.shows, dr.width);
-        if (e != current || layer != currentLayer) {
+        const int layer = d->layerFor(e, g.id, dr.shows, dr.width);
+        if (&e != current || layer != currentLayer) {
             flush();
             out += '/';
-            out += d->useLayer(e->layers[size_t(layer)]);
+            out += d->useLayer(e.layers[size_t(layer)]);
             out += ' ';
             appendNumber(out, size);
             out += " Tf\n";
-            current = e;
+            current = &e;
             currentLayer = layer;
         }
-        const double where = at[size_t(dr.glyph)];
         if (!placed) {
             out += "1 0 0 1 ";
             appendNumber(out, x + where);
@@ -972,7 +930,7 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
             out += '(';
         inString = true;
         appendGlyph(out, g.id);
-        cursor = where + (dr.width >= 0 ? dr.width / 1000.0 : e->program->advance(g.id)) * size;
+        cursor = where + (dr.width >= 0 ? dr.width / 1000.0 : e.program->advance(g.id)) * size;
         if (g.dy != 0) {
             flush();
             out += "0 Ts\n";

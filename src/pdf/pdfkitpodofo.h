@@ -2,14 +2,12 @@
 // The PDF kit's device over PoDoFo 0.9.8. Fonts are resolved through
 // fontconfig, read and shaped with HarfBuzz (fontprogram.h) and embedded as
 // subsets in Type 0 fonts (Identity-H, glyph ids as character ids) with a
-// ToUnicode map for every glyph drawn as text. Copy and search give the
-// book's characters as typed: the glyphs are drawn in reading order (a
-// right-to-left run from its right end) for readers that keep the page's
-// order (mutool, pdftotext -raw); a cluster's characters go to the glyphs
-// that take room on the line (its marks and any glyph beyond its
-// characters drawn as outlines), so that no reader finds a gap or a
-// character without text inside a word; right-to-left words carry an
-// /ActualText turned around for readers that reverse them (poppler).
+// ToUnicode map for every glyph drawn as text. The glyphs are drawn in
+// reading order, a cluster's characters given to the glyphs that take room
+// on the line (its marks and any glyph beyond its characters drawn as
+// outlines), so that no reader finds a gap or a character without text
+// inside a word; each right-to-left word, and each word with a cluster of
+// several glyphs, is a span whose /ActualText is the word as typed.
 
 #include "pdf/pdfkitdevice.h"
 

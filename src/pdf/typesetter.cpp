@@ -229,16 +229,30 @@ QVector<int> Typesetter::headingRows() const
     return out;
 }
 
-ContentsPlaces Typesetter::contentsPlacesFor(double pageWide, double fontSize, double leading)
+ContentsPlaces Typesetter::contentsPlacesFor(double pageWide, double fontSize, double leading, const QStringList &entries)
 {
-    // The contents title as it is set, and the ink of an entry's line.
+    // The contents title as it is set, and the ink of an entry's line: the
+    // tallest of the entries', each on one line in the faces its heading
+    // takes (a script of deeper descenders, taller marks), and never less
+    // than a line of the contents' own face.
     m_pdf->SetFont(kHelvetica, K::fsBold, m_state.myheadingsize, true, K::cpUnicode);
     m_pdf->SetLeading(leading);
     m_pdf->SetTextRect(50, 60, pageWide - 100, 100000);
     const QRectF title = m_pdf->GetFTextInk(K::taCenter, kContentsTitle);
     m_pdf->SetFont(kHelvetica, K::fsItalic, fontSize, true, K::cpUnicode);
-    const QRectF line = m_pdf->GetFTextInk(K::taLeft, QStringLiteral("0...\u00C9g"));
-    return contentsPlaces(line.height(), title.isNull() ? 0 : title.bottom());
+    m_pdf->SetTextRect(50, 60, 1e6, 100000);
+    double high = m_pdf->GetFTextInk(K::taLeft, QStringLiteral("0...\u00C9g")).height();
+    for (const QString &entry : entries)
+        high = std::max(high, m_pdf->GetFTextInk(K::taLeft, ftext::escape(tocEntryShown(entry))).height());
+    return contentsPlaces(high, title.isNull() ? 0 : title.bottom());
+}
+
+QStringList Typesetter::headingEntries() const
+{
+    QStringList out;
+    for (const int r : headingRows())
+        out << tocEntry(0, row(r)[qxm::glbccell2]);
+    return out;
 }
 
 void Typesetter::refuseWhatOverprints(Settings &settings)
@@ -249,6 +263,7 @@ void Typesetter::refuseWhatOverprints(Settings &settings)
     // picture's least box, a line of the contents; else the page is
     // refused. A body size whose contents line fits no page is refused too.
     const Settings defaults;
+    const QStringList entries = headingEntries();
     auto wraps = [&](double width, const QString &word) { return !oneLine(width, word); };
     if (settings.pageSet) {
         const double wide = settings.pageWide - 100, high = settings.pageHigh - 100;
@@ -276,14 +291,14 @@ void Typesetter::refuseWhatOverprints(Settings &settings)
                            [](const qxm::BlockRow &cells) { return !textops::trim(cells[qxm::glbcimagename]).isEmpty(); }))
             why = QStringLiteral("a picture's least height of %1 points").arg(kLeastPicture);
         if (why.isEmpty()) {
-            const ContentsPlaces places = contentsPlacesFor(settings.pageWide, settings.fontSize, settings.leading);
+            const ContentsPlaces places = contentsPlacesFor(settings.pageWide, settings.fontSize, settings.leading, entries);
             if (!places.fit(settings.pageHigh))
                 why = QStringLiteral("a line of the contents");
         }
         if (!why.isEmpty())
             refusePage(settings, why);
     }
-    const ContentsPlaces places = contentsPlacesFor(settings.pageWide, settings.fontSize, settings.leading);
+    const ContentsPlaces places = contentsPlacesFor(settings.pageWide, settings.fontSize, settings.leading, entries);
     if (!places.fit(settings.pageHigh))
         refuseSize(settings, QStringLiteral("a line of the contents"));
 }
@@ -769,7 +784,7 @@ void Typesetter::contentsEntries()
 {
     RunState &s = m_state;
     const double w = s.mypagewide, h = s.mypagehigh;
-    const ContentsPlaces places = contentsPlacesFor(w, s.myfontsize, s.myleading);
+    const ContentsPlaces places = contentsPlacesFor(w, s.myfontsize, s.myleading, s.mytoclist.mid(1));
     double from = places.first;  // the first entry's top on this page
     int place = 0;
     for (int k = 1; k < s.mytoclist.size(); ++k) {

@@ -148,10 +148,15 @@ private:
     void furnish(int page);
     void contentsEntries();
     QVector<int> headingRows() const;
+    // The contents entries of the heading rows, as the row loop will make
+    // them (the page not yet known: 0).
+    QStringList headingEntries() const;
     // Whether the book's text (formatted: kit text with its tags) stands
     // on one line of width in the current font (set with align).
     bool oneLine(double width, const QString &text, bool formatted = false, int align = PdfKitWriter::taLeft);
-    ContentsPlaces contentsPlacesFor(double pageWide, double fontSize, double leading);
+    // Where the contents entries stand: as far apart as the tallest of
+    // entries (each as the contents show it) reaches, in the faces set on it.
+    ContentsPlaces contentsPlacesFor(double pageWide, double fontSize, double leading, const QStringList &entries);
     void refuseWhatOverprints(Settings &settings);
     void headingBoxes();
     int pageDest(int page) const;

@@ -322,23 +322,64 @@ bool keepsItsFirstLetter(char32_t c)
     }
 }
 
+// Punctuation that opens a paragraph and goes into its drop capital with
+// the letter: quotation marks (either way round: German and Swedish open
+// with closing ones), brackets, the Spanish ¿ and ¡, straight quotes.
+bool opensADrop(QChar c)
+{
+    switch (c.category()) {
+    case QChar::Punctuation_Open:
+    case QChar::Punctuation_InitialQuote:
+    case QChar::Punctuation_FinalQuote:
+        return true;
+    default:
+        return c == u'\u00BF' || c == u'\u00A1' || c == u'"' || c == u'\'';
+    }
+}
+
+// A small kana, which belongs to the kana before it (き and ょ read as one
+// syllable, きょ).
+bool smallKana(QChar c)
+{
+    static const char16_t small[] = {0x3041, 0x3043, 0x3045, 0x3047, 0x3049, 0x3063, 0x3083, 0x3085, 0x3087, 0x308E,
+                                     0x3095, 0x3096, 0x30A1, 0x30A3, 0x30A5, 0x30A7, 0x30A9, 0x30C3, 0x30E3, 0x30E5,
+                                     0x30E7, 0x30EE, 0x30F5, 0x30F6};
+    const char16_t u = c.unicode();
+    return std::find(std::begin(small), std::end(small), u) != std::end(small) || (u >= 0x31F0 && u <= 0x31FF)
+           || (u >= 0xFF67 && u <= 0xFF6F);
+}
+
 }  // namespace
 
 QString dropCap(const QString &text, double fontSize, double leading, const DropCapFonts &fonts)
 {
     if (text.isEmpty())
         return text;
+    // Opening punctuation goes with the letter (a no-break space after a
+    // guillemet too), where a letter follows it.
+    qsizetype open = 0;
+    while (open < text.size() && opensADrop(text.at(open)))
+        ++open;
+    while (open > 0 && open < text.size() && (text.at(open) == u'\u00A0' || text.at(open) == u'\u202F'))
+        ++open;
+    if (open >= text.size() || text.at(open).isSpace())
+        open = 0;
+    const QString opening = text.left(open);
     // The first character as printed: an escaped backslash is one; else the
-    // first grapheme cluster (a letter with its marks, an emoji sequence).
+    // first grapheme cluster (a letter with its marks, an emoji sequence),
+    // with the small kana after it.
     qsizetype n = 1;
-    if (text.startsWith(QLatin1String("\\\\"))) {
+    const QString from = text.mid(open);
+    if (from.startsWith(QLatin1String("\\\\"))) {
         n = 2;
     } else {
-        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, from);
         n = std::max<qsizetype>(1, graphemes.toNextBoundary());
+        while (n < from.size() && smallKana(from.at(n)))
+            n = std::max<qsizetype>(n + 1, graphemes.toNextBoundary());
     }
-    const QString first = text.left(n);
-    QString after = text.mid(n);
+    const QString first = from.left(n);
+    QString after = from.mid(n);
     const char32_t c = first.toUcs4().value(0);
     if (keepsItsFirstLetter(c))
         return text;
@@ -347,13 +388,14 @@ QString dropCap(const QString &text, double fontSize, double leading, const Drop
     const bool picture = u_hasBinaryProperty(UChar32(c), UCHAR_EXTENDED_PICTOGRAPHIC) || first.contains(QChar(0x20E3))
                          || first.contains(QChar(0x200D));
     if (picture) {
-        // Pictures the fonts cannot join stand side by side: the sequence
-        // is set smaller until it is no wider than its first picture.
+        // A sequence the fonts cannot join stands as pictures side by side:
+        // it is set smaller, no wider than its first picture at the drop's
+        // size, but never down to the body's size (twice it at the least).
         if (fonts.width) {
             const double whole = fonts.width(first);
             const double one = fonts.width(QString::fromUcs4(&c, 1));
             if (one > 0 && whole > one * 1.001)
-                size = 45 * one / whole;
+                size = std::max(45 * one / whole, std::min(45.0, 2 * fontSize));
         }
     } else if (QChar::script(c) != QChar::Script_Georgian) {
         // Title case where a font holds it; a ligature of letters gives its
@@ -377,7 +419,7 @@ QString dropCap(const QString &text, double fontSize, double leading, const Drop
             after = rest + after;
         }
     }
-    return QStringLiteral("\\FC[200]\\FS[") + plainNumber(size) + u']' + shown + QStringLiteral("\\FC[0]\\FS[")
+    return QStringLiteral("\\FC[200]\\FS[") + plainNumber(size) + u']' + opening + shown + QStringLiteral("\\FC[0]\\FS[")
            + plainNumber(fontSize) + QStringLiteral("]\\LD[") + plainNumber(leading) + u']' + after;
 }
 

@@ -9,11 +9,16 @@
 #include <hb.h>
 #include <podofo/podofo.h>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
 #include <QColor>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPdfSelection>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -110,6 +115,29 @@ std::string str(const PdfObject *o)
 const PdfObject *key(const PdfObject *dict, const char *name)
 {
     return dict && dict->IsDictionary() ? dict->GetDictionary().GetKey(PdfName(name)) : nullptr;
+}
+
+// The drawing operators of a page (from 0), unpacked.
+QByteArray pageContent(PdfMemDocument &doc, int page)
+{
+    QByteArray content;
+    auto append = [&](PdfObject *o) {
+        if (o && o->HasStream()) {
+            char *buf = nullptr;
+            pdf_long len = 0;
+            o->GetStream()->GetFilteredCopy(&buf, &len);
+            content += QByteArray(buf, len);
+            podofo_free(buf);
+        }
+    };
+    PdfObject *contents = doc.GetPage(page)->GetContents();
+    if (contents->IsArray()) {
+        for (auto &ref : contents->GetArray())
+            append(doc.GetObjects().GetObject(ref.GetReference()));
+    } else {
+        append(contents);
+    }
+    return content;
 }
 
 }  // namespace
@@ -320,6 +348,173 @@ private slots:
         QCOMPARE(device.shape(id, QStringLiteral("1"), false).glyphs.first().font, 0);
     }
 
+    void rightToLeftWordsAsTyped_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("arabic, harakat before a comma and a full stop")
+                << QString::fromUtf8("\u0646\u064F\u0648\u0631\u064C\u060C \u0643\u0650\u062A\u064E\u0627\u0628\u064F "
+                                     "\u0627\u0644\u0652\u0639\u0650\u0644\u0652\u0645\u0650.");
+        QTest::newRow("persian, a joiner held apart and a grouped number")
+                << QString::fromUtf8("\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645 \u06F1\u066C\u06F2\u06F3\u06F4\u066C\u06F5\u06F6\u06F7 "
+                                     "\u06A9\u062A\u0627\u0628 \u0628\u062E\u0648\u0627\u0646\u0645.");
+        QTest::newRow("hebrew, niqqud and gershayim")
+                << QString::fromUtf8("\u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u05D9\u05EA \u05E6\u05D4\u05F4\u05DC "
+                                     "\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD.");
+    }
+    void rightToLeftWordsAsTyped()
+    {
+        // A right-to-left line with marks, punctuation and numbers. Each
+        // right-to-left word is a span whose /ActualText is the word exactly
+        // as typed, in logical order. Read back: mutool (which takes the
+        // glyphs' own text in the order they are drawn) gives the line as
+        // typed; pdftotext, raw and in reading order, and Qt's PDF module
+        // (pdfium) turn the /ActualText of each right-to-left word around, as
+        // they would glyphs drawn from the left, so each gives such a word
+        // in the reverse of the order typed, marks included (and pdftotext's
+        // reading order can put the punctuation after it inside it), and
+        // every other word, a number's digits too, as typed. Each reader
+        // gives every character once: no letter twice, none lost.
+        QFETCH(QString, line);
+        const QString file = m_dir.filePath(QStringLiteral("rtl-%1.pdf").arg(QTest::currentDataTag()).replace(u' ', u'-'));
+        Writer w;
+        w.CreateNewPDF(file);
+        w.Append();
+        w.SetFont(QStringLiteral("Georgia"), PdfKitWriter::fsNormal, 14, true);
+        w.block(60, PdfKitWriter::taLeft, line + u'\n');
+        QVERIFY(w.CloseFile());
+        QVERIFY2(w.messages.isEmpty(), qPrintable(w.messages.join(u'\n')));
+
+        auto rightToLeft = [](const QString &word) {
+            const QList<uint> chars = word.toUcs4();
+            return std::any_of(chars.begin(), chars.end(),
+                               [](uint c) { return QChar::direction(c) == QChar::DirR || QChar::direction(c) == QChar::DirAL; });
+        };
+        const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+        QStringList rightToLeftWords;
+        for (const QString &word : words)
+            if (rightToLeft(word))
+                rightToLeftWords << word;
+        PdfMemDocument doc(file.toUtf8().constData());
+        const QByteArray content = pageContent(doc, 0);
+        static const QRegularExpression actual(QStringLiteral("/ActualText\\s*<FEFF([0-9A-Fa-f]*)>"));
+        QStringList spans;
+        for (auto it = actual.globalMatch(QString::fromLatin1(content)); it.hasNext();) {
+            const QByteArray utf16 = QByteArray::fromHex(it.next().captured(1).toLatin1());
+            QString text;
+            for (qsizetype i = 0; i + 1 < utf16.size(); i += 2)
+                text += QChar(char16_t((quint8(utf16[i]) << 8) | quint8(utf16[i + 1])));
+            spans << text;
+        }
+        QCOMPARE(spans, rightToLeftWords);
+
+        QPdfDocument pdf;
+        QCOMPARE(pdf.load(file), QPdfDocument::Error::None);
+        const QString qt = pdf.getAllText(0).text();
+        const QString raw = run(QStringLiteral("pdftotext"), {"-raw", file, "-"});
+        const QString reading = run(QStringLiteral("pdftotext"), {file, "-"});
+        const QString mupdf = run(QStringLiteral("mutool"), {"draw", "-q", "-F", "txt", "-o", "-", file});
+        // The characters a reader gives, without blanks and the direction
+        // marks it adds (which print nothing), sorted.
+        auto characters = [](const QString &text) {
+            QList<uint> out;
+            for (const uint c : text.toUcs4())
+                if (!QChar::isSpace(c) && !(c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)))
+                    out << c;
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        for (const QString *text : {&qt, &raw, &reading, &mupdf})
+            QVERIFY2(characters(*text) == characters(line), qPrintable(*text));
+        // mutool: the line as typed.
+        QVERIFY2(mupdf.simplified().contains(line), qPrintable(mupdf));
+        // The others: each word whole, a right-to-left word turned around
+        // (the punctuation and the direction marks a reader adds left out).
+        static const QRegularExpression apart(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}\\p{P}]"));
+        for (const QString *text : {&qt, &raw, &reading}) {
+            const QString got = QString(*text).remove(apart);
+            for (const QString &word : words) {
+                QList<uint> chars = QString(word).remove(apart).toUcs4();
+                if (rightToLeft(word))
+                    std::reverse(chars.begin(), chars.end());
+                const QString expected = QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()), chars.size());
+                QVERIFY2(got.contains(expected), qPrintable(word + QStringLiteral(" as ") + expected + QStringLiteral(" in\n") + *text));
+            }
+        }
+    }
+
+    void picturesKeepTheirInkToThemselves()
+    {
+        // Keycaps side by side and apart, and a family no font joins (four
+        // pictures), each in a colour of its own, rendered by Qt's PDF
+        // module: the ink of each stays clear of its neighbours' and of the
+        // word after it.
+        struct Cluster {
+            const char *text;
+            QColor colour;
+        };
+        const Cluster clusters[] = {
+            {"#\uFE0F\u20E3", QColor(255, 0, 0)},        {" *\uFE0F\u20E3", QColor(0, 150, 0)},
+            {" 0\uFE0F\u20E3", QColor(0, 0, 255)},       {" 9\uFE0F\u20E3", QColor(220, 0, 220)},
+            {"1\uFE0F\u20E3", QColor(0, 170, 170)},      {"2\uFE0F\u20E3", QColor(255, 140, 0)},
+            {" \U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466", QColor(130, 70, 0)},
+            {"word", QColor(0, 0, 0)},
+        };
+        QString text;
+        for (const Cluster &c : clusters)
+            text += QStringLiteral("\\FC[%1]").arg(c.colour.red() + 256 * c.colour.green() + 65536 * c.colour.blue()) + QString::fromUtf8(c.text);
+        const QString file = m_dir.filePath(QStringLiteral("pictures.pdf"));
+        Writer w;
+        w.CreateNewPDF(file);
+        w.Append();
+        w.SetFont(QStringLiteral("Georgia"), PdfKitWriter::fsNormal, 24, true);
+        w.block(60, PdfKitWriter::taLeft, text);
+        QVERIFY(w.CloseFile());
+        QVERIFY2(w.messages.isEmpty(), qPrintable(w.messages.join(u'\n')));
+
+        QPdfDocument pdf;
+        QCOMPARE(pdf.load(file), QPdfDocument::Error::None);
+        constexpr int scale = 4;
+        QImage page(504 * scale, 720 * scale, QImage::Format_RGB32);  // on white paper
+        page.fill(Qt::white);
+        QPainter(&page).drawImage(0, 0, pdf.render(0, page.size()));
+        // Each pixel with ink goes to the colour it is a shade of (ink over
+        // white); where two inks meet it goes to neither.
+        std::vector<int> left(std::size(clusters), INT_MAX), right(std::size(clusters), -1);
+        for (int y = 50 * scale; y < 130 * scale; ++y) {
+            const auto *row = reinterpret_cast<const QRgb *>(page.constScanLine(y));
+            for (int x = 0; x < page.width(); ++x) {
+                const QRgb p = row[x];
+                if (qRed(p) > 235 && qGreen(p) > 235 && qBlue(p) > 235)
+                    continue;
+                int best = -1;
+                double bestError = 40;
+                for (size_t k = 0; k < std::size(clusters); ++k) {
+                    const QColor &c = clusters[k].colour;
+                    const double d[3] = {c.red() - 255.0, c.green() - 255.0, c.blue() - 255.0};
+                    const double q[3] = {qRed(p) - 255.0, qGreen(p) - 255.0, qBlue(p) - 255.0};
+                    const double a = std::clamp((d[0] * q[0] + d[1] * q[1] + d[2] * q[2]) / (d[0] * d[0] + d[1] * d[1] + d[2] * d[2]), 0.0, 1.0);
+                    const double error = std::hypot(q[0] - a * d[0], q[1] - a * d[1], q[2] - a * d[2]);
+                    if (a > 0.5 && error < bestError) {
+                        best = int(k);
+                        bestError = error;
+                    }
+                }
+                if (best >= 0) {
+                    left[size_t(best)] = std::min(left[size_t(best)], x);
+                    right[size_t(best)] = std::max(right[size_t(best)], x);
+                }
+            }
+        }
+        for (size_t k = 0; k < std::size(clusters); ++k) {
+            QVERIFY2(right[k] >= 0, clusters[k].text);
+            if (k > 0)
+                QVERIFY2(right[k - 1] < left[k],
+                         qPrintable(QStringLiteral("%1 reaches %2, %3 begins at %4 (1/%5 point)")
+                                            .arg(QString::fromUtf8(clusters[k - 1].text)).arg(right[k - 1])
+                                            .arg(QString::fromUtf8(clusters[k].text)).arg(left[k]).arg(scale)));
+        }
+    }
+
     void linesOfTallScriptsNeverTouch_data()
     {
         QTest::addColumn<QString>("text");
@@ -381,24 +576,7 @@ private slots:
     void everyDrawingSessionIsWrapped()
     {
         PdfMemDocument doc(m_book.toUtf8().constData());
-        PdfPage *page = doc.GetPage(0);
-        QByteArray content;
-        PdfObject *contents = page->GetContents();
-        auto append = [&](PdfObject *o) {
-            if (o && o->HasStream()) {
-                char *buf = nullptr;
-                pdf_long len = 0;
-                o->GetStream()->GetFilteredCopy(&buf, &len);
-                content += QByteArray(buf, len);
-                podofo_free(buf);
-            }
-        };
-        if (contents->IsArray()) {
-            for (auto &ref : contents->GetArray())
-                append(doc.GetObjects().GetObject(ref.GetReference()));
-        } else {
-            append(contents);
-        }
+        const QByteArray content = pageContent(doc, 0);
         // Text is glyphs of the embedded fonts, shown in TJ arrays.
         QVERIFY(content.contains("] TJ"));
         QVERIFY(!content.contains(" Tj"));

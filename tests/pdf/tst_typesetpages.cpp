@@ -19,6 +19,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfSelection>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBoundaryFinder>
@@ -145,6 +148,23 @@ QString chapters(int count, int paragraphs, const QString &settings)
     return book;
 }
 
+// Whether a word holds a letter of a right-to-left script (its digits read
+// left to right).
+bool rightToLeft(const QString &word)
+{
+    const QList<uint> chars = word.toUcs4();
+    return std::any_of(chars.begin(), chars.end(),
+                       [](uint c) { return QChar::direction(c) == QChar::DirR || QChar::direction(c) == QChar::DirAL; });
+}
+
+// A text turned around, character by character.
+QString turned(const QString &text)
+{
+    QList<uint> chars = text.toUcs4();
+    std::reverse(chars.begin(), chars.end());
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()), chars.size());
+}
+
 // The words of a line: blanks part them; the direction marks a reader
 // adds around right-to-left words and the zero-width space print nothing
 // and don't count; poppler gives a no-break space as a blank.
@@ -223,6 +243,37 @@ bool wordsAsWritten(const QString &line, const QString &extracted)
 bool noStrayCharacters(const QString &extracted)
 {
     return !extracted.contains(QChar(0x2060)) && !extracted.contains(QChar(0xFFFD));
+}
+
+// Whether every word of the line comes back whole from a reader that turns
+// the /ActualText of a right-to-left word around (poppler 22.12, pdfium): a
+// right-to-left word's characters in the reverse of the order typed, every
+// other word as written. Punctuation and the direction marks a reader adds
+// are left out (pdftotext's reading order can put a word's punctuation
+// inside it).
+bool wordsTurned(const QString &line, const QString &extracted)
+{
+    static const QRegularExpression apart(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}\\p{P}]"));
+    const QString text = QString(extracted).remove(apart);
+    for (const QString &word : line.split(u' ', Qt::SkipEmptyParts)) {
+        const QString w = QString(word).remove(apart);
+        if (!text.contains(rightToLeft(w) ? turned(w) : w))
+            return false;
+    }
+    return true;
+}
+
+// The text of every page as Qt's PDF module gives it (what the program's
+// own PDF view selects and copies); empty when it cannot load the file.
+QString qtText(const QString &pdf)
+{
+    QPdfDocument doc;
+    if (doc.load(pdf) != QPdfDocument::Error::None)
+        return {};
+    QString out;
+    for (int n = 0; n < doc.pageCount(); ++n)
+        out += doc.getAllText(n).text() + u'\n';
+    return out;
 }
 
 // The text of pages 1 to last as pdftotext -raw (content order), pdftotext
@@ -312,6 +363,57 @@ private slots:
         for (int n = 1; n <= doc.GetPageCount(); ++n)
             for (const Link &l : linksOf(doc, n))
                 QVERIFY2(l.border == u"[ 0 0 0 ]", qPrintable(QStringLiteral("page %1: %2").arg(n).arg(l.border)));
+    }
+
+    void contentsLinesKeepToTheirOwnFrames()
+    {
+        // Headings in a script of deep stacks (Tibetan): each contents
+        // line's ink, as Qt's PDF module renders it, ends above the next
+        // entry's frame.
+        const QStringList headings = {
+            QString::fromUtf8("\u0F56\u0F7C\u0F51\u0F0B\u0F40\u0FB1\u0F72\u0F0B\u0F66\u0F90\u0F51\u0F0B\u0F61\u0F72\u0F42\u0F0D"),
+            QString::fromUtf8("\u0F62\u0F92\u0FB1\u0F63\u0F0B\u0F62\u0F56\u0F66\u0F0B\u0F66\u0F92\u0FB2\u0F74\u0F56\u0F0B\u0F54\u0F0D"),
+            QString::fromUtf8("\u0F56\u0F66\u0F90\u0FB1\u0F7C\u0F44\u0F0B\u0F56\u0F0B\u0F62\u0F92\u0FB1\u0F74\u0F51\u0F0B\u0F54\u0F0D"),
+            QString::fromUtf8("\u0F40\u0FB5\u0FA8\u0FB1\u0F71\u0F74\u0F0B\u0F67\u0FB2\u0F71\u0F74\u0F83\u0F0B\u0F5B\u0FB7\u0FA8\u0FB1\u0F7C\u0F0D"),
+            QString::fromUtf8("\u0F56\u0F66\u0F92\u0FB2\u0F74\u0F56\u0F66\u0F0B\u0F40\u0FB5\u0FA8\u0FB1\u0F71\u0F74\u0F0D"),
+        };
+        QString book = QStringLiteral("The Test Book\n\nby Some Author");
+        for (int c = 0; c < headings.size(); ++c)
+            book += kChapter + headings.at(c) + QStringLiteral("\n\n") + paragraph(100 * c, 30);
+        const Typeset t = typesetBook(book, folder());
+        QVERIFY2(t.book.error.isEmpty(), qPrintable(t.book.error));
+        QVERIFY2(t.result.told.isEmpty(), qPrintable(t.result.told.join(u'\n')));
+        const int contents = t.result.state.mypagecount;
+        PdfMemDocument doc(t.pdf.toUtf8().constData());
+        QVector<double> tops;
+        for (const Link &l : linksOf(doc, contents))
+            if (l.rect.left() == 50)
+                tops << l.rect.top();
+        std::sort(tops.begin(), tops.end());
+        QCOMPARE(tops.size(), headings.size() + 1);  // and the title's
+        QPdfDocument pdf;
+        QCOMPARE(pdf.load(t.pdf), QPdfDocument::Error::None);
+        constexpr int scale = 4;
+        const QSizeF size = pdf.pagePointSize(contents - 1);
+        QImage page(int(size.width()) * scale, int(size.height()) * scale, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter(&page).drawImage(0, 0, pdf.render(contents - 1, page.size()));
+        auto inked = [&](int y) {
+            const auto *row = reinterpret_cast<const QRgb *>(page.constScanLine(y));
+            for (int x = 52 * scale; x < page.width() - 52 * scale; ++x)
+                if (std::min({qRed(row[x]), qGreen(row[x]), qBlue(row[x])}) < 100)
+                    return true;
+            return false;
+        };
+        for (int k = 0; k + 1 < tops.size(); ++k) {
+            int y = int(tops[k] * scale);
+            while (y < page.height() && !inked(y))
+                ++y;
+            while (y < page.height() && inked(y))
+                ++y;
+            QVERIFY2(y <= int(tops[k + 1] * scale) + 1,
+                     qPrintable(QStringLiteral("entry %1's ink reaches %2, the next frame begins at %3").arg(k + 1).arg(double(y) / scale).arg(tops[k + 1])));
+        }
     }
 
     void furnitureStaysOnThePage_data()
@@ -412,7 +514,7 @@ private slots:
     void unicodeTextCopiesBack()
     {
         // Every line of the book comes back from the PDF as written (after
-        // NFC; right-to-left words whichever way round); what no font on
+        // NFC; right-to-left words turned around); what no font on
         // this system holds prints as a stand-in and is told once, by name
         // and count, and still copies back as written.
         const QStringList lines = {
@@ -445,8 +547,10 @@ private slots:
         QList<QStringList> read;
         for (const QString &line : text.split(u'\n'))
             read << wordsOf(line);
+        // (A line with right-to-left words: each word, such a word turned
+        // around; pdftotext can set one of them on a line of its own.)
         for (const QString &line : lines.mid(1))
-            QVERIFY2(read.contains(wordsOf(line)), qPrintable(line + QStringLiteral("\n---\n") + text));
+            QVERIFY2(rightToLeft(line) ? wordsTurned(line, text) : read.contains(wordsOf(line)), qPrintable(line + QStringLiteral("\n---\n") + text));
         QVERIFY2(noStrayCharacters(text), qPrintable(text));
 
         // Told once: only what no installed font holds, each with its count;
@@ -470,8 +574,24 @@ private slots:
         for (const char *face : {"DejaVuSerif", "DejaVuSans", "WenQuanYiMicroHei", "LiberationSans-Bold", "Symbola",
                                  "NotoSansDevanagari-Regular"})
             QVERIFY2(names.contains(QLatin1String(face)), qPrintable(names.join(u' ')));
-        const QStringList faults = pdfwords::check(t.book, t.converted.rows, t.bodyPages).all();
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 10).join(u'\n')));
+        // The raw text in book order, a right-to-left word turned around
+        // (the punctuation at its ends where it stands).
+        pdfwords::Report report = pdfwords::check(t.book, t.converted.rows, t.bodyPages);
+        QSet<QString> tags;
+        for (const qxm::BlockRow &row : t.converted.rows)
+            tags << row[qxm::glbctag];
+        QStringList words = pdfwords::bookWords(t.converted.rows);
+        static const QRegularExpression letters(QStringLiteral("^(\\p{P}*)(.*?)(\\p{P}*)$"));
+        for (QString &word : words) {
+            const QRegularExpressionMatch m = letters.match(word);
+            if (rightToLeft(word))
+                word = m.captured(1) + turned(m.captured(2)) + m.captured(3);
+        }
+        static const QRegularExpression furniture(QStringLiteral("^(p#\\d+|\\d+|c|<|>)$"));
+        report.orderFault = pdfwords::rawOrderFault(t.book.raw.section(u'\f', 0, t.bodyPages - 1), words, [&](const QString &token) {
+            return token == u"::" || tags.contains(token) || furniture.match(token).hasMatch();
+        });
+        QVERIFY2(report.all().isEmpty(), qPrintable(report.all().mid(0, 10).join(u'\n')));
     }
 
     void everyScriptCopiesBack_data()
@@ -538,10 +658,12 @@ private slots:
     }
     void everyScriptCopiesBack()
     {
-        // Each line of the book comes back from the real PDF as written:
-        // through mupdf and pdftotext -raw (which keep the page's order) its
-        // characters in the order they were typed, through pdftotext's
-        // reading order every word whole and as written; no reader gives a
+        // Each line of the book comes back from the real PDF: through
+        // mutool every line as written; a left-to-right line through Qt's
+        // PDF module and pdftotext -raw exactly as written; every word of a
+        // right-to-left line whole through Qt's PDF module and pdftotext,
+        // raw and in reading order, a right-to-left word turned around (they
+        // turn the /ActualText that gives it as typed); no reader gives a
         // character the author did not type (no word joiner, no replacement
         // character), a joined emoji sequence keeps its joiners; no
         // stand-in, every font embedded with its map.
@@ -562,24 +684,34 @@ private slots:
             QVERIFY2(noStrayCharacters(*text), qPrintable(*text));
         static const QRegularExpression rightToLeft(QStringLiteral("[\\x{0590}-\\x{08FF}]"));
         const QStringList every = lines + QStringList{heading};
+        const QString qt = qtText(t.pdf);
+        QVERIFY2(!qt.isEmpty() && noStrayCharacters(qt), qPrintable(qt));
         for (const QString &line : every) {
             // mutool: the line as written, blanks included (it may begin a
             // new line where a right-to-left line turns to Latin).
             QVERIFY2(exactly(line, body.mupdf), qPrintable(line + QStringLiteral("\n--- mutool:\n") + body.mupdf));
-            // pdftotext -raw: the characters in the order typed, a
-            // left-to-right line exactly (where a line changes direction it
-            // begins a new one, and a drop capital stands apart).
-            QVERIFY2(inOrder(line, body.poppler), qPrintable(line + QStringLiteral("\n--- pdftotext -raw:\n") + body.poppler));
-            if (line.contains(rightToLeft))
-                QVERIFY2(wordsAsWritten(line, body.poppler), qPrintable(line + QStringLiteral("\n--- pdftotext -raw:\n") + body.poppler));
-            else if (&line != &every.first())
-                QVERIFY2(exactly(line, body.poppler), qPrintable(line + QStringLiteral("\n--- pdftotext -raw:\n") + body.poppler));
-            // pdftotext's reading order: every word whole and as written (it
-            // orders a line that changes direction by its own guess of the
-            // line's direction, and gives a drop capital apart from its
-            // word: the first paragraph is read from its second word).
+            if (line.contains(rightToLeft)) {
+                // Right to left: Qt's PDF module and pdftotext -raw give
+                // every word whole, a right-to-left one turned around.
+                QVERIFY2(wordsTurned(line, qt), qPrintable(line + QStringLiteral("\n--- Qt PDF:\n") + qt));
+                QVERIFY2(wordsTurned(line, body.poppler), qPrintable(line + QStringLiteral("\n--- pdftotext -raw:\n") + body.poppler));
+            } else {
+                // Qt: the line as written, blanks included.
+                QVERIFY2(exactly(line, qt), qPrintable(line + QStringLiteral("\n--- Qt PDF:\n") + qt));
+                // pdftotext -raw: the characters in the order typed, the
+                // line exactly (a drop capital stands apart).
+                QVERIFY2(inOrder(line, body.poppler), qPrintable(line + QStringLiteral("\n--- pdftotext -raw:\n") + body.poppler));
+                if (&line != &every.first())
+                    QVERIFY2(exactly(line, body.poppler), qPrintable(line + QStringLiteral("\n--- pdftotext -raw:\n") + body.poppler));
+            }
+            // pdftotext's reading order: every word whole, as written or,
+            // right to left, turned around (it orders a line that changes
+            // direction by its own guess of the line's direction, and gives
+            // a drop capital apart from its word: the first paragraph is
+            // read from its second word).
             const QString read = &line == &every.first() ? line.section(u' ', 1) : line;
-            QVERIFY2(inOrder(read, body.popplerLayout) || wordsAsWritten(read, body.popplerLayout),
+            QVERIFY2(line.contains(rightToLeft) ? wordsTurned(read, body.popplerLayout)
+                                                : inOrder(read, body.popplerLayout) || wordsAsWritten(read, body.popplerLayout),
                      qPrintable(line + QStringLiteral("\n--- pdftotext:\n") + body.popplerLayout));
             // An emoji sequence joined by U+200D comes back joined.
             static const QRegularExpression joined(QStringLiteral("\\S+\u200D\\S+"));
@@ -601,15 +733,15 @@ private slots:
         static const QRegularExpression leftToRight(QStringLiteral("^\\d+\\.\\.\\.[^.\\d]")), rightToLeftEntry(QStringLiteral("[^.\\d]\\.\\.\\.\\d+$"));
         for (QVector<pdfwords::Word> entry : std::as_const(entries)) {
             std::sort(entry.begin(), entry.end(), [](const pdfwords::Word &a, const pdfwords::Word &b) { return a.box.left() < b.box.left(); });
-            QString standing;
+            QString standing;  // from the left (a right-to-left word comes in reading order)
             for (const pdfwords::Word &w : entry)
-                standing += w.text;
+                standing += ::rightToLeft(w.text) ? turned(w.text) : w.text;
             QVERIFY2(standing.contains(rightToLeft) ? standing.contains(rightToLeftEntry) : standing.contains(leftToRight), qPrintable(standing));
         }
         // The contents line of the heading, in the contents' italic.
         static const QRegularExpression entryPage(QStringLiteral("\\d+\\.\\.\\."));
         const QString contents = all.poppler.section(u'\f', t.bodyPages).replace(entryPage, QStringLiteral(" "));
-        QVERIFY2(inOrder(heading, contents), qPrintable(contents));
+        QVERIFY2(heading.contains(rightToLeft) ? wordsTurned(heading, contents) : inOrder(heading, contents), qPrintable(contents));
         QVERIFY2(inOrder(heading, all.mupdf.section(u'\f', t.bodyPages).replace(entryPage, QStringLiteral(" "))), qPrintable(all.mupdf));
         QString error;
         for (const pdfwords::Font &f : pdfwords::fonts(t.pdf, &error))
@@ -621,22 +753,42 @@ private slots:
     {
         QTest::addColumn<QString>("first");    // the chapter's first paragraph
         QTest::addColumn<QString>("reads");    // how the paragraph copies back
-        QTest::addColumn<double>("widest");   // the drop capital's widest
-        QTest::newRow("fi ligature") << QString::fromUtf8("\uFB01ne words") << QStringLiteral("Fine words") << 40.0;
-        QTest::newRow("dz digraph") << QString::fromUtf8("\u01C6ungla here") << QString::fromUtf8("\u01C5ungla here") << 60.0;
-        QTest::newRow("sharp s") << QString::fromUtf8("\u00DFtra\u00DFe") << QString::fromUtf8("\u00DFtra\u00DFe") << 40.0;
+        QTest::addColumn<QString>("capital");  // the drop capital's text
+        QTest::addColumn<double>("widest");    // the drop capital's widest
+        QTest::newRow("fi ligature") << QString::fromUtf8("\uFB01ne words") << QStringLiteral("Fine words") << QStringLiteral("F") << 40.0;
+        QTest::newRow("dz digraph") << QString::fromUtf8("\u01C6ungla here") << QString::fromUtf8("\u01C5ungla here") << QString::fromUtf8("\u01C5")
+                                    << 60.0;
+        QTest::newRow("sharp s") << QString::fromUtf8("\u00DFtra\u00DFe") << QString::fromUtf8("\u00DFtra\u00DFe") << QString::fromUtf8("\u00DF")
+                                 << 40.0;
+        // Four pictures no font joins: at twice the body size, not the
+        // body's own (no wider than one picture at the drop's size would be
+        // the body's size).
         QTest::newRow("emoji family") << QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466 at home")
-                                      << QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466 at home") << 60.0;
-        QTest::newRow("keycap") << QString::fromUtf8("1\uFE0F\u20E3 first") << QString::fromUtf8("1\uFE0F\u20E3 first") << 60.0;
+                                      << QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466 at home")
+                                      << QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466") << 90.0;
+        QTest::newRow("keycap") << QString::fromUtf8("1\uFE0F\u20E3 first") << QString::fromUtf8("1\uFE0F\u20E3 first")
+                                << QString::fromUtf8("1\uFE0F\u20E3") << 60.0;
+        // Opening punctuation in the drop with its letter, a small kana with
+        // the kana before it.
+        QTest::newRow("opening quotation mark") << QString::fromUtf8("\u201Cwell,\u201D she said.") << QString::fromUtf8("\u201CWell,\u201D she said.")
+                                                << QString::fromUtf8("\u201CW") << 80.0;
+        QTest::newRow("inverted question mark") << QString::fromUtf8("\u00BFqu\u00E9 pasa aqu\u00ED?") << QString::fromUtf8("\u00BFQu\u00E9 pasa aqu\u00ED?")
+                                                << QString::fromUtf8("\u00BFQ") << 80.0;
+        QTest::newRow("small kana") << QString::fromUtf8("\u304D\u3087\u3046\u306F\u3044\u3044\u5929\u6C17\u3067\u3059\u3002")
+                                    << QString::fromUtf8("\u304D\u3087\u3046\u306F\u3044\u3044\u5929\u6C17\u3067\u3059\u3002")
+                                    << QString::fromUtf8("\u304D\u3087") << 95.0;
     }
     void dropCapitalsAreTheFirstClusterAsTyped()
     {
         // The first grapheme cluster as typed, whole, in title case where
-        // it has one: the paragraph copies back as typed (a ligature of
-        // letters as its letters), and an emoji sequence is no wider than
-        // one picture at the drop capital's size.
+        // it has one, with the punctuation that opens the paragraph before
+        // it and the small kana after it: the paragraph copies back as typed
+        // (a ligature of letters as its letters), the drop capital is one
+        // word of its own size, its paragraph goes on beside it on the first
+        // line, and an emoji sequence is no wider than the widest allowed.
         QFETCH(QString, first);
         QFETCH(QString, reads);
+        QFETCH(QString, capital);
         QFETCH(double, widest);
         const QString book = QStringLiteral("The Test Book\n\nby Some Author") + kChapter + QStringLiteral("Chapter One\n\n") + first
                              + QStringLiteral("\n\n") + paragraph(0, 10);
@@ -646,15 +798,23 @@ private slots:
         const Extracted body = extract(t.pdf, t.bodyPages);
         QVERIFY2(exactly(reads, body.mupdf), qPrintable(body.mupdf));
         QVERIFY2(inOrder(reads, body.poppler), qPrintable(body.poppler));
-        // The drop capital: the first word at the left edge of the text
-        // column below the chapter's heading.
+        QVERIFY2(inOrder(reads, qtText(t.pdf)), qPrintable(qtText(t.pdf)));
+        // The drop capital: the first word of the text column below the
+        // chapter's heading.
         const pdfwords::Page &page = t.book.pages[1];
-        const pdfwords::Word *capital = nullptr;
+        const pdfwords::Word *drop = nullptr;
         for (const pdfwords::Word &w : page.words)
-            if (qAbs(w.box.left() - 50) < 0.5 && w.box.top() > 110 && (!capital || w.box.top() < capital->box.top()))
-                capital = &w;
-        QVERIFY(capital);
-        QVERIFY2(capital->box.width() <= widest, qPrintable(QStringLiteral("%1 is %2 wide").arg(capital->text).arg(capital->box.width())));
+            if (w.box.left() < 60 && w.box.left() >= 49.5 && w.box.top() > 110 && (!drop || w.box.top() < drop->box.top()))
+                drop = &w;
+        QVERIFY(drop);
+        QCOMPARE(drop->text.normalized(QString::NormalizationForm_C), capital);
+        QVERIFY2(drop->box.width() <= widest, qPrintable(QStringLiteral("%1 is %2 wide").arg(drop->text).arg(drop->box.width())));
+        // The paragraph goes on right of it, on its line.
+        bool beside = false;
+        for (const pdfwords::Word &w : page.words)
+            beside = beside || (w.box.left() >= drop->box.right() - 0.5 && w.box.bottom() <= drop->box.bottom() + 0.5
+                                && w.box.bottom() >= drop->box.top() && w.box.height() < drop->box.height());
+        QVERIFY2(beside, qPrintable(QStringLiteral("nothing beside %1").arg(drop->text)));
     }
 
     void rightToLeftListItemsRunFromTheRight()

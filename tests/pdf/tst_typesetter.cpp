@@ -265,10 +265,29 @@ private slots:
         QTest::newRow("fi ligature: F, then i") << "\uFB01ne day\n" << true << "F" << 45.0 << "ine day\n";
         QTest::newRow("ffl ligature") << "\uFB04uff\n" << true << "F" << 45.0 << "fluff\n";
         QTest::newRow("georgian stays as typed") << "\u10D2\u10D0\u10DB\n" << true << "\u10D2" << 45.0 << "\u10D0\u10DB\n";
-        // An emoji sequence whole; four pictures side by side are set at a
-        // quarter of the size, as wide as one.
+        // An emoji sequence whole; four pictures side by side are set
+        // smaller, as wide as one would be, but never down to the body's
+        // size: twice the body size (10.5) at the least.
         QTest::newRow("emoji family") << QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466 us\n") << true
-                                      << QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466") << 11.25 << " us\n";
+                                      << QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466") << 21.0 << " us\n";
+        QTest::newRow("two pictures") << QString::fromUtf8("\U0001F469\u200D\U0001F467 us\n") << true
+                                      << QString::fromUtf8("\U0001F469\u200D\U0001F467") << 22.5 << " us\n";
+        QTest::newRow("emoji with its selector") << QString::fromUtf8("\u2764\uFE0F us\n") << true << QString::fromUtf8("\u2764\uFE0F") << 45.0
+                                                 << " us\n";
+        // Opening punctuation goes into the drop with the letter; a small
+        // kana stays with the kana before it.
+        QTest::newRow("opening quotation mark") << "\u201Cwell,\u201D she said.\n" << true << "\u201CW" << 45.0 << "ell,\u201D she said.\n";
+        QTest::newRow("straight quote") << "\"My dear\n" << true << "\"M" << 45.0 << "y dear\n";
+        QTest::newRow("spanish question") << "\u00BFqu\u00E9 pasa?\n" << true << "\u00BFQ" << 45.0 << "u\u00E9 pasa?\n";
+        QTest::newRow("spanish exclamation and quote") << "\u00AB\u00A1hola!\u00BB\n" << true << "\u00AB\u00A1H" << 45.0 << "ola!\u00BB\n";
+        QTest::newRow("french guillemet and its space") << "\u00AB\u00A0oui\u00A0\u00BB\n" << true << "\u00AB\u00A0O" << 45.0 << "ui\u00A0\u00BB\n";
+        QTest::newRow("german quotes") << "\u00BBja\u00AB\n" << true << "\u00BBJ" << 45.0 << "a\u00AB\n";
+        QTest::newRow("bracket") << "(aside)\n" << true << "(A" << 45.0 << "side)\n";
+        QTest::newRow("quote before a letter with its mark") << "\u201Ce\u0301te\u0301\n" << true << "\u201CE\u0301" << 45.0 << "te\u0301\n";
+        QTest::newRow("a quotation mark alone") << "\u201C hello\n" << true << "\u201C" << 45.0 << " hello\n";
+        QTest::newRow("small kana") << "\u304D\u3087\u3046\u306F\n" << true << "\u304D\u3087" << 45.0 << "\u3046\u306F\n";
+        QTest::newRow("small katakana") << "\u30C1\u30E3\u30A4\n" << true << "\u30C1\u30E3" << 45.0 << "\u30A4\n";
+        QTest::newRow("quote before arabic") << "\u00AB\u0643\u062A\u0627\u0628\u00BB\n" << true << "" << 45.0 << "";
         QTest::newRow("keycap") << QString::fromUtf8("1\uFE0F\u20E3 first\n") << true << QString::fromUtf8("1\uFE0F\u20E3") << 45.0
                                 << " first\n";
         QTest::newRow("hebrew with points") << "\u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\n" << true << "" << 45.0 << "";
