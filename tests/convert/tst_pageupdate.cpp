@@ -139,9 +139,20 @@ class TstPageUpdate : public QObject {
     {
         const QString file = QString("%1/fresh-%2.html").arg(qEnvironmentVariable("HOME")).arg(++m_freshPages);
         testenv::writeFile(file, page);
-        QSignalSpy loaded(m_fresh.get(), &QWebEngineView::loadFinished);
-        m_fresh->load(QUrl::fromLocalFile(file));
-        if (!loaded.wait(testenv::kProgramBound) || !loaded.first().at(0).toBool())
+        // The engine's word of this file's load: on a busy machine the word
+        // of an earlier load (one given up, a megabyte page) comes late.
+        const QUrl url = QUrl::fromLocalFile(file);
+        std::optional<bool> ok;
+        const QMetaObject::Connection keep = connect(
+            m_fresh->page(), &QWebEnginePage::loadingChanged, this, [&](const QWebEngineLoadingInfo &info) {
+                if (info.url() == url && info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+                    ok = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+            });
+        m_fresh->load(url);
+        const bool ended = testenv::waitFor([&] { return ok.has_value(); }, testenv::kLargePageBound,
+                                            "the fresh load to end");
+        disconnect(keep);
+        if (!ended || !*ok)
             return "the fresh load failed";
         return documentOf(m_fresh.get());
     }
