@@ -354,27 +354,32 @@ private slots:
     {
         const QString book = pagecases::sampleBook();
         QVERIFY(loadWhole(m_view.get(), pagecases::pageOf(book, false)));
-        // The engine's word of the refused reload, as it gave it (the file
-        // shown, as the document says).
-        const QUrl shownFile = QUrl(evaluate(m_view.get(), "location.href").toString()).adjusted(QUrl::RemoveFragment);
-        const auto refusal = [&](const QWebEngineLoadingInfo &i) {
-            return i.status() != QWebEngineLoadingInfo::LoadStartedStatus
-                   && i.status() != QWebEngineLoadingInfo::LoadSucceededStatus
-                   && i.url().adjusted(QUrl::RemoveFragment) == shownFile;
-        };
+        // The engine's word of the refused reload, as it gave it: the end
+        // of a load of the file shown (as the document says) that did not
+        // succeed. The engine does not always give it (the load of the page
+        // anew may come first and take its place): the reload is asked for
+        // again until it does.
+        QUrl shownFile;
         std::optional<QWebEngineLoadingInfo> refused;
         QStringList words;  // what the engine said, for a failure
-        const QMetaObject::Connection keep = connect(
-            m_view->page(), &QWebEnginePage::loadingChanged, this, [&](const QWebEngineLoadingInfo &info) {
-                words << QString("%1 %2 %3").arg(int(info.status())).arg(info.url().toString(), info.errorString());
-                if (!refused && refusal(info))
-                    refused = info;
-            });
-        m_view->page()->triggerAction(QWebEnginePage::Reload);
-        QVERIFY2(testenv::waitFor([&] { return refused.has_value(); }, testenv::kProgramBound,
-                                  "the engine's word of the refused reload"),
-                 qPrintable(shownFile.toString() + " shown; the engine said:\n" + words.join('\n')));
-        disconnect(keep);
+        QObject listening;  // the connection goes with it, also on a failure
+        connect(m_view->page(), &QWebEnginePage::loadingChanged, &listening, [&](const QWebEngineLoadingInfo &info) {
+            words << QString("%1 %2 %3").arg(int(info.status())).arg(info.url().toString(), info.errorString());
+            if (!refused && info.status() != QWebEngineLoadingInfo::LoadStartedStatus
+                && info.status() != QWebEngineLoadingInfo::LoadSucceededStatus
+                && info.url().adjusted(QUrl::RemoveFragment) == shownFile)
+                refused = info;
+        });
+        for (int tries = 0; !refused && tries < 5; ++tries) {
+            QVERIFY(waitLoaded(m_view.get()));
+            shownFile = QUrl(evaluate(m_view.get(), "location.href").toString()).adjusted(QUrl::RemoveFragment);
+            const int loads = m_view->wholeLoads();
+            m_view->page()->triggerAction(QWebEnginePage::Reload);
+            QVERIFY(testenv::waitFor(
+                [&] { return refused || (m_view->wholeLoads() > loads && m_view->isLoaded()); },
+                testenv::kProgramBound, "the reload to be refused"));
+        }
+        QVERIFY2(refused, qPrintable("the engine said:\n" + words.join('\n')));
         QVERIFY(waitLoaded(m_view.get()));
 
         const QString next = pagecases::pageOf(pagecases::edited(book, "Welcome to vaxo", "Welcome at vaxo"), false);
