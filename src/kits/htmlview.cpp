@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTimer>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 
@@ -120,14 +121,22 @@ HtmlView::HtmlView(QWidget *parent)
             for (const QString &s : scripts)
                 page()->runJavaScript(s);
             emit pageLoaded(ok);
-            return;
         }
+    });
+    connect(page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        if (!generated() || info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+            return;
         if (loading()) {
             // Which document this is, the document says: the engine's
             // signals of overlapping or lost loads say nothing reliable.
-            // After the engine's word of failure, a document that is not
-            // the one loading now will not be: the load failed.
-            confirm(!ok);
+            // After the engine's word that the page file loading has
+            // failed, a document that is not that file's will not be: the
+            // load failed. The word of another address's end is not of
+            // this load: a reload refused while the page before was shown
+            // may report its end once this load is under way.
+            const bool failed = info.status() != QWebEngineLoadingInfo::LoadSucceededStatus
+                                && info.url().adjusted(QUrl::RemoveFragment) == m_pageUrl;
+            confirm(failed);
         } else if (m_state == State::Showing) {
             // A move inside the page, or the document went (a reload, a
             // new web process): the stamp tells.
@@ -184,6 +193,7 @@ void HtmlView::setPlace(const QString &id)
 {
     ++m_placeSerial;
     m_place = Place{id, 0};
+    m_placeSet = placeHeld();
 }
 
 void HtmlView::notePlace()
@@ -406,6 +416,13 @@ void HtmlView::updateFinished(bool done, qint64 stamp)
 // followed again.
 void HtmlView::finishShow()
 {
+    // A place the caller set while the page was on its way is reached
+    // first: the caller's own scroll there may have gone with a page asked
+    // for since (waiting scripts go with a newer page), and an update in
+    // place keeps where the document stood. A script that waits for the
+    // page has the last word.
+    if (std::exchange(m_placeSet, false) && m_place && m_state == State::Showing)
+        page()->runJavaScript(placeRestore(m_place->id, m_place->offset));
     const QStringList scripts = std::exchange(m_pendingScripts, {});
     for (const QString &s : scripts)
         page()->runJavaScript(s);
@@ -514,6 +531,7 @@ void HtmlView::confirm(bool failIfNot)
 void HtmlView::confirmed()
 {
     const bool restore = placeHeld() && m_place;
+    m_placeSet = false;
     m_confirmTimer->stop();
     m_state = State::Showing;
     wholeLoadShown();
@@ -574,6 +592,7 @@ void HtmlView::runChecked(const QString &script, std::function<void(const QVaria
 void HtmlView::loadUrl(const QUrl &url)
 {
     m_page = {};
+    m_placeSet = false;
     m_pendingScripts.clear();
     m_taken = m_asked;
     m_state = State::OtherLoading;

@@ -106,7 +106,9 @@ public:
     QString placeId() const { return m_place ? m_place->id : QString(); }
     double placeOffset() const { return m_place ? m_place->offset : 0.0; }
     // The caller's script has just scrolled element id to the top: that is
-    // the place from now on, also for a load that is under way.
+    // the place from now on, also for a load or an update that is under way
+    // (the page asked for last goes there once it is shown, whole or in
+    // place, before the scripts waiting for it run).
     void setPlace(const QString &id);
     // The page files of runs that have ended (their process is gone) in our
     // private temporary folder: a run that crashed leaves its pages there.
@@ -188,6 +190,10 @@ private:
     std::optional<Place> m_place;
     Question m_placeQuestion = Question::None;
     int m_placeSerial = 0;     // a new load or a place set makes older answers stale
+    // The caller set the place while a page was on its way: the document
+    // goes there when it is shown, also when it is updated in place (which
+    // otherwise keeps where the document stands).
+    bool m_placeSet = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     // The page file written last (a later one, or a view that has gone,
     // makes it stale: its file goes).

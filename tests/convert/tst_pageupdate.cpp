@@ -5,6 +5,8 @@
 // loaded whole instead.
 
 #include "convert/bookpageview.h"
+#include "editing/mindmeldcore.h"
+#include "kits/escape.h"
 #include "pagecases.h"
 #include "previewfixture.h"
 #include "qxm/pagepatch.h"
@@ -16,8 +18,10 @@
 #include <QTimer>
 #include <QScopeGuard>
 
+#include <optional>
 #include <signal.h>
 #include <QThread>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
@@ -91,6 +95,16 @@ double topOf(HtmlView *view, const QString &id)
     return evaluate(view, "document.getElementById('" + id + "').getBoundingClientRect().top").toDouble();
 }
 
+// The number of the chunk whose text holds words (0 for none).
+int chunkHolding(HtmlView *view, const QString &words)
+{
+    return evaluate(view, "(function(w){var c=document.querySelectorAll('div[id^=chunk]');"
+                          "for(var i=0;i<c.length;i++)if(c[i].textContent.indexOf(w)>=0)"
+                          "return +c[i].id.substring(5);return 0})("
+                              + escape::jsString(words) + ")")
+        .toInt();
+}
+
 using webtest::click;
 
 // Holds back every request for a view's page file by `delay` ms, as a
@@ -125,9 +139,20 @@ class TstPageUpdate : public QObject {
     {
         const QString file = QString("%1/fresh-%2.html").arg(qEnvironmentVariable("HOME")).arg(++m_freshPages);
         testenv::writeFile(file, page);
-        QSignalSpy loaded(m_fresh.get(), &QWebEngineView::loadFinished);
-        m_fresh->load(QUrl::fromLocalFile(file));
-        if (!loaded.wait(testenv::kProgramBound) || !loaded.first().at(0).toBool())
+        // The engine's word of this file's load: on a busy machine the word
+        // of an earlier load (one given up, a megabyte page) comes late.
+        const QUrl url = QUrl::fromLocalFile(file);
+        std::optional<bool> ok;
+        const QMetaObject::Connection keep = connect(
+            m_fresh->page(), &QWebEnginePage::loadingChanged, this, [&](const QWebEngineLoadingInfo &info) {
+                if (info.url() == url && info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+                    ok = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+            });
+        m_fresh->load(url);
+        const bool ended = testenv::waitFor([&] { return ok.has_value(); }, testenv::kLargePageBound,
+                                            "the fresh load to end");
+        disconnect(keep);
+        if (!ended || !*ok)
             return "the fresh load failed";
         return documentOf(m_fresh.get());
     }
@@ -320,6 +345,84 @@ private slots:
         QVERIFY(shown != freshDocument(pagecases::pageOf(book, false)));
     }
 
+    // The engine reports the end of a refused reload (an abort, of the
+    // page file shown) after the view has started loading the page asked
+    // for last; on a busy machine that word comes once the next load is
+    // under way. It is not that load's failure: the view goes on to show
+    // the page.
+    void aLateWordOfAnotherLoadIsNotAFailure()
+    {
+        const QString book = pagecases::sampleBook();
+        QVERIFY(loadWhole(m_view.get(), pagecases::pageOf(book, false)));
+        // The engine's word of the refused reload, as it gave it: the end
+        // of a load of the file shown (as the document says) that did not
+        // succeed. The engine does not always give it (the load of the page
+        // anew may come first and take its place): the reload is asked for
+        // again until it does.
+        QUrl shownFile;
+        std::optional<QWebEngineLoadingInfo> refused;
+        QStringList words;  // what the engine said, for a failure
+        QObject listening;  // the connection goes with it, also on a failure
+        connect(m_view->page(), &QWebEnginePage::loadingChanged, &listening, [&](const QWebEngineLoadingInfo &info) {
+            words << QString("%1 %2 %3").arg(int(info.status())).arg(info.url().toString(), info.errorString());
+            if (!refused && info.status() != QWebEngineLoadingInfo::LoadStartedStatus
+                && info.status() != QWebEngineLoadingInfo::LoadSucceededStatus
+                && info.url().adjusted(QUrl::RemoveFragment) == shownFile)
+                refused = info;
+        });
+        for (int tries = 0; !refused && tries < 5; ++tries) {
+            QVERIFY(waitLoaded(m_view.get()));
+            shownFile = QUrl(evaluate(m_view.get(), "location.href").toString()).adjusted(QUrl::RemoveFragment);
+            const int loads = m_view->wholeLoads();
+            m_view->page()->triggerAction(QWebEnginePage::Reload);
+            QVERIFY(testenv::waitFor(
+                [&] { return refused || (m_view->wholeLoads() > loads && m_view->isLoaded()); },
+                testenv::kProgramBound, "the reload to be refused"));
+        }
+        QVERIFY2(refused, qPrintable("the engine said:\n" + words.join('\n')));
+        QVERIFY(waitLoaded(m_view.get()));
+
+        const QString next = pagecases::pageOf(pagecases::edited(book, "Welcome to vaxo", "Welcome at vaxo"), false);
+        m_view->loadPage("<p>no book</p>");
+        QVERIFY(waitLoaded(m_view.get()));
+        m_view->loadPage(next);
+        QVERIFY(testenv::waitFor([&] { return m_view->state() == HtmlView::State::Loading; }, testenv::kProgramBound,
+                                 "the whole load to begin"));
+        // The word comes now, as the engine gives it.
+        emit m_view->page()->loadingChanged(*refused);
+        emit m_view->loadFinished(false);
+        QVERIFY(waitLoaded(m_view.get()));
+        QCOMPARE(m_view->state(), HtmlView::State::Showing);
+        QVERIFY(documentOf(m_view.get()) == freshDocument(next));
+    }
+
+    // The mind-meld sets the place while the conversion's page goes in
+    // place, and the render's page is asked for before that update is done
+    // (on a busy machine the hand-over comes first): the view ends at the
+    // place, with the render's page in place.
+    void aPlaceSetDuringAnUpdateIsReached()
+    {
+        const QString book = pagecases::sampleBook();
+        QVERIFY(loadWhole(m_view.get(), pagecases::pageOf(book, false)));
+        const int chunk = chunkHolding(m_view.get(), "Keep your pictures");
+        QVERIFY(chunk > 5);
+        const QString id = QString("button%1").arg(chunk);
+        evaluate(m_view.get(), "window.scrollTo(0,0)");
+        QVERIFY(topOf(m_view.get(), id) > 100);
+
+        const QString text = pagecases::edited(book, "Welcome to vaxo", "Welcome at vaxo");
+        m_view->loadPage(pagecases::pageOf(text, true));
+        QCoreApplication::processEvents();
+        QCOMPARE(m_view->state(), HtmlView::State::Updating);
+        m_view->runScript(mindmeld::scrollScript(chunk));
+        m_view->setPlace(id);
+        m_view->loadPage(pagecases::pageOf(text, false));
+        QVERIFY(waitLoaded(m_view.get()));
+        QVERIFY(m_view->lastUpdateInPlace());
+        QVERIFY2(qAbs(topOf(m_view.get(), id)) < 2, qPrintable(QString::number(topOf(m_view.get(), id))));
+        QTRY_COMPARE_WITH_TIMEOUT(m_view->placeId(), id, testenv::kStateBound);
+    }
+
     // A chunk that an update renumbered and one it put in answer a click
     // with their own numbers, each message once; the update itself sends
     // the window none.
@@ -331,11 +434,7 @@ private slots:
         const int n = evaluate(m_view.get(), "(function(){var b=document.querySelectorAll("
                                                       "'button[id^=button]');return b.length})()")
                           .toInt();
-        const int chunk = evaluate(m_view.get(), "(function(){var c=document.querySelectorAll("
-                                                          "'div[id^=chunk]');for(var i=0;i<c.length;i++)"
-                                                          "if(c[i].textContent.indexOf('as a reader will see it')>=0)"
-                                                          "return +c[i].id.substring(5);return 0})()")
-                              .toInt();
+        const int chunk = chunkHolding(m_view.get(), "as a reader will see it");
         QVERIFY(chunk > 5);
 
         // A click first leaves the title "reset"; a fresh load would bring
@@ -375,11 +474,7 @@ private slots:
         const QString book = pagecases::sampleBook();
         const QString para = QStringLiteral("vaxo shows your book beside the editor");
         QVERIFY(loadWhole(m_view.get(), pagecases::pageOf(book, false)));
-        const int chunk = evaluate(m_view.get(), "(function(){var c=document.querySelectorAll("
-                                                          "'div[id^=chunk]');for(var i=0;i<c.length;i++)"
-                                                          "if(c[i].textContent.indexOf('Keep your pictures')>=0)"
-                                                          "return +c[i].id.substring(5);return 0})()")
-                              .toInt();
+        const int chunk = chunkHolding(m_view.get(), "Keep your pictures");
         QVERIFY(chunk > 5);
         const QString id = QString("button%1").arg(chunk);
         evaluate(m_view.get(), "window.scrollTo(0, document.getElementById('" + id + "').getBoundingClientRect()"

@@ -75,8 +75,10 @@ private slots:
                 .arg(w->HTMLViewer2->placeId())
                 .arg(w->HTMLViewer2->placeOffset());
         };
-        QTRY_VERIFY2_WITH_TIMEOUT(qAbs(elementTop(w->HTMLViewer2, button)) < 2, qPrintable(where()),
-                                  testenv::kProgramBound);
+        // Waited for by the clock: each look asks the page, which takes a
+        // while on a busy machine.
+        QVERIFY2(QTest::qWaitFor([&] { return qAbs(elementTop(w->HTMLViewer2, button)) < 2; }, testenv::kProgramBound),
+                 qPrintable(where()));
         QVERIFY(webtest::evaluate(w->HTMLViewer2, QString("document.getElementById('chunk%1').innerText").arg(chunk))
                     .toString()
                     .contains("Paragraph EDITED 4 of chapter 5"));

@@ -9,20 +9,27 @@
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInfo>
 
+#include <memory>
+
 namespace webtest {
 
 QVariant evaluate(QWebEngineView *view, const QString &js)
 {
-    QVariant result;
-    bool done = false;
-    view->page()->runJavaScript(js, [&](const QVariant &r) {
-        result = r;
-        done = true;
+    // An answer that comes after the wait has given up reaches an answer
+    // of its own, not this function's stack.
+    struct Answer {
+        QVariant value;
+        bool done = false;
+    };
+    const auto answer = std::make_shared<Answer>();
+    view->page()->runJavaScript(js, [answer](const QVariant &r) {
+        answer->value = r;
+        answer->done = true;
     });
-    if (!QTest::qWaitFor([&] { return done; }, testenv::kProgramBound))
+    if (!QTest::qWaitFor([&] { return answer->done; }, testenv::kProgramBound))
         qWarning("waited %d s for the page's script to answer, in vain: %s", testenv::kProgramBound / 1000,
                  qPrintable(js));
-    return result;
+    return answer->value;
 }
 
 void click(HtmlView *view, const QString &selector)
