@@ -59,11 +59,13 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <thread>
 #include <thread>
 #include <csignal>
 #include <sys/resource.h>
@@ -486,11 +488,25 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     // its write and sync) as the signal comes.
     const double handOverMs = step([&] { w.session().handOver(); });
     const double keyAfterMs = step([&] { inChapter.insertText(QStringLiteral("z")); });
-    const double joinMs = step([&] { (void)w.bookText(); });
-    QElapsedTimer keep;
-    keep.start();
-    const bool keptCopy = !w.bookFile().keepHandedOver().isEmpty();
-    const double keepMs = keep.nsecsElapsed() / 1e6;
+    // The join is the benchmark's own work here, not the window's.
+    const double joinMs = step([&] {
+        QElapsedTimer own;
+        own.start();
+        (void)w.bookText();
+        saveStalls.excuse(own.nsecsElapsed() / 1e6);
+    });
+    // The copy is made on a thread of its own, as the signal's thread
+    // makes it: the window goes on meanwhile (its stalls count).
+    std::atomic<bool> keptCopy{false};
+    std::atomic<double> keepMs{0};
+    std::thread signalThread([&w, &keptCopy, &keepMs] {
+        QElapsedTimer keep;
+        keep.start();
+        keptCopy = !w.bookFile().keepHandedOver().isEmpty();
+        keepMs = keep.nsecsElapsed() / 1e6;
+    });
+    await("the signal's copy", [&] { return keepMs.load() > 0; });
+    signalThread.join();
     // The author's pause before going back (the window's work meanwhile
     // counts in the hold).
     BenchHome::settle(1000);
@@ -527,7 +543,7 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
                 oneMs, allMs, switchHoldMs);
     std::printf("  in one chapter, a pause's hand-over held the window %.2f ms, the next keystroke %.2f ms (the join "
                 "it no longer makes there: %.0f ms); the signal's copy of the book %s after %.0f ms\n",
-                handOverMs, keyAfterMs, joinMs, keptCopy ? "written" : "NOT WRITTEN", keepMs);
+                handOverMs, keyAfterMs, joinMs, keptCopy.load() ? "written" : "NOT WRITTEN", keepMs.load());
     std::printf("  a save asked for right after another: its text on the disk %.0f ms after its key\n", secondOnDiskMs);
     std::printf("  start to laid out: longest GUI-thread stall %.0f ms; a scroll to the end, the middle and the start "
                 "held it %.0f ms at the longest (%s)\n",
