@@ -79,7 +79,6 @@ void Window1::dooneorall(const QString &mode)
             // A fresh text, set up as the book's (the last chapter's goes).
             TextArea1->chapter()->swapDocument(TextArea1->book()->newDocument());
             TextArea1->showChapter();
-            m_wholeBookSetAside = true;
             m_wholeDocumentText = whole;
         }
         gloading = 1;
@@ -97,7 +96,7 @@ void Window1::dooneorall(const QString &mode)
     const int chosen = chaptermenu->menuValue();
 
     gloading = 1;
-    if (m_wholeBookSetAside)
+    if (TextArea1->showsChapter())
         putBackWholeBook(gwhole);
     else
         editing::textReset(TextArea1->shown(), gwhole);
@@ -124,7 +123,6 @@ void Window1::putBackWholeBook(const QString &text)
     // differs from it (the chapters edited meanwhile): one edit, with the
     // text reset's plain format, and the undo history starts anew.
     TextArea1->showBook();
-    m_wholeBookSetAside = false;
     // The chapter's editor keeps no chapter meanwhile.
     TextArea1->chapter()->swapDocument(TextArea1->book()->newDocument());
     const QString was = std::exchange(m_wholeDocumentText, QString());

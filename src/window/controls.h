@@ -406,6 +406,13 @@ public:
 
 private:
     void showArea(TextArea *area);
+    // A setting given to both areas alike.
+    template <typename Setter, typename Value>
+    void forBoth(Setter set, const Value &value)
+    {
+        for (TextArea *area : {m_book, m_chapter})
+            (area->*set)(value);
+    }
 
     TextArea *m_book = nullptr;
     TextArea *m_chapter = nullptr;

@@ -459,38 +459,32 @@ void EditorStack::showChapter()
 
 void EditorStack::setReadOnly(bool on)
 {
-    m_book->setReadOnly(on);
-    m_chapter->setReadOnly(on);
+    forBoth(&TextArea::setReadOnly, on);
 }
 
 void EditorStack::setTypingFormat(const QTextCharFormat &format)
 {
-    m_book->setTypingFormat(format);
-    m_chapter->setTypingFormat(format);
+    forBoth(&TextArea::setTypingFormat, format);
 }
 
 void EditorStack::setLineSpacing(double factor)
 {
-    m_book->setLineSpacing(factor);
-    m_chapter->setLineSpacing(factor);
+    forBoth(&TextArea::setLineSpacing, factor);
 }
 
 void EditorStack::setLineEnd(const QString &eol)
 {
-    m_book->setLineEnd(eol);
-    m_chapter->setLineEnd(eol);
+    forBoth(&TextArea::setLineEnd, eol);
 }
 
 void EditorStack::setAcceptTabs(bool on)
 {
-    m_book->setAcceptTabs(on);
-    m_chapter->setAcceptTabs(on);
+    forBoth(&TextArea::setAcceptTabs, on);
 }
 
 void EditorStack::setHideSelection(bool on)
 {
-    m_book->setHideSelection(on);
-    m_chapter->setHideSelection(on);
+    forBoth(&TextArea::setHideSelection, on);
 }
 
 }  // namespace controls

@@ -333,9 +333,9 @@ public:
     // One-chapter mode: the whole book's text stays in the book's editor,
     // laid out as it is, set aside while the chapter shows in the
     // chapter's editor in its place (Qt lays a whole text out again when
-    // an editor takes it back); what that text was; put back (edited where
-    // the join differs) on leaving.
-    bool m_wholeBookSetAside = false;
+    // an editor takes it back; the chapter's editor is shown exactly while
+    // it is set aside); what that text was; put back (edited where the join
+    // differs) on leaving.
     QString m_wholeDocumentText;
     void putBackWholeBook(const QString &text);
 
