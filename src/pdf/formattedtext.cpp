@@ -14,6 +14,9 @@ namespace ftext {
 namespace {
 
 constexpr double kEps = 1e-6;
+// How much of its width a blank of a justified line may give up, so that a
+// word that only just misses the line's end still goes on it.
+constexpr double kBlankShrink = 1.0 / 3;
 
 bool isLineEnd(QChar c) { return c == u'\n' || c == u'\r'; }
 
@@ -437,6 +440,9 @@ Line Layout::next(double width, int align)
     std::vector<int> pendingBlanks;  // their items
     bool content = false;          // a word or a tab is on the line
     bool wordSinceTab = false;     // blanks between words are gaps, else indent
+    const bool shrinks = align == AlignJustify;
+    double shrink = 0;             // what the line's stretched blanks may give up
+    int stretched = 0;             // how many they are
 
     auto blankToken = [&](const Item &it) {
         Token p;
@@ -454,6 +460,8 @@ Line Layout::next(double width, int align)
             for (const int k : pendingBlanks) {
                 tokens.push_back(blankToken(m_items[size_t(k)]));
                 x += tokens.back().width;
+                shrink += shrinks ? tokens.back().width * kBlankShrink : 0;
+                ++stretched;
             }
         } else if (pending > 0) {
             Token p;
@@ -526,6 +534,8 @@ Line Layout::next(double width, int align)
             x = stop;
             pending = 0;
             pendingBlanks.clear();
+            shrink = 0;  // blanks before a tab stop keep their width
+            stretched = 0;
             content = true;
             wordSinceTab = false;
             ++m_item;
@@ -536,6 +546,8 @@ Line Layout::next(double width, int align)
         // that may not begin a line) move and wrap as one.
         int end = m_item + 1;
         double unit = widthOf(it, m_offset);
+        double unitBlanks = 0;
+        int unitBlankCount = 0;
         while (end < count) {
             const Item &n = m_items[size_t(end)];
             if ((n.kind == Word && !n.breakBefore) || n.kind == Bookmark) {
@@ -550,13 +562,23 @@ Line Layout::next(double width, int align)
                     blanks += blankWidth(m_items[size_t(k++)]);
                 if (k < count && m_items[size_t(k)].kind == Word && m_items[size_t(k)].glued) {
                     unit += blanks + widthOf(m_items[size_t(k)], 0);
+                    unitBlanks += blanks;
+                    unitBlankCount += k - end;
                     end = k + 1;
                     continue;
                 }
             }
             break;
         }
-        if (x + pending + unit <= width + kEps) {
+        // A word that fits only when the blanks narrow goes on the line
+        // when they narrow less than they would widen without it.
+        const double over = x + pending + unit - width;
+        bool fits = over <= kEps;
+        if (!fits && shrinks && over <= shrink + ((wordSinceTab ? pending : 0) + unitBlanks) * kBlankShrink + kEps) {
+            const int after = stretched + (wordSinceTab ? int(pendingBlanks.size()) : 0) + unitBlankCount;
+            fits = stretched == 0 || over / after <= (width - x) / stretched;
+        }
+        if (fits) {
             placePending();
             for (int i = m_item; i < end; ++i) {
                 const Item &w = m_items[size_t(i)];
@@ -565,6 +587,8 @@ Line Layout::next(double width, int align)
                 } else if (w.kind == Space) {
                     tokens.push_back(blankToken(w));
                     x += tokens.back().width;
+                    shrink += shrinks ? tokens.back().width * kBlankShrink : 0;
+                    ++stretched;
                 } else {
                     const Span r = rest(w, i == m_item ? m_offset : 0);
                     tokens.push_back(wordToken(w, r.g0, r.g1));
@@ -669,18 +693,25 @@ Line Layout::build(std::vector<Token> &tokens, double width, int align, bool par
 
     // Alignment: the offset of the whole line, and for justified lines
     // (not a paragraph's last) the extra width of every blank after the
-    // last tab stop. A right-to-left paragraph starts at its right edge, so
-    // the left and the right alignment both set it against that edge.
+    // last tab stop; a justified line that holds a little more than its
+    // width (its paragraph's last too) narrows those blanks instead, as far
+    // as they give way. A right-to-left paragraph starts at its right
+    // edge, so the left and the right alignment both set it against that
+    // edge.
     int blanks = 0;
-    for (int i = lastTab + 1; i < n; ++i)
+    double giving = 0;
+    for (int i = lastTab + 1; i < n; ++i) {
         blanks += tokens[size_t(i)].blank ? 1 : 0;
+        giving += tokens[size_t(i)].blank ? tokens[size_t(i)].width * kBlankShrink : 0;
+    }
     const double extra = width - x;
     double offset = 0;
     if (align == AlignCenter)
         offset = extra / 2;
     else if (align == AlignRight && !rtl)
         offset = extra;
-    else if (align == AlignJustify && !paragraphEnd && blanks > 0 && extra > 0)
+    else if (align == AlignJustify && blanks > 0
+             && ((!paragraphEnd && extra > 0) || (extra < -kEps && -extra <= giving + kEps)))
         line.wordSpacing = extra / blanks;
     if (offset < 0)
         offset = 0;
@@ -755,7 +786,7 @@ Line Layout::build(std::vector<Token> &tokens, double width, int align, bool par
         }
     }
     addRuns(line, tokens, order, xs, lastTab);
-    if (line.wordSpacing > 0)
+    if (line.wordSpacing != 0)
         line.width = width;
     return line;
 }

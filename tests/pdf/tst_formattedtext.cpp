@@ -419,12 +419,53 @@ private slots:
     {
         // A line that a line end closes is a paragraph's last line.
         Fonts fonts;
-        const Laid laid = lay(fonts, QStringLiteral("aa bb cc dd\nee ff gg hh ii"), 50, AlignJustify);
+        const Laid laid = lay(fonts, QStringLiteral("aa bb cc dd\nee ff gg hh ii"), 48, AlignJustify);
         QCOMPARE(texts(laid), QStringList({"aa bb cc", "dd", "ee ff gg", "hh ii"}));
         QVERIFY(laid.lines[0].wordSpacing > 0);
         QCOMPARE(laid.lines[1].wordSpacing, 0.0);
         QVERIFY(laid.lines[2].wordSpacing > 0);
         QCOMPARE(laid.lines[3].wordSpacing, 0.0);
+    }
+
+    void blanksNarrowToTakeAWord_data()
+    {
+        // Characters and blanks are 5 wide; a blank may give up a third of
+        // its width. A word that fits only when the blanks narrow goes on
+        // the line when they narrow less than they would widen without it.
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<int>("align");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<double>("spacing");  // the first line's
+        QTest::newRow("narrows by 1 where it would widen by 8.5")
+            << "aaa bbb ccc ddd e" << 72.0 << int(AlignJustify) << QStringList({"aaa bbb ccc ddd", "e"}) << -1.0;
+        QTest::newRow("a paragraph's last line narrows too")
+            << "aaa bbb ccc ddd" << 72.0 << int(AlignJustify) << QStringList({"aaa bbb ccc ddd"}) << -1.0;
+        QTest::newRow("narrowing by 2 is more than a blank gives up")
+            << "aaa bbb ccc ddd e" << 69.0 << int(AlignJustify) << QStringList({"aaa bbb ccc", "ddd e"}) << 7.0;
+        QTest::newRow("narrowing by 0.75 against widening by 0.57")
+            << "a b c d e f g h i j" << 79.0 << int(AlignJustify) << QStringList({"a b c d e f g h", "i j"})
+            << 4.0 / 7;
+        QTest::newRow("narrowing by 0.625 against widening by 0.71")
+            << "a b c d e f g h i j" << 80.0 << int(AlignJustify) << QStringList({"a b c d e f g h i", "j"})
+            << -5.0 / 8;
+        QTest::newRow("left-aligned lines never narrow")
+            << "aaa bbb ccc ddd e" << 72.0 << int(AlignLeft) << QStringList({"aaa bbb ccc", "ddd e"}) << 0.0;
+        QTest::newRow("blanks before a tab stop keep their width")
+            << "a b c\tdd eee" << 75.0 << int(AlignJustify) << QStringList({"a b cdd", "eee"}) << 0.0;
+    }
+    void blanksNarrowToTakeAWord()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, width);
+        QFETCH(int, align);
+        QFETCH(double, spacing);
+        Fonts fonts;
+        const Laid laid = lay(fonts, text, width, align);
+        QTEST(texts(laid), "lines");
+        QVERIFY2(qAbs(laid.lines[0].wordSpacing - spacing) < 1e-9, qPrintable(QString::number(laid.lines[0].wordSpacing)));
+        if (spacing != 0)
+            QVERIFY(qAbs(rightEnd(laid.lines[0]) - width) < 1e-6);
     }
 
     void lineHeights_data()
