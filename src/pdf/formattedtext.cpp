@@ -444,7 +444,7 @@ Line Layout::next(double width, int align)
     double shrink = 0;             // what the line's stretched blanks may give up
     int stretched = 0;             // how many they are
 
-    auto blankToken = [&](const Item &it) {
+    auto placeBlank = [&](const Item &it) {  // a blank between words, stretched
         Token p;
         p.style = it.style;
         p.level = it.level;
@@ -453,16 +453,15 @@ Line Layout::next(double width, int align)
         p.text = it.begin;
         p.width = p.shaped->advance * m_styles[size_t(it.style)].size;
         p.blank = true;
-        return p;
+        tokens.push_back(p);
+        x += p.width;
+        shrink += shrinks ? p.width * kBlankShrink : 0;
+        ++stretched;
     };
     auto placePending = [&]() {
         if (wordSinceTab) {
-            for (const int k : pendingBlanks) {
-                tokens.push_back(blankToken(m_items[size_t(k)]));
-                x += tokens.back().width;
-                shrink += shrinks ? tokens.back().width * kBlankShrink : 0;
-                ++stretched;
-            }
+            for (const int k : pendingBlanks)
+                placeBlank(m_items[size_t(k)]);
         } else if (pending > 0) {
             Token p;
             p.kind = Token::Gap;
@@ -585,10 +584,7 @@ Line Layout::next(double width, int align)
                 if (w.kind == Bookmark) {
                     bookmarks << m_titles.at(w.begin);
                 } else if (w.kind == Space) {
-                    tokens.push_back(blankToken(w));
-                    x += tokens.back().width;
-                    shrink += shrinks ? tokens.back().width * kBlankShrink : 0;
-                    ++stretched;
+                    placeBlank(w);
                 } else {
                     const Span r = rest(w, i == m_item ? m_offset : 0);
                     tokens.push_back(wordToken(w, r.g0, r.g1));
