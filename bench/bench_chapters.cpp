@@ -40,13 +40,14 @@ int main(int argc, char **argv)
     w.show();
     w.TextArea1->setText(u' ' + book);
 
-    // The refresh ends by converting; with the text converted already the
-    // conversion stops at its first guards, so this is the refresh alone.
+    // The index of a text made and shown, as a refresh does for a text it
+    // does not convert (a converted text's index is made beside its
+    // conversion).
     for (int run = 0; run < 3; ++run) {
         w.TextArea1->setText(u' ' + book + QString(run, u'x'));
-        w.glastconvert = w.editorText();
+        const QString text = w.editorText();
         t.restart();
-        w.dotimer1action(QStringLiteral("open line 76"));
+        w.showIndex(chapters::indexBook(text, w.geol), text);
         std::printf("full index refresh: %.0f ms\n", t.nsecsElapsed() / 1e6);
     }
 

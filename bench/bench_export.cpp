@@ -42,9 +42,9 @@ int main(int argc, char **argv)
     w.open();  // no book file: the editor gets the text below
     w.TextArea1->setText(u' ' + book);
     w.session().setWhole(u' ' + book);
-    w.dotimer1action(QStringLiteral("open line 76"));  // the index, then the conversion
+    w.dotimer1action(BookSession::Refresh::Load);  // the index, then the conversion
     // The conversion runs on a worker: the run reads what it delivers.
-    if (!benchwindow::waitFor([&] { return !w.preview()->page().isEmpty() && w.blockTable()->listCount() > 2; }, 120000)) {
+    if (!benchwindow::waitFor([&] { return !w.session().preview().page().isEmpty() && w.blockTable()->listCount() > 2; }, 120000)) {
         std::fprintf(stderr, "the book was not converted\n");
         return 1;
     }

@@ -159,7 +159,7 @@ int outputCase(Window1 &w, int n, double startMs)
     if (qEnvironmentVariableIsEmpty("VAXO_BENCH_TERM"))
         return ended ? 0 : 1;
     // The signals are handled as the program's own run handles them.
-    endsignals::watch(App::endKeepers());
+    endsignals::watch(App::endKeepers(&w.session()));
     QTextCursor end(w.TextArea1->document());
     end.movePosition(QTextCursor::End);
     end.insertText(QStringLiteral(" unsaved"));
@@ -247,7 +247,7 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     StallWatch layoutStalls;
     Window1 w;
     w.open();
-    std::fprintf(stderr, "  page %lld bytes\n", (long long)w.preview()->page().size());
+    std::fprintf(stderr, "  page %lld bytes\n", (long long)w.session().preview().page().size());
     w.show();
     const double startMs = t.nsecsElapsed() / 1e6;
     std::fprintf(stderr, "  started in %.0f ms (peak so far %.0f MB)\n", startMs, peakMegabytes());
@@ -413,7 +413,7 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     // handler (the index refresh before the conversion) has returned.
     afterTickStalls.start();
     await("the conversion of the edit", [&] {
-        return benchwindow::converted(w, edited) && (benchwindow::yellowPage(w.preview()->page()) || benchwindow::rendered(w, edited));
+        return benchwindow::converted(w, edited) && (benchwindow::yellowPage(w.session().preview().page()) || benchwindow::rendered(w, edited));
     });
     const double convertMs = t.nsecsElapsed() / 1e6;
     await("the render of the edit", [&] { return benchwindow::rendered(w, edited); });

@@ -61,7 +61,7 @@ int main(int argc, char **argv)
     w.resize(1300, 900);
     w.show();
     w.TextArea1->setText(u' ' + book);
-    w.dotimer1action(QStringLiteral("open line 76"));
+    w.dotimer1action(BookSession::Refresh::Load);
     w.chaptermenu->setMenuValue(2);
 
     g_timer.restart();

@@ -387,7 +387,7 @@ void conversionSplit(Window1 &w, const BenchHome &home, int runs)
 {
     std::vector<double> convert, assemble, plan, write;
     const QString text = w.editorText();
-    const QByteArray previous = w.preview()->page();
+    const QByteArray previous = w.session().preview().page();
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
@@ -477,7 +477,7 @@ int main(int argc, char **argv)
     // Let the start-up's own render and its page loads settle first.
     BenchHome::settle(8000);
     std::printf("book: %lld characters, page %lld characters, %d chunks\n", (long long)w.editorText().size(),
-                (long long)w.preview()->page().size(), bookpage::lastChunk(w.blockTable()->rows()));
+                (long long)w.session().preview().page().size(), bookpage::lastChunk(w.blockTable()->rows()));
     std::printf("whole loads at start-up: %s %d, %s %d\n", benchwindow::kPreviewNames[0], loads.count(0),
                 benchwindow::kPreviewNames[1], loads.count(1));
 

@@ -68,7 +68,7 @@ inline bool converted(const Window1 &w, const QString &text)
 // page in ghall is the render's own (no longer the conversion's yellow one).
 inline bool rendered(Window1 &w, const QString &text)
 {
-    return sameText(w.preview()->renderedText(), text) && !w.preview()->page().isEmpty() && !yellowPage(w.preview()->page());
+    return sameText(w.session().preview().renderedText(), text) && !w.session().preview().page().isEmpty() && !yellowPage(w.session().preview().page());
 }
 
 // Runs the event loop until `done` answers true (asked every pollMs) or

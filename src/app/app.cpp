@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "app/booksession.h"
 #include "app/endsignals.h"
 #include "app/workingfolder.h"
 #include "kits/htmlview.h"
@@ -28,7 +29,7 @@ App::App(int &argc, char **argv)
     // an output run under way is stopped. The session manager's request
     // keeps the window's text of now.
     endsignals::watch(endKeepers());
-    connect(this, &QGuiApplication::commitDataRequest, this, [](QSessionManager &) { commitData(); });
+    connect(this, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { commitData(); });
     // A run that lost its working folder to another run says so once, and
     // again when it has won it back.
     m_folderLock.setOnLost([](const QString &message) { Prompts::message(message); });
@@ -52,7 +53,12 @@ bool App::Event_Open()
     HtmlView::removeLeftoverPages();
 
     setQuitOnLastWindowClosed(true);
-    Window1 *w = Window1::instance();
+    // The book's session is the run's; the window shows it.
+    if (!Window1::existing()) {
+        m_session = std::make_unique<BookSession>(&m_folderLock);
+        m_sessionSeen = m_session.get();
+    }
+    Window1 *w = Window1::instance(m_session.get());
     connect(w, &Window1::quitRequested, this, [] { QCoreApplication::exit(0); });
     w->show();
     QTextCursor c = w->TextArea1->textCursor();
@@ -68,43 +74,72 @@ void App::closeDown()
     // A signal from now on keeps nothing: the window and its book file go
     // (a keep under way on the signal's thread ends first).
     endsignals::watch({});
+    m_sessionSeen = nullptr;
     // The window hides itself first as it goes.
     delete Window1::existing();
     // What the views handed to deleteLater goes now, while the web engine
     // still runs.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     HtmlView::removeOwnPages();
+    // The book's writes under way end (a Desktop copy's page), then the
+    // working folder is free.
+    m_session.reset();
     m_folderLock.release();
+}
+
+BookSession *App::session() const
+{
+    if (m_session)
+        return m_session.get();
+    Window1 *w = Window1::existing();
+    return w ? &w->session() : nullptr;
 }
 
 void App::commitData()
 {
     // The edits not saved are kept at once; a save under way is then let
     // end (nothing ends the run in the middle of one).
-    if (Window1 *w = Window1::existing()) {
-        w->writeRecoveryCopy();
-        w->bookFile().waitForWrites();
+    if (BookSession *s = session()) {
+        s->keepUnsaved();
+        s->file().waitForWrites();
     }
 }
 
-void App::beforeSignalEnd()
+void App::beforeSignalEnd(BookSession *session)
 {
-    if (Window1 *w = Window1::existing())
-        w->stopOutput();
-    commitData();
+    if (!session)
+        return;
+    session->stopOutput();
+    session->keepUnsaved();
+    session->file().waitForWrites();
 }
 
-void App::keepWithoutWindow()
+void App::keepWithoutWindow(BookSession *session)
 {
-    if (Window1 *w = Window1::existing()) {
-        w->bookFile().keepHandedOver();
-        w->bookFile().waitForWrites();
-    }
+    if (!session)
+        return;
+    session->file().keepHandedOver();
+    session->file().waitForWrites();
+}
+
+endsignals::Keepers App::keepersOf(std::function<BookSession *()> inWindow, std::function<BookSession *()> onThread)
+{
+    return {[inWindow](int) { beforeSignalEnd(inWindow()); }, [onThread](int) { keepWithoutWindow(onThread()); }};
 }
 
 endsignals::Keepers App::endKeepers()
 {
-    return {[](int) { beforeSignalEnd(); }, [](int) { keepWithoutWindow(); }};
+    const auto app = [] { return qobject_cast<App *>(QCoreApplication::instance()); };
+    // On the window's thread the session it shows; on the signal's thread
+    // the run's session alone (never reached through the window).
+    return keepersOf([app] { return app() ? app()->session() : nullptr; },
+                     [app] { return app() ? app()->m_sessionSeen.load() : nullptr; });
+}
+
+endsignals::Keepers App::endKeepers(BookSession *session)
+{
+    const auto given = [session] { return session; };
+    return keepersOf(given, given);
 }
 
 bool App::event(QEvent *e)

@@ -6,6 +6,12 @@
 
 #include <QApplication>
 
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class BookSession;
+
 class App : public QApplication {
     Q_OBJECT
 public:
@@ -13,13 +19,17 @@ public:
 
     ~App() override;
 
-    // The application open sequence: take (construct) the main window,
-    // show it, put the caret at the start, clear the focus. First the
-    // working folder is locked for this run and the page files of runs that
-    // crashed are removed. Answers false when another vaxo works in the same
-    // working folder: the author has been told, nothing was written, and the
-    // program ends.
+    // The application open sequence: make the book's session, take
+    // (construct) the main window over it, show it, put the caret at the
+    // start, clear the focus. First the working folder is locked for this
+    // run and the page files of runs that crashed are removed. Answers false
+    // when another vaxo works in the same working folder: the author has been
+    // told, nothing was written, and the program ends.
     bool Event_Open();
+    // The book's session of this run (made by Event_Open; it outlives the
+    // window, so an end signal reaches the book without the window); else
+    // the session of a window made without it.
+    BookSession *session() const;
 
     // The end of a run, after the event loop: the main window and its web
     // views are destroyed (their pages before the web engine's profile),
@@ -29,17 +39,19 @@ public:
     // The session manager's request to save (a logout or shutdown is under
     // way): edits not saved yet are kept in a recovery copy beside the book,
     // never over it, as when a signal ends the run. The run goes on.
-    static void commitData();
+    void commitData();
     // What a signal that ends the run does first, on the GUI thread: an
     // output run stopped, then the edits not saved kept (as commitData).
-    static void beforeSignalEnd();
+    static void beforeSignalEnd(BookSession *session);
     // The keep on the signal's own thread, as the signal comes (whether
     // the window answers or not): the text the window handed over last,
     // never the window's own state.
-    static void keepWithoutWindow();
+    static void keepWithoutWindow(BookSession *session);
     // The two above as the end signals' keepers (the grace second as the
-    // program's).
+    // program's), for the application's session as it stands when the
+    // signal comes, or for the given one.
     static endsignals::Keepers endKeepers();
+    static endsignals::Keepers endKeepers(BookSession *session);
 
     // The working folder's lock of this run.
     FolderLock &folderLock() { return m_folderLock; }
@@ -49,8 +61,13 @@ protected:
 
 private:
     void Event_OpenDocument(const QString &path);
+    static endsignals::Keepers keepersOf(std::function<BookSession *()> inWindow,
+                                         std::function<BookSession *()> onThread);
 
     FolderLock m_folderLock;
+    std::unique_ptr<BookSession> m_session;
+    // The session as the signal's thread sees it.
+    std::atomic<BookSession *> m_sessionSeen{nullptr};
 };
 
 namespace vaxo {

@@ -92,6 +92,10 @@ void onSignalThread(int fd)
         const int signal = number;
         qInfo().noquote() << "ended by signal" << signal;
         const auto since = std::chrono::steady_clock::now();
+        // The keepers are taken and the thread's keep runs under the keep
+        // lock: a watch() that replaces them (the window going) waits for
+        // it, and none is run after its owner has gone.
+        std::unique_lock<std::mutex> keeping(g_keepLock);
         Keepers keepers;
         {
             std::lock_guard<std::mutex> l(g_keepersLock);
@@ -101,9 +105,16 @@ void onSignalThread(int fd)
         if (QCoreApplication *app = QCoreApplication::instance()) {
             QMetaObject::invokeMethod(
                 app,
-                [claim, signal, inWindow = keepers.inWindow] {
+                [claim, signal] {
                     if (!claim->take(Claim::Window))
                         return;
+                    // The window's keeper as it stands when the window
+                    // takes the signal up (none once its owner has gone).
+                    std::function<void(int)> inWindow;
+                    {
+                        std::lock_guard<std::mutex> l(g_keepersLock);
+                        inWindow = g_keepers.inWindow;
+                    }
                     if (inWindow)
                         inWindow(signal);
                     claim->finish();
@@ -111,14 +122,14 @@ void onSignalThread(int fd)
                 Qt::QueuedConnection);
         }
         // What was handed over is kept at once, whatever the window does.
-        {
-            std::lock_guard<std::mutex> l(g_keepLock);
-            if (keepers.onThread)
-                keepers.onThread(signal);
-        }
+        if (keepers.onThread)
+            keepers.onThread(signal);
+        const auto grace = keepers.grace;
+        keepers = {};
+        keeping.unlock();
         {
             std::unique_lock<std::mutex> l(claim->lock);
-            claim->changed.wait_until(l, since + keepers.grace, [&] { return claim->who != Claim::Nobody; });
+            claim->changed.wait_until(l, since + grace, [&] { return claim->who != Claim::Nobody; });
         }
         if (claim->take(Claim::Thread)) {
             qInfo().noquote() << "the window is busy: the text handed over last is kept";

@@ -1,8 +1,6 @@
 // The book file: loading it into the editor at start-up, saving it.
 
-#include "app/app.h"
 #include "app/bookfile.h"
-#include "convert/bookpreview.h"
 #include "editing/editorformat.h"
 #include "export/outputrun.h"
 #include "kits/notifier.h"
@@ -36,25 +34,15 @@ QString Window1::editorText() const
 BookSession::Host Window1::sessionHost()
 {
     BookSession::Host h;
-    h.eol = [this] { return geol; };
     h.editorText = [this] { return editorText(); };
-    h.names = [this] { return bookNames(); };
-    h.recoveryPlaces = [this] { return recoveryPlaces(); };
-    h.noteFolder = [] { return Places::preferences().nativePath(); };
-    h.desktop = [] {
-        const FolderItem desktop = Places::desktop();
-        return desktop.isNone() ? QString() : desktop.nativePath();
-    };
-    h.conversionInput = [this](const QString &text) { return conversionInput(text); };
-    h.pageTemplate = [this] { return pageTemplateText(); };
-    h.confirmBlank = [this](const QString &text, const QString &book) { return confirmEmptySave(text, book); };
-    h.convert = [this] { doconvert(); };
+    h.places = [this] { return BookSession::BookPlaces{gvaf, gimagesfolder, gmyfilename, versionnumber->caption()}; };
+    h.pageTemplate = [] { return pageTemplateText(); };
     return h;
 }
 
 BookFile::Names Window1::bookNames() const
 {
-    return {gvaf.isNone() ? QString() : gvaf.nativePath(), gmyfilename, versionnumber->caption()};
+    return m_session->names();
 }
 
 void Window1::loadBook()
@@ -114,12 +102,12 @@ void Window1::loadBook()
     bookFile().setSavedText(editorText());
     m_session->handOver();
 
-    dotimer1action(QStringLiteral("open line 76"));
-    bookFile().setSavedText(sameText(bookFile().savedText()));
+    dotimer1action(BookSession::Refresh::Load);
+    bookFile().setSavedText(m_session->sameText(bookFile().savedText()));
     // Start-up goes on with the book converted (the window is not shown
     // yet): the conversion started ahead is waited for here, and the
     // second call's words follow its own.
-    preview()->finishConversion();
+    m_session->finishConversion();
     doconvert();
 }
 
@@ -172,50 +160,18 @@ void Window1::dosave(std::function<void(bool saved)> then, bool finishSound)
 void Window1::showSave(const BookSession::AfterSave &plan)
 {
     // Once a write, whatever number of requests it carried (or once a
-    // save refused): its messages, its words, the save button's sound,
-    // then the index refresh, which converts the text saved.
+    // save refused): its messages, its words, the save button's sound.
     for (const QString &m : plan.messages)
         Prompts::message(m);
     for (const QString &word : plan.words)
         speak(word);
     if (plan.finishSound)
         dofinishsound();
-    if (plan.refresh)
-        dotimer1action(QStringLiteral("after save"));
 }
 
 void Window1::whenIndexUpToDate(std::function<void()> then)
 {
     m_session->whenIndexUpToDate(std::move(then));
-}
-
-void Window1::finishSaves()
-{
-    m_session->finishSaves();
-}
-
-bool Window1::confirmEmptySave(const QString &text, const QString &bookPath)
-{
-    if (!bookfile::isBlank(text))
-        return true;
-    if (textfile::kindOf(bookPath) != textfile::Kind::Regular)
-        return true;
-    // A book that cannot be read now may hold any text: it is not taken
-    // for an empty one.
-    QString old;
-    const textfile::Result read = textfile::read(bookPath, &old);
-    if (read.ok && bookfile::isBlank(old))
-        return true;
-    enum { SaveEmpty, Cancel };
-    const int answer = Prompts::ask(
-        QStringLiteral("The editor is empty. Save anyway, and replace the book \"%1\" with an empty one?").arg(bookPath),
-        read.ok ? QStringLiteral("The book file holds %1 characters of text now.").arg(textops::trim(old).size())
-                : QStringLiteral("The book file cannot be read now (%1), so what it holds is not known.").arg(read.error),
-        {QStringLiteral("save empty"), QStringLiteral("Cancel")}, Cancel, Cancel);
-    if (answer == SaveEmpty)
-        return true;
-    speak(QStringLiteral("not saved"));
-    return false;
 }
 
 void Window1::dosnowball()

@@ -39,15 +39,18 @@ bool Window1::Event_Close()
     // A save under way (the one leaving one-chapter mode started, or one
     // asked for before) is written before the question: its result decides
     // it.
-    bookFile().finishSaves();
+    m_session->finishSaves();
 
     if (glasts.isEmpty())
         speak(QStringLiteral("g last is empty"));
     // Edits count from the text last saved or loaded, exactly: a change of
-    // letter case is a change.
-    const QString s = textops::trim(editorText());
-    const QString saved =
-        textops::trim(textops::normalizeFileLineEnds(bookFile().savedText(), geol.isEmpty() ? "\n" : geol));
+    // letter case is a change. Both texts are the ones kept (the editor's
+    // as it stands, the saved one in the editor's form): compared as
+    // trimmed, nothing is copied.
+    const QString text = editorText();
+    const QString savedText = textops::normalizeFileLineEnds(bookFile().savedText(), geol.isEmpty() ? "\n" : geol);
+    const QStringView s = textops::trimmed(text);
+    const QStringView saved = textops::trimmed(savedText);
     if (s != saved && !s.isEmpty()) {
         enum { Save, DontSave, Cancel };
         const int answer = Prompts::ask(
@@ -58,11 +61,15 @@ bool Window1::Event_Close()
             {QStringLiteral("save"), QStringLiteral("do not save"), QStringLiteral("Cancel")}, Save, Cancel);
         bool keepOpen = false;
         if (answer == Save) {
-            // The window goes only once the book is written.
+            // The window goes only once the book is written; what the save
+            // asks for after it (the index, the conversion) is not done
+            // for a window that goes.
             bool written = false;
+            m_session->setClosing(true);
             dosave([&written](bool saved) { written = saved; });
-            bookFile().finishSaves();
+            m_session->finishSaves();
             keepOpen = !written;
+            m_session->setClosing(keepOpen ? false : true);
         } else if (answer == DontSave) {
             speak(QStringLiteral("don't save"));
         } else {
@@ -76,12 +83,11 @@ bool Window1::Event_Close()
             return false;
         }
     }
-    // The window goes: an output run under way is stopped and not waited
-    // for (its partial products never replace whole ones); a conversion
-    // still under way (a save's, with its Desktop copy waiting for it) is
-    // finished, and every write of the book file.
-    stopOutput();
-    finishSaves();
+    // The window goes at once: an output run under way is stopped and not
+    // waited for (its partial products never replace whole ones), the
+    // conversions under way are dropped (nothing is delivered to a window
+    // that goes), and a save under way is written.
+    m_session->close();
     doquitter();
     return true;
 }

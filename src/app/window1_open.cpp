@@ -27,6 +27,7 @@ void Window1::Event_Open()
     gta2text = pageTemplateText();
     gmyfilename = QStringLiteral("howto");
     geol = QStringLiteral("\n");
+    m_session->setEol(geol);
     if (geol != u"\n")
         speak(QStringLiteral("check end of line"));
 

@@ -9,21 +9,6 @@
 
 #include <QDir>
 
-QStringList Window1::recoveryPlaces() const
-{
-    // Where the working folder is gone or cannot be written: the Desktop,
-    // the home folder, then the system's temporary folder. The next start
-    // reads the note in the preferences folder for copies that are not
-    // beside the book.
-    QStringList elsewhere;
-    for (const FolderItem &place : {Places::desktop(), Places::home()}) {
-        if (!place.isNone())
-            elsewhere << place.nativePath();
-    }
-    elsewhere << QDir::tempPath();
-    return elsewhere;
-}
-
 QString Window1::writeRecoveryCopy()
 {
     return m_session->keepUnsaved();

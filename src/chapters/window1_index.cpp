@@ -3,7 +3,6 @@
 // chapter links page of the left panel.
 
 #include "chapters/chaptermodel.h"
-#include "convert/bookpreview.h"
 #include "kits/escape.h"
 #include "kits/htmlview.h"
 #include "kits/notifier.h"
@@ -15,35 +14,14 @@
 #include <QAction>
 
 
-void Window1::dotimer1action(const QString &tag)
+void Window1::dotimer1action(BookSession::Refresh who)
 {
-    if (gallorone == u"one") {
-        speak(QStringLiteral("no"));
-        return;
-    }
-    const QString text = editorText();
-    if (textops::isBlank(text))
-        return;
-    if (tag != u"open line 76" && tag != u"after save" && tag != u"at top of save")
-        speak(tag);
-    // Exact: a change of letter case is a change.
-    if (text == glasts)
-        return;
-    glasts = text;
-
-    // The index of the text comes with its conversion: it is made on the
-    // worker beside it and shown as the conversion arrives, before the
-    // conversion's own steps. A text that is not converted now is indexed
-    // here.
-    doconvert();
-    if (!preview()->converts(glasts))
-        showIndex(chapters::indexBook(glasts, geol), glasts);
+    m_session->refresh(who);
 }
 
 void Window1::showIndex(const chapters::BookIndex &b, const QString &text)
 {
     m_indexShownFor = text;
-    m_session->prepared(b.oneChapter);
     const chapters::ChapterIndex &index = b.index;
 
     wordcount->setText(index.count());
@@ -118,7 +96,7 @@ void Window1::showIndex(const chapters::BookIndex &b, const QString &text)
 
 void Window1::Timer1_Action(ModeTimer *)
 {
-    dotimer1action(QStringLiteral("timer 1 timer"));
+    dotimer1action(BookSession::Refresh::Timer1);
 }
 
 void Window1::Listbox1_Open(ListBox *c)

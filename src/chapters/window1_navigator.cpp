@@ -45,7 +45,7 @@ void Window1::chaptermenuaction()
 {
     const chapters::Target target = chapters::resolve(chaptermenu->menuValue(), chaptermenu->rowCount());
     if (target.kind == chapters::Target::Toggle) {
-        dooneorall(gallorone == u"all" ? QStringLiteral("one") : QStringLiteral("all"));
+        dooneorall(oneChapterShown() ? QStringLiteral("all") : QStringLiteral("one"));
         return;
     }
     if (target.kind == chapters::Target::Nothing)
@@ -71,7 +71,7 @@ void Window1::chaptermenuaction()
     // the editor, trimmed with one blank in front, and becomes the chapter
     // that edits are written back to. A row past the book's sections loads
     // nothing: the chapter shown stays.
-    if (gallorone == u"one") {
+    if (oneChapterShown()) {
         const int k = onechapter::chapterOfRow(m_session->sectionChaptersOf(gchapters), v);
         if (k >= 0 && k < gchapters.size()) {
             gloading = 1;

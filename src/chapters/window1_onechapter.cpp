@@ -11,12 +11,12 @@
 #include "kits/notifier.h"
 #include "kits/textops.h"
 #include "window/mainmenubar.h"
-#include "convert/bookpreview.h"
 #include "window/window1.h"
 
 #include <QScopeGuard>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -37,9 +37,9 @@ void setToggleRow(Window1 *w, const QString &text)
 // element 0, a row the chapter that holds its section's start. No row
 // chosen shows the first chapter; a row past the book's sections the last.
 // The toggle item's text in a mode: where its next press goes.
-QString jumperText(const QString &mode)
+QString jumperText(bool oneChapter)
 {
-    return mode == u"one" ? QStringLiteral("jerk to all-chapters") : QStringLiteral("jerk to one-chapter");
+    return oneChapter ? QStringLiteral("jerk to all-chapters") : QStringLiteral("jerk to one-chapter");
 }
 
 int chapterToShow(const Window1 &w, const QList<int> &sections, int last)
@@ -52,43 +52,80 @@ int chapterToShow(const Window1 &w, const QList<int> &sections, int last)
 }
 }  // namespace
 
+// The keys typed while the way into one chapter is under way: taken from
+// the book's editor as they come, and given to the editor shown once the
+// chapter shows (or to the book's, when the way in is given up).
+class Window1::KeyHold : public QObject {
+public:
+    using QObject::QObject;
+    std::vector<std::unique_ptr<QEvent>> held;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::InputMethod:
+            held.emplace_back(e->clone());
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+void Window1::holdKeys()
+{
+    if (!m_keyHold) {
+        m_keyHold = new KeyHold(this);
+        TextArea1->book()->installEventFilter(m_keyHold);
+    }
+}
+
+void Window1::releaseKeys()
+{
+    if (!m_keyHold)
+        return;
+    TextArea1->book()->removeEventFilter(m_keyHold);
+    const std::vector<std::unique_ptr<QEvent>> held = std::move(m_keyHold->held);
+    delete std::exchange(m_keyHold, nullptr);
+    for (const std::unique_ptr<QEvent> &e : held)
+        QCoreApplication::sendEvent(TextArea1->shown(), e.get());
+}
+
 void Window1::dooneorall(const QString &mode)
 {
     // The two mode commands and the toggle item follow the mode.
-    const QString modeBefore = gallorone;
-    const auto enabling = qScopeGuard([this, &modeBefore] {
-        if (gallorone == modeBefore)
+    const bool oneBefore = oneChapterShown();
+    const auto enabling = qScopeGuard([this, oneBefore] {
+        if (oneChapterShown() == oneBefore)
             return;
         Event_EnableMenuItems();
         if (QAction *item = MainMenuBar::instance()->actionNamed(QStringLiteral("jumper")))
-            item->setText(jumperText(gallorone));
+            item->setText(jumperText(oneChapterShown()));
     });
     if (mode == u"one") {
         // The session cuts the book of the editor's text into its chapters
-        // and chooses the chapter to show.
-        const QString whole = editorText();
-        const int shown = m_session->enterOneChapter(
-            whole, [this](const QList<int> &sections, int last) { return chapterToShow(*this, sections, last); });
-        if (shown < 0)
-            return;
-        // The whole book's text stays in its editor, laid out as it is,
-        // set aside while the chapter shows in the chapter's editor in its
-        // place: a huge book is neither taken apart and built again nor
-        // laid out again by the switch.
-        if (geol.size() == 1) {
-            // A fresh text, set up as the book's (the last chapter's goes).
-            TextArea1->chapter()->swapDocument(TextArea1->book()->newDocument());
-            TextArea1->showChapter();
-            m_wholeDocumentText = whole;
-        }
-        gloading = 1;
-        editing::textReset(TextArea1->shown(), gchapters[shown]);
-        gloading = 0;
-        setToggleRow(this, chapters::kShowAllRow);
+        // (beside the window when no conversion has) and chooses the
+        // chapter to show once they are cut; keys typed meanwhile go into
+        // that chapter.
+        const bool started = m_session->enterOneChapter(
+            editorText(), [this](const QList<int> &sections, int last) { return chapterToShow(*this, sections, last); },
+            [this](int shown, const QString &whole) { showOneChapter(shown, whole); });
+        if (started && m_session->entering())
+            holdKeys();
         return;
     }
     if (mode != u"all")
         return;
+    if (m_session->entering()) {
+        // A way in under way is given up: the whole book stays, with the
+        // keys typed meanwhile.
+        m_session->cancelEntering();
+        releaseKeys();
+        return;
+    }
     const BookSession::Left left = m_session->leaveOneChapter();
     if (!left.left)
         return;
@@ -107,7 +144,7 @@ void Window1::dooneorall(const QString &mode)
         dosave();
         whenIndexUpToDate([this, shown = left.shown, chosen, book = gchapters] {
             // A mode changed meanwhile keeps the editor as it is.
-            if (gallorone == u"all")
+            if (!oneChapterShown())
                 backToChapter(book, shown, chosen);
         });
     } else {
@@ -115,6 +152,31 @@ void Window1::dooneorall(const QString &mode)
     }
     gloading = 0;
     setToggleRow(this, chapters::kShowOneRow);
+}
+
+void Window1::showOneChapter(int shown, const QString &whole)
+{
+    // The whole book's text stays in its editor, laid out as it is, set
+    // aside while the chapter shows in the chapter's editor in its place: a
+    // huge book is neither taken apart and built again nor laid out again
+    // by the switch.
+    if (geol.size() == 1) {
+        // A fresh text, set up as the book's (the last chapter's goes).
+        TextArea1->chapter()->swapDocument(TextArea1->book()->newDocument());
+        TextArea1->showChapter();
+        m_wholeDocumentText = whole;
+    }
+    gloading = 1;
+    editing::textReset(TextArea1->shown(), gchapters[shown]);
+    gloading = 0;
+    setToggleRow(this, chapters::kShowAllRow);
+    // A way in that waited: the mode changed after the command returned.
+    if (m_keyHold) {
+        Event_EnableMenuItems();
+        if (QAction *item = MainMenuBar::instance()->actionNamed(QStringLiteral("jumper")))
+            item->setText(jumperText(true));
+    }
+    releaseKeys();
 }
 
 void Window1::putBackWholeBook(const QString &text)
@@ -153,9 +215,6 @@ void Window1::putBackWholeBook(const QString &text)
         editing::textReset(TextArea1->shown(), text);
         return;
     }
-    // The editor holds the join as it stands: read back it would be read
-    // whole once more.
-    TextArea1->knowText(text);
     d->clearUndoRedoStacks();
     TextArea1->setTextCursor(QTextCursor(d));
     TextArea1->setCurrentCharFormat(plain);
@@ -196,11 +255,11 @@ bool Window1::_StuffShowAllChapters_Action()
 // The toggle item goes by the mode: to the other mode, saying where.
 bool Window1::_jumper_Action()
 {
-    const QString text = jumperText(gallorone);
+    const QString text = jumperText(oneChapterShown());
     QString said = text.mid(5);
     said = textops::replaceFirst(said, QStringLiteral("chapters"), QString());
     said = textops::replaceFirst(said, QStringLiteral("chapter"), QString());
     speak(said);
-    dooneorall(gallorone == u"one" ? QStringLiteral("all") : QStringLiteral("one"));
+    dooneorall(oneChapterShown() ? QStringLiteral("all") : QStringLiteral("one"));
     return true;
 }

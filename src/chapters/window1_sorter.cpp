@@ -7,7 +7,6 @@
 #include "chapters/renumbercore.h"
 #include "chapters/sortercore.h"
 #include "convert/bookpageview.h"
-#include "convert/bookpreview.h"
 #include "editing/textreset.h"
 #include "kits/notifier.h"
 #include "qxm/blocktable.h"

@@ -57,14 +57,24 @@ BookPreview::BookPreview(Parts parts, QObject *parent)
 
 BookPreview::~BookPreview() = default;
 
-BookPreview::Made BookPreview::make(const qxm::ConvertInput &in, const QString &pageTemplate, bool indexed)
+BookPreview::Made BookPreview::make(const qxm::ConvertInput &in, const QString &pageTemplate, bool indexed,
+                                    const std::atomic<bool> *stop)
 {
+    // A stop asked for ends the making between its steps (and the
+    // conversion within its blocks): nothing made is then used.
+    const auto stopped = [stop] { return stop && stop->load(); };
     Made made;
     if (indexed) {
         made.indexed = chapters::indexBook(in.text, in.eol);
+        if (stopped())
+            return {};
         made.indexed.oneChapter = onechapter::prepare(in.text, in.eol);
     }
-    made.result = qxm::convert(in);
+    if (stopped())
+        return {};
+    made.result = qxm::convert(in, stop);
+    if (made.result.stopped)
+        return {};
     made.page =
         bookpage::assemble(pageTemplate, made.result.rows, made.result.info, made.result.titleId, in.eol, true);
     made.result.info = {};
@@ -106,11 +116,11 @@ BookPreview::JobRef BookPreview::start(const qxm::ConvertInput &in, const QStrin
 {
     auto job = std::make_shared<Job>();
     job->input = in;
-    auto run = [in, pageTemplate, wanted = job->wanted, making = m_making] {
+    auto run = [in, pageTemplate, wanted = job->wanted, stop = job->stop, making = m_making] {
         if (!wanted->load())
             return Made{};
         const std::lock_guard<std::mutex> turn(*making);
-        return wanted->load() ? make(in, pageTemplate, true) : Made{};
+        return wanted->load() ? make(in, pageTemplate, true, stop.get()) : Made{};
     };
     job->made = QtConcurrent::run(&m_converter, run);
     return job;
@@ -134,6 +144,7 @@ QFuture<QByteArray> BookPreview::pageLater(const qxm::ConvertInput &in, const QS
 void BookPreview::drop(const JobRef &job)
 {
     job->wanted->store(false);
+    job->stop->store(true);
     if (job->watcher) {
         job->watcher->deleteLater();
         job->watcher = nullptr;
@@ -166,6 +177,8 @@ void BookPreview::watch(const JobRef &job)
 
 void BookPreview::convertAhead(const qxm::ConvertInput &in, const QString &pageTemplate)
 {
+    if (m_stopped)
+        return;
     if (JobRef older = std::exchange(m_ahead, nullptr))
         drop(older);
     m_ahead = start(in, pageTemplate);
@@ -173,6 +186,8 @@ void BookPreview::convertAhead(const qxm::ConvertInput &in, const QString &pageT
 
 void BookPreview::convert(const qxm::ConvertInput &in, const QString &pageTemplate)
 {
+    if (m_stopped)
+        return;
     // A conversion started ahead for this very input is the one.
     JobRef ahead = std::exchange(m_ahead, nullptr);
     JobRef job;
@@ -314,12 +329,35 @@ void BookPreview::whenIndexed(const QString &text, std::function<void()> then)
         then();
 }
 
+void releaseBook(ConvertedBookRef book)
+{
+    BookPreview::release(std::move(book));
+}
+
 void BookPreview::release(BookRef book)
 {
     if (!book)
         return;
     const qsizetype chars = book->text.size();
     letgo::later(std::move(book), chars);
+}
+
+void BookPreview::stop()
+{
+    m_stopped = true;
+    // Pages asked for that have not begun are never made (their futures
+    // are cancelled).
+    m_converter.clear();
+    if (JobRef ahead = std::exchange(m_ahead, nullptr))
+        drop(ahead);
+    if (JobRef job = std::exchange(m_state.converting, nullptr))
+        drop(job);
+    for (const JobRef &job : std::exchange(m_superseded, {}))
+        drop(job);
+    m_afterConversion.clear();
+    m_afterIndex.clear();
+    if (m_state.rendering)
+        m_state.rendering->store(true);
 }
 
 void BookPreview::setPage(QByteArray page)
@@ -336,6 +374,8 @@ void BookPreview::show(const View &view) const
 
 void BookPreview::render()
 {
+    if (m_stopped)
+        return;
     // The render of the book kept: it works on copies; only its delivery,
     // on the GUI thread, writes what the preview keeps. A later render
     // supersedes this one, whose result is then dropped; a conversion

@@ -141,6 +141,11 @@ public:
     // Lets a book go on a worker: a huge book's release would hold the
     // window.
     static void release(BookRef book);
+    // The views go (the window closes): every conversion under way or
+    // asked for is dropped and stops soon (nothing of it is delivered, no
+    // reader runs), pages asked for are not made, the render stops, and
+    // the preview delivers nothing any more.
+    void stop();
 
     // The book page kept (UTF-8), and a page changed by hand in its place (the
     // tints): the book's text and table stay, the page's shape is unknown.
@@ -203,8 +208,9 @@ private:
         QFutureWatcher<Made> *watcher = nullptr;
         std::vector<std::function<void(const Book &)>> readers;
         // Cleared when nobody wants the book any longer: a job that has not
-        // begun then makes nothing.
+        // begun then makes nothing, one under way stops soon.
         std::shared_ptr<std::atomic<bool>> wanted = std::make_shared<std::atomic<bool>>(true);
+        std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
     };
     using JobRef = std::shared_ptr<Job>;
     // A job nobody wants any longer: it makes nothing if it has not begun,
@@ -227,7 +233,8 @@ private:
         std::shared_ptr<Rendered> rendered;  // HandingOver, Checking
     };
 
-    static Made make(const qxm::ConvertInput &in, const QString &pageTemplate, bool indexed);
+    static Made make(const qxm::ConvertInput &in, const QString &pageTemplate, bool indexed,
+                     const std::atomic<bool> *stop = nullptr);
     static BookRef bookOf(const QString &text, Made &made);
     JobRef start(const qxm::ConvertInput &in, const QString &pageTemplate);
     void watch(const JobRef &job);
@@ -254,4 +261,5 @@ private:
     std::vector<JobRef> m_superseded;  // superseded, with readers waiting for them
     std::vector<std::function<void()>> m_afterConversion;
     std::vector<std::function<void()>> m_afterIndex;
+    bool m_stopped = false;
 };

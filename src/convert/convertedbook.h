@@ -32,3 +32,6 @@ struct ConvertedBook {
     bool renderedPage = false;   // the page is the render's (no longer the conversion's)
 };
 using ConvertedBookRef = std::shared_ptr<ConvertedBook>;
+
+// Lets a book go on a worker: a huge book's release would hold the window.
+void releaseBook(ConvertedBookRef book);

@@ -1,5 +1,8 @@
-// The conversion driver: when the book text is converted, and the tab
-// labels that every conversion gives the five tab buttons.
+// The window's side of the conversion: the book's session drives it (the
+// pause in typing, the index refresh, the conversion with its guards and
+// words); here the window shows what the session tells: its words, the
+// index and the tab labels that every conversion gives the five tab
+// buttons, each conversion's page and the render's.
 
 #include "chapters/chaptermodel.h"
 #include "convert/bookpageview.h"
@@ -9,6 +12,7 @@
 #include "kits/notifier.h"
 #include "kits/pagetemplate.h"
 #include "kits/places.h"
+#include "kits/prompts.h"
 #include "kits/textops.h"
 #include "qxm/blocktable.h"
 #include "qxm/qxmconvert.h"
@@ -34,67 +38,25 @@ void setTabLabel(int k, const QString &label)
 
 void Window1::timerconvert_Action(ModeTimer *)
 {
-    // A pause in typing: the session hands over what an end signal keeps,
-    // and says how the tick goes on.
-    const BookSession::Tick tick = m_session->tick();
-    dotimer1action(QStringLiteral("timer convert"));
-    // The rest of the tick follows the conversion that the index refresh
-    // may have started: its words come after that conversion's. A tick
-    // runs doconvert once: when the text stands indexed and converted as
-    // it is, doconvert would only say so.
-    preview()->whenConverted([this, tick] {
-        if (convertedAsItStands()) {
-            beep();
-            gh2black = 0;
-            speak(QStringLiteral("same as last convert"));
-        } else {
-            doconvert();
-        }
-        if (tick.quiet)
-            timerconvert->setMode(0);
-        timermindmeld->setMode(2);
-        TextArea1->setFocus();
-    });
-}
-
-bool Window1::convertedAsItStands() const
-{
-    if (gallorone != u"all")
-        return false;
-    const QString t = editorText();
-    return t == glasts && t == glastconvert && !textops::isBlank(t);
+    // A pause in typing: the session hands the book over for an end
+    // signal, refreshes the index and converts; the rest of the tick
+    // follows its conversion (tickEnded).
+    m_session->tick();
 }
 
 void Window1::doconvert()
 {
-    beep();
-    gh2black = 0;
-    dotimer1action(QStringLiteral("at top of save"));
-    if (gallorone == u"one")
-        return;
-    const QString t = sameText(editorText());
-    if (textops::isBlank(t)) {
-        speak(QStringLiteral("no text"));
-        return;
-    }
-    // Exact: a change of letter case is converted too.
-    if (t == glastconvert) {
-        speak(QStringLiteral("same as last convert"));
-        return;
-    }
-    if (!chapters::hasPieces(t, geol)) {
-        speak(QStringLiteral("not enough chapters"));
-        return;
-    }
-    // The tab labels are made with the conversion, on its worker, and
-    // given to the tab buttons as it arrives (showTabLabels).
-    timerconvert->setMode(0);
-    ContentsChanged = false;
-    beep();
-    // The converter normalises the line ends first: the text as read here
-    // converts the same as the editor's own.
-    qxmconvert(t);
-    glastconvert = t;
+    m_session->convert();
+}
+
+void Window1::qxmconvert(const QString &text)
+{
+    m_session->convertText(text);
+}
+
+void Window1::convertAhead(const QString &text)
+{
+    m_session->convertAhead(text);
 }
 
 void Window1::showTabLabels(const chapters::TabLabels &tabs)
@@ -125,55 +87,19 @@ void Window1::applyConversionNotes(const QString &booktitle, bool imagesFolderCh
         speak(word);
 }
 
-QString Window1::sameText(const QString &text) const
-{
-    return text.size() == glasts.size() && text == glasts ? glasts : text;
-}
-
 BlockTable *Window1::blockTable()
 {
-    return preview()->table();
+    return m_session->table();
 }
 
 BlockTable *Window1::twinTable()
 {
-    return preview()->twin();
+    return m_session->twin();
 }
 
 QString Window1::ghall()
 {
-    return QString::fromUtf8(preview()->page());
-}
-
-qxm::ConvertInput Window1::conversionInput(const QString &text) const
-{
-    qxm::ConvertInput in;
-    in.text = text;
-    in.eol = geol;
-    in.workingFolder = gvaf;
-    in.imagesFolder = gimagesfolder;
-    in.desktop = Places::desktop();
-    in.mode = qxm::Mode::Gui;
-    return in;
-}
-
-void Window1::convertAhead(const QString &text)
-{
-    preview()->convertAhead(conversionInput(text), pageTemplateText());
-}
-
-void Window1::qxmconvert(const QString &text)
-{
-    // Set-up; the rest follows when the conversion's result arrives (the
-    // preview's old page goes then, as the new one comes).
-    beep();
-    m_convertedRevision = TextArea1->document()->revision();
-    preview()->convert(conversionInput(sameText(text)), pageTemplateText());
-}
-
-BookPreview *Window1::preview()
-{
-    return &m_session->preview();
+    return QString::fromUtf8(m_session->page());
 }
 
 BookPreview::Parts Window1::previewParts()
@@ -197,30 +123,74 @@ BookPreview::Parts Window1::previewParts()
     return parts;
 }
 
-void Window1::wirePreview(BookPreview *made)
+void Window1::wireSession()
 {
-    // The window's side of the preview's steps.
-    connect(made, &BookPreview::indexed, this, [this](const chapters::BookIndex &indexed, const QString &text) {
-        // The index of the text last indexed, when it has not been shown
-        // yet; then the conversion's tab labels.
-        if (!m_indexShownFor.isSharedWith(glasts) && text == glasts)
-            showIndex(indexed, glasts);
-        showTabLabels(indexed.tabs);
+    BookSession *s = m_session;
+    // Its words and beeps, in the order they come.
+    connect(s, &BookSession::said, this, [](const QString &word) { speak(word); });
+    connect(s, &BookSession::beeped, this, [] { ::beep(); });
+    connect(s, &BookSession::previewBeeped, this, [] { ::beep(); });
+    // The saves, the messages, the output run.
+    connect(s, &BookSession::saveShown, this, &Window1::showSave);
+    connect(s, &BookSession::told, this, [](const QString &message) { Prompts::message(message); });
+    connect(s, &BookSession::outputStep, this, [this](const QString &step) {
+        m_outputTitle.lastStep = step;
+        showRunTitle(step);
     });
-    connect(made, &BookPreview::settingUp, this, [this] { HTMLViewer2->loadPage(QString()); });
+    connect(s, &BookSession::outputEnded, this, &Window1::finishOutput);
+
+    // The conversion driver's steps.
+    connect(s, &BookSession::conversionAsked, this, [this] { gh2black = 0; });
+    connect(s, &BookSession::converting, this, [this] {
+        timerconvert->setMode(0);
+        ContentsChanged = false;
+        m_convertedRevision = TextArea1->document()->revision();
+    });
+    connect(s, &BookSession::indexed, this,
+            [this](const chapters::BookIndex &index, const QString &text, bool converted) {
+                // The index of the text last indexed, when it has not been
+                // shown yet; then the conversion's tab labels.
+                if (!converted)
+                    showIndex(index, text);
+                else if (!m_indexShownFor.isSharedWith(glasts) && text == glasts)
+                    showIndex(index, glasts);
+                if (converted)
+                    showTabLabels(index.tabs);
+            });
+    connect(s, &BookSession::tickEnded, this, [this](const BookSession::Tick &tick) {
+        // One chapter shown: the timer goes quiet and the previews stay
+        // where they are; else the previews go to the caret's paragraph.
+        if (tick.quiet)
+            timerconvert->setMode(0);
+        else
+            timermindmeld->setMode(2);
+        TextArea1->setFocus();
+    });
+
+    // The preview's steps: the models of the two lists once it is made,
+    // then each conversion's delivery, the render and the cross-check.
+    connect(s, &BookSession::previewMade, this, [this] {
+        lbc->setDataModel(m_session->table());
+        lbcc->setDataModel(m_session->twin());
+        const auto centreAtLast = [this] {
+            if (std::exchange(m_centreWaits, false))
+                showBookPage(HTMLViewer3);
+        };
+        connect(HTMLViewer2, &HtmlView::pageLoaded, this, centreAtLast);
+        connect(HTMLViewer3, &BookPageView::shown, this, centreAtLast);
+    });
+    connect(s, &BookSession::pageComing, this, [this] { HTMLViewer2->loadPage(QString()); });
     // The block table's selected row as the conversion came.
     auto selected = std::make_shared<int>(-1);
-    connect(made, &BookPreview::delivered, this,
-            [this, selected](const qxm::ConvertResult &r, const BookPreview::Book &) {
-                // A book kept for the PDF view gives way to the new one.
-                BookPreview::release(std::exchange(m_pdfBook, nullptr));
-                *selected = lbc->listIndex();
-                // The settings words show in the status line while the page
-                // comes.
-                setWindowTitle(r.statusLine);
-                applyConversionNotes(r.booktitle, r.imagesFolderChanged, r.imagesFolder, r.notices);
-            });
-    connect(made, &BookPreview::finished, this, [this, selected](const BookPreview::Book &) {
+    connect(s, &BookSession::delivered, this, [this, selected](const qxm::ConvertResult &r, const ConvertedBook &) {
+        // A book kept for the PDF view gives way to the new one.
+        releaseBook(std::exchange(m_pdfBook, nullptr));
+        *selected = lbc->listIndex();
+        // The settings words show in the status line while the page comes.
+        setWindowTitle(r.statusLine);
+        applyConversionNotes(r.booktitle, r.imagesFolderChanged, r.imagesFolder, r.notices);
+    });
+    connect(s, &BookSession::finished, this, [this, selected](const ConvertedBook &) {
         if (*selected >= 0)
             lbc_Change(lbc);
         gh2black = 0;
@@ -236,10 +206,10 @@ void Window1::wirePreview(BookPreview *made)
         // The block table lies over the editor (hidden).
         lbc->setGeometry(TextArea1->geometry());
     });
-    connect(made, &BookPreview::rendered, this, [this](const render::Result &r) {
+    connect(s, &BookSession::rendered, this, [this](const render::Result &r) {
         applyConversionNotes(r.booktitle, r.imagesFolderChanged, r.imagesFolder, r.notices);
     });
-    connect(made, &BookPreview::crossChecked, this, [this](const QString &errors) {
+    connect(s, &BookSession::crossChecked, this, [this](const QString &errors) {
         lbcc->setVisible(true);
         lbcc->setEnabled(true);
         if (errors.isEmpty())
@@ -248,21 +218,11 @@ void Window1::wirePreview(BookPreview *made)
         if (writeDesktopFile(QStringLiteral("errorlist.txt"), errors + geol))
             speak(QStringLiteral("saved error list"));
     });
-    connect(made, &BookPreview::beep, this, [] { ::beep(); });
-
-    const auto centreAtLast = [this] {
-        if (std::exchange(m_centreWaits, false))
-            showBookPage(HTMLViewer3);
-    };
-    connect(HTMLViewer2, &HtmlView::pageLoaded, this, centreAtLast);
-    connect(HTMLViewer3, &BookPageView::shown, this, centreAtLast);
-    lbc->setDataModel(made->table());
-    lbcc->setDataModel(made->twin());
 }
 
 void Window1::showBookPage(BookPageView *view, bool fromTop)
 {
-    const BookPreview::Book &book = *preview()->book();
+    const ConvertedBook &book = *m_session->book();
     view->loadBookPage(book.page, book.shape, book.text, fromTop);
 }
 
@@ -271,8 +231,7 @@ void Window1::BevelButton1_Action(BevelButton *)
     if (lbc->isVisible()) {
         lbc->setVisible(false);
         lbc->setEnabled(false);
-        glastconvert.clear();
-        doconvert();
+        m_session->convertAgain();
     } else {
         lbc->setVisible(true);
         lbc->setEnabled(true);

@@ -10,7 +10,6 @@
 #include "kits/notifier.h"
 #include "kits/places.h"
 #include "window/window1.h"
-#include "convert/bookpreview.h"
 
 
 render::Input Window1::renderInput(const QString &text)
@@ -27,7 +26,7 @@ render::Input Window1::renderInput(const QString &text)
 
 void Window1::timerghall_Action(ModeTimer *)
 {
-    preview()->crossCheck();
+    m_session->crossCheck();
 }
 
 void Window1::lbcc_Change(ListBox *)

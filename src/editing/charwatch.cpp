@@ -1,25 +1,78 @@
 #include "editing/charwatch.h"
 
+#include "editing/keptchars.h"
+
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
-CharWatch::CharWatch(QTextDocument *doc)
+namespace {
+// Room for the edits to come: a kept text grows in place.
+constexpr qsizetype kSlack = 64 * 1024;
+
+QString copyOf(const QString &text)
+{
+    QString copy;
+    copy.reserve(text.size() + kSlack);
+    copy.append(text);
+    return copy;
+}
+}  // namespace
+
+CharWatch::CharWatch(QTextDocument *doc, Reading reading)
     : QObject(doc)
     , m_doc(doc)
-    , m_text(doc->toRawText())
+    , m_reading(reading)
 {
+    m_text = wholeDocument();
+    m_length = m_text.size();
     // The document reports changes only once it has a layout.
     doc->documentLayout();
     connect(doc, &QTextDocument::contentsChange, this, &CharWatch::onContentsChange);
+}
+
+CharWatch::~CharWatch()
+{
+    // A copy under way reads a text it holds itself: it ends on its own.
+}
+
+CharWatch *CharWatch::of(const QTextDocument *doc)
+{
+    return doc ? doc->findChild<CharWatch *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+QString CharWatch::read(QString raw) const
+{
+    if (m_reading == Reading::Raw)
+        return raw;
+    // The document's breaks read as line ends, then the characters kept
+    // apart (their stand-ins lie elsewhere).
+    QChar *p = raw.data();
+    for (qsizetype i = 0, n = raw.size(); i < n; ++i) {
+        const char16_t u = p[i].unicode();
+        if (u == 0x2029 || u == 0x2028)
+            p[i] = u'\n';
+    }
+    return keptchars::fromDocument(std::move(raw), m_doc->property(keptchars::kStandInsProperty).toString());
+}
+
+QString CharWatch::wholeDocument() const
+{
+    return m_doc ? read(m_doc->toRawText()) : QString();
+}
+
+qsizetype CharWatch::docLength() const
+{
+    return std::max(0, m_doc->characterCount() - 1);
 }
 
 // The document's characters in [position, position + length), cut to the
 // text (the document's last, implicit paragraph end is not part of it).
 QString CharWatch::range(int position, int length) const
 {
-    const int size = std::max(0, m_doc->characterCount() - 1);
+    const int size = int(docLength());
     position = std::clamp(position, 0, size);
     length = std::clamp(length, 0, size - position);
     if (length == 0)
@@ -27,23 +80,80 @@ QString CharWatch::range(int position, int length) const
     QTextCursor c(m_doc);
     c.setPosition(position);
     c.setPosition(position + length, QTextCursor::KeepAnchor);
-    return c.selectedText();
+    return read(c.selectedText());
+}
+
+QString CharWatch::text()
+{
+    if (m_copy.isValid()) {
+        // Edits wait for a copy: the text of now is the copy with them.
+        if (m_waiting.empty())
+            return m_text;
+        takeCopy();
+    }
+    return m_text;
+}
+
+void CharWatch::takeCopy()
+{
+    if (!m_copy.isValid())
+        return;
+    QString copy = m_copy.result();
+    m_copy = {};
+    m_text = std::move(copy);
+    for (const Edit &e : std::exchange(m_waiting, {}))
+        apply(e);
+}
+
+void CharWatch::apply(const Edit &e)
+{
+    const qsizetype at = std::clamp<qsizetype>(e.at, 0, m_text.size());
+    m_text.replace(at, std::clamp<qsizetype>(e.gone, 0, m_text.size() - at), e.now);
 }
 
 void CharWatch::onContentsChange(int position, int removed, int added)
 {
     if (!m_doc)
         return;
-    const int at = std::clamp(position, 0, int(m_text.size()));
-    const int gone = std::clamp(removed, 0, int(m_text.size()) - at);
+    if (m_copy.isValid() && m_copy.isFinished())
+        takeCopy();
     const QString now = range(position, added);
-    bool changed = QStringView(m_text).mid(at, gone) != now;
-    if (changed)
-        m_text.replace(at, gone, now);
+    const qsizetype before = m_copy.isValid() ? m_length : m_text.size();
+    const qsizetype at = std::clamp<qsizetype>(position, 0, before);
+    const qsizetype gone = std::clamp<qsizetype>(removed, 0, before - at);
+    const bool differs = gone != now.size();
+    // A report that keeps the length may be formats alone: the characters
+    // it covers are compared with those kept (the copy waited for first).
+    if (!differs && m_copy.isValid())
+        takeCopy();
+    bool changed = differs;
+    if (m_copy.isValid()) {
+        m_waiting.push_back({at, gone, now});
+        m_length = before - gone + now.size();
+    } else {
+        changed = changed || QStringView(m_text).mid(at, gone) != now;
+        if (changed) {
+            if (!m_text.isDetached() && m_text.size() >= kCopyBeside) {
+                // Held elsewhere (handed out whole): copied beside the
+                // window, the edit waits for it.
+                m_copy = QtConcurrent::run(copyOf, m_text);
+                m_waiting.push_back({at, gone, now});
+                m_length = before - gone + now.size();
+            } else {
+                apply({at, gone, now});
+            }
+        }
+    }
     // A report that does not cover the whole change (clearing the document
     // reports its two steps out of order): take the text afresh.
-    if (m_text.size() != m_doc->characterCount() - 1) {
-        m_text = m_doc->toRawText();
+    const qsizetype length = m_copy.isValid() ? m_length : m_text.size();
+    if (length != docLength()) {
+        if (m_copy.isValid()) {
+            m_copy.waitForFinished();
+            m_copy = {};
+            m_waiting.clear();
+        }
+        m_text = wholeDocument();
         changed = true;
     }
     if (changed)

@@ -22,6 +22,10 @@
 
 namespace keptchars {
 
+// The name of the property that holds a document's stand-ins (none: the
+// document needs none).
+inline constexpr const char *kStandInsProperty = "vaxoStandIns";
+
 // The four, in the order their stand-ins are given.
 inline constexpr char16_t kKept[4] = {0x2028, 0x2029, 0xFDD0, 0xFDD1};
 

@@ -2,7 +2,6 @@
 // and "Remove Added .css". A tint is a look at the page only: the book
 // text, the block table and the editor stay as they are.
 
-#include "convert/bookpreview.h"
 #include "editing/csstint.h"
 #include "window/mainmenubar.h"
 #include "window/window1.h"
@@ -23,7 +22,7 @@ void setCaptions(int active)
 void Window1::docss(int n)
 {
     setCaptions(n);
-    preview()->setPage(csstint::tint(ghall(), n).toUtf8());
+    m_session->setPage(csstint::tint(ghall(), n).toUtf8());
     showBookPage(HTMLViewer2);
     showBookPage(HTMLViewer3);
 }
@@ -49,7 +48,7 @@ bool Window1::_Editcss3_Action()
 bool Window1::_EditRemoveAddedcss_Action()
 {
     setCaptions(0);
-    preview()->setPage(csstint::untint(ghall()).toUtf8());
+    m_session->setPage(csstint::untint(ghall()).toUtf8());
     showBookPage(HTMLViewer2);
     showBookPage(HTMLViewer3);
     return true;

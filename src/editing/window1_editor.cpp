@@ -36,7 +36,7 @@ void Window1::TextArea1_TextChange(EditorStack *)
     // converts; at the next pause in typing the whole book is handed over
     // for an end signal. Not while a chapter is being loaded or the sorter
     // is open.
-    if (gallorone == u"one" && gloading == 0 && lbsort->isHidden()) {
+    if (oneChapterShown() && gloading == 0 && lbsort->isHidden()) {
         m_session->chapterEdited(editorText());
         return;
     }

@@ -4,7 +4,6 @@
 // menu and on a triple click in the editor. Also the contextual menu.
 
 #include "convert/bookpageview.h"
-#include "convert/bookpreview.h"
 #include "editing/mindmeldcore.h"
 #include "kits/escape.h"
 #include "kits/textops.h"
@@ -52,7 +51,7 @@ QStringList contextCaptions(const Window1 &w)
     for (const BevelButton *tab : {w.fivetabs1, w.fivetabs2, w.fivetabs3, w.fivetabs4, w.fivetabs5})
         c << QStringLiteral("Drop to ") + tab->toolTip() + QStringLiteral(" Tab");
     c << QStringLiteral("-");
-    c << (w.gallorone == u"one" ? QStringLiteral("Show All Chapters Instead")
+    c << (w.oneChapterShown() ? QStringLiteral("Show All Chapters Instead")
                                 : QStringLiteral("Show One Chapter Instead"));
     return c;
 }

@@ -5,6 +5,7 @@
 #include "export/picturelookup.h"
 #include "kits/textfile.h"
 #include "kits/wholefolder.h"
+#include "pdf/typesetter.h"
 
 #include <QFileInfo>
 #include <QSet>

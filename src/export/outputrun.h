@@ -19,7 +19,7 @@
 //     // r.pdf -> the window's page record, heading menu and words; r.told() -> shown once
 
 #include "kits/folderitem.h"
-#include "pdf/typesetter.h"
+#include "pdf/typesetresult.h"
 #include "qxm/qxmconvert.h"
 
 #include <QString>

@@ -7,7 +7,6 @@
 
 #include "app/bookfile.h"
 #include "chapters/chaptermodel.h"
-#include "convert/bookpreview.h"
 #include "export/ebookset.h"
 #include "export/picturelookup.h"
 #include "kits/pagetemplate.h"
@@ -48,7 +47,7 @@ QStringList Window1::dowriteebooks(QStringList *notCopied)
 {
     // The book kept, at once: its rows are read here, on the window's
     // thread, as they stand.
-    const BookPreview::BookRef &book = preview()->book();
+    const ConvertedBookRef &book = m_session->book();
     outputrun::Input in;
     in.book = BookSession::runBook(*book);
     in.chapterRows = chapterListRows(Listbox1);

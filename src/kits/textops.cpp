@@ -176,6 +176,16 @@ bool isBlank(QStringView s)
     return std::all_of(s.begin(), s.end(), isTrimmed);
 }
 
+QStringView trimmed(QStringView s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && isTrimmed(s[b]))
+        ++b;
+    while (e > b && isTrimmed(s[e - 1]))
+        --e;
+    return s.mid(b, e - b);
+}
+
 QString trim(const QString &s)
 {
     qsizetype b = 0, e = s.size();

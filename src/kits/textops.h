@@ -60,6 +60,8 @@ QStringList split(const QString &src, const QString &sep);
 QString trim(const QString &s);
 // Whether trimming would leave nothing (without making the trimmed copy).
 bool isBlank(QStringView s);
+// The text trim would leave, as a view of s (nothing copied).
+QStringView trimmed(QStringView s);
 QString trimLeft(const QString &s);
 QString trimRight(const QString &s);
 // Whether trim removes c: a blank, tab or line end (CR, LF).

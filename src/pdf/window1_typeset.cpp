@@ -5,7 +5,6 @@
 // range; then it blanks the centre page and starts the PDF's load.
 
 #include "convert/bookpageview.h"
-#include "convert/bookpreview.h"
 #include "editing/titleprotocol_editor.h"
 #include "kits/notifier.h"
 #include "kits/prompts.h"
@@ -40,7 +39,7 @@ void Window1::showTypesetting(const BookSession::OutputMade &made)
     // The run's book: its table keeps the PDF's page numbers (the block
     // table when the book is the one the window shows). The book kept
     // before is let go.
-    BookPreview::release(std::exchange(m_pdfBook, made.book));
+    releaseBook(std::exchange(m_pdfBook, made.book));
     BlockTable *table = blockTable();
     const bool shown = table->shows(made.book->rows);
 

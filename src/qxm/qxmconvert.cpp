@@ -8,7 +8,7 @@
 
 namespace qxm {
 
-ConvertResult convert(const ConvertInput &in)
+ConvertResult convert(const ConvertInput &in, const std::atomic<bool> *stop)
 {
     namespace S = qxm;
     const QString eol = in.eol.isEmpty() ? QStringLiteral("\n") : in.eol;
@@ -44,6 +44,10 @@ ConvertResult convert(const ConvertInput &in)
     WebContext web{in.imagesFolder, in.desktop, false};
     HeadingState headings;
     for (int j = 1; j <= n; ++j) {
+        if (stop && (j & 255) == 0 && stop->load()) {
+            r.stopped = true;
+            return r;
+        }
         BlockRow &row = r.rows[j];
         const QString &tag = row[S::glbctag];
         const QString &blockText = row[S::glbccell2];

@@ -52,6 +52,7 @@
 #include <QStringList>
 
 #include <array>
+#include <atomic>
 #include <vector>
 
 namespace qxm {
@@ -106,10 +107,13 @@ struct ConvertResult {
     FolderItem imagesFolder;     // the images folder after the fallback
     bool imagesFolderChanged = false;
     QStringList notices;
+    bool stopped = false;        // ended early, as asked: nothing of it is the book's
 };
 
 // Converts the whole text. Never fails: any text gives at least three rows.
-ConvertResult convert(const ConvertInput &in);
+// When *stop holds (looked at every few hundred blocks), it ends early,
+// stopped.
+ConvertResult convert(const ConvertInput &in, const std::atomic<bool> *stop = nullptr);
 
 // The id of a heading, from its text as written (with or without its "#"
 // marks, inline marks, "<" plain or as "&lt;"): the inline marks' HTML is

@@ -38,7 +38,7 @@ Result run(const Input &in)
     c.imagesFolder = in.imagesFolder;
     c.desktop = in.desktop;
     c.mode = qxm::Mode::Render;
-    qxm::ConvertResult r = qxm::convert(c);
+    qxm::ConvertResult r = qxm::convert(c, in.stop.get());
     const size_t shared = in.table ? std::min(r.rows.size(), in.table->size()) : 0;
     for (size_t i = 0; i < shared; ++i) {
         const qxm::BlockRow &row = (*in.table)[i];

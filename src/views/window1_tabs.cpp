@@ -4,7 +4,6 @@
 // Drop to tab moves the editor's selection into tab chapter N. One
 // implementation serves all five tabs; only the number differs.
 
-#include "convert/bookpreview.h"
 #include "editing/textreset.h"
 #include "editing/titleprotocol_editor.h"
 #include "kits/htmlview.h"

@@ -2,7 +2,7 @@
 
 namespace chrome {
 
-QList<Enabling> menuEnabling(bool sorterShown, const QString &gallorone)
+QList<Enabling> menuEnabling(bool sorterShown, bool oneChapter)
 {
     const bool on = !sorterShown;
     QList<Enabling> out;
@@ -21,9 +21,9 @@ QList<Enabling> menuEnabling(bool sorterShown, const QString &gallorone)
         set(QStringLiteral("StuffShowAllChapters"), false);
         set(QStringLiteral("StuffShowOneChapter"), false);
     } else {
-        if (gallorone == u"one")
+        if (oneChapter)
             set(QStringLiteral("StuffShowAllChapters"), true);
-        if (gallorone == u"all")
+        else
             set(QStringLiteral("StuffShowOneChapter"), true);
     }
     for (int k = 1; k <= 5; ++k)

@@ -3,7 +3,7 @@
 // enabling pass turns on or off, and what a pointer move does to the
 // button strips while they hide themselves.
 //
-//     for (const chrome::Enabling &e : chrome::menuEnabling(lbsort->isVisible(), gallorone))
+//     for (const chrome::Enabling &e : chrome::menuEnabling(lbsort->isVisible(), oneChapterShown()))
 //         actionNamed(e.item)->setEnabled(e.enabled);
 //
 //     switch (chrome::autoHideStep({y, Height(), galwaysshowbuttons, ...})) { ... }
@@ -26,7 +26,7 @@ struct Enabling {
 // commands, and enables Save and Upload; with the sorter not shown it
 // enables the same but the navigation pair, and of the two mode commands
 // only the one that leads to the other mode.
-QList<Enabling> menuEnabling(bool sorterShown, const QString &gallorone);
+QList<Enabling> menuEnabling(bool sorterShown, bool oneChapter);
 
 // The pointer's band on the window's content: the top band (1..49), the
 // bottom band (H-49..H) and the middle between; Y = 0 and any Y outside

@@ -248,8 +248,10 @@ public:
     // The whole text as written, every character kept (no-break spaces
     // and the four of textToHold below included); each paragraph break
     // and each line break typed reads as the area's line end ("\n"
-    // unless set otherwise). setText takes "\r\n", "\r" and "\n" as
-    // paragraph breaks and leaves the caret at the start.
+    // unless set otherwise). It is kept up as the text changes and handed
+    // out shared: reading it copies nothing (editing/charwatch.h).
+    // setText takes "\r\n", "\r" and "\n" as paragraph breaks and
+    // leaves the caret at the start.
     QString text() const;
     // Text that code puts into the document goes through one of these,
     // so that text() reads every character back: the four characters the
@@ -262,19 +264,9 @@ public:
     // itself (only a whole new text keeps it then).
     QString textToHold(const QString &text);
     std::optional<QString> textToInsert(const QString &text);
-    // Tells the area that its document holds exactly this text, as put in
-    // (each "\n" or "\r" a paragraph break, the four above kept when
-    // they went in through textToHold or textToInsert), so that text()
-    // need not read a huge document again; ignored when the lengths
-    // disagree.
-    void knowText(const QString &text);
     void setText(const QString &text);
     QString lineEnd() const { return m_lineEnd; }
-    void setLineEnd(const QString &eol)
-    {
-        m_lineEnd = eol;
-        m_textKnown = false;
-    }
+    void setLineEnd(const QString &eol) { m_lineEnd = eol; }
     // The format of what the author types: set, every paragraph break
     // typed starts a paragraph in it at the area's line spacing, and text
     // typed where the text has no font of its own takes it.
@@ -322,10 +314,6 @@ private:
     QString m_lineEnd = QStringLiteral("\n");
     double m_lineSpacing = 1.0;
     std::optional<QTextCharFormat> m_typingFormat;
-    // The text as text() last read it, while the document is unchanged.
-    mutable QString m_text;
-    mutable int m_textLength = -1;
-    mutable bool m_textKnown = false;
 };
 
 // The editor's place ("TextArea1"): two text areas in one control, the
@@ -370,7 +358,6 @@ public:
     // The area shown.
     QString text() const { return shown()->text(); }
     void setText(const QString &text) { shown()->setText(text); }
-    void knowText(const QString &text) { shown()->knowText(text); }
     QString textToHold(const QString &text) { return shown()->textToHold(text); }
     std::optional<QString> textToInsert(const QString &text) { return shown()->textToInsert(text); }
     QString toPlainText() const { return shown()->toPlainText(); }

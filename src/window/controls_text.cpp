@@ -62,11 +62,9 @@ void TextField::mouseReleaseEvent(QMouseEvent *e)
 namespace {
 // The stand-ins of the characters kept apart in a document (keptchars.h),
 // held by the document itself: they go with it from area to area.
-constexpr const char *kStandIns = "vaxoStandIns";
-
 QString standInsOf(const QTextDocument *d)
 {
-    return d->property(kStandIns).toString();
+    return d->property(keptchars::kStandInsProperty).toString();
 }
 
 // A document laid out as the area lays its text out.
@@ -98,13 +96,10 @@ void TextArea::adopt(QTextDocument *d)
     if (d->property("vaxoTextArea").toBool())
         return;
     d->setProperty("vaxoTextArea", true);
-    connect(d, &QTextDocument::contentsChange, this, [this, d] {
-        if (d == document())
-            m_textKnown = false;
-    });
-    // TextChange follows the characters: a colour, style or font put on
-    // the text changes none.
-    connect(new CharWatch(d), &CharWatch::charactersChanged, this, [this, d] {
+    // The watch keeps the text as the area reads it, and TextChange
+    // follows its characters: a colour, style or font put on the text
+    // changes none.
+    connect(new CharWatch(d, CharWatch::Reading::AsText), &CharWatch::charactersChanged, this, [this, d] {
         if (d == document() && onTextChange)
             onTextChange();
     });
@@ -132,7 +127,6 @@ std::unique_ptr<QTextDocument> TextArea::swapDocument(std::unique_ptr<QTextDocum
     adopt(taken);
     taken->setParent(this);
     setDocument(taken);
-    m_textKnown = false;
     return std::unique_ptr<QTextDocument>(held);
 }
 
@@ -153,37 +147,19 @@ void TextArea::applyLineSpacing()
 
 QString TextArea::text() const
 {
-    // Read whole once per change of the text (a book is read many times
-    // between two edits).
-    if (m_textKnown && m_textLength == document()->characterCount())
-        return m_text;
-    QString t = document()->toRawText();
-    if (m_lineEnd.size() == 1) {
-        const QChar eol = m_lineEnd.at(0);
-        for (QChar &ch : t) {
-            if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator)
-                ch = eol;
-        }
-    } else {
-        t.replace(QChar::ParagraphSeparator, m_lineEnd);
-        t.replace(QChar::LineSeparator, m_lineEnd);
-    }
-    // The characters kept apart, after the document's own breaks.
-    t = keptchars::fromDocument(std::move(t), standInsOf(document()));
-    // The document gives its text with room to grow; the copy kept here
-    // never grows.
-    t.squeeze();
-    m_text = t;
-    m_textLength = document()->characterCount();
-    m_textKnown = true;
+    // Kept up by the document's watch as the text changes: handed out
+    // shared, never read whole again.
+    CharWatch *watch = CharWatch::of(document());
+    QString t = watch ? watch->text() : document()->toRawText();
+    if (m_lineEnd != u"\n")
+        t.replace(u'\n', m_lineEnd);
     return t;
 }
 
 QString TextArea::textToHold(const QString &text)
 {
     const QString standIns = keptchars::standInsFor(text);
-    document()->setProperty(kStandIns, standIns);
-    m_textKnown = false;
+    document()->setProperty(keptchars::kStandInsProperty, standIns);
     return keptchars::toDocument(text, standIns);
 }
 
@@ -195,48 +171,16 @@ std::optional<QString> TextArea::textToInsert(const QString &text)
         if (!keptchars::holdsKept(text))
             return text;
         // The first of the four in this document: stand-ins that neither
-        // text nor the document holds (the document read whole only then).
-        standIns = keptchars::standInsFor(text, d->toRawText());
+        // text nor the document holds.
+        CharWatch *watch = CharWatch::of(d);
+        standIns = keptchars::standInsFor(text, watch ? watch->text() : d->toRawText());
         if (standIns.isEmpty())
             return text;
-        d->setProperty(kStandIns, standIns);
-        m_textKnown = false;
+        d->setProperty(keptchars::kStandInsProperty, standIns);
     } else if (keptchars::clashes(text, standIns)) {
         return std::nullopt;
     }
     return keptchars::toDocument(text, standIns);
-}
-
-void TextArea::knowText(const QString &text)
-{
-    if (m_lineEnd.size() != 1 || document()->characterCount() != text.size() + 1)
-        return;
-    // What the document makes a paragraph break (and the line separator)
-    // reads as the line end, one character for one; the characters kept
-    // apart went in as stand-ins when the document has them.
-    const QChar eol = m_lineEnd.at(0);
-    const bool kept = !standInsOf(document()).isEmpty();
-    const auto isBreak = [eol, kept](QChar ch) {
-        // Most characters lie between the two groups: one test each.
-        const char16_t u = ch.unicode();
-        if (u > u'\r' && u < 0x2028)
-            return false;
-        if (ch == eol)
-            return false;
-        if (ch == u'\n' || ch == u'\r')
-            return true;
-        return !kept && keptchars::isKept(ch);
-    };
-    QString t = text;
-    if (std::any_of(text.cbegin(), text.cend(), isBreak)) {
-        for (QChar &ch : t) {
-            if (isBreak(ch))
-                ch = eol;
-        }
-    }
-    m_text = t;
-    m_textLength = document()->characterCount();
-    m_textKnown = true;
 }
 
 void TextArea::spaceBlock(QTextCursor &c) const

@@ -7,10 +7,10 @@
 
 Window1 *Window1::s_instance = nullptr;
 
-Window1 *Window1::instance()
+Window1 *Window1::instance(BookSession *session)
 {
     if (!s_instance) {
-        auto *w = new Window1;
+        auto *w = new Window1(nullptr, session);
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->open();
     }
@@ -22,33 +22,29 @@ Window1 *Window1::existing()
     return s_instance;
 }
 
-Window1::Window1(QWidget *parent)
+Window1::Window1(QWidget *parent, BookSession *session)
     : QMainWindow(parent)
-    , m_session(new BookSession(sessionHost(), [this] { return previewParts(); }))
+    , m_session(session ? session : new BookSession())
     , gallorone(m_session->gallorone())
     , gchapters(m_session->gchapters())
     , gshownchapter(m_session->gshownchapter())
     , gwhole(m_session->gwhole())
+    , glasts(m_session->glasts())
+    , glastconvert(m_session->glastconvert())
 {
     if (!s_instance)
         s_instance = this;
-    // What the session tells is shown by the window: each save once, its
-    // messages, the output run's steps and end, the preview's steps.
-    connect(m_session, &BookSession::saveShown, this, &Window1::showSave);
-    connect(m_session, &BookSession::told, this, [](const QString &message) { Prompts::message(message); });
-    connect(m_session, &BookSession::outputStep, this, [this](const QString &step) {
-        m_outputTitle.lastStep = step;
-        showRunTitle(step);
-    });
-    connect(m_session, &BookSession::outputEnded, this, &Window1::finishOutput);
-    connect(m_session, &BookSession::previewMade, this, &Window1::wirePreview);
+    m_session->attach(sessionHost(), [this] { return previewParts(); });
+    // What the session tells is shown by the window.
+    wireSession();
     Prompts::setParentWidget(this);
     Layout();
     AddMenuHandlers();
     CreateControls();
-    // The session (with its preview) goes after the controls, as a child
+    // A session of the window's own goes after the controls, as a child
     // made after them.
-    m_session->setParent(this);
+    if (!session)
+        m_session->setParent(this);
     // Pointer moves over any control, for the button auto-hide.
     qApp->installEventFilter(this);
 }
@@ -60,9 +56,11 @@ Window1::~Window1()
     // (hidden later, by QWidget's destructor, they would run on a window
     // that is half gone).
     hide();
-    // An output run under way reads nothing of the window, but it tells
-    // it: it stops first.
-    stopOutput();
+    // The session reads nothing of the window any more: its output run
+    // stops untold, its conversions are dropped, its preview (with the
+    // window's views) goes; the book file stays with what was handed over.
+    m_session->detach();
+    m_session->disconnect(this);
     // So does an upload waiting for its answer: dropped, untold.
     if (m_upload)
         m_upload->stop();

@@ -85,7 +85,7 @@ class Window1 : public QMainWindow, public Window1State {
 public:
     // The one main window. Constructs it (and runs its open events) on
     // first use; later calls return the same window.
-    static Window1 *instance();
+    static Window1 *instance(BookSession *session = nullptr);
     // The main window when one exists, else nullptr; never constructs.
     static Window1 *existing();
 
@@ -93,7 +93,9 @@ public:
     // AddMenuHandlers and CreateControls. open() runs the controls' open
     // events (in creation order) and then Event_Open. Tests construct
     // without opening.
-    explicit Window1(QWidget *parent = nullptr);
+    // `session`: the book's session to show (the application makes it);
+    // none: the window makes one of its own.
+    explicit Window1(QWidget *parent = nullptr, BookSession *session = nullptr);
     ~Window1() override;
     void open();
     // The controls' open events only (open() runs them before Event_Open).
@@ -259,26 +261,25 @@ public:
     // follows those words.
     void dosave(std::function<void(bool saved)> then = {}, bool finishSound = false);
     // What a save did, shown once, as the session tells it: its messages,
-    // its words, the sound, then the index refresh and the conversion.
+    // its words, the sound (the session then refreshes the index and
+    // converts).
     void showSave(const BookSession::AfterSave &plan);
     // The one wait of the commands that read the book's headings (renumber,
     // the sorter, mind-meld, drop to tab, leaving one-chapter mode): runs
     // `then` once the saves asked for are told and the conversions under
     // way delivered, so that the index is of the text saved (or newer).
     void whenIndexUpToDate(std::function<void()> then);
-    // Where a recovery copy goes when it cannot go beside the book.
-    QStringList recoveryPlaces() const;
-    // Waits for the saves under way and tells their results now, with the
-    // conversion and the Desktop copy they ask for (closing, quitting).
-    void finishSaves();
     // The whole book's text as a save writes it (in one-chapter mode the
     // chapters joined, never the one chapter shown).
     QString bookText() const { return m_session->bookText(); }
     // The book's session: the book file (its load, saves, lock and
-    // recovery copy), the preview, the output run and one-chapter mode.
+    // recovery copy), the preview and the conversion driver, the output
+    // run and one-chapter mode.
     BookSession &session() { return *m_session; }
     BookFile &bookFile() { return m_session->file(); }
     BookSession *const m_session;
+    // Whether one chapter is shown (the session's mode).
+    bool oneChapterShown() const { return m_session->oneChapter(); }
     // The session's one-chapter state, by the names the window reads it
     // under (the session alone changes it): the mode ("all" or "one"), the
     // chapters (element 0 empty, element k chapter k), the element the
@@ -289,6 +290,10 @@ public:
     const QStringList &gchapters;
     const int &gshownchapter;
     const QString &gwhole;
+    // The conversion driver's memory (the session's): the editor's text as
+    // last indexed and as last converted.
+    const QString &glasts;
+    const QString &glastconvert;
     // Where the book file is and how it is named now (gvaf may move).
     BookFile::Names bookNames() const;
     // A run ended from outside (a signal, the session manager's request):
@@ -301,9 +306,6 @@ public:
     // At start-up: tells the author where the recovery copies of a run that
     // was ended from outside are, once (the notes are removed).
     void tellRecoveredCopies();
-    // Before a save writes an empty editor over a book with text: asks the
-    // author; answers whether to go on.
-    bool confirmEmptySave(const QString &text, const QString &bookPath);
     // The loaded book's paragraphs into the empty editor, styled.
     void fillEditor(const bookfile::LoadedBook &book);
     // The permission bits of the book file (-1 when there is none): the
@@ -325,10 +327,6 @@ public:
     QString editorText() const;
     // The editor's text as last read, and made geol's (editorText()).
     mutable QString m_editorRaw, m_editorEol, m_editorText;
-    // The text as last indexed (glasts) when it equals text: the book's
-    // texts that the window keeps (indexed, converted, saved, rendered)
-    // then share one copy.
-    QString sameText(const QString &text) const;
 
     // One-chapter mode: the whole book's text stays in the book's editor,
     // laid out as it is, set aside while the chapter shows in the
@@ -338,36 +336,32 @@ public:
     // differs) on leaving.
     QString m_wholeDocumentText;
     void putBackWholeBook(const QString &text);
+    // The way into one chapter ends: the chapter the session chose shows
+    // (cut from `whole`), and the keys typed while it was being cut go
+    // into it.
+    void showOneChapter(int shown, const QString &whole);
+    // The keys typed into the book's editor while the way into one chapter
+    // is under way: held, then given to the editor shown.
+    class KeyHold;
+    KeyHold *m_keyHold = nullptr;
+    void holdKeys();
+    void releaseKeys();
 
     // ===== Markup conversion
     void timerconvert_Action(ModeTimer *c);
     void BevelButton1_Action(BevelButton *c);
-    // The refresh cycle: the index refresh (dotimer1action) ends by
-    // converting, and a conversion (doconvert) starts by refreshing the
-    // index. Two guards end the repetition: the index returns at once while
-    // the text equals glasts, the conversion while it equals glastconvert.
-    // A tick of the conversion timer thus indexes and converts once; its
-    // own second doconvert only says "same as last convert".
-    // doconvert: the guards, the tab labels, then qxmconvert.
+    // The conversion driver is the session's (BookSession: the refresh,
+    // the conversion with its guards, the tick); these are the window's
+    // names for its steps. doconvert: the guards, then qxmconvert.
     void doconvert();
-    // The text stands indexed and converted as it is, in whole-book mode:
-    // doconvert would only beep and say "same as last convert".
-    bool convertedAsItStands() const;
     // The conversion proper: block table, book page, preview, render start.
     void qxmconvert(const QString &text);
-    // The conversion's input for a text, as qxmconvert makes it now.
-    qxm::ConvertInput conversionInput(const QString &text) const;
     // Starts the conversion of a text, and the making of its page, on a
     // worker: a load converts the book while the editor is being filled.
     // The next qxmconvert takes the result when its input is the same.
     void convertAhead(const QString &text);
-    // The book preview: the keeper of the conversion's book (page, block
-    // table, the render's arrays) and its cycle: the conversion, the page,
-    // the previews, the render and the cross-check, in their order (made on
-    // first use).
-    BookPreview *preview();
-    // The book page (the preview's): the conversion's, then the render's;
-    // a copy made from the UTF-8 the preview keeps.
+    // The book page kept: the conversion's, then the render's; a copy made
+    // from the UTF-8 the session keeps.
     QString ghall();
     // Shows the book page in a preview (from its top: the html command).
     void showBookPage(BookPageView *view, bool fromTop = false);
@@ -378,8 +372,9 @@ public:
     // timers (asked when the preview is first needed).
     BookSession::Host sessionHost();
     BookPreview::Parts previewParts();
-    // The window's side of the preview's steps, once it is made.
-    void wirePreview(BookPreview *preview);
+    // The window's side of what the session tells (its words, the index,
+    // the conversion's and the render's steps, saves, the output run).
+    void wireSession();
     // The editor's revision when the conversion under way was asked for.
     int m_convertedRevision = -1;
     // The conversion's tab labels on the five tab buttons and their menu
@@ -420,9 +415,9 @@ public:
 
     // ===== Chapter index and navigation
     // The index refresh (word count, chapter menu, tab data, links page,
-    // slots), then a conversion; `tag` is spoken unless it is a quiet one.
-    // The index is made with the conversion, on its worker.
-    void dotimer1action(const QString &tag);
+    // slots), then a conversion; the caller says its word or none. The
+    // index is made with the conversion, on its worker.
+    void dotimer1action(BookSession::Refresh who);
     // Shows a text's index: the word count, the chapter menu and list, the
     // tab data, the links page and the slots.
     void showIndex(const chapters::BookIndex &index, const QString &text);

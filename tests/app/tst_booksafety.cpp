@@ -164,8 +164,10 @@ private slots:
         QVERIFY(w->TextArea1->document()->isUndoAvailable());
         if (path == "one") {
             w->dooneorall("one");
+            QVERIFY(bookfixture::switched(*w));
         } else if (path == "all") {
             w->dooneorall("one");
+            QVERIFY(bookfixture::switched(*w));
             bookfixture::typeAtEnd(*w, " More.");
             w->dooneorall("all");
         } else {
@@ -274,6 +276,7 @@ private slots:
         } else {
             w->chaptermenu->setMenuValue(2);
             w->dooneorall("one");
+            QVERIFY(bookfixture::switched(*w));
             QCOMPARE(w->TextArea1->text(), kKeptChapter);
             if (steps == "one-edits") {
                 typeAfter(*w, "Before", " X");

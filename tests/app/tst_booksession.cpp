@@ -1,6 +1,7 @@
-// The book's session without a window: what a save writes and asks for
-// after it, what a pause in typing hands over in both modes, one-chapter
-// mode's way in and back, and which book an Output takes.
+// The book's session without a window: what each of its steps says and
+// asks for, what a save writes and asks for after it, what a pause in
+// typing hands over in both modes, one-chapter mode's way in and back, and
+// which book an Output takes.
 
 #include "app/bookfile.h"
 #include "app/booksession.h"
@@ -23,12 +24,16 @@ struct Book {
     QString folder = qEnvironmentVariable("HOME") + "/Desktop/vaxo-folder";
     QString desktop = qEnvironmentVariable("HOME") + "/Desktop";
     QString editor;   // what the editor shown holds
-    int converts = 0; // the conversion driver's conversions asked for
     // The preview's thread and timers (it shows its pages nowhere).
     WindowThread thread;
     ModeTimer handOver{"timerghallload", 0, 100};
     ModeTimer crossCheck{"timerghall", 0, 3000};
     std::unique_ptr<BookSession> session;
+    // What the session says and asks for, in order: its words, "(beep)",
+    // a save's words, "(converting)" as a conversion begins and "(tick
+    // quiet)" or "(tick)" as a pause in typing ends.
+    QStringList steps;
+    int converts = 0;  // conversions begun
 
     explicit Book(const QString &text)
         : editor(text)
@@ -38,19 +43,11 @@ struct Book {
         QDir().mkpath(folder);
         testenv::writeFile(folder + "/howto-40.qxm", text);
         BookSession::Host h;
-        h.eol = [] { return QStringLiteral("\n"); };
         h.editorText = [this] { return editor; };
-        h.names = [this] { return BookFile::Names{folder, "howto", "v0.40"}; };
-        h.recoveryPlaces = [this] { return QStringList{desktop}; };
-        h.noteFolder = [] { return qEnvironmentVariable("HOME") + "/.config"; };
-        h.desktop = [this] { return desktop; };
-        h.conversionInput = [](const QString &t) { return input(t); };
-        h.pageTemplate = [] { return pageTemplateText(); };
-        h.confirmBlank = [](const QString &, const QString &) { return true; };
-        h.convert = [this] {
-            ++converts;
-            session->preview().convert(input(editor), pageTemplateText());
+        h.places = [this] {
+            return BookSession::BookPlaces{folder.isEmpty() ? FolderItem() : FolderItem(folder), {}, "howto", "v0.40"};
         };
+        h.pageTemplate = [] { return pageTemplateText(); };
         session = std::make_unique<BookSession>(h, [this] {
             BookPreview::Parts parts;
             parts.handOverTimer = &handOver;
@@ -64,17 +61,45 @@ struct Book {
             };
             return parts;
         });
+        BookSession *s = session.get();
+        QObject::connect(s, &BookSession::said, s, [this](const QString &word) { steps << word; });
+        QObject::connect(s, &BookSession::beeped, s, [this] { steps << "(beep)"; });
+        QObject::connect(s, &BookSession::saveShown, s,
+                         [this](const BookSession::AfterSave &plan) { steps << plan.words; });
+        QObject::connect(s, &BookSession::converting, s, [this] {
+            steps << "(converting)";
+            ++converts;
+        });
+        QObject::connect(s, &BookSession::tickEnded, s,
+                         [this](const BookSession::Tick &t) { steps << (t.quiet ? "(tick quiet)" : "(tick)"); });
         const BookFile::Loaded loaded = session->file().load(folder + "/howto-40.qxm");
         session->file().setSavedText(loaded.text);
         const bookfile::LoadedBook book = bookfile::loadBook(loaded.text, "\n");
         session->loaded(book.chapters, book.whole);
     }
-    static qxm::ConvertInput input(const QString &t)
+    // The load's refresh and conversion, as start-up runs them.
+    void started()
     {
-        qxm::ConvertInput in;
-        in.text = t;
-        in.eol = QStringLiteral("\n");
-        return in;
+        session->refresh(BookSession::Refresh::Load);
+        session->finishConversion();
+        session->convert();
+        steps.clear();
+        converts = 0;
+    }
+    // One chapter shown (once its chapters are cut beside the window).
+    bool enter(int chapter)
+    {
+        bool shown = false;
+        if (!session->enterOneChapter(editor, [chapter](const QList<int> &, int) { return chapter; },
+                                      [&shown](int, const QString &) { shown = true; }))
+            return false;
+        return testenv::waitFor([&] { return shown; }, testenv::kStateBound, "the chapter shown");
+    }
+    // Waits for the step `last` (the render's hand-over and cross-check
+    // beep later on their own).
+    bool waitForStep(const QString &last)
+    {
+        return testenv::waitFor([&] { return steps.contains(last); }, testenv::kProgramBound, qPrintable(last));
     }
     QString bookFile() const { return testenv::readFile(folder + "/howto-40.qxm"); }
     // The recovery copy an end signal would write now from what was handed
@@ -92,10 +117,69 @@ const QString kBook = testbooks::kSaved;
 class TstBookSession : public QObject {
     Q_OBJECT
 private slots:
-    // A save writes the whole book, then asks the window for its words and
-    // the index refresh, writes the Desktop copy of the text saved, and
-    // asks for the conversion; a save with no working folder is refused in
-    // words and writes nothing.
+    // What each step of the session says and asks for, in order, without a
+    // window: a pause in typing after an edit converts it and then finds
+    // it converted; a pause with nothing new, with a blank text, with a
+    // text of one line, with one chapter shown (quiet: the previews stay);
+    // a save converts the text saved; one chapter in and back says
+    // nothing of its own.
+    void stepsAndTheirWords_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QStringList>("said");
+        const QString beep = "(beep)";
+        QTest::newRow("a pause after an edit")
+            << "pause edited"
+            << QStringList{"timer convert", beep, beep, beep, "(converting)", beep, "same as last convert", "(tick)"};
+        QTest::newRow("a pause with nothing new")
+            << "pause" << QStringList{"timer convert", beep, "same as last convert", "(tick)"};
+        QTest::newRow("a pause with a blank text") << "pause blank" << QStringList{beep, "no text", "(tick)"};
+        QTest::newRow("a pause with one line")
+            << "pause line"
+            << QStringList{"timer convert", beep, "not enough chapters", beep, "not enough chapters", "(tick)"};
+        QTest::newRow("a pause with one chapter shown")
+            << "pause one" << QStringList{"no", beep, "no", "(tick quiet)"};
+        QTest::newRow("a save after an edit")
+            << "save" << QStringList{"saved", beep, beep, beep, "(converting)", beep, "same as last convert"};
+        QTest::newRow("one chapter in and back") << "one" << QStringList{};
+    }
+    void stepsAndTheirWords()
+    {
+        QFETCH(QString, step);
+        QFETCH(QStringList, said);
+        Book b(kBook);
+        b.started();
+        if (step == "pause edited") {
+            b.editor = kBook + "Typed.\n";
+        } else if (step == "pause blank") {
+            b.editor = "  \n";
+        } else if (step == "pause line") {
+            b.editor = "One line only";
+        } else if (step == "pause one") {
+            QVERIFY(b.enter(3));
+            b.session->chapterEdited(" Chapter 2\n\nTyped in it.");
+            b.steps.clear();
+        }
+        if (step.startsWith("pause")) {
+            b.session->tick();
+            QVERIFY(b.waitForStep(said.last()));
+        } else if (step == "save") {
+            b.editor = kBook + "Saved.\n";
+            b.session->save();
+            QVERIFY(b.waitForStep(said.last()));
+        } else if (step == "one") {
+            QVERIFY(b.enter(2));
+            b.session->chapterEdited("Chapter 1\n\nIt began anew.");
+            QVERIFY(b.session->leaveOneChapter().changed);
+        }
+        QCOMPARE(b.steps.mid(0, std::max<qsizetype>(said.size(), b.steps.indexOf(said.value(said.size() - 1)) + 1)),
+                 said);
+    }
+
+    // A save writes the whole book, tells its words, then refreshes the
+    // index and converts the text saved, and writes the Desktop copy of
+    // that text's page; a save with no working folder is refused in words
+    // and writes nothing.
     void aSavesPlan()
     {
         Book b(kBook);
@@ -107,16 +191,12 @@ private slots:
         const auto plan = shown.at(0).at(0).value<BookSession::AfterSave>();
         QCOMPARE(plan.words, QStringList{"saved"});
         QVERIFY(plan.messages.isEmpty());
-        QVERIFY(plan.refresh);
         QVERIFY(saved);
         QVERIFY(b.bookFile().contains("Added."));
-        b.session->finishSaves();
-        QVERIFY(testenv::waitFor([&] { return QFileInfo::exists(b.desktop + "/howto.html"); }, testenv::kStateBound,
-                                 "the Desktop copy"));
+        QCOMPARE(b.converts, 1);
+        QCOMPARE(b.session->glasts(), b.editor);
         QVERIFY(testenv::waitFor([&] { return testenv::readFile(b.desktop + "/howto.html").contains("Added."); },
                                  testenv::kStateBound, "the Desktop copy's text"));
-        // The conversion comes after the save's own words.
-        QCOMPARE(b.converts, 1);
 
         Book none(kBook);
         none.folder.clear();
@@ -125,29 +205,27 @@ private slots:
         QCOMPARE(refused.size(), 1);
         const auto told = refused.at(0).at(0).value<BookSession::AfterSave>();
         QCOMPARE(told.words, QStringList{"gvaffis is nil"});
-        QVERIFY(!told.refresh);
+        QCOMPARE(none.converts, 0);
         QVERIFY(!saved);
     }
 
     // A pause in typing hands over the whole book as a save would write
     // it: the editor's text, or with one chapter shown the chapters with
-    // its edit joined in; the tick goes quiet only then.
+    // its edit joined in.
     void theTickHandsOverTheWholeBook()
     {
         Book b(kBook);
         b.editor = kBook + "Typed in the book.\n";
-        BookSession::Tick tick = b.session->tick();
-        QVERIFY(!tick.quiet);
+        b.session->tick();
         QCOMPARE(b.keptByASignal(), " " + b.editor.trimmed() + "\n");
 
         Book c(kBook);
-        const int shown = c.session->enterOneChapter(kBook, [](const QList<int> &, int) { return 3; });
-        QCOMPARE(shown, 3);
+        QVERIFY(c.enter(3));
+        QCOMPARE(c.session->gshownchapter(), 3);
         QVERIFY(c.session->oneChapter());
         c.editor = "Chapter 2 typed in";
         c.session->chapterEdited(c.editor);
-        tick = c.session->tick();
-        QVERIFY(tick.quiet);
+        c.session->tick();
         const QString kept = c.keptByASignal();
         QVERIFY2(kept.startsWith(" My Book\n\nJane Doe" + six + "Chapter 1") && kept.contains("Chapter 2 typed in"),
                  qPrintable(kept));
@@ -157,28 +235,53 @@ private slots:
     // One-chapter mode: in and back without an edit is no change (once the
     // loaded form's final line end is gone: the first way back saves
     // that); in, an edit, back: the join holds the edit and is a change.
+    // The way in cuts the chapters beside the window; a second way in
+    // meanwhile, or in one-chapter mode, is refused; one given up leaves
+    // the mode as it was; a text changed while the chapters are cut is cut
+    // again (the chapter shown holds the change).
     void oneChapterInAndBack()
     {
         Book b(kBook);
         QCOMPARE(b.session->gallorone(), QString("all"));
-        QCOMPARE(b.session->enterOneChapter(kBook, [](const QList<int> &, int last) { return last; }), 3);
-        QCOMPARE(b.session->enterOneChapter(kBook, [](const QList<int> &, int) { return 1; }), -1);
+        bool shown = false;
+        QVERIFY(b.session->enterOneChapter(kBook, [](const QList<int> &, int last) { return last; },
+                                           [&](int, const QString &) { shown = true; }));
+        QVERIFY(b.session->entering());
+        QVERIFY(!b.session->enterOneChapter(kBook, [](const QList<int> &, int) { return 1; }, {}));
+        QVERIFY(testenv::waitFor([&] { return shown; }, testenv::kStateBound, "the chapter shown"));
+        QCOMPARE(b.session->gshownchapter(), 3);
+        QVERIFY(!b.enter(1));
         QCOMPARE(b.session->gallorone(), QString("one"));
         BookSession::Left left = b.session->leaveOneChapter();
         QVERIFY(left.left && left.changed);
         QCOMPARE(b.session->gwhole(), kBook.trimmed().prepend(' '));
-        b.session->enterOneChapter(kBook, [](const QList<int> &, int) { return 3; });
+        QVERIFY(b.enter(3));
         left = b.session->leaveOneChapter();
         QVERIFY(left.left && !left.changed);
         QCOMPARE(left.shown, 3);
         QCOMPARE(b.session->gshownchapter(), -1);
 
-        b.session->enterOneChapter(kBook, [](const QList<int> &, int) { return 2; });
+        QVERIFY(b.enter(2));
         b.session->chapterEdited("Chapter 1\n\nIt began anew.");
         left = b.session->leaveOneChapter();
         QVERIFY(left.left && left.changed);
         QVERIFY(b.session->gwhole().contains("It began anew." + six + "Chapter 2"));
         QVERIFY(!b.session->leaveOneChapter().left);
+
+        Book c(kBook);
+        QVERIFY(c.session->enterOneChapter(kBook, [](const QList<int> &, int) { return 2; }, {}));
+        c.session->cancelEntering();
+        QVERIFY(!c.session->entering());
+        QTest::qWait(0);
+        QCOMPARE(c.session->gallorone(), QString("all"));
+
+        Book d(kBook);
+        shown = false;
+        QVERIFY(d.session->enterOneChapter(kBook, [](const QList<int> &, int) { return 2; },
+                                           [&](int, const QString &) { shown = true; }));
+        d.editor = QString(kBook).replace("It began.", "It began at once.");
+        QVERIFY(testenv::waitFor([&] { return shown; }, testenv::kStateBound, "the chapter shown"));
+        QVERIFY2(d.session->gchapters()[2].contains("It began at once."), qPrintable(d.session->gchapters()[2]));
     }
 
     // An Output takes the book of the text at the command: with one
@@ -199,7 +302,7 @@ private slots:
         const auto epubText = [](const Book &b) { return testenv::readFile(b.desktop + "/howto-epub/howto.html"); };
 
         Book one(kBook);
-        one.session->enterOneChapter(kBook, [](const QList<int> &, int) { return 3; });
+        QVERIFY(one.enter(3));
         one.editor = " Chapter 2\n\nIt ended in one chapter.";
         one.session->chapterEdited(one.editor);
         QSignalSpy ended(one.session.get(), &BookSession::outputEnded);

@@ -263,9 +263,11 @@ private slots:
         Prompts::scriptAnswer(0);  // save
         w->close();
         BookFile::setBeforePlaceHook({});
-        QVERIFY(!w->bookFile().busy());
-        QCOMPARE(Prompts::shown().size(), 1);
+        // The window goes once the book holds the last text (the Desktop
+        // copy of its page follows beside it).
         QCOMPARE(QString::fromUtf8(bytesOf(book)), last + "\n");
+        QVERIFY(bookfixture::savesDone(*w));
+        QCOMPARE(Prompts::shown().size(), 1);
         QCOMPARE(Notifier::instance().spoken().count("saved"), 3);
         const QStringList dated = datedCopies(folder);
         QCOMPARE(dated.size(), 3);
@@ -859,6 +861,8 @@ int editedRun(int argc, char **argv, const QString &typed)
         if (pause.startsWith(u"one")) {
             w->donoodle();
             w->dooneorall(QStringLiteral("one"));
+            if (!bookfixture::switched(*w))
+                return 6;
             // Typed once the switch's own tick has gone quiet: what hands
             // the chapter's words over is the pause after them.
             if (!testenv::waitFor([w] { return w->timerconvert->mode() == 0; }, testenv::kProgramBound,

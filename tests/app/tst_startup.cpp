@@ -250,7 +250,7 @@ private slots:
         if (edit) {
             bookfixture::typeAtEnd(*w, "New words.");
             // The index has taken the edit up already: still a prompt.
-            w->dotimer1action("timer convert");
+            w->dotimer1action(BookSession::Refresh::Timer);
         }
         Notifier::instance().clearLog();
         Prompts::clear();

@@ -77,7 +77,7 @@ private slots:
         w->chaptermenu->chooseRow(3);
         QCOMPARE(w->chaptermenu->caption(), QString("Chapter 2"));
         w->TextArea1->setText(QString(kBook).replace("Chapter 1", "Prologue\n\nx" + six + "Chapter 1"));
-        w->dotimer1action("timer convert");
+        w->dotimer1action(BookSession::Refresh::Timer);
         QVERIFY(bookfixture::converted(*w));
         QCOMPARE(w->chaptermenu->rows().mid(1, 4), (QStringList{"My Book", "Prologue", "Chapter 1", "Chapter 2"}));
         QCOMPARE(w->chaptermenu->menuValue(), 3);
@@ -97,14 +97,14 @@ private slots:
         const int loads = w->HTMLViewer1->wholeLoads();
 
         w->TextArea1->setText(QString(kBook).replace("It began.", "It began at once."));
-        w->dotimer1action("timer convert");
+        w->dotimer1action(BookSession::Refresh::Timer);
         QVERIFY(bookfixture::converted(*w));
         QCOMPARE(w->wordcount->text(), QString("14 words, in 3 sections"));
         QCOMPARE(refills.size(), 0);
         QCOMPARE(w->HTMLViewer1->wholeLoads(), loads);
 
         w->TextArea1->setText(QString(kBook).replace("Chapter 2", "Chapter Two"));
-        w->dotimer1action("timer convert");
+        w->dotimer1action(BookSession::Refresh::Timer);
         QVERIFY(bookfixture::converted(*w));
         QCOMPARE(listRows(w->Listbox1), w->chaptermenu->rows());
         QCOMPARE(w->Listbox1->cell(3, 0), QString("Chapter Two"));
@@ -123,30 +123,31 @@ private slots:
 
         // Unchanged text: the tag is spoken, nothing else happens.
         Notifier::instance().clearLog();
-        w->dotimer1action("timer convert");
+        w->dotimer1action(BookSession::Refresh::Timer);
         QVERIFY(bookfixture::converted(*w));
         QCOMPARE(Notifier::instance().spoken(), QStringList{"timer convert"});
 
         // Blanks and line ends only: silent, nothing changes.
         Notifier::instance().clearLog();
         w->TextArea1->setText("  \n\n \n");
-        w->dotimer1action("timer convert");
+        w->dotimer1action(BookSession::Refresh::Timer);
         QVERIFY(bookfixture::converted(*w));
         QVERIFY(Notifier::instance().spoken().isEmpty());
         QCOMPARE(w->chaptermenu->rows(), rows);
 
         // A change of letter case is a change: the titles follow it.
         w->TextArea1->setText(QString(kBook).replace("Chapter 2", "CHAPTER 2"));
-        w->dotimer1action("after save");
+        w->dotimer1action(BookSession::Refresh::AfterSave);
         QVERIFY(bookfixture::converted(*w));
         QCOMPARE(w->chaptermenu->rowText(3), QString("CHAPTER 2"));
         QCOMPARE(w->glasts, w->editorText());
 
         // One chapter shown: only "no".
         w->dooneorall("one");
+        QVERIFY(bookfixture::switched(*w));
         w->TextArea1->setText(kBook + "\n\nmore");
         Notifier::instance().clearLog();
-        w->dotimer1action("at top of save");
+        w->dotimer1action(BookSession::Refresh::BeforeConversion);
         QVERIFY(bookfixture::converted(*w));
         QCOMPARE(Notifier::instance().spoken(), QStringList{"no"});
         QCOMPARE(w->chaptermenu->rowText(3), QString("CHAPTER 2"));
@@ -160,7 +161,7 @@ private slots:
                            static_cast<QWidget *>(w->rawbutton)})
             c->setVisible(false);
         bookfixture::typeAtEnd(*w, "x");
-        w->dotimer1action("timer convert");
+        w->dotimer1action(BookSession::Refresh::Timer);
         QVERIFY(bookfixture::converted(*w));
         QVERIFY(!w->TextArea1->isHidden());
         QVERIFY(!w->textbutton->isHidden());
@@ -179,7 +180,7 @@ private slots:
 
         // Fewer tab sections: bindings reset, texts not filled keep theirs.
         w->TextArea1->setText(" Book\n\nx" + six + "Cast-stab\n\nAl\n");
-        w->dotimer1action("timer convert");
+        w->dotimer1action(BookSession::Refresh::Timer);
         QVERIFY(bookfixture::converted(*w));
         QCOMPARE(w->gtab1chapmenuvalue, 2);
         QCOMPARE(w->gtab2chapmenuvalue, 0);
@@ -198,7 +199,7 @@ private slots:
         QCOMPARE(w->chaptermenu->rowText(41), QString("S41"));
 
         w->TextArea1->setText(sectionsBook(9, " & Co"));
-        w->dotimer1action("timer convert");
+        w->dotimer1action(BookSession::Refresh::Timer);
         QVERIFY(bookfixture::converted(*w));
         QCOMPARE(slotItem(*w, 9)->text(), QString("S9 && Co"));
         QCOMPARE(slotItem(*w, 10)->text(), QString("S10"));
@@ -278,7 +279,7 @@ private slots:
         // Ten line ends make an empty section between two others.
         w->TextArea1->setText(" My Book\n\nx" + six + "Tom & Jerry <draft>\n\ny" + six + QString("Café Noël\n\nz")
                               + QString(10, '\n') + "w");
-        w->dotimer1action("timer convert");
+        w->dotimer1action(BookSession::Refresh::Timer);
         QVERIFY(bookfixture::converted(*w));
         QVERIFY(webtest::waitLoaded(w->HTMLViewer1));
         const QStringList texts = webtest::evaluate(w->HTMLViewer1, "Array.from(document.querySelectorAll('a'),"

@@ -211,6 +211,7 @@ private slots:
         Window1 &w = *m_w;
         const QString book = w.TextArea1->text();
         w.dooneorall("one");
+        QVERIFY(bookfixture::switched(w));
         const QStringList chapters = w.gchapters;
         w.dochaptermenugoto(2);
         QCOMPARE(w.TextArea1->text(), " " + chapters[2].trimmed());
@@ -229,7 +230,7 @@ private slots:
         w.dooneorall("all");
         QCOMPARE(w.TextArea1->text().trimmed(), book.trimmed());
         w.TextArea1->setText(book);
-        w.dotimer1action("timer convert");
+        w.dotimer1action(BookSession::Refresh::Timer);
     }
 };
 

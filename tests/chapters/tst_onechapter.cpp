@@ -116,6 +116,7 @@ private slots:
         w->chaptermenu->setMenuValue(value);
 
         QVERIFY(w->_StuffShowOneChapter_Action());
+        QVERIFY(bookfixture::switched(*w));
         QCOMPARE(w->gallorone, QString("one"));
         QCOMPARE(w->gchapters, kElements);
         QCOMPARE(w->gshownchapter, element);
@@ -149,6 +150,7 @@ private slots:
         auto w = openBook();
         w->chaptermenu->setMenuValue(3);
         w->_StuffShowOneChapter_Action();
+        QVERIFY(bookfixture::switched(*w));
         typeAfter(*w, "Second", " EDIT");
 
         w->chaptermenu->chooseRow(0);
@@ -191,6 +193,7 @@ private slots:
         auto w = bookfixture::openShown(kWordsBook);
         w->chaptermenu->setMenuValue(3);
         QVERIFY(w->_StuffShowOneChapter_Action());
+        QVERIFY(bookfixture::switched(*w));
         QCOMPARE(w->gshownchapter, 3);
         typeOver(*w, "Two  Words", to);
 
@@ -215,7 +218,7 @@ private slots:
         QVERIFY(w->_StuffShowAllChapters_Action());
         QVERIFY(testenv::waitFor([] { return Notifier::instance().spoken().contains("saved"); },
                                  testenv::kStateBound, "the save"));
-        QVERIFY(w->preview()->converting());
+        QVERIFY(w->session().preview().converting());
 
         release();
         QVERIFY(bookfixture::savesDone(*w));
@@ -245,6 +248,7 @@ private slots:
         auto w = openBook();
         w->chaptermenu->setMenuValue(2);
         w->_StuffShowOneChapter_Action();
+        QVERIFY(bookfixture::switched(*w));
         w->dochaptermenugoto(5);
         QCOMPARE(w->gshownchapter, 4);
         QCOMPARE(w->TextArea1->text(), " " + kElements[4]);
@@ -269,6 +273,7 @@ private slots:
         auto w = openBook("");
         QVERIFY(w->chaptermenu->menuValue() < 0);
         w->_StuffShowOneChapter_Action();
+        QVERIFY(bookfixture::switched(*w));
         QCOMPARE(w->gchapters, QStringList({"", " ", ""}));
         QCOMPARE(w->gshownchapter, 1);
         QCOMPARE(w->TextArea1->text(), QString(" "));
@@ -286,10 +291,12 @@ private slots:
         auto w = openBook();
         w->chaptermenu->setMenuValue(2);
         w->_StuffShowOneChapter_Action();
+        QVERIFY(bookfixture::switched(*w));
         w->_StuffShowAllChapters_Action();  // the loaded form ends with a line end: saved once
         QCOMPARE(bookfixture::readWhenSaved(*w, bookFile()), kBook);
 
         w->_StuffShowOneChapter_Action();
+        QVERIFY(bookfixture::switched(*w));
         QVERIFY(QFile::remove(bookFile()));
         Notifier::instance().clearLog();
         w->_StuffShowAllChapters_Action();
@@ -298,6 +305,7 @@ private slots:
         QVERIFY(!QFile::exists(bookFile()));
 
         w->_StuffShowOneChapter_Action();
+        QVERIFY(bookfixture::switched(*w));
         typeOver(*w, "First", "FIRST");
         Notifier::instance().clearLog();
         w->_StuffShowAllChapters_Action();
@@ -316,9 +324,11 @@ private slots:
         QCOMPARE(w->editorText(), kBook);
         w->chaptermenu->setMenuValue(2);
         w->dooneorall("one");
+        QVERIFY(bookfixture::switched(*w));
         typeAfter(*w, "First", " EDIT");
         const QStringList chapters = w->gchapters;
         w->dooneorall("one");
+        QVERIFY(bookfixture::switched(*w));
         QCOMPARE(w->gchapters, chapters);
         QCOMPARE(w->TextArea1->text(), chapters[2]);
         QCOMPARE(Notifier::instance().spoken(), QStringList());
@@ -334,6 +344,7 @@ private slots:
         auto w = openBook();
         w->chaptermenu->setMenuValue(5);
         w->_StuffShowOneChapter_Action();
+        QVERIFY(bookfixture::switched(*w));
         typeAfter(*w, "Third", " EDIT");
         QVERIFY(bookfixture::save(*w));
         QCOMPARE(bookfixture::readWhenSaved(*w, bookFile()), edited("Third", " EDIT"));
@@ -352,6 +363,7 @@ private slots:
         auto w = openBook();
         w->chaptermenu->setMenuValue(2);
         w->_StuffShowOneChapter_Action();
+        QVERIFY(bookfixture::switched(*w));
         typeAfter(*w, "First", " EDIT");
         QVERIFY(w->Event_Close());
         QCOMPARE(w->gallorone, QString("all"));
@@ -372,6 +384,7 @@ private slots:
         w->timerconvert->setMode(0);
         QVERIFY(MainMenuBar::instance()->actionNamed("StuffShowOneChapter")->isEnabled());
         MainMenuBar::instance()->actionNamed("StuffShowOneChapter")->trigger();
+        QVERIFY(bookfixture::switched(*w));
         QCOMPARE(w->gallorone, QString("one"));
         QCOMPARE(w->timerconvert->mode(), 2);
         Notifier::instance().clearLog();
@@ -393,9 +406,11 @@ private slots:
         w->chaptermenu->setMenuValue(3);
         Notifier::instance().clearLog();
         QVERIFY(w->_jumper_Action());
+        QVERIFY(bookfixture::switched(*w));
         QCOMPARE(w->gallorone, QString("one"));
         QCOMPARE(item->text(), QString("jerk to all-chapters"));
         QVERIFY(w->_jumper_Action());
+        QVERIFY(bookfixture::switched(*w));
         QCOMPARE(w->gallorone, QString("all"));
         QCOMPARE(item->text(), QString("jerk to one-chapter"));
         const QStringList spoken = Notifier::instance().spoken();
@@ -405,15 +420,19 @@ private slots:
         // Another command changed the mode: the item's text has followed,
         // and the next press leaves that mode.
         w->_StuffShowOneChapter_Action();
+        QVERIFY(bookfixture::switched(*w));
         QCOMPARE(item->text(), QString("jerk to all-chapters"));
         Notifier::instance().clearLog();
         w->_jumper_Action();
+        QVERIFY(bookfixture::switched(*w));
         QCOMPARE(w->gallorone, QString("all"));
         QCOMPARE(Notifier::instance().spoken().value(0), QString("to all-"));
         w->_StuffShowOneChapter_Action();
+        QVERIFY(bookfixture::switched(*w));
         w->_StuffShowAllChapters_Action();
         QCOMPARE(item->text(), QString("jerk to one-chapter"));
         w->_jumper_Action();
+        QVERIFY(bookfixture::switched(*w));
         QCOMPARE(w->gallorone, QString("one"));
     }
 
@@ -445,6 +464,7 @@ private slots:
 
         w->chaptermenu->setMenuValue(2);
         w->_StuffShowOneChapter_Action();
+        QVERIFY(bookfixture::switched(*w));
         QCOMPARE(w->TextArea1, place);
         QVERIFY(shownAlone(chapterEditor));
         QCOMPARE(chapterEditor->geometry(), place->rect());
@@ -496,6 +516,7 @@ private slots:
         controls::EditorStack *const place = w->TextArea1;
         w->chaptermenu->setMenuValue(2);
         w->_StuffShowOneChapter_Action();
+        QVERIFY(bookfixture::switched(*w));
         QCOMPARE(place->shown(), place->chapter());
         controls::setTextSize(place, 23);
         controls::setBackColor(place, QColor(1, 2, 3));
@@ -533,6 +554,7 @@ private slots:
         QVERIFY(bookfixture::settled(*w));
         w->chaptermenu->setMenuValue(3);
         MainMenuBar::instance()->actionNamed("StuffShowOneChapter")->trigger();
+        QVERIFY(bookfixture::switched(*w));
         QCOMPARE(w->gallorone, QString("one"));
         Notifier::instance().clearLog();
 
@@ -541,6 +563,7 @@ private slots:
         QCOMPARE(Notifier::instance().spoken().value(0), QString("to all-"));
         QCOMPARE(MainMenuBar::instance()->actionNamed("jumper")->text(), QString("jerk to one-chapter"));
         QTest::keyClick(w.get(), Qt::Key_J, Qt::ControlModifier);
+        QVERIFY(bookfixture::switched(*w));
         QCOMPARE(w->gallorone, QString("one"));
     }
 };

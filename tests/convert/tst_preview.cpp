@@ -80,7 +80,7 @@ private slots:
         // Letter case counts: a case change is converted.
         Notifier::instance().clearLog();
         w->TextArea1->setText(w->TextArea1->text().replace("It began", "It BEGAN"));
-        w->dotimer1action("timer convert");
+        w->dotimer1action(BookSession::Refresh::Timer);
         QCOMPARE(w->glastconvert, w->editorText());
         QVERIFY(bookfixture::converted(*w));
         QCOMPARE(w->blockTable()->cell(6, 2), QString("It BEGAN."));
@@ -181,7 +181,7 @@ private slots:
                 .toInt(),
             40, testenv::kProgramBound);
         // The render is of the editor's text.
-        QTRY_COMPARE_WITH_TIMEOUT(w->preview()->renderedText(), w->TextArea1->text(), testenv::kProgramBound);
+        QTRY_COMPARE_WITH_TIMEOUT(w->session().preview().renderedText(), w->TextArea1->text(), testenv::kProgramBound);
     }
 
     void chunkButtonClickSendsItsTitles()

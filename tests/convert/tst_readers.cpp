@@ -64,7 +64,7 @@ QStringList headingPages(Window1 &w, const QString &heading)
 
 bool settledCycle(Window1 &w)
 {
-    return testenv::waitFor([&] { return w.preview()->phase() == BookPreview::Phase::Settled; },
+    return testenv::waitFor([&] { return w.session().preview().phase() == BookPreview::Phase::Settled; },
                             testenv::kStateBound, "the cross-check");
 }
 
@@ -108,7 +108,7 @@ class TstReaders : public QObject {
         bookfixture::typeAtEnd(*w, kAdded);
         if (road == "save" ? !bookfixture::save(*w) : (w->timerconvert_Action(w->timerconvert), false))
             return nullptr;
-        return w->preview()->converting() ? std::move(w) : nullptr;
+        return w->session().preview().converting() ? std::move(w) : nullptr;
     }
 
 private slots:
@@ -229,7 +229,7 @@ private slots:
         c.movePosition(QTextCursor::EndOfBlock);
         c.insertText("\n\nNew one.\n\nNew two.\n\nNew three.");
         w->timerconvert_Action(w->timerconvert);
-        QVERIFY(w->preview()->converting());
+        QVERIFY(w->session().preview().converting());
         // Chunk 25 of the page shown is "Block 20" (the title, the author,
         // the two empty blocks and the heading come first).
         w->HTMLViewer2_TitleChanged(w->HTMLViewer2, "25");
@@ -286,6 +286,7 @@ private slots:
         QVERIFY(w);
         const QString page = w->ghall();
         w->dooneorall("one");
+        QVERIFY(bookfixture::switched(*w));
         QCOMPARE(w->gallorone, QString("one"));
         bookfixture::typeAtEnd(*w, " Oneword.");
         const QString chapter = w->editorText();

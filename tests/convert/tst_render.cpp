@@ -274,7 +274,7 @@ private slots:
         savePicture(working + "/images/cat.png", 40, 30);
         auto w = bookfixture::open();
         const QString text = w->TextArea1->text();
-        const qxm::ConvertResult expected = qxm::convert(w->conversionInput(text));
+        const qxm::ConvertResult expected = qxm::convert(w->session().conversionInput(text));
         const QString page =
             bookpage::assemble(pageTemplateText(), expected.rows, expected.info, expected.titleId, w->geol, true);
         QVERIFY(w->blockTable()->rows() == expected.rows);
@@ -291,7 +291,7 @@ private slots:
         w->gimagesfolder = FolderItem(working);
         w->qxmconvert(text);
         QVERIFY(bookfixture::converted(*w));
-        QVERIFY(w->blockTable()->rows() == qxm::convert(w->conversionInput(text)).rows);
+        QVERIFY(w->blockTable()->rows() == qxm::convert(w->session().conversionInput(text)).rows);
         QVERIFY(w->blockTable()->rows() != expected.rows);
         w->gimagesfolder = images;
 

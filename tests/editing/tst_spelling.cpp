@@ -245,6 +245,7 @@ private slots:
         auto w = bookfixture::open();
         w->chaptermenu->setMenuValue(2);
         QVERIFY(w->_StuffShowOneChapter_Action());
+        QVERIFY(bookfixture::switched(*w));
         QCOMPARE(w->gallorone, QString("one"));
         w->_spellcheck_Action();
         QCOMPARE(panel()->misspelling(), QString("Thiss"));

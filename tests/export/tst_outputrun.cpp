@@ -284,7 +284,7 @@ private slots:
         w->show();
         bookfixture::typeAtEnd(*w, "\n\nOne more paragraph.");
         QVERIFY(bookfixture::save(*w));
-        QTRY_VERIFY2_WITH_TIMEOUT(w->preview()->renderedText() == w->preview()->book()->text && w->timerghall->mode() == 1,
+        QTRY_VERIFY2_WITH_TIMEOUT(w->session().preview().renderedText() == w->session().preview().book()->text && w->timerghall->mode() == 1,
                                   "the save's render to arm its cross-check", 60000);
         w->outputbutton->onAction();
         QVERIFY(bookfixture::outputDone(*w));

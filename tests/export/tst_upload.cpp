@@ -632,6 +632,7 @@ private slots:
         QVERIFY(w);
         w->chaptermenu->setMenuValue(3);
         QVERIFY(w->_StuffShowOneChapter_Action());
+        QVERIFY(bookfixture::switched(*w));
         const QString chapter = w->TextArea1->text();
         QVERIFY(chapter.contains("The second."));
         QVERIFY(!chapter.contains("The first."));

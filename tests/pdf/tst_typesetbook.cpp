@@ -343,7 +343,7 @@ private slots:
         m_w->TextArea1->setText(fixtureBook(QStringLiteral("Settings: ") + settings));
         m_w->doconvert();
         QVERIFY(bookfixture::converted(*m_w));
-        QVERIFY(m_w->preview()->book()->settingsWords.contains(settings));
+        QVERIFY(m_w->session().preview().book()->settingsWords.contains(settings));
         const QString pdf = typesetOnce();
         QVERIFY(!pdf.isEmpty());
         int code = -1;

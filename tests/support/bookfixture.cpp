@@ -73,6 +73,11 @@ bool settled(Window1 &w)
                                testenv::kStateBound, "the start-up enabling pass");
 }
 
+bool switched(Window1 &w)
+{
+    return testenv::waitFor([&] { return !w.session().entering(); }, testenv::kStateBound, "the chapter shown");
+}
+
 bool save(Window1 &w)
 {
     std::optional<bool> saved;
@@ -84,7 +89,7 @@ bool savesDone(Window1 &w)
 {
     // A save's Desktop copy (and what waits for the index of the text
     // saved) goes on when the conversion of that text arrives.
-    return testenv::waitFor([&] { return !w.bookFile().busy() && !w.preview()->converting(); },
+    return testenv::waitFor([&] { return !w.bookFile().busy() && !w.session().preview().converting(); },
                             testenv::kStateBound, "the saves under way");
 }
 
@@ -159,7 +164,7 @@ QPoint inWindow(Window1 &w, int x, int y)
 namespace bookfixture {
 bool converted(Window1 &w)
 {
-    return testenv::waitFor([&] { return !w.preview()->converting(); }, testenv::kStateBound,
+    return testenv::waitFor([&] { return !w.session().preview().converting(); }, testenv::kStateBound,
                             "the conversion to arrive");
 }
 }  // namespace bookfixture

@@ -31,6 +31,9 @@ std::unique_ptr<Window1> openForTyping();
 // (its two timers) is over, so that a test acting on focus or enabled
 // states meets the strips as the author does.
 bool settled(Window1 &w);
+// Waits until a switch to one chapter has shown its chapter (its chapters
+// are cut beside the window when no conversion has cut them).
+bool switched(Window1 &w);
 // Waits until the conversion asked for last has arrived (the block table,
 // the book page and the right-hand preview's page are of its text).
 bool converted(Window1 &w);

@@ -220,6 +220,7 @@ private slots:
         if (chapterShown > 0) {
             w->chaptermenu->setMenuValue(chapterShown);
             QVERIFY(w->_StuffShowOneChapter_Action());
+            QVERIFY(bookfixture::switched(*w));
             QCOMPARE(w->gallorone, QString("one"));
         }
         const QString shown = w->TextArea1->text();

@@ -73,7 +73,7 @@ private slots:
         Window1 *w = ready();
         QVERIFY(w);
         const int chunks = 16000;
-        w->preview()->setPage(largePage(chunks).toUtf8());
+        w->session().preview().setPage(largePage(chunks).toUtf8());
         QVERIFY(w->ghall().toUtf8().size() > 3 * 1024 * 1024);
         w->showurl->setVisible(true);
 
@@ -124,7 +124,7 @@ private slots:
     {
         Window1 *w = ready();
         QVERIFY(w);
-        w->preview()->setPage("<html><body><p>A small page.</p></body></html>");
+        w->session().preview().setPage("<html><body><p>A small page.</p></body></html>");
         const struct {
             const char *control;
             const char *text, *html, *raw;
@@ -191,7 +191,7 @@ private slots:
         QString page = "<html><body>";
         for (int k = 1; k <= 400; ++k)
             page += QString("<button id=button%1>%1</button><div><p>Paragraph %1</p></div>").arg(k);
-        w->preview()->setPage((page + "</body></html>").toUtf8());
+        w->session().preview().setPage((page + "</body></html>").toUtf8());
 
         QVERIFY(w->_TabsHTML_Action());
         QVERIFY2(QTest::qWaitFor([&] { return w->HTMLViewer3->isLoaded(); }, testenv::kProgramBound), "the html view's load");

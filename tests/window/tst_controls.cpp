@@ -676,36 +676,69 @@ private slots:
                      qPrintable(QStringLiteral("%1 against %2").arg(spaced[i]).arg(single[i])));
     }
 
-    // A text the area is told it holds reads back as the area would read
-    // its document itself; a told text of another length (a "\r\n" the
-    // document made one break) is not taken.
-    void knownTextReadsAsTheDocument_data()
+    // The text an area reads is kept up as the document changes, never read
+    // whole again, and reads as the document itself would: through typing,
+    // deletions, replacements of the same length, formats alone (no
+    // change), undo, and every break the document knows. A huge text
+    // handed out and still held when the next edits come is copied beside
+    // the window: the edits wait for the copy, the text handed out stays as
+    // it was, and the text read then holds them all.
+    void keptTextFollowsEdits_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("lineEnd");
-        QTest::newRow("plain") << QStringLiteral("one\ntwo\n\nthree") << QStringLiteral("\n");
+        QTest::addColumn<int>("copies");
+        QTest::newRow("plain") << QStringLiteral("one\ntwo\n\nthree") << QStringLiteral("\n") << 1;
         QTest::newRow("every break the document knows")
-            << QStringLiteral("a\rb\u2028c\u2029d\ufdd0e\ufdd1f\ng") << QStringLiteral("\n");
-        QTest::newRow("another line end") << QStringLiteral("a\nb\rc") << QStringLiteral("\r");
-        QTest::newRow("a two-character break") << QStringLiteral("a\r\nb") << QStringLiteral("\n");
+            << QStringLiteral("a\rb\u2028c\u2029d\ufdd0e\ufdd1f\ng") << QStringLiteral("\n") << 1;
+        QTest::newRow("another line end") << QStringLiteral("a\nb\rc") << QStringLiteral("\r") << 1;
+        QTest::newRow("a two-character break") << QStringLiteral("a\r\nb") << QStringLiteral("\n") << 1;
+        QTest::newRow("huge, copied beside") << QStringLiteral("one two three\n\nfour five\n")
+                                             << QStringLiteral("\n") << 30000;
     }
-    void knownTextReadsAsTheDocument()
+    void keptTextFollowsEdits()
     {
         QFETCH(QString, typed);
         QFETCH(QString, lineEnd);
+        QFETCH(int, copies);
         TextArea area;
         area.setLineEnd(lineEnd);
-        QTextCursor(area.document()).insertText(typed);
-        const QString read = area.text();
-        area.insertPlainText(QString());  // nothing changes; the area reads anew
-        area.knowText(typed);
-        QCOMPARE(area.text(), read);
+        QTextCursor c(area.document());
+        c.insertText(typed.repeated(copies));
+        // What the document holds, read whole and made as the area reads it.
+        const auto asRead = [&] {
+            QString raw = area.document()->toRawText();
+            raw.replace(QChar::ParagraphSeparator, lineEnd).replace(QChar::LineSeparator, lineEnd);
+            return raw;
+        };
+        QCOMPARE(area.text(), asRead());
+        const QString handedOut = area.text();
+        const QString before = handedOut;
+        const int middle = area.document()->characterCount() / 2;
+        c.setPosition(middle);
+        c.insertText("xy");                  // typing
+        c.deletePreviousChar();              // a deletion
+        c.setPosition(1);
+        c.setPosition(3, QTextCursor::KeepAnchor);
+        c.insertText("QQ");                  // the same length, other characters
+        QTextCharFormat red;
+        red.setForeground(Qt::red);
+        c.setPosition(0);
+        c.setPosition(middle, QTextCursor::KeepAnchor);
+        c.mergeCharFormat(red);              // formats alone
+        QCOMPARE(area.text(), asRead());
+        QCOMPARE(handedOut, before);
+        area.undo();
+        QCOMPARE(area.text(), asRead());
+        c.movePosition(QTextCursor::End);
+        c.insertText("end\n");
+        QCOMPARE(area.text(), asRead());
     }
 
     // Text put in through the area keeps the characters Qt's document
     // takes for breaks of its own (the document shows one line a paragraph
     // and reads them back), through an edit, its undo, a swap of documents
-    // and a text told; a line break typed (Shift+Enter) reads as the line
+    // and a text read again; a line break typed (Shift+Enter) reads as the line
     // end. A text put in among the document's takes the document's
     // stand-ins (made then when it had none) and is refused when it holds
     // one of them itself.
@@ -751,12 +784,11 @@ private slots:
         QTextCursor(area.document()).insertText(*first);
         QCOMPARE(area.text(), QStringLiteral("\ufdd1plain\n"));
 
-        // A text told reads as the document would.
+        // Read again, as the document would.
         area.swapDocument(std::move(held));
         const QString read = area.text();
         QCOMPARE(read, other);
         area.insertPlainText(QString());
-        area.knowText(read);
         QCOMPARE(area.text(), other);
     }
 

@@ -54,7 +54,7 @@ QList<QAction *> entries()
 QMap<QString, bool> enablingOf(bool sorter, const QString &mode)
 {
     QMap<QString, bool> m;
-    for (const chrome::Enabling &e : chrome::menuEnabling(sorter, mode))
+    for (const chrome::Enabling &e : chrome::menuEnabling(sorter, mode == u"one"))
         m.insert(e.item, e.enabled);
     return m;
 }
@@ -129,6 +129,7 @@ private slots:
         QVERIFY(entry("StuffShowOneChapter")->isEnabled());
         QVERIFY(!entry("StuffShowAllChapters")->isEnabled());
         w->dooneorall(QStringLiteral("one"));
+        QVERIFY(bookfixture::switched(*w));
         QVERIFY(!entry("StuffShowOneChapter")->isEnabled());
         QVERIFY(entry("StuffShowAllChapters")->isEnabled());
         w->dooneorall(QStringLiteral("all"));
