@@ -391,11 +391,12 @@ bool ipv6Host(const QString &host)
     return url.isValid() && !url.host().isEmpty();
 }
 
-// A port as written after its ":": none, or the digits of 1 to 65535.
+// A port as written after its ":": the digits of 1 to 65535. A ":" with
+// none after it is no port: the pages lose the images folder's address
+// ("file:///…/images/") wherever it stands, and what follows it must not
+// join the host then ("http://bankfile:///…/images/@evil.example/").
 bool soundPort(QStringView digits)
 {
-    if (digits.isEmpty())
-        return true;
     if (digits.size() > 5 || !std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return false;
     const int port = digits.toInt();
@@ -431,7 +432,7 @@ QString linkTarget(const QString &typed)
     const qsizetype portColon = authority.indexOf(u':', closing);
     QString host = portColon < 0 ? authority : authority.left(portColon);
     const QString port = portColon < 0 ? QString() : authority.mid(portColon);
-    if (!soundPort(QStringView(port).mid(1)))
+    if (!port.isEmpty() && !soundPort(QStringView(port).mid(1)))
         return {};
     host = closing > 0 ? (ipv6Host(host) ? host : QString()) : hostInAscii(host);
     if (host.isEmpty())

@@ -163,7 +163,9 @@ inline QStringList xmlValues(const QString &xml, const QString &name, const QStr
 //   pictures by their addresses);
 // - hidden: texts no page may hold anywhere (a password, a link's target),
 //   nor the book's words the pages must show;
-// - noWebLinks: the line makes no link to a web address on any page.
+// - noWebLinks: the line makes no link to a web address on any page;
+// - htmlHrefs: links the HTML pages must have and the e-books must write
+//   as text (hosts browsers open and e-book readers refuse).
 struct HostilePicture {
     QString fixture;
     QString name;
@@ -180,6 +182,7 @@ struct HostileLine {
     bool withoutImages = false;
     QStringList hidden = {};
     bool noWebLinks = false;
+    QStringList htmlHrefs = {};
 };
 inline std::vector<HostileLine> hostileLines()
 {
@@ -344,11 +347,16 @@ inline std::vector<HostileLine> hostileLines()
          {}, {}, {}, {}, {"http://example.com/line\u2028next", "http://example.com/para\u2029next"}},
         // An IPv6 address with a zone, and a number a browser reads as
         // another IPv4 address, are no link; hyphens anywhere in a label
-        // are, as browsers take them.
+        // are, as browsers take them, and so is "_" (the e-books' readers
+        // take neither: there they are text).
         {"zones, numbers and hyphens in hosts",
-         "Zones\n\nhttp://[fe80::1%25eth0]/z\n\nhttp://1.2.3/\n\nhttp://-lead.example/\n\nhttp://trail-.example/x",
-         {"http://-lead.example/", "http://trail-.example/x"}, {"http://[fe80::1%25eth0]/z", "http://1.2.3/"}, {}, {},
-         {}, {}, false, {"href=\"http://[fe80", "href=\"http://1.2.3"}},
+         "Zones\n\nhttp://[fe80::1%25eth0]/z\n\nhttp://1.2.3/\n\nhttp://-lead.example/\n\nhttp://trail-.example/x\n\n"
+         "http://a--b.example/\n\nhttp://a_b.example/",
+         {"http://a--b.example/"},
+         {"http://[fe80::1%25eth0]/z", "http://1.2.3/", "http://-lead.example/", "http://trail-.example/x",
+          "http://a_b.example/"},
+         {}, {}, {}, {}, false, {"href=\"http://[fe80", "href=\"http://1.2.3"}, false,
+         {"http://-lead.example/", "http://trail-.example/x", "http://a_b.example/"}},
         // A note reference that a mark crosses links to its note.
         {"a note reference crossed by a mark", "Crossed\n\n_a [3_ b] here.\n\n[3_ b] The note.",
          {"#note-end-3__b"}},

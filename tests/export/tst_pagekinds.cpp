@@ -164,6 +164,9 @@ private slots:
             QVERIFY2(r["quotesUnlike"].isNull(), qPrintable(what));
             for (const QString &href : hostile.hrefs + (page.packaged ? hostile.packagedHrefs : QStringList()))
                 QVERIFY2(page.text.contains("href=\"" + href + "\""), qPrintable(page.name + ": no link to " + href));
+            for (const QString &href : hostile.htmlHrefs)
+                QVERIFY2(page.text.contains("href=\"" + href + "\"") == (page.kind == "html"),
+                         qPrintable(page.name + (page.kind == "html" ? ": no link to " : ": a link to ") + href));
             // A line break only where the author typed one.
             if (!text.contains("\n "))
                 QVERIFY2(!page.text.contains("<br", Qt::CaseInsensitive), qPrintable(page.name));

@@ -355,7 +355,8 @@ private slots:
         // An "@" after the host is the path's.
         QTest::newRow("@ in the path") << "http://x.com/a@b?c@d#e@f" << "http://x.com/a@b?c@d#e@f";
         for (const char *none : {"HTTP", "httpd", "http:x", "http:/x.com", "http://", "http://[::1", "http://[::1/x",
-                                 "http://x.com:99999/a", "http://x.com:0/", "http://x.com:abc",
+                                 "http://x.com:99999/a", "http://x.com:0/", "http://x.com:abc", "http://x.com:/a",
+                                 "http://bankfile:///home/u/images/@evil.example/",
                                  "http://x..com", "ftp://x.com", "http://a b.com", "http://.", "http://)"})
             QTest::newRow(none) << QString(none) << QString();
         // User info names a host the link does not go to.
