@@ -222,6 +222,33 @@ private slots:
         QVERIFY(!web.imagesFolderChanged);
     }
 
+    // A web picture's address shows without its user info, the password
+    // with it, with an images folder (the picture by its name there) and
+    // without one (no picture: the address as text); marks around the
+    // address and a "@" in its path stay.
+    void webPictureWithoutPassword_data()
+    {
+        QTest::addColumn<bool>("imagesFolder");
+        QTest::newRow("images folder") << true;
+        QTest::newRow("no images folder") << false;
+    }
+    void webPictureWithoutPassword()
+    {
+        QFETCH(bool, imagesFolder);
+        qxm::ConvertInput in;
+        in.text = "T\n\nby A\n\nSee _http://user:secret@x.example/a@b/nolocal.jpg_ here";
+        in.workingFolder = FolderItem(working());
+        in.imagesFolder = imagesFolder ? FolderItem(working() + "/images") : FolderItem();
+        const qxm::ConvertResult r = qxm::convert(in);
+        const QString &html = r.rows[3][S::glbchtml];
+        QVERIFY2(!html.contains("secret") && !html.contains("user"), qPrintable(html));
+        QVERIFY2(html.contains("ee <i><span style=\"color:green\">http://x.example/a@b/nolocal.jpg</span></i> here"),
+                 qPrintable(html));
+        QCOMPARE(html.contains("<img"), imagesFolder);
+        // The block's text is the author's.
+        QCOMPARE(r.rows[3][S::glbccell2], QString("See _http://user:secret@x.example/a@b/nolocal.jpg_ here"));
+    }
+
     void webPictureAddress_data()
     {
         QTest::addColumn<QString>("working");
