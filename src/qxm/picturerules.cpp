@@ -309,9 +309,11 @@ bool endsInANumber(QStringView host)
     const QStringView last = host.mid(host.lastIndexOf(u'.') + 1);
     if (last.isEmpty())
         return false;
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const auto hexDigit = [&](QChar c) { return digit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); };
     if (last.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        return std::all_of(last.cbegin() + 2, last.cend(), [](QChar c) { return isxdigit(c.unicode()) && c.unicode() < 0x80; });
-    return std::all_of(last.cbegin(), last.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        return std::all_of(last.cbegin() + 2, last.cend(), hexDigit);
+    return std::all_of(last.cbegin(), last.cend(), digit);
 }
 
 // True for four decimal numbers of 0 to 255 without leading zeros: the
