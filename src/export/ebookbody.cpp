@@ -32,6 +32,33 @@ void putLink(Tokens &out, const QString &address, const QString &text)
         out.push_back({Token::End, QStringLiteral("a"), {}});
 }
 
+// True when the web address's host is one the e-book readers' URI parsers
+// take: an IPv6 address, or labels of letters, digits and hyphens with a
+// hyphen at neither end (epubcheck cannot read "-lead.example" or
+// "a_b.example", which browsers open).
+bool readersTakeHost(const QString &target)
+{
+    const qsizetype from = target.indexOf(QLatin1String("://")) + 3;
+    qsizetype to = from;
+    while (to < target.size() && target[to] != u'/' && target[to] != u'?' && target[to] != u'#')
+        ++to;
+    QStringView host = QStringView(target).mid(from, to - from);
+    if (host.startsWith(u'['))
+        return true;
+    if (const qsizetype port = host.lastIndexOf(u':'); port >= 0)
+        host = host.left(port);
+    if (host.endsWith(u'.'))
+        host.chop(1);
+    for (const QStringView label : host.split(u'.')) {
+        if (label.isEmpty() || label.startsWith(u'-') || label.endsWith(u'-'))
+            return false;
+        for (const QChar c : label)
+            if (!(c.unicode() < 0x80 && (c.isLetterOrNumber() || c == u'-')))
+                return false;
+    }
+    return true;
+}
+
 class Builder {
 public:
     Builder(const std::vector<qxm::BlockRow> &rows, const QString &imagesUrl, ebookpictures::Pictures &pictures)
@@ -146,6 +173,8 @@ private:
                     target = u'#' + id;
             } else {
                 target = picturerules::linkTarget(href);
+                if (!target.isEmpty() && !readersTakeHost(target))
+                    target.clear();
             }
             if (!target.isEmpty()) {
                 t.set(QStringLiteral("href"), target);

@@ -24,9 +24,11 @@
 // the XHTML page's own paragraph, the ids of the notes and the other
 // elements first and the headings' after them, each in page order; a "#"
 // link leads to the first element that claimed its id, a link to a web
-// address keeps it (picturerules::linkTarget), and a link whose target is
-// not in the page (a "#" id no element has, a file of no package, no real
-// address) is written as its text.
+// address keeps it (picturerules::linkTarget) when the readers take its
+// host (no hyphen at a label's end, no "_": "-lead.example" opens in a
+// browser, not in an e-book's reader), and a link whose target is not in
+// the page (a "#" id no element has, a file of no package, no real
+// address, a host the readers refuse) is written as its text.
 
 #include "export/ebookpictures.h"
 #include "qxm/qxmconvert.h"

@@ -19,13 +19,17 @@ namespace mobiwriter {
 // after it; then "</body></html>". No " -- " is replaced.
 QString mobiPage(const ebookbody::Body &body, const QString &eol);
 
-// The package text with "<name>.html" made "<name>-mobi.html", then
-// "<name>.ncx" made "<name>-mobi.ncx".
+// The package text with its references to the book's own files renamed:
+// an attribute value "<name>.html" (with a "#" fragment or without) made
+// "<name>-mobi.html", "<name>.ncx" made "<name>-mobi.ncx". Nothing else
+// changes: no text between the tags (the book's title), no value that
+// only holds the name (a picture "<name>.html.jpg").
 QString mobiPackage(const QString &packageText, const QString &name);
 
-// The navigation text with "<name>.html" made "<name>-mobi.html"; a point
-// that leads to "<name>.html#top" leads to "<name>-mobi.html" (the mobi
-// page has no "top" paragraph).
+// The navigation text with its references to the book's page renamed the
+// same way (a point's label that reads "<name>.html" stays); a point that
+// leads to "<name>.html#top" leads to "<name>-mobi.html" (the mobi page
+// has no "top" paragraph).
 QString mobiNavigation(const QString &navigationText, const QString &name);
 
 }  // namespace mobiwriter

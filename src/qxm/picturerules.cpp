@@ -90,29 +90,46 @@ QString nameOfAddress(const QString &address)
 
 namespace {
 
-// Where the authority of an address begins (after its "//") and ends
-// (at its first "/", "?" or "#"); -1 without "://".
-std::pair<qsizetype, qsizetype> authorityOf(QStringView address)
+// Where the authority of an address begins (after its "//") and ends (at
+// its first "/", "?", "#" or backslash, where a browser ends it); -1
+// without "://".
+std::pair<qsizetype, qsizetype> authorityAsRead(QStringView address)
 {
     const qsizetype colon = address.indexOf(QLatin1String("://"));
     if (colon < 0)
         return {-1, -1};
     qsizetype to = colon + 3;
-    while (to < address.size() && address[to] != u'/' && address[to] != u'?' && address[to] != u'#')
+    while (to < address.size() && address[to] != u'/' && address[to] != u'?' && address[to] != u'#'
+           && address[to] != u'\\')
         ++to;
     return {colon + 3, to};
 }
 
 }  // namespace
 
+std::pair<qsizetype, qsizetype> userInfoSpan(QStringView address)
+{
+    const auto [from, to] = authorityAsRead(address);
+    const qsizetype at = from < 0 ? -1 : address.left(to).lastIndexOf(u'@');
+    if (from < 0 || at < from)
+        return {0, 0};
+    return {from, at + 1};
+}
+
 QString withoutUserInfo(const QString &address)
 {
-    const auto [from, to] = authorityOf(address);
-    const qsizetype at = from < 0 ? -1 : QStringView(address).left(to).lastIndexOf(u'@');
-    return at < 0 || at < from ? address : address.left(from) + address.mid(at + 1);
+    const auto [from, to] = userInfoSpan(address);
+    return from == to ? address : address.left(from) + address.mid(to);
 }
 
 namespace {
+
+char32_t codeAt(QStringView s, qsizetype i)
+{
+    if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(s[i], s[i + 1]);
+    return s[i].unicode();
+}
 
 char32_t codeBefore(QStringView s, qsizetype end)
 {
@@ -126,53 +143,79 @@ qsizetype widthBefore(QStringView s, qsizetype end)
     return end >= 2 && s[end - 1].isLowSurrogate() && s[end - 2].isHighSurrogate() ? 2 : 1;
 }
 
-// Punctuation that ends a sentence in any script: the terminal
-// punctuation of Unicode (". , ; : ! ?" and "。 ， 、 ！ ？ ؟ ،" and their
-// kin) and the ellipses.
-bool endsSentence(char32_t c)
+bool has(UChar32 c, UProperty property)
 {
-    return u_hasBinaryProperty(UChar32(c), UCHAR_TERMINAL_PUNCTUATION) || c == 0x2026 || c == 0x2025;
+    return u_hasBinaryProperty(c, property);
 }
 
-// What closes: a closing quotation mark or bracket of any script, with
-// the marks that may open what it closes (its paired bracket, its mirror
-// image, the opening quotation marks of its languages; none for a closing
-// mark that has no partner).
-struct Closing {
-    bool closes = false;
-    std::vector<char32_t> openers;
-};
-Closing closingOf(char32_t c)
+// Punctuation that ends a sentence in any script: the terminal
+// punctuation of Unicode (". , ; : ! ?" and "。 ， 、 ！ ？ ؟ ،" and their
+// kin), the ellipses, and the abbreviation marks of Thai and Lao ("ฯ",
+// "ຯ", letters to Unicode, which end a word as an ellipsis does).
+bool endsSentence(char32_t c)
 {
+    return has(UChar32(c), UCHAR_TERMINAL_PUNCTUATION) || c == 0x2026 || c == 0x2025 || c == 0x0E2F || c == 0x0EAF;
+}
+
+// How a mark at the end of an address stands to it: the address's own
+// (the characters of a URL's syntax, letters, digits...), a mark that
+// may close one opened before it in the address (`openers`), or one
+// that belongs to the sentence around it whatever stands before.
+struct Trailing {
+    enum Kind { Own, Closes, Sentence } kind = Own;
+    std::vector<char32_t> openers = {};
+};
+Trailing trailingOf(char32_t c)
+{
+    if (endsSentence(c))
+        return {Trailing::Sentence};
     switch (c) {
-    case u'"': return {true, {u'"'}};
-    case 0x201D: return {true, {0x201C, 0x201E}};  // ” after “ or „
-    case 0x2019: return {true, {0x2018, 0x201A}};  // ’ after ‘ or ‚
+    // The characters of a URL's own syntax.
+    case u'/': case u'#': case u'%': case u'&': case u'@': case u'\\':
+        return {};
+    // Marks that close what the same mark opened: quotes, and the marks
+    // of emphasis and code.
+    case u'"': case u'\'': case u'*': case u'~': case u'`': case 0xFF02: case 0xFF07:
+        return {Trailing::Closes, {c}};
+    case u'>': return {Trailing::Closes, {u'<'}};
+    case 0x201D: return {Trailing::Closes, {0x201C, 0x201E}};  // ” after “ or „
+    case 0x2019: return {Trailing::Closes, {0x2018, 0x201A}};  // ’ after ‘ or ‚
     default: break;
     }
-    const int type = u_charType(UChar32(c));
-    if (type != U_END_PUNCTUATION && type != U_FINAL_PUNCTUATION)
+    switch (u_charType(UChar32(c))) {
+    case U_END_PUNCTUATION:
+    case U_FINAL_PUNCTUATION: {
+        // Its paired bracket, or its mirror image (» after «, › after ‹);
+        // none for a closing mark that has no partner.
+        const UChar32 paired = u_getBidiPairedBracket(UChar32(c));
+        const UChar32 mirror = u_charMirror(UChar32(c));
+        if (paired != UChar32(c))
+            return {Trailing::Closes, {char32_t(paired)}};
+        if (mirror != UChar32(c))
+            return {Trailing::Closes, {char32_t(mirror)}};
+        return {Trailing::Closes};
+    }
+    case U_INITIAL_PUNCTUATION:
+    case U_OTHER_PUNCTUATION:
+        // An opening quotation mark opens nothing at the end ("„", "‟");
+        // a prime, a section sign or an inverted mark is no URL's either.
+        return {Trailing::Sentence};
+    case U_START_PUNCTUATION:
+        return {has(UChar32(c), UCHAR_QUOTATION_MARK) ? Trailing::Sentence : Trailing::Own};
+    default:
         return {};
-    const UChar32 paired = u_getBidiPairedBracket(UChar32(c));
-    const UChar32 mirror = u_charMirror(UChar32(c));  // » after «, › after ‹
-    if (paired != UChar32(c))
-        return {true, {char32_t(paired)}};
-    if (mirror != UChar32(c))
-        return {true, {char32_t(mirror)}};
-    return {true, {}};
+    }
 }
 
 // True when the closing mark c at the end of s closes a mark opened in s
-// before it (for a double quote: the one before it).
+// before it (for a mark that opens and closes alike: the one before it).
 bool closesInside(QStringView s, char32_t c, const std::vector<char32_t> &openers)
 {
     int open = 0;
     for (qsizetype i = 0; i < s.size(); ++i) {
-        char32_t here = s[i].unicode();
-        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
-            here = QChar::surrogateToUcs4(s[i], s[i + 1]);
+        const char32_t here = codeAt(s, i);
+        if (here > 0xFFFF)
             ++i;
-        }
         if (std::find(openers.cbegin(), openers.cend(), here) != openers.cend() && (here != c || open == 0))
             ++open;
         else if (here == c && open > 0)
@@ -182,71 +225,125 @@ bool closesInside(QStringView s, char32_t c, const std::vector<char32_t> &opener
 }
 
 // The address without what ends the sentence it stands in or closes what
-// opened before it: its last sentence punctuation of any script, and a
-// last closing quotation mark or bracket that closes nothing opened in
-// the address, as long as one of them ends it.
+// opened before it: sentence punctuation of any script, the closing,
+// final and other punctuation of Unicode, and a closing quotation mark,
+// bracket or mark of emphasis that closes nothing opened in the address,
+// as long as one of them ends it.
 QStringView withoutTrailingPunctuation(QStringView address)
 {
     qsizetype end = address.size();
     while (end > 0) {
         const char32_t c = codeBefore(address, end);
         const qsizetype width = widthBefore(address, end);
-        if (endsSentence(c)) {
-            end -= width;
-            continue;
-        }
-        const Closing closing = closingOf(c);
-        if (!closing.closes || closesInside(address.left(end - width), c, closing.openers))
+        const Trailing t = trailingOf(c);
+        if (t.kind == Trailing::Own
+            || (t.kind == Trailing::Closes && closesInside(address.left(end - width), c, t.openers)))
             break;
         end -= width;
     }
     return address.left(end);
 }
 
-// True for a character of the bidirectional algorithm's own that turns
-// the text after it around (LRM, RLM, ALM, the embeddings, overrides and
-// isolates).
-bool bidiControl(char32_t c)
+// What ends an address where it stands: a blank (white space of any kind,
+// a line or paragraph separator, a control character, which the pages
+// show as a blank, and the characters that look blank: the braille
+// blank, the Hangul fillers), or an invisible character (a bidirectional
+// control, a joiner, the soft hyphen, the interlinear annotation marks
+// and every other format or default-ignorable character). The blanks of
+// ASCII are the callers' to end the address at (a web picture's address
+// runs over them to its ".jpg"): they are percent-encoded.
+enum class Stop { None, Blank, Invisible };
+Stop stopOf(char32_t c)
 {
-    return u_hasBinaryProperty(UChar32(c), UCHAR_BIDI_CONTROL);
+    const UChar32 u = UChar32(c);
+    if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f')
+        return Stop::None;
+    if (has(u, UCHAR_WHITE_SPACE) || u_charType(u) == U_CONTROL_CHAR || c == 0x2800 || c == 0x115F || c == 0x1160
+        || c == 0x3164 || c == 0xFFA0)
+        return Stop::Blank;
+    if (has(u, UCHAR_BIDI_CONTROL) || u_charType(u) == U_FORMAT_CHAR || has(u, UCHAR_DEFAULT_IGNORABLE_CODE_POINT))
+        return Stop::Invisible;
+    return Stop::None;
 }
 
-// True for a character that shows nothing: the invisible format
-// characters, the joiners among them.
-bool invisible(char32_t c)
+bool joiner(char32_t c)
 {
-    return u_hasBinaryProperty(UChar32(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+    return c == 0x200C || c == 0x200D;
 }
 
-// Where the address ends: at its first bidirectional control, and after
-// its host at its first invisible character (within the host IDNA judges
-// them: a joiner where the host's script takes none refuses the host, a
-// soft hyphen is nothing).
-qsizetype visibleEnd(QStringView address, qsizetype hostFrom)
+// Where the address ends: at its first blank or invisible character; -1
+// when an invisible character stands in its authority, where the host the
+// text shows runs on over it (a joiner excepted: IDNA judges joiners by
+// the script around them).
+qsizetype addressEnd(QStringView typed, qsizetype authorityFrom)
 {
-    bool inHost = false;
-    for (qsizetype i = 0; i < address.size(); ++i) {
-        if (i == hostFrom)
-            inHost = true;
-        const QChar q = address[i];
-        if (inHost && (q == u'/' || q == u'?' || q == u'#'))
-            inHost = false;
-        char32_t c = q.unicode();
-        if (q.isHighSurrogate() && i + 1 < address.size() && address[i + 1].isLowSurrogate())
-            c = QChar::surrogateToUcs4(q, address[i + 1]);
-        if (bidiControl(c) || (!inHost && i >= hostFrom && invisible(c)))
+    bool inAuthority = true;
+    for (qsizetype i = authorityFrom; i < typed.size(); ++i) {
+        const char32_t c = codeAt(typed, i);
+        if (c == u'/' || c == u'?' || c == u'#' || c == u'\\')
+            inAuthority = false;
+        switch (stopOf(c)) {
+        case Stop::Blank:
             return i;
+        case Stop::Invisible:
+            if (!inAuthority)
+                return i;
+            if (!joiner(c))
+                return -1;
+            break;
+        case Stop::None:
+            break;
+        }
         if (c > 0xFFFF)
             ++i;
     }
-    return address.size();
+    return typed.size();
 }
 
-// The host in ASCII as IDNA (UTS #46: joiners and the bidirectional rule
-// checked, as browsers take the host) writes it; empty when IDNA refuses
-// it. An ASCII host stays as written. A label's hyphens are not judged
-// (the URL standard leaves them to the host's owner: "r3---sn-x" is a
-// host).
+// True for a host a browser reads as an IPv4 address: its last label (a
+// final "." aside) a number, in decimal or "0x" hex.
+bool endsInANumber(QStringView host)
+{
+    if (host.endsWith(u'.'))
+        host.chop(1);
+    const QStringView last = host.mid(host.lastIndexOf(u'.') + 1);
+    if (last.isEmpty())
+        return false;
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const auto hexDigit = [&](QChar c) { return digit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); };
+    if (last.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        return std::all_of(last.cbegin() + 2, last.cend(), hexDigit);
+    return std::all_of(last.cbegin(), last.cend(), digit);
+}
+
+// True for four decimal numbers of 0 to 255 without leading zeros: the
+// one form of an IPv4 address that a browser opens as written ("1.2.3",
+// "0x7f.1", "010.0.0.1" and "2130706433" lead elsewhere than they read).
+bool dottedQuad(QStringView host)
+{
+    if (host.endsWith(u'.'))
+        host.chop(1);
+    const QList<QStringView> parts = host.split(u'.');
+    if (parts.size() != 4)
+        return false;
+    for (const QStringView part : parts) {
+        bool ok = false;
+        const int n = part.toInt(&ok);
+        if (!ok || part.size() > 3 || n > 255 || (part.size() > 1 && part[0] == u'0') || !part[0].isDigit())
+            return false;
+    }
+    return true;
+}
+
+// The host in ASCII as a browser reads it: IDNA's form (UTS #46 without
+// its STD3 rules, as the URL standard takes it; joiners and the
+// bidirectional rule checked; hyphens wherever a label has them, as
+// browsers take them: "r3---sn-x", "-lead"). Empty when IDNA refuses it,
+// when its mapped form holds anything but letters, digits, "-", "_" and
+// "." (a full-width "＠" maps to "@", "：" to ":", "／" to "/", an
+// ideographic space to a blank: the text then shows one host and the
+// address names another), or when a browser reads it as an IPv4 address
+// other than as written. An ASCII host stays as written.
 QString hostInAscii(const QString &host)
 {
     static UIDNA *const idna = [] {
@@ -266,7 +363,46 @@ QString hostInAscii(const QString &host)
     const uint32_t hyphens = UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
     if (U_FAILURE(e) || (info.errors & ~hyphens) != 0)
         return {};
-    return ascii(host) ? host : QString::fromUtf16(out.data(), n);
+    const QString mapped = QString::fromUtf16(out.data(), n);
+    const bool sound = !mapped.isEmpty() && std::all_of(mapped.cbegin(), mapped.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'-'
+               || u == u'_' || u == u'.';
+    });
+    if (!sound || (endsInANumber(mapped) && !dottedQuad(mapped)))
+        return {};
+    return ascii(host) ? host : mapped;
+}
+
+// True for an IPv6 address in its brackets as written: hex digits,
+// colons and dots alone (no zone, which a browser does not take), and a
+// form QUrl reads.
+bool ipv6Host(const QString &host)
+{
+    if (host.size() < 3 || !host.startsWith(u'[') || !host.endsWith(u']'))
+        return false;
+    for (qsizetype i = 1; i + 1 < host.size(); ++i) {
+        const char16_t c = host[i].unicode();
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F') || c == u':'
+              || c == u'.'))
+            return false;
+    }
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setAuthority(host, QUrl::StrictMode);
+    return url.isValid() && !url.host().isEmpty();
+}
+
+// A port as written after its ":": the digits of 1 to 65535. A ":" with
+// none after it is no port: the pages lose the images folder's address
+// ("file:///…/images/") wherever it stands, and what follows it must not
+// join the host then ("http://bankfile:///…/images/@evil.example/").
+bool soundPort(QStringView digits)
+{
+    if (digits.size() > 5 || !std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return false;
+    const int port = digits.toInt();
+    return port >= 1 && port <= 65535;
 }
 
 }  // namespace
@@ -276,38 +412,40 @@ QString linkTarget(const QString &typed)
     const qsizetype colon = typed.indexOf(QLatin1String("://"));
     if (colon < 0)
         return {};
-    const QString address =
-        withoutTrailingPunctuation(QStringView(typed).left(visibleEnd(typed, colon + 3))).toString();
-    if (address.size() < colon + 3)
-        return {};
-    const QStringView scheme = QStringView(address).left(colon);
+    const QStringView scheme = QStringView(typed).left(colon);
     if (scheme.compare(u"http", Qt::CaseInsensitive) != 0 && scheme.compare(u"https", Qt::CaseInsensitive) != 0)
         return {};
-    const auto [from, to] = authorityOf(address);
+    const qsizetype end = addressEnd(typed, colon + 3);
+    if (end < 0)
+        return {};
+    const QString address = withoutTrailingPunctuation(QStringView(typed).left(end)).toString();
+    const auto [from, to] = authorityAsRead(address);
+    if (from < 0 || to <= from)
+        return {};
     const QString authority = address.mid(from, to - from);
     // User info names a host to the reader that the link does not go to.
     if (authority.contains(u'@'))
         return {};
     // The host as IDNA writes it (an IPv6 one as written, in its brackets),
-    // then the whole in QUrl's strict mode.
-    QString host = authority;
-    QString port;
-    if (!authority.startsWith(u'[')) {
-        const qsizetype portColon = authority.lastIndexOf(u':');
-        if (portColon >= 0) {
-            host = authority.left(portColon);
-            port = authority.mid(portColon);
-        }
-        host = hostInAscii(host);
-        if (host.isEmpty())
-            return {};
-    }
-    QUrl url;
-    url.setScheme(QStringLiteral("http"));
-    url.setAuthority(host + port, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() || url.port() == 0)
+    // its port as written.
+    const qsizetype closing = authority.startsWith(u'[') ? authority.indexOf(u']') : 0;
+    if (closing < 0)
         return {};
-    return address.left(from) + host + port + escape::uriEncoded(address.mid(to));
+    const qsizetype portColon = authority.indexOf(u':', closing);
+    QString host = portColon < 0 ? authority : authority.left(portColon);
+    const QString port = portColon < 0 ? QString() : authority.mid(portColon);
+    if (!port.isEmpty() && !soundPort(QStringView(port).mid(1)))
+        return {};
+    host = closing > 0 ? (ipv6Host(host) ? host : QString()) : hostInAscii(host);
+    if (host.isEmpty())
+        return {};
+    const QString target = address.left(from) + host + port + escape::uriEncoded(address.mid(to));
+    // Judged again as a browser reads it: the authority of the target is
+    // the host and port, and names no one.
+    const auto [tf, tt] = authorityAsRead(target);
+    if (QStringView(target).mid(tf, tt - tf) != QString(host + port))
+        return {};
+    return target;
 }
 
 }  // namespace picturerules

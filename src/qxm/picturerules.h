@@ -13,15 +13,21 @@
 //     picturerules::linkTarget("http://a.com/w_(b)")             -> "http://a.com/w_(b)"
 //     picturerules::linkTarget("http://a.com/q\u201d\u3002")       -> "http://a.com/q"
 //     picturerules::linkTarget("http://a.com/\u202egnp.exe")      -> "http://a.com/"
+//     picturerules::linkTarget("http://a.com/x>")               -> "http://a.com/x"
+//     picturerules::linkTarget("http://-lead.com/")             -> "http://-lead.com/"
 //     picturerules::linkTarget("HTTP"), ("http:x"), ("http://[::1"),
 //                              ("http://x.com:99999"),
 //                              ("http://bank.com@evil.com/"),
-//                              ("http://exa\u200dmple.com/")    -> ""
+//                              ("http://bank.com\uff20evil.com/"),
+//                              ("http://exa\u00admple.com/"),
+//                              ("http://[fe80::1%25eth0]/")     -> ""
 //     html.startsWith(picturerules::noteAnchorOpening)           a note's anchor paragraph
 
 #include <QLatin1String>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 namespace picturerules {
 
@@ -53,28 +59,46 @@ QString webPictureAddress(const QString &text);
 // A picture's name from its web address: up to eight leading parts cut.
 QString nameOfAddress(const QString &address);
 
-// The address without its user info (what stands between the "//" and
-// the last "@" before the first "/", "?" or "#"), so it names no password.
+// Where the user info of an address stands: from after its "//" to the
+// last "@" of its authority (which ends at the first "/", "?", "#" or
+// backslash), that "@" included; an empty span (0, 0) without.
+//     "http://u:p@x.example/q.jpg" -> (7, 11)
+std::pair<qsizetype, qsizetype> userInfoSpan(QStringView address);
+
+// The address without its user info, so it names no password.
 //     "http://u:p@x.example/q.jpg" -> "http://x.example/q.jpg"
 QString withoutUserInfo(const QString &address);
 
 // The target of a link to the address (its characters as the author
-// typed them, references read): an absolute http or https address whose
-// host IDNA takes (UTS #46 as browsers read hosts, its joiners and its
-// bidirectional rule checked) and QUrl accepts in strict mode, with a
-// port of 1 to 65535 when it has one. It ends where the address shows
-// what it leads to: at a bidirectional control, after its host at any
-// other invisible character (a joiner, a soft hyphen), and before the
-// punctuation that ends the sentence around it: its last sentence
-// punctuation of any script (". , ; : ! ?", "… 。 ， 、 ！ ？ ؟ ،"), and a
-// last closing quotation mark or bracket that closes nothing opened in
-// the address (a "\"" with no "\"" before it, a ")" with no "(", a "»"
-// with no "«"), as long as one ends it. Its host is written in punycode
-// when it holds other letters, and every character a URL cannot hold
-// percent-encoded; the rest stands as written. Empty for any other text,
-// which is no link, and for an address with user info (an "@" between
-// the "//" and the first "/", "?" or "#"), whose text names another host
-// than the one it leads to. A target given again comes back as it is.
+// typed them, references read): an absolute http or https address that
+// leads to the host its text shows. Its host is one IDNA takes (UTS #46
+// as browsers read hosts: its joiners and its bidirectional rule
+// checked, hyphens wherever a label has them) whose mapped form is
+// letters, digits, "-", "_" and "." alone (a full-width or small "@",
+// ":", "/", "#", "?", "%" or backslash maps to the ASCII one, which
+// makes another host or user info: no link), and not a number a browser
+// reads as another IPv4 address; or an IPv6 address in brackets without
+// a zone. A port has 1 to 65535. The address ends where it shows what it
+// leads to: at its first blank beyond ASCII's (a no-break or ideographic
+// space, a line separator, a braille blank; the callers end it at an
+// ASCII blank, a web picture's address at its ".jpg"), its first invisible
+// character (a bidirectional control, a soft hyphen, a joiner, an
+// interlinear annotation mark: an address with one in its host, where
+// the host shown runs on over it, is no link; a joiner in a host IDNA
+// judges), and before the punctuation that ends the sentence around it:
+// its last sentence punctuation of any script (". , ; : ! ?", "… 。 ，
+// 、 ！ ？ ؟ ، ฯ"), other punctuation ("″", "§", an opening quotation
+// mark such as "„"), and a last closing quotation mark, bracket or mark
+// ("\"", "'", "*", "~") that closes nothing opened in the address (a
+// ")" with no "(", a "»" with no "«", a ">" with no "<": the
+// "<address>" form), as long as one ends it. Its host
+// is written in punycode when it holds other letters, and every
+// character a URL cannot hold percent-encoded; the rest stands as
+// written. Empty for any other text, which is no link, and for an
+// address with user info (an "@" in its authority), whose text names
+// another host than the one it leads to. The target itself is read
+// again as a browser reads it: its authority is the host and port. A
+// target given again comes back as it is.
 QString linkTarget(const QString &address);
 
 // How the anchor paragraph of a note reference begins (its id follows):

@@ -26,11 +26,13 @@ QString normalise(const QString &text, const QString &eol)
 {
     if (eol.isEmpty())
         return normalise(text, QStringLiteral("\n"));
-    // Line endings made eol (only when the text holds any other kind).
+    // Line endings (CR LF, CR, LF) made eol, only when the text holds
+    // another kind. The line and paragraph separators are characters of
+    // the book, as the editor and the book file keep them: they end no
+    // line (an address ends at them as at a blank).
     QString t = textops::trim(text);
-    if (eol != QLatin1String("\n") || t.contains(u'\r') || t.contains(QChar(0x2028))
-        || t.contains(QChar(0x2029)))
-        t = textops::normalizeLineEnds(t, eol);
+    if (eol != QLatin1String("\n") || t.contains(u'\r'))
+        t = textops::normalizeFileLineEnds(t, eol);
     const qsizetype el = eol.size();
 
     // " " + text + eol, every line end losing up to three blanks before it.

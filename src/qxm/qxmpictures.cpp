@@ -146,6 +146,20 @@ qsizetype withoutClosingMarks(const QString &t, qsizetype start, qsizetype end,
     return end;
 }
 
+// The working text without the user info of the web picture's address
+// (from the first "http" to the first ".jpg" after it). The marks'
+// tokens are no "/", "?", "#", "@" or ":", so the address's authority
+// stands where it stands in the text as written.
+QString withoutPictureUserInfo(const QString &workingText)
+{
+    const qsizetype http = text::find(workingText, QStringLiteral("http"));
+    const qsizetype jpg = text::find(workingText, QStringLiteral(".jpg"), http);
+    if (http < 0 || jpg < 0)
+        return workingText;
+    const auto [from, to] = picturerules::userInfoSpan(QStringView(workingText).mid(http, jpg + 4 - http));
+    return from == to ? workingText : QString(workingText).remove(http + from, to - from);
+}
+
 }  // namespace
 
 QString webPass(const QString &workingText, const QString &eol, WebContext &web,
@@ -158,11 +172,13 @@ QString webPass(const QString &workingText, const QString &eol, WebContext &web,
     if (text::has(workingText, QStringLiteral(".jpg"))) {
         // The address runs from the first "http" to the first ".jpg" after
         // it, as the author wrote it ("jpg" alone when there is none). Its
-        // user info names no picture: a password stays out of the page.
+        // user info names no picture and shows nowhere: a password stays
+        // out of the page, in the text as in the picture's source.
         QString typed = picturerules::webPictureAddress(markedPlain(workingText));
         if (typed.isEmpty())
             typed = QStringLiteral("jpg");
         const QString address = picturerules::withoutUserInfo(typed);
+        const QString shown = address == typed ? workingText : withoutPictureUserInfo(workingText);
         const QString name = picturerules::nameOfAddress(address);
         const QString alt = picturerules::withoutExtensions(name);
 
@@ -173,18 +189,12 @@ QString webPass(const QString &workingText, const QString &eol, WebContext &web,
         } else {
             notices.append(QStringLiteral("non"));
             // An address with user info is no picture's source: the page
-            // shows the address without it, as text (a noncharacter is a
-            // blank there, and no mark's token here).
-            if (address != typed) {
-                QString shown = address;
-                for (QChar &c : shown)
-                    if (escape::isNoncharacter(c.unicode()))
-                        c = u' ';
-                return workingText + shown + u' ';
-            }
+            // shows the address without it, as text.
+            if (address != typed)
+                return shown;
             source = addressAttribute(address);
         }
-        QString out = workingText;
+        QString out = shown;
         out.append(QLatin1String(" <img style=\"width:100%;max-width:100%;padding:0;margin:0;"
                                  "margin-left:auto;margin-right:0;margin-bottom:-1em;\"  src=\""))
             .append(source)
@@ -199,9 +209,9 @@ QString webPass(const QString &workingText, const QString &eol, WebContext &web,
     // The first address becomes a link: the first "http" that starts an
     // address a link may lead to (picturerules::linkTarget); any other
     // stays text. Its text runs to the end of its line (of its cell in a
-    // table); its target is the address alone, up to the first blank, as
-    // linkTarget trims it. Marks that close where either ends stay around
-    // the link.
+    // table); its target is the address alone, up to the first blank (or
+    // the ">" of "<address>"), as linkTarget trims it. Marks that close
+    // where either ends stay around the link.
     qsizetype start = -1, end = -1;
     QString target;
     std::optional<std::vector<qsizetype>> closes;
@@ -215,6 +225,13 @@ QString webPass(const QString &workingText, const QString &eol, WebContext &web,
         qsizetype addressEnd = start;
         while (addressEnd < end && !space(workingText[addressEnd]))
             ++addressEnd;
+        // The "<address>" form: the address is what the angle brackets
+        // hold (the text writes "<" as "&lt;").
+        if (QStringView(workingText).left(start).endsWith(QLatin1String("&lt;"))) {
+            const qsizetype angle = workingText.indexOf(u'>', start);
+            if (angle >= 0 && angle < addressEnd)
+                addressEnd = angle;
+        }
         addressEnd = withoutClosingMarks(workingText, start, addressEnd, closes);
         target = picturerules::linkTarget(
             escape::decodedReferences(markedPlain(QStringView(workingText).mid(start, addressEnd - start))));

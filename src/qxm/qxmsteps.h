@@ -9,7 +9,8 @@ namespace qxm {
 
 // --- Block level -----------------------------------------------------------
 
-// The normalised text: " " + trimmed text + eol, line endings made eol, up
+// The normalised text: " " + trimmed text + eol, line endings (CR LF, CR,
+// LF; U+2028 and U+2029 are characters of the text) made eol, up
 // to three blanks taken off every line end, runs of line ends reduced
 // (each run of m: three times m - m/8, then m + m/5, then m - m/7), two
 // line ends before and after, every "<" written "&lt;".

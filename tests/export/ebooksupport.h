@@ -160,7 +160,12 @@ inline QStringList xmlValues(const QString &xml, const QString &name, const QStr
 // - notPackaged: pictures no output folder may hold, which the run names;
 // - linkTexts: texts each of which must be a link's whole text;
 // - withoutImages: the book is converted without an images folder (web
-//   pictures by their addresses).
+//   pictures by their addresses);
+// - hidden: texts no page may hold anywhere (a password, a link's target),
+//   nor the book's words the pages must show;
+// - noWebLinks: the line makes no link to a web address on any page;
+// - htmlHrefs: links the HTML pages must have and the e-books must write
+//   as text (hosts browsers open and e-book readers refuse).
 struct HostilePicture {
     QString fixture;
     QString name;
@@ -175,6 +180,9 @@ struct HostileLine {
     QStringList notPackaged = {};
     QStringList linkTexts = {};
     bool withoutImages = false;
+    QStringList hidden = {};
+    bool noWebLinks = false;
+    QStringList htmlHrefs = {};
 };
 inline std::vector<HostileLine> hostileLines()
 {
@@ -285,27 +293,86 @@ inline std::vector<HostileLine> hostileLines()
           "\u0627\u0646\u0638\u0631 http://example.com/ar\u061f", "See [http://example.com/sqb] now.",
           "{http://example.com/brace}", "\u201chttp://example.com/qd\u201d.", "http://example.com/w_(b)\u201d."}},
         // No invisible character in a link: an address ends at a
-        // bidirectional control or, after its host, at another invisible
-        // character; a host IDNA refuses (a joiner where its script takes
-        // none) is no link. The text shows as typed.
+        // bidirectional control or another invisible character; one in its
+        // host is no link (a soft hyphen too: the host shown runs on over
+        // it), and a host IDNA refuses (a joiner where its script takes
+        // none). The text shows as typed.
         {"invisible characters in addresses",
          "Invisible\n\nhttp://example.com/\u202egnp.exe here\n\nhttp://example.com/a\u200eb\n\n"
          "http://example.com/\u2066iso\u2069 x\n\nhttp://example.com/zw\u200bsp\n\nhttp://example.com/j\u200dn\n\n"
          "http://exa\u200dmple.com/ joined\n\nhttp://exam\u00adple.com/soft",
-         {"http://example.com/", "http://example.com/a", "http://example.com/zw", "http://example.com/j",
-          "http://example.com/soft"},
-         {"http://exa\u200dmple.com/ joined"}},
+         {"http://example.com/", "http://example.com/a", "http://example.com/zw", "http://example.com/j"},
+         {"http://exa\u200dmple.com/ joined", "http://exam\u00adple.com/soft"}, {}, {}, {}, {}, false,
+         {"example.com/soft\""}},
+        // A host whose form under IDNA holds what no host may is no link: a
+        // full-width or small "@", ":", "/", "#", "?", "%", backslash or
+        // bracket is the ASCII one there, so the text would show one host
+        // and the link open another, or hold user info.
+        {"full-width and small forms in hosts",
+         "Forms\n\nPay at http://bank.example\uff20evil.example/ now.\n\nhttp://bank.example\ufe6bevil.example/login\n\n"
+         "http://bank.example\uff1a443\uff20evil.example/\n\nhttp://bank.example\ufe55443/x\n\n"
+         "http://evil.example\uff0fbank.example/\n\nhttp://evil.example\uff03bank.example\n\n"
+         "http://evil.example\uff1fbank.example\n\nhttp://evil.example\uff05bank.example\n\n"
+         "http://evil.example\uff3cbank.example\n\nhttp://\uff3b::1\uff3d/",
+         {},
+         {"Pay at http://bank.example\uff20evil.example/ now.", "http://bank.example\ufe6bevil.example/login",
+          "http://bank.example\uff1a443\uff20evil.example/", "http://bank.example\ufe55443/x",
+          "http://evil.example\uff0fbank.example/", "http://evil.example\uff03bank.example",
+          "http://evil.example\uff1fbank.example", "http://evil.example\uff05bank.example",
+          "http://evil.example\uff3cbank.example", "http://\uff3b::1\uff3d/"},
+         {}, {}, {}, {}, false, {}, true},
+        // The "<address>" form links to what its brackets hold; marks that
+        // close nothing in the address and Unicode's other punctuation at
+        // its end are the sentence's. The text as typed.
+        {"angle brackets and other marks after addresses",
+         "Angles\n\nSee <http://example.com/angle> now.\n\n<http://example.com/a>b\n\n'http://example.com/sq'\n\n"
+         "http://example.com/star* here\n\nhttp://example.com/tilde~ here\n\n\u201ehttp://example.com/low\u201e\n\n"
+         "http://example.com/rev\u201f\n\nhttp://example.com/prime\u2033\n\nhttp://example.com/thai\u0e2f\n\n"
+         "http://example.com/'q'*b*~c~",
+         {"http://example.com/angle", "http://example.com/a", "http://example.com/sq", "http://example.com/star",
+          "http://example.com/tilde", "http://example.com/low", "http://example.com/rev", "http://example.com/prime",
+          "http://example.com/thai", "http://example.com/'q'*b*~c~"},
+         {"See <http://example.com/angle> now.", "<http://example.com/a>b", "'http://example.com/sq'",
+          "http://example.com/star* here", "http://example.com/tilde~ here", "\u201ehttp://example.com/low\u201e",
+          "http://example.com/rev\u201f", "http://example.com/prime\u2033", "http://example.com/thai\u0e2f"}},
+        // Format characters and blanks of every kind end an address as a
+        // bidirectional control does; the text after shows as typed (a
+        // line separator stays one, within the link's text).
+        {"format characters and blanks in addresses",
+         "Blanks\n\nhttp://example.com/ann\ufff9b\ufffac\ufffb here\n\nhttp://example.com/braille\u2800x\n\n"
+         "http://example.com/line\u2028next\n\nhttp://example.com/para\u2029next\n\nhttp://example.com/nb\u00a0sp\n\n"
+         "http://example.com/so\u00adft\n\nhttp://example.com/fill\u3164er",
+         {"http://example.com/ann", "http://example.com/braille", "http://example.com/line", "http://example.com/para",
+          "http://example.com/nb", "http://example.com/so", "http://example.com/fill"},
+         {}, {}, {}, {}, {"http://example.com/line\u2028next", "http://example.com/para\u2029next"}},
+        // An IPv6 address with a zone, and a number a browser reads as
+        // another IPv4 address, are no link; hyphens anywhere in a label
+        // are, as browsers take them, and so is "_" (the e-books' readers
+        // take neither: there they are text).
+        {"zones, numbers and hyphens in hosts",
+         "Zones\n\nhttp://[fe80::1%25eth0]/z\n\nhttp://1.2.3/\n\nhttp://-lead.example/\n\nhttp://trail-.example/x\n\n"
+         "http://a--b.example/\n\nhttp://a_b.example/",
+         {"http://a--b.example/"},
+         {"http://[fe80::1%25eth0]/z", "http://1.2.3/", "http://-lead.example/", "http://trail-.example/x",
+          "http://a_b.example/"},
+         {}, {}, {}, {}, false, {"href=\"http://[fe80", "href=\"http://1.2.3"}, false,
+         {"http://-lead.example/", "http://trail-.example/x", "http://a_b.example/"}},
         // A note reference that a mark crosses links to its note.
         {"a note reference crossed by a mark", "Crossed\n\n_a [3_ b] here.\n\n[3_ b] The note.",
          {"#note-end-3__b"}},
         // A web picture whose address holds user info is no source that
-        // names the password; the run names the picture without it.
+        // names the password, and its address shows without it; the run
+        // names the picture without it.
         {"pictures with user info",
-         "Secret\n\nhttp://u:p@x.example/q.jpg\n\nhttp://me:pw@pics.example.jpg", {}, {}, {}, {},
-         {"q.jpg", "pics.example.jpg"}},
+         "Secret\n\nhttp://u:p@x.example/q.jpg\n\nhttp://me:pw@pics.example.jpg\n\n"
+         "See http://user:secret@x.example/nolocal.jpg here", {},
+         {"http://x.example/q.jpg", "http://pics.example.jpg", "See http://x.example/nolocal.jpg here"}, {}, {},
+         {"q.jpg", "pics.example.jpg", "nolocal.jpg"}, {}, false, {"u:p@", "me:pw@", "user:secret@"}},
         {"pictures with user info, no images folder",
-         "Secret\n\nhttp://u:p@x.example/q.jpg\n\nhttp://me:pw@pics.example.jpg", {},
-         {"http://x.example/q.jpg", "http://pics.example.jpg"}, {}, {}, {}, {}, true},
+         "Secret\n\nhttp://u:p@x.example/q.jpg\n\nhttp://me:pw@pics.example.jpg\n\n"
+         "See http://user:secret@x.example/nolocal.jpg here", {},
+         {"http://x.example/q.jpg", "http://pics.example.jpg", "See http://x.example/nolocal.jpg here"}, {}, {}, {}, {},
+         true, {"u:p@", "me:pw@", "user:secret@"}},
         // An IPv6 host: the link's text is the whole address.
         {"IPv6 hosts", "Loopback\n\nhttp://[::1]/\n\nhttp://[2001:db8::1]:8080/x",
          {"http://[::1]/", "http://[2001:db8::1]:8080/x"}, {}, {}, {}, {},

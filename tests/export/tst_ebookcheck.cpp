@@ -327,6 +327,63 @@ private slots:
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
     }
 
+    // The mobi set names its own files and nothing else: a picture and
+    // headings that hold the book's file names keep them. Every item of
+    // the mobi package names a file of the mobi folder, the spine and the
+    // guide items and files of it, every navigation point an element of
+    // the mobi page; the navigation labels and the title read as in the
+    // EPUB's.
+    void mobiSetNamesOnlyItsOwnFiles()
+    {
+        const QString images = imagesFolder();
+        placePictures(images, {});
+        QFile::remove(images + "/howto.html.jpg");
+        QVERIFY(QFile::copy(fixture("clean/images/storm.jpg"), images + "/howto.html.jpg"));
+        const QString six(6, u'\n');
+        const QString text = "howto.html guide\n\nby Ann Other" + six
+                             + "howto.html\n\nThe chapter named as the book's page.\n\n"
+                               "http://example.com/pictures/howto.html.jpg"
+                             + six + "howto.ncx and howto.html here\n\nAnother.\n";
+        const QString root = writeBook(convertBook(text, QString(), FolderItem(images)), QStringLiteral("mobi-names"));
+        QFile::remove(images + "/howto.html.jpg");
+        const QString mobi = root + "/howto-mobi/";
+        const QString package = testenv::readFile(mobi + "howto-mobi.opf");
+        const QString navigation = testenv::readFile(mobi + "howto-mobi.ncx");
+        const QString page = testenv::readFile(mobi + "howto-mobi.html");
+        const QStringList lint = {mobi + "howto-mobi.opf", mobi + "howto-mobi.ncx", mobi + "howto-mobi.html"};
+        QVERIFY2(xmllintErrors(lint).isEmpty(), qPrintable(xmllintErrors(lint)));
+
+        // Every item's file is in the folder; the picture keeps its name.
+        const QStringList hrefs = xmlValues(package, "item", "href");
+        QCOMPARE(hrefs, (QStringList{"howto-mobi.ncx", "howto-mobi.html", "howto.html.jpg"}));
+        for (const QString &href : hrefs)
+            QVERIFY2(QFileInfo(mobi + QUrl::fromPercentEncoding(href.toUtf8())).isFile(), qPrintable(href));
+        QCOMPARE(xmlValues(page, "img", "src"), QStringList{"howto.html.jpg"});
+        // The spine and the guide lead to items and files of the set.
+        const QStringList ids = xmlValues(package, "item", "id");
+        for (const QString &idref : xmlValues(package, "itemref", "idref"))
+            QVERIFY2(ids.contains(idref), qPrintable(idref));
+        const QStringList pageIds = xmlValues(page, "h1", "id") + xmlValues(page, "h2", "id");
+        const QStringList references = xmlValues(package, "reference", "href");
+        QVERIFY(!references.isEmpty());
+        for (const QString &target : references + xmlValues(navigation, "content", "src")) {
+            const QString file = target.section(u'#', 0, 0), id = target.section(u'#', 1);
+            QCOMPARE(file, QString("howto-mobi.html"));
+            QVERIFY2(id.isEmpty() || pageIds.contains(id), qPrintable(target));
+        }
+        // No text is renamed: the labels, the title and the page's headings.
+        const QString epubNavigation = testenv::readFile(root + "/howto-epub/howto.ncx");
+        const QString epubPackage = testenv::readFile(root + "/howto-epub/howto.opf");
+        const QStringList labels = xmlValues(navigation, "text");
+        QCOMPARE(labels, xmlValues(epubNavigation, "text"));
+        QVERIFY2(labels.contains("howto.html") && labels.contains("howto.ncx and howto.html here"),
+                 qPrintable(labels.join(" | ")));
+        QCOMPARE(xmlValues(package, "title"), QStringList{"howto.html guide"});
+        QCOMPARE(xmlValues(package, "title"), xmlValues(epubPackage, "title"));
+        QCOMPARE(xmlValues(page, "h2"), (QStringList{"howto.html", "howto.ncx and howto.html here"}));
+        QCOMPARE(xmlValues(page, "h2"), xmlValues(testenv::readFile(root + "/howto-epub/howto.html"), "h2"));
+    }
+
     // calibre reads the corpus book's EPUB and its mobi package.
     void calibreConvertsTheCorpusBook()
     {

@@ -685,11 +685,22 @@ private slots:
         QVERIFY2(page.endsWith("<body>\n\n<p>a -- b \"&lt;\" &amp; c</p>\n\n\n\nx.jpg\n\n\n\n\n\n\n\n"
                                "</body></html>"), qPrintable(page.right(200)));
         QVERIFY(!page.contains("lead"));
-        // The package and navigation texts only change their names.
-        QCOMPARE(mobiwriter::mobiPackage("a howto.html b HOWTO.ncx c howto.opf", "howto"),
-                 QStringLiteral("a howto-mobi.html b howto-mobi.ncx c howto.opf"));
-        QCOMPARE(mobiwriter::mobiNavigation("howto.html#x howto.ncx", "howto"),
-                 QStringLiteral("howto-mobi.html#x howto.ncx"));
+        // The package and navigation texts rename only their references to
+        // the book's own files: attribute values that are a whole name,
+        // with a fragment or without. A text between the tags, or a name
+        // that only holds it, stays.
+        QCOMPARE(mobiwriter::mobiPackage("<?xml version='1.0'?><p><i id=\"howto.html\" href='HOWTO.ncx' a=\"howto.html#c\"/>"
+                                         "<t>howto.html b howto.ncx</t><i href=\"howto.html.jpg\" id=\"howto.opf\"/>"
+                                         "<i href=\"a/howto.html\" b=\"howto.htmlx\" c=\"howto.html \"/></p>",
+                                         "howto"),
+                 QStringLiteral("<?xml version='1.0'?><p><i id=\"howto-mobi.html\" href='howto-mobi.ncx' "
+                                "a=\"howto-mobi.html#c\"/><t>howto.html b howto.ncx</t><i href=\"howto.html.jpg\" "
+                                "id=\"howto.opf\"/><i href=\"a/howto.html\" b=\"howto.htmlx\" c=\"howto.html \"/></p>"));
+        QCOMPARE(mobiwriter::mobiNavigation("<c src=\"howto.html#x\"/><c src=\"howto.html#top\"/>"
+                                            "<text>howto.html</text><n h=\"howto.ncx\"/>",
+                                            "howto"),
+                 QStringLiteral("<c src=\"howto-mobi.html#x\"/><c src=\"howto-mobi.html\"/>"
+                                "<text>howto.html</text><n h=\"howto.ncx\"/>"));
     }
 
     void html5Page_data()

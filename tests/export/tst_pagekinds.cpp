@@ -96,15 +96,19 @@ private slots:
     // character or noncharacter, every address is one a URL holds as it
     // stands, every link leads somewhere (a real web address, an id of the
     // page, a heading's described link), no link's address or picture's
-    // source holds user info, no link's address ends in the punctuation of
-    // the sentence around it (of any script) or holds an invisible
-    // character, every heading has an id, no two entries of a contents box
+    // source holds user info, every link whose text shows an address leads
+    // to the host (and port) that text shows as a browser reads it, no
+    // link's address ends in the punctuation of the sentence around it (of
+    // any script) or holds an invisible character or a blank beyond
+    // ASCII's, every heading has an id, no two entries of a contents box
     // lead to one target, the links the line names read whole, no block
     // stands in a paragraph, heading or link, every block's marks close
     // within it, no chunk holds anything of another block, the links lead
     // where the text says, the page holds every word of the book in order
-    // and shows each double quote once, it shows what the line must, and
-    // it breaks no line the author did not (a line end and a blank).
+    // and shows each double quote once, it shows what the line must and
+    // holds nothing the line hides (a password), a line that makes no
+    // link makes none, and it breaks no line the author did not (a line
+    // end and a blank).
     // The output folders hold only pictures that decode whole, each named
     // with an extension of the type its bytes are, none two whose names
     // differ only in letter case, and say which they left out.
@@ -128,10 +132,14 @@ private slots:
         const std::vector<ebookset::Entry> entries = ebookset::entries(book.input());
         const QStringList blocks = chunkBlocks(book, true), blocksByName = chunkBlocks(book, false);
         const std::vector<Page> pages = pagesOf(book, entries);
+        // The words every page shows: the book's, but those it hides.
+        QString words = text;
+        for (const QString &never : hostile.hidden)
+            words.remove(never);
         std::vector<PageJob> jobs;
         for (const Page &page : pages)
             jobs.push_back({page.kind, page.text,
-                            !page.chunks ? QStringList() : page.wholeDocument ? blocksByName : blocks, text,
+                            !page.chunks ? QStringList() : page.wholeDocument ? blocksByName : blocks, words,
                             hostile.shown});
         const std::vector<QJsonObject> checked = pageChecks(jobs);
         for (size_t k = 0; k < pages.size(); ++k) {
@@ -141,17 +149,24 @@ private slots:
             QVERIFY2(!r.contains("failed"), qPrintable(what));
             QVERIFY2(strings(r[page.wholeDocument ? "errors" : "errorsBeforeBody"]).isEmpty(), qPrintable(what));
             for (const char *none : {"duplicateIds", "emptyIds", "badAddresses", "deadLinks", "userInfoLinks",
-                                     "untrimmedTargets", "invisibleLinks", "headingsWithoutId", "sharedContentsTargets",
-                                     "blocksInPhrasing", "chunksUnlike", "shownMissing"})
+                                     "hostsUnlike", "untrimmedTargets", "invisibleLinks", "headingsWithoutId",
+                                     "sharedContentsTargets", "blocksInPhrasing", "chunksUnlike", "shownMissing"})
                 QVERIFY2(r[none].toArray().isEmpty(), qPrintable(QString(none) + " in " + what));
             const QStringList linkTexts = strings(r["linkTexts"]);
             for (const QString &whole : hostile.linkTexts)
                 QVERIFY2(linkTexts.contains(whole), qPrintable(page.name + ": no link reads " + whole));
+            if (hostile.noWebLinks)
+                QVERIFY2(linkTexts.isEmpty(), qPrintable(page.name + ": links " + linkTexts.join(" | ")));
+            for (const QString &never : hostile.hidden)
+                QVERIFY2(!page.text.contains(never), qPrintable(page.name + " holds " + never));
             QCOMPARE(r["paragraphsInMarks"].toInt(), 0);
             QVERIFY2(r["wordsMissing"].isNull(), qPrintable(what));
             QVERIFY2(r["quotesUnlike"].isNull(), qPrintable(what));
             for (const QString &href : hostile.hrefs + (page.packaged ? hostile.packagedHrefs : QStringList()))
                 QVERIFY2(page.text.contains("href=\"" + href + "\""), qPrintable(page.name + ": no link to " + href));
+            for (const QString &href : hostile.htmlHrefs)
+                QVERIFY2(page.text.contains("href=\"" + href + "\"") == (page.kind == "html"),
+                         qPrintable(page.name + (page.kind == "html" ? ": no link to " : ": a link to ") + href));
             // A line break only where the author typed one.
             if (!text.contains("\n "))
                 QVERIFY2(!page.text.contains("<br", Qt::CaseInsensitive), qPrintable(page.name));

@@ -41,6 +41,10 @@ private slots:
         QTest::newRow("sixteen: eight-to-seven twice per pass")
             << "a" + QString(16, u'\n') + "b" << "\n\n a" + QString(12, u'\n') + "b\n\n\n";
         QTest::newRow("no-break space kept") << QString("a\u00a0b") << QString("\n\n a\u00a0b\n\n\n");
+        // The line and paragraph separators are characters of the book, as
+        // the editor and the book file keep them, not line ends.
+        QTest::newRow("separators kept") << QString("a\u2028b\u2029\u2029c\r\nd")
+                                         << QString("\n\n a\u2028b\u2029\u2029c\nd\n\n\n");
     }
     void normalise()
     {

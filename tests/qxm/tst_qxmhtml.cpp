@@ -448,11 +448,14 @@ private slots:
         QTest::newRow("png address is a link")
             << "http://x.com/p/cat.png" << p + "<a href=\"http://x.com/p/cat.png\">http://x.com/p/cat.png</a></p>";
         // Only a real address is a link: an absolute http or https one whose
-        // host a strict URL parser takes, with a port of 1 to 65535.
+        // host a browser takes as it reads, with a port of 1 to 65535.
         for (const char *text : {"The HTTP protocol and httpd.", "See http:x here", "at http://[::1 now",
                                  "port http://x.com:99999/a", "port http://x.com:0/a", "empty http:// host",
-                                 "bad http://-x-.com host"})
+                                 "bad http://x..com host"})
             QTest::newRow(qPrintable(QString("no link: ") + text)) << QString(text) << p + text + "</p>";
+        // Hyphens wherever a label has them, as browsers take them.
+        QTest::newRow("hyphens at a label's ends")
+            << "odd http://-x-.com host" << p + "odd <a href=\"http://-x-.com\">http://-x-.com host</a></p>";
         QTest::newRow("the first real address is the link")
             << "HTTP then http://x.com/a end"
             << p + "HTTP then <a href=\"http://x.com/a\">http://x.com/a end</a></p>";

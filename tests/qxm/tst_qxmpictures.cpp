@@ -222,6 +222,33 @@ private slots:
         QVERIFY(!web.imagesFolderChanged);
     }
 
+    // A web picture's address shows without its user info, the password
+    // with it, with an images folder (the picture by its name there) and
+    // without one (no picture: the address as text); marks around the
+    // address and a "@" in its path stay.
+    void webPictureWithoutPassword_data()
+    {
+        QTest::addColumn<bool>("imagesFolder");
+        QTest::newRow("images folder") << true;
+        QTest::newRow("no images folder") << false;
+    }
+    void webPictureWithoutPassword()
+    {
+        QFETCH(bool, imagesFolder);
+        qxm::ConvertInput in;
+        in.text = "T\n\nby A\n\nSee _http://user:secret@x.example/a@b/nolocal.jpg_ here";
+        in.workingFolder = FolderItem(working());
+        in.imagesFolder = imagesFolder ? FolderItem(working() + "/images") : FolderItem();
+        const qxm::ConvertResult r = qxm::convert(in);
+        const QString &html = r.rows[3][S::glbchtml];
+        QVERIFY2(!html.contains("secret") && !html.contains("user"), qPrintable(html));
+        QVERIFY2(html.contains("ee <i><span style=\"color:green\">http://x.example/a@b/nolocal.jpg</span></i> here"),
+                 qPrintable(html));
+        QCOMPARE(html.contains("<img"), imagesFolder);
+        // The block's text is the author's.
+        QCOMPARE(r.rows[3][S::glbccell2], QString("See _http://user:secret@x.example/a@b/nolocal.jpg_ here"));
+    }
+
     void webPictureAddress_data()
     {
         QTest::addColumn<QString>("working");
@@ -281,28 +308,82 @@ private slots:
             << "http://x.com/\u201ca\u201d\u2018b\u2019\u00abc\u00bb\"d\"" << "http://x.com/%E2%80%9Ca%E2%80%9D%E2%80%98b%E2%80%99%C2%ABc%C2%BB%22d%22";
         QTest::newRow("brackets opened inside") << "http://x.com/[a]{b}" << "http://x.com/%5Ba%5D%7Bb%7D";
         QTest::newRow("a quote, then a stop") << "http://x.com/qd\"." << "http://x.com/qd";
-        // An address ends at a bidirectional control, and after its host at
-        // any other invisible character; within the host IDNA judges them.
+        // An address ends at its first invisible character (a bidirectional
+        // control, any other format character) and its first blank of any
+        // kind: the text after it shows as typed. One in the host, where
+        // the host shown runs on over it, is no link; IDNA judges joiners
+        // there by their script.
         QTest::newRow("right-to-left override") << "http://x.com/\u202egnp.exe" << "http://x.com/";
         QTest::newRow("marks and isolates")
             << "http://x.com/a\u200eb" << "http://x.com/a";
         QTest::newRow("an isolate") << "http://x.com/\u2066a\u2069" << "http://x.com/";
-        QTest::newRow("a bidi control in the host") << "http://exa\u202emple.com/" << "http://exa";
+        QTest::newRow("a bidi control in the host") << "http://exa\u202emple.com/" << "";
         QTest::newRow("a joiner in the path") << "http://x.com/a\u200db" << "http://x.com/a";
         QTest::newRow("a zero-width space in the path") << "http://x.com/a\u200bb" << "http://x.com/a";
-        QTest::newRow("a soft hyphen in the host") << "http://exam\u00adple.com/a" << "http://example.com/a";
+        QTest::newRow("a soft hyphen in the host") << "http://exam\u00adple.com/a" << "";
+        QTest::newRow("a soft hyphen in the path") << "http://x.com/so\u00adft" << "http://x.com/so";
+        QTest::newRow("interlinear annotation marks") << "http://x.com/a\ufff9b\ufffac\ufffb" << "http://x.com/a";
+        QTest::newRow("an annotation mark in the host") << "http://x\ufffb.com/" << "";
+        QTest::newRow("a line separator") << "http://x.com/a\u2028b" << "http://x.com/a";
+        QTest::newRow("a paragraph separator") << "http://x.com/a\u2029b" << "http://x.com/a";
+        QTest::newRow("a braille blank") << "http://x.com/a\u2800b" << "http://x.com/a";
+        QTest::newRow("a Hangul filler") << "http://x.com/a\u3164b" << "http://x.com/a";
+        QTest::newRow("a no-break space") << "http://x.com/a\u00a0b" << "http://x.com/a";
+        QTest::newRow("an ideographic space after the host") << "http://x.com\u3000and" << "http://x.com";
+        QTest::newRow("a blank in the host ends it") << "http://exa\u00a0mple.com/" << "http://exa";
+        QTest::newRow("a control character") << "http://x.com/a\u0007b" << "http://x.com/a";
         QTest::newRow("a joiner after a virama") << "http://\u0915\u094d\u200d\u0937.com/" << "http://xn--11b2ezcw70k.com/";
+        // Hyphens wherever a label has them, as browsers take them.
         QTest::newRow("hyphens of a label") << "http://r3---sn-abc.example.com/" << "http://r3---sn-abc.example.com/";
+        QTest::newRow("a leading hyphen") << "http://-lead.example/" << "http://-lead.example/";
+        QTest::newRow("hyphens at both ends") << "http://-x-.com" << "http://-x-.com";
+        QTest::newRow("a hyphen before a host in other letters") << "http://-\u00fc.example/" << "http://xn----eha.example/";
         QTest::newRow("sharp s as browsers write it") << "http://fa\u00df.de/" << "http://xn--fa-hia.de/";
         // Hosts IDNA refuses: a joiner where its script takes none, a
         // label against the bidirectional rule, a label no punycode makes.
         for (const char *none : {"http://exa\u200dmple.com/", "http://exa\u200cmple.com", "http://a\u05d0.com/",
                                  "http://xn--a-0hc.com/", "http://xn--abc\u00e9.com/"})
             QTest::newRow(none) << QString::fromUtf8(none) << QString();
+        // A host whose form under IDNA holds what no host may (a full-width
+        // or small "@", ":", "/", "#", "?", "%", backslash or bracket maps
+        // to the ASCII one) is no link: its text shows one host, a browser
+        // would read another, or user info.
+        for (const char *none : {"http://bank.example\uff20evil.example/", "http://bank.example\ufe6bevil.example/",
+                                 "http://bank.example\uff1a443\uff20evil.example/", "http://bank.example\ufe55443/",
+                                 "http://evil.example\uff0fbank.example/", "http://evil.example\uff03bank.example",
+                                 "http://evil.example\uff1fbank.example", "http://evil.example\uff05bank.example",
+                                 "http://evil.example\uff3cbank.example", "http://\uff3b::1\uff3d/",
+                                 "http://a\uff1cb\uff1e.example/", "http://a\u2100b.example/",
+                                 "http://bank.example%40evil.example/", "http://a%2eexample/", "http://a.example\\@b.example/",
+                                 "http://x.com\\a"})
+            QTest::newRow(qPrintable(QString::fromUtf8(none))) << QString::fromUtf8(none) << QString();
+        QTest::newRow("full-width letters and stop: the same host")
+            << "http://\uff45\uff58\uff41\uff4d\uff50\uff4c\uff45\uff0ecom/" << "http://example.com/";
+        // A number a browser reads as another IPv4 address than it shows,
+        // and an IPv6 address with a zone, are no link.
+        for (const char *none : {"http://1.2.3/", "http://0x7f.1/", "http://2130706433/", "http://010.0.0.1/",
+                                 "http://999.1.1.1/", "http://1.2.3.4.5/", "http://[fe80::1%25eth0]/z",
+                                 "http://[fe80::1%eth0]/", "http://[::1]x/"})
+            QTest::newRow(none) << QString(none) << QString();
+        QTest::newRow("four numbers") << "http://192.0.2.1:8080/x" << "http://192.0.2.1:8080/x";
+        QTest::newRow("a number in a name") << "http://a1.2b.example/" << "http://a1.2b.example/";
+        // The "<address>" form and marks that close nothing in the address,
+        // and Unicode's other punctuation at its end.
+        QTest::newRow("an angle bracket") << "http://x.com/angle>" << "http://x.com/angle";
+        QTest::newRow("angle brackets inside") << "http://x.com/a<b>" << "http://x.com/a%3Cb%3E";
+        QTest::newRow("a lone apostrophe") << "http://x.com/a'" << "http://x.com/a";
+        QTest::newRow("an asterisk and a tilde") << "http://x.com/a*~." << "http://x.com/a";
+        QTest::newRow("quotes and marks of its own") << "http://x.com/'q'*b*~c~" << "http://x.com/'q'*b*~c~";
+        QTest::newRow("low and reversed quotation marks") << "http://x.com/a\u201e\u201f" << "http://x.com/a";
+        QTest::newRow("a double prime") << "http://x.com/a\u2033" << "http://x.com/a";
+        QTest::newRow("Thai's abbreviation mark") << "http://x.com/a\u0e2f" << "http://x.com/a";
+        QTest::newRow("other punctuation") << "http://x.com/a\u00a7\u00b7\u00bf\u2020" << "http://x.com/a";
+        QTest::newRow("a URL's own marks at the end") << "http://x.com/a/b@c&d%e#" << "http://x.com/a/b@c&d%25e#";
         // An "@" after the host is the path's.
         QTest::newRow("@ in the path") << "http://x.com/a@b?c@d#e@f" << "http://x.com/a@b?c@d#e@f";
         for (const char *none : {"HTTP", "httpd", "http:x", "http:/x.com", "http://", "http://[::1", "http://[::1/x",
-                                 "http://x.com:99999/a", "http://x.com:0/", "http://x.com:abc", "http://-x-.com",
+                                 "http://x.com:99999/a", "http://x.com:0/", "http://x.com:abc", "http://x.com:/a",
+                                 "http://bankfile:///home/u/images/@evil.example/",
                                  "http://x..com", "ftp://x.com", "http://a b.com", "http://.", "http://)"})
             QTest::newRow(none) << QString(none) << QString();
         // User info names a host the link does not go to.
@@ -316,6 +397,9 @@ private slots:
         QFETCH(QString, address);
         QFETCH(QString, target);
         QCOMPARE(picturerules::linkTarget(address), target);
+        // A target given again comes back as it is.
+        if (!target.isEmpty())
+            QCOMPARE(picturerules::linkTarget(target), target);
     }
 
     // The picture rules the converter and the e-books share.

@@ -27,8 +27,9 @@ Prints one JSON object:
   character or a noncharacter;
 - badAddresses: href and src values a URL cannot hold as they stand;
 - deadLinks: links that lead nowhere: every href must be an absolute
-  http or https address with a host of letters, digits, "-" and "."
-  (punycode for other letters) or an IPv6 one, and a port of 1 to 65535
+  http or https address with a host of letters, digits, "-", "_" and "."
+  (punycode for other letters; not a number a browser reads as another
+  IPv4 address) or an IPv6 one without a zone, and a port of 1 to 65535
   if any, or "#" and an id the page holds; a heading's link (h1, h2) may
   also be "#table_of_contents" or "#";
 - userInfoLinks: links and picture sources whose address holds user info
@@ -36,11 +37,16 @@ Prints one JSON object:
   one it leads to, a source names a password;
 - untrimmedTargets: links to web addresses that end in the punctuation
   of the sentence around them (".", ",", ";", ":", "!", "?" and the like
-  of other scripts, "…", a closing quotation mark or bracket that closes
-  nothing opened in the address);
+  of other scripts, "…", Unicode's other punctuation, an opening
+  quotation mark, a closing quotation mark, bracket, ">" or mark of
+  emphasis that closes nothing opened in the address);
 - invisibleLinks: links to web addresses that hold an invisible format
-  character (a bidirectional control, a joiner...), percent-encoded or in
-  a punycode host;
+  character (a bidirectional control, a joiner, a soft hyphen...) or a
+  blank of another kind than ASCII's (a no-break space, a line separator,
+  the braille blank...), percent-encoded or in a punycode host;
+- hostsUnlike: links whose text shows an address whose host (and port)
+  is not the one the link leads to, the shown host read as a browser
+  reads it (UTS #46: a full-width "＠" is an "@");
 - linkTexts: the text of every link to a web address;
 - headingsWithoutId: headings (h1 to h6) that have no id;
 - sharedContentsTargets: targets that more than one entry of a contents
@@ -70,6 +76,7 @@ import urllib.parse
 import xml.etree.ElementTree as ET
 
 import html5lib
+import idna
 
 MARKS = {"b", "i", "code", "em", "strong", "span"}
 
@@ -124,8 +131,17 @@ def text_of(el, without_box=False):
     return "".join(parts)
 
 
+def ends_in_a_number(name):
+    """True for a host a browser reads as an IPv4 address."""
+    last = name[:-1].rsplit(".", 1)[-1] if name.endswith(".") else name.rsplit(".", 1)[-1]
+    return re.fullmatch(r"[0-9]+|0[xX][0-9A-Fa-f]*", last) is not None
+
+
 def web_address(href):
-    """An absolute http or https address with a sound host and port."""
+    """An absolute http or https address with a sound host and port: a
+    name of letters, digits, "-" and "_" (hyphens anywhere, as browsers
+    take them; punycode for other letters), four decimal numbers, or an
+    IPv6 address without a zone."""
     try:
         u = urllib.parse.urlsplit(href)
         port = u.port
@@ -137,28 +153,41 @@ def web_address(href):
     if host.startswith("["):
         return re.fullmatch(r"\[[0-9A-Fa-f:.]+\](:\d+)?", host) is not None
     name = u.hostname or ""
-    return re.fullmatch(r"[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?(\.[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?)*\.?",
-                        name) is not None
+    if ends_in_a_number(name):
+        return re.fullmatch(r"((25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])\.){3}"
+                            r"(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])\.?", name) is not None
+    return re.fullmatch(r"[A-Za-z0-9_-]+(\.[A-Za-z0-9_-]+)*\.?", name) is not None
 
 
-SENTENCE_ENDS = ".,;:!?\u2026\u2025\u3002\uff0c\u3001\uff01\uff1f\uff0e\uff1a\uff1b\u061f\u060c\u061b\u06d4\u0964\u0965"
-OPENERS = {")": "(", "]": "[", "}": "{", "\u201d": "\u201c\u201e", "\u2019": "\u2018\u201a", "\u00bb": "\u00ab",
+SENTENCE_ENDS = ".,;:!?\u2026\u2025\u3002\uff0c\u3001\uff01\uff1f\uff0e\uff1a\uff1b\u061f\u060c\u061b\u06d4\u0964\u0965" \
+    "\u0e2f\u0eaf"
+OPENERS = {")": "(", "]": "[", "}": "{", ">": "<", "\u201d": "\u201c\u201e", "\u2019": "\u2018\u201a", "\u00bb": "\u00ab",
            "\u203a": "\u2039", "\u300d": "\u300c", "\u300f": "\u300e", "\u3011": "\u3010", "\uff09": "\uff08"}
+# Marks that close what the same mark opened.
+SELF_CLOSING = "\"'*~`\uff02\uff07"
+# The marks of a URL's own syntax.
+URL_OWN = "/#%&@\\"
+# Opening quotation marks, which open nothing at an address's end.
+OPENING_QUOTES = "\u201c\u201e\u2018\u201a\u00ab\u2039\u300c\u300e\u301d\uff62\u201f\u201b"
 
 
 def ends_sentence(address):
     """True when the address (percent-decoded) ends in the punctuation of a
-    sentence or in a closing quotation mark or bracket that closes nothing
-    opened in it."""
+    sentence (of any script, Unicode's other punctuation among it), an
+    opening quotation mark, or in a closing quotation mark, bracket or
+    mark of emphasis ("*", "~") that closes nothing opened in it."""
     address = urllib.parse.unquote(address)
     last = address[-1:]
-    if not last:
+    if not last or last in URL_OWN:
         return False
-    if last in SENTENCE_ENDS:
+    if last in SENTENCE_ENDS or last in OPENING_QUOTES:
         return True
-    if last == '"':
-        return address[:-1].count('"') % 2 == 0
-    if last not in OPENERS and unicodedata.category(last) not in ("Pe", "Pf"):
+    if last in SELF_CLOSING:
+        return address[:-1].count(last) % 2 == 0
+    category = unicodedata.category(last)
+    if category in ("Po", "Pi"):
+        return True
+    if last not in OPENERS and category not in ("Pe", "Pf"):
         return False
     openers = OPENERS.get(last, "")
     depth = 0
@@ -170,9 +199,25 @@ def ends_sentence(address):
     return depth == 0
 
 
+# Characters that look blank: the braille blank, the Hangul fillers.
+BLANK_LOOKING = "\u2800\u115f\u1160\u3164\uffa0"
+
+
+def invisible_or_blank(c):
+    """An invisible character (a format character, a variation selector,
+    the combining grapheme joiner) or a blank beyond ASCII's (which the
+    converter ends an address at, but for a picture's, which runs over
+    them to its ".jpg")."""
+    if c in " \t\n\r\f":
+        return False
+    return (unicodedata.category(c) in ("Cf", "Cc", "Zs", "Zl", "Zp") or c in BLANK_LOOKING or c == "\u034f"
+            or "\ufe00" <= c <= "\ufe0f" or "\U000e0100" <= c <= "\U000e01ef")
+
+
 def invisible_in(href):
-    """True when the web address holds an invisible format character,
-    percent-encoded or in a punycode label of its host."""
+    """True when the web address holds an invisible format character or a
+    blank of another kind than ASCII's, percent-encoded or in a punycode
+    label of its host."""
     text = urllib.parse.unquote(href)
     try:
         host = urllib.parse.urlsplit(href).hostname or ""
@@ -184,7 +229,67 @@ def invisible_in(href):
                 text += label[4:].encode("ascii").decode("punycode")
             except (UnicodeError, ValueError):
                 pass
-    return any(unicodedata.category(c) == "Cf" for c in text)
+    return any(invisible_or_blank(c) for c in text)
+
+
+def host_and_port(authority):
+    """An authority split into its host and its port ("" when none)."""
+    if authority.startswith("["):
+        close = authority.find("]")
+        if close < 0:
+            return authority, ""
+        return authority[:close + 1], authority[close + 1:].removeprefix(":")
+    host, colon, port = authority.rpartition(":")
+    if colon and re.fullmatch(r"[0-9]*", port):
+        return host, port
+    return authority, ""
+
+
+def shown_host(text):
+    """The host and port a link's text shows, as a browser would read them
+    (mapped by UTS #46 as the URL standard maps hosts: a full-width "＠"
+    is an "@"), or None when the text shows no address. The authority
+    runs from the "//" to the first "/", "?", "#", backslash or blank of
+    any kind, without the punctuation of the sentence after it."""
+    at = text.find("://")
+    if at < 0:
+        return None
+    authority = ""
+    for c in text[at + 3:]:
+        if c in "/?#\\" or c.isspace() or c in BLANK_LOOKING or unicodedata.category(c) == "Cc":
+            break
+        authority += c
+    while authority and ends_sentence("http://" + authority):
+        authority = authority[:-1]
+    host, port = host_and_port(authority)
+    if host.startswith("["):
+        return host.lower(), port.lstrip("0") or port
+    try:
+        mapped = idna.uts46_remap(host, std3_rules=False, transitional=False)
+    except (idna.IDNAError, UnicodeError, ValueError):
+        mapped = "<no host: " + host + ">"
+    return unicodedata.normalize("NFC", mapped).removesuffix("."), port.lstrip("0") or port
+
+
+def target_host(href):
+    """The host (other letters read from punycode) and port a link leads
+    to."""
+    try:
+        netloc = urllib.parse.urlsplit(href).netloc
+    except ValueError:
+        return None
+    host, port = host_and_port(netloc.rsplit("@", 1)[-1])
+    if host.startswith("["):
+        return host.lower(), port.lstrip("0") or port
+    labels = []
+    for label in host.lower().removesuffix(".").split("."):
+        if label.startswith("xn--"):
+            try:
+                label = label[4:].encode("ascii").decode("punycode")
+            except (UnicodeError, ValueError):
+                pass
+        labels.append(label)
+    return unicodedata.normalize("NFC", ".".join(labels)), port.lstrip("0") or port
 
 
 def words_in(text):
@@ -261,6 +366,7 @@ def check(args):
     result["deadLinks"] = dead
 
     user_info = []
+    unlike_hosts = []
     untrimmed = []
     invisible = []
     link_texts = []
@@ -277,10 +383,15 @@ def check(args):
             untrimmed.append(href)
         if invisible_in(href):
             invisible.append(href)
+        host_shown = shown_host(text_of(el))
+        if host_shown is not None and host_shown != target_host(href):
+            unlike_hosts.append({"text": text_of(el), "href": href, "shows": list(host_shown),
+                                 "leadsTo": list(target_host(href) or ())})
         link_texts.append(text_of(el))
     result["userInfoLinks"] = user_info
     result["untrimmedTargets"] = untrimmed
     result["invisibleLinks"] = invisible
+    result["hostsUnlike"] = unlike_hosts
     result["linkTexts"] = link_texts
 
     result["headingsWithoutId"] = [text_of(el).strip() for el in root.iter()
