@@ -35,6 +35,7 @@
 #include "app/app.h"
 #include "app/bookfile.h"
 #include "app/endsignals.h"
+#include "kits/prompts.h"
 #include "kits/textfile.h"
 #include "benchhome.h"
 #include "benchmemory.h"
@@ -212,6 +213,219 @@ int termCase(const char *self, const QString &novel, int n)
     return copyMs >= 0 ? 0 : 1;
 }
 
+// ----- The window's own paths after an edit, each driven as the author
+// drives it (keys typed into the unlocked editor, the window's own timers,
+// commands, menu entries and buttons): how long each holds the window's
+// thread at the longest, from the command (or the last key) until what it
+// leads to has come.
+
+// Keys typed into the editor as the author types them (the editor's own
+// events): `text` at the caret.
+void typeKeys(Window1 &w, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w.TextArea1->shown(), &press);
+        QApplication::sendEvent(w.TextArea1->shown(), &release);
+    }
+}
+
+// The caret at nine tenths of the book, at a paragraph's end.
+void caretDeep(Window1 &w)
+{
+    QTextCursor deep(w.TextArea1->document());
+    deep.setPosition(int(w.TextArea1->document()->characterCount() * 0.9));
+    deep.movePosition(QTextCursor::EndOfBlock);
+    w.TextArea1->setTextCursor(deep);
+}
+
+struct Hold {
+    double step = 0;     // the command's own handler
+    double longest = 0;  // the longest stall from the command until what it leads to has come
+};
+
+// Runs `command` from the event loop, then waits for `done` with the
+// window's thread watched.
+Hold held(const std::function<void()> &command, const std::function<bool()> &done, const char *what)
+{
+    StallWatch stalls;
+    Hold h;
+    bool ran = false;
+    stalls.start();
+    QTimer::singleShot(0, [&] {
+        QElapsedTimer s;
+        s.start();
+        command();
+        h.step = s.nsecsElapsed() / 1e6;
+        ran = true;
+    });
+    if (!benchwindow::waitFor([&] { return ran && done(); }, 900000, 1))
+        std::fprintf(stderr, "  %s did not happen within 900 s\n", what);
+    stalls.stop();
+    h.longest = std::max(h.step, stalls.longest());
+    return h;
+}
+
+int pathsCase(Window1 &w, const QString &kind, int n)
+{
+    Prompts::setScripted(true);
+    w.doedittoggle();
+    caretDeep(w);
+    w.timerconvert->setMode(0);
+
+    // A pause in typing: the window's own conversion timer fires three
+    // seconds after the last key; watched from the last key until the
+    // conversion and the render have come.
+    typeKeys(w, QStringLiteral(" typed"));
+    const QString typed = w.editorText();
+    const Hold pause = held([] {}, [&] { return benchwindow::rendered(w, typed); }, "the pause's conversion");
+
+    // One chapter straight after an edit (Organization > Show One-Chapter),
+    // with a key typed before the chapter shows: it goes into the chapter.
+    w.chaptermenu->setMenuValue(std::min(3, w.chaptermenu->rowCount() - 2));
+    typeKeys(w, QStringLiteral("q"));
+    const Hold one = held(
+        [&] {
+            w._StuffShowOneChapter_Action();
+            typeKeys(w, QStringLiteral("Z"));
+        },
+        [&] { return w.oneChapterShown() && w.TextArea1->showsChapter(); }, "one chapter");
+    const bool keyInChapter = w.TextArea1->text().contains(u'Z');
+    // Back (the join and its save), then the conversion of the book saved.
+    w._StuffShowAllChapters_Action();
+    benchwindow::waitFor([&] { return !w.bookFile().busy() && benchwindow::rendered(w, w.editorText()); }, 900000);
+    caretDeep(w);
+
+    // Between two of the author's actions the window's thread is free for
+    // a moment, as between two keys (its work meanwhile is not timed).
+    const auto between = [] { BenchHome::settle(300); };
+
+    // Find after an edit (the find field's Return, the find button): the
+    // next match marked and its count in the title.
+    const QString word = QStringLiteral("Elizabeth");
+    w.findbox->setText(word);
+    w.replacebox->setText(QStringLiteral("Elisabeth"));
+    typeKeys(w, QStringLiteral("w"));
+    between();
+    w.setWindowTitle(QString());
+    const Hold find = held([&] { w.findbutton_Action(w.findbutton); },
+                           [&] { return w.windowTitle().contains(QStringLiteral("occurrences found total")); }, "the find");
+    // Replace and Find Again (its menu entry): the match replaced, and a
+    // second later the next one found by the window's own timer.
+    between();
+    w.setWindowTitle(QString());
+    const Hold replace = held([&] { w._StuffReplaceandFindAgain_Action(); },
+                              [&] {
+                                  return w.timerdofind->mode() == 0
+                                         && w.windowTitle().contains(QStringLiteral("occurrences found total"));
+                              },
+                              "the replace and the find after it");
+    // Go Find Again after another edit.
+    between();
+    typeKeys(w, QStringLiteral("x"));
+    between();
+    w.setWindowTitle(QString());
+    const Hold again = held([&] { w._stuffgoofball_Action(); },
+                            [&] { return w.windowTitle().contains(QStringLiteral("occurrences found total")); },
+                            "the find again");
+
+    // The close question with an edit: how long until it shows (the
+    // author answers Cancel and the window stays).
+    const auto question = [&](const char *what) {
+        QElapsedTimer since;
+        double askedMs = -1;
+        Prompts::clear();
+        Prompts::setOnShow([&](const QString &) { askedMs = since.nsecsElapsed() / 1e6; });
+        Prompts::scriptAnswer(2);  // Cancel
+        between();
+        typeKeys(w, QStringLiteral("c"));
+        between();
+        const Hold h = held([&] {
+            since.start();
+            w.close();
+        }, [&] { return askedMs >= 0; }, what);
+        Prompts::setOnShow({});
+        w.show();
+        return std::pair{askedMs, h};
+    };
+    const auto [askedMs, closeHold] = question("the close question");
+    // The same with Output under way (its typesetting started).
+    w.dopdf();
+    benchwindow::waitFor([&] { return w.windowTitle().contains(QStringLiteral("page")); }, 900000, 1);
+    const auto [askedOutputMs, closeOutputHold] = question("the close question during Output");
+    const bool outputWent = w.outputRunning();
+    w.stopOutput();
+
+    std::printf("%-16s %6d | the window held, at the longest, by: a pause in typing %4.0f ms | one chapter after an "
+                "edit %4.0f ms (the command %.0f ms; a key typed before it showed %s) | Find %4.0f ms | Replace and "
+                "Find Again %4.0f ms | Go Find Again %4.0f ms | the close question after %.0f ms (held %.0f ms), "
+                "during Output after %.0f ms (held %.0f ms%s)\n",
+                qPrintable(kind), n, pause.longest, one.longest, one.step, keyInChapter ? "in it" : "LOST",
+                find.longest, replace.longest, again.longest, askedMs, closeHold.longest, askedOutputMs,
+                closeOutputHold.longest, outputWent ? "" : ", Output had ended");
+    std::fflush(stdout);
+    return keyInChapter ? 0 : 1;
+}
+
+// The quit with "do not save" while a conversion runs, in a run of its
+// own: the close and the window's going timed here, the process's end by
+// the parent.
+int quitRunCase(std::unique_ptr<Window1> window, const QString &kind, int n)
+{
+    Window1 &w = *window;
+    Prompts::setScripted(true);
+    w.doedittoggle();
+    caretDeep(w);
+    typeKeys(w, QStringLiteral(" typed"));
+    // The pause's tick: the conversion of the edit is under way.
+    w.timerconvert_Action(w.timerconvert);
+    Prompts::scriptAnswer(1);  // do not save
+    QElapsedTimer t;
+    t.start();
+    std::printf("closing\n");
+    std::fflush(stdout);
+    w.close();
+    const double closeMs = t.nsecsElapsed() / 1e6;
+    // The quit timer's end: the window goes (its editors' texts with it).
+    window.reset();
+    const double goneMs = t.nsecsElapsed() / 1e6;
+    std::printf("%-16s %6d | quit, \"do not save\", a conversion under way: the close %.0f ms, the window gone %.0f "
+                "ms later (its editors' teardown)\n",
+                qPrintable(kind), n, closeMs, goneMs - closeMs);
+    std::fflush(stdout);
+    return 0;
+}
+
+// The quit's run in a process of its own: how long after the answer the
+// process has ended.
+int quitCase(const char *self, const QString &novel, const QString &kind, int n)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.setReadChannel(QProcess::StandardOutput);
+    p.start(QString::fromLocal8Bit(self), {novel, QStringLiteral("quitrun-") + kind.section(u'-', -1), QString::number(n)});
+    QElapsedTimer t;
+    bool closing = false;
+    while (!closing && p.waitForReadyRead(900000)) {
+        while (p.canReadLine()) {
+            const QString line = QString::fromUtf8(p.readLine());
+            if (line.startsWith(QStringLiteral("closing"))) {
+                t.start();
+                closing = true;
+            }
+        }
+    }
+    if (!closing)
+        return 1;
+    p.waitForFinished(900000);
+    std::fputs(p.readAllStandardOutput().constData(), stdout);
+    std::printf("%-16s %6d | the process ended %lld ms after the answer\n", qPrintable(kind), n,
+                static_cast<long long>(t.elapsed()));
+    std::fflush(stdout);
+    return p.exitCode();
+}
+
 int runCase(int argc, char **argv, const QString &novel, const QString &kind, int n)
 {
     BenchHome home;
@@ -220,10 +434,11 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     // here after: the peak is the program's own.
     double megabytes = 0;
     {
-        const QString book = kind == u"mb"          ? bookOfSize(novel, n)
-                             : kind == u"line"      ? bookWithALongParagraph(novel, n, false)
-                             : kind == u"paragraph" ? bookWithALongParagraph(novel, n, true)
-                                                    : bookOfChapters(novel, n);  // chapters, output
+        const QString shape = kind.section(u'-', -1);  // paths-mb, quit-chapters: the book's kind
+        const QString book = shape == u"mb"          ? bookOfSize(novel, n)
+                             : shape == u"line"      ? bookWithALongParagraph(novel, n, false)
+                             : shape == u"paragraph" ? bookWithALongParagraph(novel, n, true)
+                                                     : bookOfChapters(novel, n);  // chapters, output
         if (book.isEmpty()) {
             std::fprintf(stderr, "cannot read %s\n", qPrintable(novel));
             return 1;
@@ -245,7 +460,8 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     QElapsedTimer t;
     t.start();
     StallWatch layoutStalls;
-    Window1 w;
+    auto window = std::make_unique<Window1>();
+    Window1 &w = *window;
     w.open();
     std::fprintf(stderr, "  page %lld bytes\n", (long long)w.session().preview().page().size());
     w.show();
@@ -288,6 +504,10 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     layoutStalls.stop();
     if (kind == u"output")
         return outputCase(w, n, startMs);
+    if (kind.startsWith(u"paths-"))
+        return pathsCase(w, kind, n);
+    if (kind.startsWith(u"quitrun-"))
+        return quitRunCase(std::move(window), kind, n);
     // Scrolling through the book: to the end, the middle and the start;
     // at each, whether the editor draws the text (the end: its last line
     // of text in the view, inked).
@@ -559,7 +779,9 @@ int main(int argc, char **argv)
 {
     auto isKind = [](const char *a) {
         return std::strcmp(a, "mb") == 0 || std::strcmp(a, "chapters") == 0 || std::strcmp(a, "line") == 0
-               || std::strcmp(a, "paragraph") == 0 || std::strcmp(a, "output") == 0 || std::strcmp(a, "term") == 0;
+               || std::strcmp(a, "paragraph") == 0 || std::strcmp(a, "output") == 0 || std::strcmp(a, "term") == 0
+               || std::strncmp(a, "paths-", 6) == 0 || std::strncmp(a, "quit-", 5) == 0
+               || std::strncmp(a, "quitrun-", 8) == 0;
     };
     const QString novel = argc > 1 && argv[1][0] && !isKind(argv[1]) ? QString::fromLocal8Bit(argv[1])
                                                                      : corpusbook::defaultNovelPath();
@@ -567,6 +789,10 @@ int main(int argc, char **argv)
     if (argc > at + 1 && std::strcmp(argv[at], "term") == 0) {
         QCoreApplication app(argc, argv);
         return termCase(argv[0], novel, std::atoi(argv[at + 1]));
+    }
+    if (argc > at + 1 && std::strncmp(argv[at], "quit-", 5) == 0) {
+        QCoreApplication app(argc, argv);
+        return quitCase(argv[0], novel, QString::fromLatin1(argv[at]), std::atoi(argv[at + 1]));
     }
     if (argc > at + 1)
         return runCase(argc, argv, novel, QString::fromLatin1(argv[at]), std::atoi(argv[at + 1]));
@@ -578,7 +804,8 @@ int main(int argc, char **argv)
         int n;
     } cases[] = {{"mb", 5},         {"mb", 10},         {"mb", 20},   {"chapters", 25000},
                  {"chapters", 50000}, {"chapters", 100000}, {"line", 1}, {"paragraph", 6},
-                 {"output", 10000},  {"term", 10000}};
+                 {"output", 10000},  {"term", 10000}, {"paths-mb", 20}, {"paths-chapters", 100000},
+                 {"quit-mb", 20},    {"quit-chapters", 100000}};
     int failures = 0;
     for (const auto &c : cases) {
         QProcess p;

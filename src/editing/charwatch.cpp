@@ -85,11 +85,15 @@ QString CharWatch::range(int position, int length) const
 
 QString CharWatch::text()
 {
-    if (m_copy.isValid()) {
-        // Edits wait for a copy: the text of now is the copy with them.
-        if (m_waiting.empty())
-            return m_text;
+    // Edits that wait for a copy: the text of now is the copy with them.
+    if (m_copy.isValid() && !m_waiting.empty())
         takeCopy();
+    // Handed out, a huge text is shared: a spare copy is made beside the
+    // window at once, so that the next edit finds it there (the edits
+    // that come before it is made wait for it).
+    if (!m_copy.isValid() && m_text.size() >= kCopyBeside) {
+        m_copy = QtConcurrent::run(copyOf, m_text);
+        m_length = m_text.size();
     }
     return m_text;
 }
@@ -134,8 +138,8 @@ void CharWatch::onContentsChange(int position, int removed, int added)
         changed = changed || QStringView(m_text).mid(at, gone) != now;
         if (changed) {
             if (!m_text.isDetached() && m_text.size() >= kCopyBeside) {
-                // Held elsewhere (handed out whole): copied beside the
-                // window, the edit waits for it.
+                // Held elsewhere (handed out whole) and no spare copy made:
+                // copied beside the window, the edit waits for it.
                 m_copy = QtConcurrent::run(copyOf, m_text);
                 m_waiting.push_back({at, gone, now});
                 m_length = before - gone + now.size();

@@ -8,10 +8,10 @@
 //
 // What it keeps is the document's text as a reader takes it: handed out
 // whole, shared, and never read from the document again (a huge book is
-// read once, then kept up by its edits). A text handed out that is still
-// held elsewhere when the next edit comes is copied beside the window;
-// the edits made meanwhile wait and go in once the copy is there, so no
-// keystroke copies a huge book.
+// read once, then kept up by its edits). A huge text handed out gets a
+// spare copy made beside the window at once, which the next edit takes;
+// edits that come before the copy is there wait and go in once it is, so
+// no keystroke copies a huge book.
 //
 //     auto *watch = new CharWatch(edit->document(), CharWatch::Reading::AsText);
 //     connect(watch, &CharWatch::charactersChanged, ...);

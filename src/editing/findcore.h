@@ -30,6 +30,15 @@ struct Find {
 // from the top.
 Find find(const QString &text, const QString &f, int selectionEnd);
 
+// The same without the count of every match: where the next match is, and
+// the word to speak; the title only when there is no match (count 0). A
+// huge text's count is made apart, and the title then (title()). The
+// search goes from where the caret stands; only a text without a match
+// after it is searched from the top.
+Find next(QStringView text, const QString &f, int selectionEnd);
+// The status line of a found or wrapped find, once the count is known.
+QString title(const Find &r, const QString &f, int count);
+
 // Whether the length(f) characters that end at caret are f: what a replace
 // replaces (an empty f always matches, at the caret).
 bool endsAt(const QString &text, const QString &f, int caret);

@@ -6,9 +6,12 @@
 #include "editing/textmarks.h"
 #include "editing/titleprotocol_editor.h"
 #include "kits/notifier.h"
+#include "kits/textops.h"
 #include "window/window1.h"
 
+#include <QFutureWatcher>
 #include <QTextCursor>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 const QColor kFound(255, 69, 0);
@@ -18,8 +21,16 @@ const QColor kReplaced(255, 0, 255);
 void Window1::dofind()
 {
     QTextCursor caret = TextArea1->textCursor();
-    const findcore::Find r = findcore::find(editorText(), findbox->text(), caret.selectionEnd());
-    setWindowTitle(r.title);
+    // The search goes from where the editor stands; the count of every
+    // match for the title is made beside the window, and shown when it
+    // comes (unless another find came first).
+    const QString text = editorText();
+    const QString f = findbox->text();
+    const findcore::Find r = findcore::next(text, f, caret.selectionEnd());
+    if (r.outcome == findcore::Find::Missing)
+        setWindowTitle(r.title);
+    else
+        countForTitle(text, f, r);
     if (!r.spoken.isEmpty())
         speak(r.spoken);
     switch (r.outcome) {
@@ -43,6 +54,18 @@ void Window1::dofind()
     caret.setPosition(r.caret);
     TextArea1->setTextCursor(caret);
     editorlines::showLinesAbove(TextArea1->shown(), r.position, 4);
+}
+
+void Window1::countForTitle(const QString &text, const QString &f, const findcore::Find &r)
+{
+    const quint64 find = ++m_finds;
+    auto *counting = new QFutureWatcher<int>(this);
+    connect(counting, &QFutureWatcherBase::finished, this, [this, counting, find, f, r] {
+        counting->deleteLater();
+        if (find == m_finds)
+            setWindowTitle(findcore::title(r, f, counting->result()));
+    });
+    counting->setFuture(QtConcurrent::run([text, f] { return textops::count(text, f); }));
 }
 
 void Window1::doreplace()

@@ -11,6 +11,7 @@
 
 #include "app/booksession.h"
 #include "chapters/chaptermodel.h"
+#include "editing/findcore.h"
 #include "convert/convertedbook.h"
 #include "export/outputrun.h"
 #include "export/upload.h"
@@ -634,6 +635,11 @@ public:
     // one found a second later; the find and replace controls shown.
     void dofind();
     void doreplace();
+    // The count of f's matches in text, made beside the window, and the
+    // title of the find r that it completes (unless another find came
+    // first).
+    void countForTitle(const QString &text, const QString &f, const findcore::Find &r);
+    quint64 m_finds = 0;
     void dofriendly();
     void dogoofball();
     // The previews (and the PDF view while it shows) go to the paragraph

@@ -13,6 +13,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 
 namespace {
@@ -272,7 +274,6 @@ private slots:
         QVERIFY(c.session->enterOneChapter(kBook, [](const QList<int> &, int) { return 2; }, {}));
         c.session->cancelEntering();
         QVERIFY(!c.session->entering());
-        QTest::qWait(0);
         QCOMPARE(c.session->gallorone(), QString("all"));
 
         Book d(kBook);
@@ -282,6 +283,54 @@ private slots:
         d.editor = QString(kBook).replace("It began.", "It began at once.");
         QVERIFY(testenv::waitFor([&] { return shown; }, testenv::kStateBound, "the chapter shown"));
         QVERIFY2(d.session->gchapters()[2].contains("It began at once."), qPrintable(d.session->gchapters()[2]));
+    }
+
+    // The window goes while a conversion is under way: nothing of it is
+    // delivered (no index, page or tick's end reaches a window that goes),
+    // and a save's Desktop copy, asked for before or after the save was
+    // told, still holds the page of the text saved.
+    void closingDropsTheConversions_data()
+    {
+        QTest::addColumn<bool>("toldFirst");
+        QTest::newRow("closed while the save writes") << false;
+        QTest::newRow("closed once the save was told") << true;
+    }
+    void closingDropsTheConversions()
+    {
+        QFETCH(bool, toldFirst);
+        // The pause's conversion is held on its worker until the window has
+        // gone (the hook goes after the session, which waits for it).
+        QSemaphore gate;
+        std::atomic<bool> hold{false};
+        BookPreview::setMadeHook([&](const QString &) {
+            if (hold.exchange(false))
+                gate.acquire();
+        });
+        const auto unhook = qScopeGuard([&] {
+            gate.release();
+            BookPreview::setMadeHook({});
+        });
+        Book b(kBook);
+        b.started();
+        QSignalSpy delivered(b.session.get(), &BookSession::delivered);
+        QSignalSpy indexed(b.session.get(), &BookSession::indexed);
+        hold = true;
+        b.editor = kBook + "Typed before closing.\n";
+        b.session->tick();
+        QVERIFY(b.session->preview().converting());
+        b.session->save();
+        if (toldFirst)
+            QVERIFY(b.waitForStep("saved"));
+        b.session->close();
+        gate.release();
+        QVERIFY(b.steps.contains("saved"));
+        QVERIFY(b.bookFile().contains("Typed before closing."));
+        QVERIFY(testenv::waitFor([&] { return !b.session->file().busy(); }, testenv::kProgramBound, "the Desktop copy"));
+        QVERIFY(testenv::readFile(b.desktop + "/howto.html").contains("Typed before closing."));
+        QCOMPARE(delivered.size(), 0);
+        QCOMPARE(indexed.size(), 0);
+        QVERIFY(!b.steps.contains("(tick)"));
+        QVERIFY(!b.session->preview().converting());
     }
 
     // An Output takes the book of the text at the command: with one

@@ -143,6 +143,41 @@ private slots:
         QCOMPARE(w->gloading, 0);
     }
 
+    // One chapter straight after an edit: the chapters are cut beside the
+    // window (no conversion has cut the edited text), the chapter shown
+    // holds the edit, and keys typed before it shows go into it, never into
+    // the whole book; a way in given up meanwhile leaves the whole book
+    // with those keys.
+    void keysTypedWhileTheChapterIsCut()
+    {
+        g_folder = bookfixture::prepare(kBook);
+        auto w = bookfixture::openForTyping();
+        QVERIFY(w);
+        w->chaptermenu->setMenuValue(2);
+        typeAfter(*w, "First", " EDIT");
+        QVERIFY(w->_StuffShowOneChapter_Action());
+        QVERIFY(w->session().entering());
+        QTest::keyClicks(w->TextArea1->shown(), "Typed ");
+        QVERIFY(bookfixture::switched(*w));
+        QCOMPARE(w->gallorone, QString("one"));
+        QCOMPARE(w->TextArea1->text(), "Typed Chapter One\n\nFirst EDIT text.");
+        QCOMPARE(w->gchapters[2], w->TextArea1->text());
+        QVERIFY(w->_StuffShowAllChapters_Action());
+        QCOMPARE(w->editorText().count("Typed"), 1);
+        QCOMPARE(bookfixture::readWhenSaved(*w, bookFile()), edited("Jane Doe" + six, "Typed ").replace("First", "First EDIT"));
+
+        // Given up while the chapters are cut: the keys stay in the book.
+        typeAfter(*w, "Second", " MORE");
+        QVERIFY(w->_StuffShowOneChapter_Action());
+        QVERIFY(w->session().entering());
+        QTest::keyClicks(w->TextArea1->shown(), "Kept");
+        QVERIFY(w->_StuffShowAllChapters_Action());
+        QVERIFY(!w->session().entering());
+        QCOMPARE(w->gallorone, QString("all"));
+        QVERIFY(w->editorText().contains("Kept"));
+        QVERIFY(w->editorText().contains("Second MORE text."));
+    }
+
     // The mode row while a chapter is shown returns to the whole book and
     // stays there; in whole-book mode it shows element 0, empty.
     void modeRowTwice()

@@ -82,7 +82,8 @@ private slots:
         QVERIFY(w->findbutton->isEnabled());
         setCaret(*w, 0);
         QTest::keyClick(w->findbox, Qt::Key_Return);
-        QCOMPARE(w->windowTitle(), QString("3 occurrences found total."));
+        // The count comes from beside the window.
+        QTRY_COMPARE_WITH_TIMEOUT(w->windowTitle(), QString("3 occurrences found total."), testenv::kStateBound);
         QCOMPARE(w->TextArea1->textCursor().position(), first + 3);
         QVERIFY(!w->TextArea1->textCursor().hasSelection());
         for (int i = first; i < first + 3; ++i) {
@@ -189,7 +190,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(w->timerdofind->mode(), 0, testenv::kProgramBound);
         QCOMPARE(w->TextArea1->textCursor().position(), second + 3);
         QCOMPARE(shownAt(*w, second).foreground().color(), kFound);
-        QCOMPARE(w->windowTitle(), QString("2 occurrences found total."));
+        QTRY_COMPARE_WITH_TIMEOUT(w->windowTitle(), QString("2 occurrences found total."), testenv::kStateBound);
         QCOMPARE(d->availableUndoSteps(), replaced);
 
         // Ctrl+Z: the replaced word is back; again: the typing is gone.

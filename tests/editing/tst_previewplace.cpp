@@ -85,6 +85,33 @@ private slots:
         QCOMPARE(webtest::evaluate(w->HTMLViewer2, "window.scrollY > 0").toBool(), true);
     }
 
+    // One chapter shown keeps the previews where they were: at chapter 3,
+    // after the three steps that took them there, also once the pause in
+    // typing that the way in arms has come and gone quiet (it scrolls
+    // nothing).
+    void oneChapterKeepsThePreviewsPlace()
+    {
+        auto w = previewfixture::openLoaded(previewfixture::longBook());
+        QVERIFY(w);
+        const auto scrolled = [&] { return webtest::evaluate(w->HTMLViewer2, "window.scrollY").toDouble(); };
+        for (int i = 0; i < 3; ++i)
+            w->donoodle();
+        QCOMPARE(w->chaptermenu->caption(), QString("Chapter 3"));
+        QVERIFY(QTest::qWaitFor([&] { return qAbs(elementTop(w->HTMLViewer2, "chapter_3")) < 2; }, testenv::kProgramBound));
+        const double y = scrolled();
+        QVERIFY(y > 100);
+
+        QSignalSpy ticks(w->timerconvert, &ModeTimer::action);
+        QVERIFY(w->_StuffShowOneChapter_Action());
+        QVERIFY(bookfixture::switched(*w));
+        QVERIFY2(w->TextArea1->text().contains("Chapter 3"), qPrintable(w->TextArea1->text().left(40)));
+        QVERIFY(ticks.wait(testenv::kProgramBound));
+        QCOMPARE(w->timerconvert->mode(), 0);
+        QCOMPARE(w->timermindmeld->mode(), 0);
+        QCOMPARE(scrolled(), y);
+        QVERIFY(qAbs(elementTop(w->HTMLViewer2, "chapter_3")) < 2);
+    }
+
     // The reader's own scroll survives a reload; the tints colour the
     // paragraphs, their captions mark the tint chosen last, and the page
     // keeps the book's text.
