@@ -22,6 +22,20 @@
 //     bench_hugebook [novel.txt] paragraph <N>   a book whose one paragraph is N MB long
 //     bench_hugebook [novel.txt] output <N>      Output on a book of N short chapters, beside the window
 //     bench_hugebook [novel.txt] term <N>        SIGTERM while Output typesets N chapters: the recovery copy
+//     bench_hugebook [novel.txt] paths-mb <N>    the window's own paths after an edit, on a book of N MB
+//     bench_hugebook [novel.txt] paths-chapters <N>   the same on a book of N short chapters
+//     bench_hugebook [novel.txt] quit-mb <N>     quit, "do not save", while a conversion runs (quit-chapters too)
+//
+// The paths are driven as the author drives them (keys into the unlocked
+// editor, the window's own timers, its commands and buttons) and each
+// gives the longest the window's thread was held from the command (or the
+// last key) until what it leads to has come: a pause in typing (the
+// conversion timer fires by itself), one chapter straight after an edit
+// (a key typed before the chapter shows must be in it), Find, Replace and
+// Find Again (the find a second later by its timer), Go Find Again, and
+// the close question after an edit, also while Output runs. The quit
+// runs in a process of its own: the close and the window's going are
+// timed there, the end of the process from the answer here.
 //
 // The cases: books of 5, 10 and 20 MB (the times grow in step with the
 // size when the work is linear), books of 25,000, 50,000 and 100,000
