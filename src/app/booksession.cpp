@@ -426,7 +426,7 @@ void BookSession::writeDesktopCopyOf(const QString &text)
     const qxm::ConvertInput in = conversionInput(text);
     const QString pageTemplate = m_host.pageTemplate ? m_host.pageTemplate() : QString();
     const auto makeBeside = [in, pageTemplate] { return BookPreview::makeNow(in, pageTemplate)->page; };
-    if (m_closing || !m_preview && !m_previewParts) {
+    if (m_closing || (!m_preview && !m_previewParts)) {
         if (m_preview && m_preview->book()->text == text && !m_preview->page().isEmpty())
             writeDesktopCopy([page = m_preview->page()] { return page; });
         else

@@ -69,7 +69,7 @@ bool Window1::Event_Close()
             dosave([&written](bool saved) { written = saved; });
             m_session->finishSaves();
             keepOpen = !written;
-            m_session->setClosing(keepOpen ? false : true);
+            m_session->setClosing(!keepOpen);
         } else if (answer == DontSave) {
             speak(QStringLiteral("don't save"));
         } else {

@@ -94,7 +94,7 @@ void Window1::releaseKeys()
         QCoreApplication::sendEvent(TextArea1->shown(), e.get());
 }
 
-void Window1::dooneorall(const QString &mode)
+void Window1::dooneorall(const QString &mode, std::function<void()> then)
 {
     // The two mode commands and the toggle item follow the mode.
     const bool oneBefore = oneChapterShown();
@@ -110,19 +110,28 @@ void Window1::dooneorall(const QString &mode)
         // (beside the window when no conversion has) and chooses the
         // chapter to show once they are cut; keys typed meanwhile go into
         // that chapter.
+        if (then)
+            m_whenChapterShown.push_back(std::move(then));
         const bool started = m_session->enterOneChapter(
             editorText(), [this](const QList<int> &sections, int last) { return chapterToShow(*this, sections, last); },
             [this](int shown, const QString &whole) { showOneChapter(shown, whole); });
         if (started && m_session->entering())
             holdKeys();
+        else if (!m_session->entering())
+            runWhenChapterShown();
         return;
     }
     if (mode != u"all")
         return;
+    const auto done = qScopeGuard([&then] {
+        if (then)
+            then();
+    });
     if (m_session->entering()) {
         // A way in under way is given up: the whole book stays, with the
         // keys typed meanwhile.
         m_session->cancelEntering();
+        m_whenChapterShown.clear();
         releaseKeys();
         return;
     }
@@ -177,6 +186,13 @@ void Window1::showOneChapter(int shown, const QString &whole)
             item->setText(jumperText(true));
     }
     releaseKeys();
+    runWhenChapterShown();
+}
+
+void Window1::runWhenChapterShown()
+{
+    for (const std::function<void()> &then : std::exchange(m_whenChapterShown, {}))
+        then();
 }
 
 void Window1::putBackWholeBook(const QString &text)

@@ -305,10 +305,14 @@ void Window1::dotabschaptersorter()
     }
     lbsort->setGeometry(r.left(), r.top() + 30, r.width(), r.height() - 30);
 
-    // In whole-book mode the chapters are made from the editor; in
-    // one-chapter mode they stay as they are, with the edits made there.
-    dooneorall(QStringLiteral("one"));
+    // In whole-book mode the chapters are made from the editor (the list
+    // is filled once they are cut); in one-chapter mode they stay as they
+    // are, with the edits made there.
+    dooneorall(QStringLiteral("one"), [this] { fillSorterList(); });
+}
 
+void Window1::fillSorterList()
+{
     gsortboxshutup = 1;
     lbsorttext->setText(QString());
     lbsort->deleteAllRows();

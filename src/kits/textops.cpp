@@ -188,12 +188,8 @@ QStringView trimmed(QStringView s)
 
 QString trim(const QString &s)
 {
-    qsizetype b = 0, e = s.size();
-    while (b < e && isTrimmed(s[b]))
-        ++b;
-    while (e > b && isTrimmed(s[e - 1]))
-        --e;
-    return (b == 0 && e == s.size()) ? s : s.mid(b, e - b);
+    const QStringView t = trimmed(s);
+    return t.size() == s.size() ? s : t.toString();
 }
 
 namespace {

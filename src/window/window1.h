@@ -424,8 +424,15 @@ public:
     void showIndex(const chapters::BookIndex &index, const QString &text);
     // The text whose index is shown (shares its characters with glasts).
     QString m_indexShownFor;
-    // Switches between the whole book ("all") and one chapter ("one").
-    void dooneorall(const QString &mode);
+    // Switches between the whole book ("all") and one chapter ("one");
+    // `then` runs once the mode is the one asked for (a way into one
+    // chapter may end after the call: its chapters are cut beside the
+    // window). Given up meanwhile, `then` never runs.
+    void dooneorall(const QString &mode, std::function<void()> then = {});
+    // The sorter's list, from the chapters as they stand.
+    void fillSorterList();
+    std::vector<std::function<void()>> m_whenChapterShown;
+    void runWhenChapterShown();
     // Leaving one-chapter mode: the editor and the chapter menu go to the
     // row `chosen` while it lies in chapter `shown` of the book these
     // chapters make, else to that chapter's first row.

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
+#include <QTextCursor>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 
@@ -128,6 +129,19 @@ private slots:
         QVERIFY(menusEnabled(true));
         QVERIFY(!w->textCommandsLocked());
         QCOMPARE(w->gallorone, QString("one"));
+    }
+
+    // Opened right after an edit (the chapters are cut beside the window):
+    // the list is filled once they are, with the edit in its chapter.
+    void openingAfterAnEdit()
+    {
+        auto w = openBook();
+        QTextCursor c(w->TextArea1->document());
+        c.setPosition(w->TextArea1->text().indexOf("a text") + 6);
+        c.insertText(" EDITED");
+        QVERIFY(w->_Tabschaptersorter_Action());
+        QVERIFY(bookfixture::switched(*w));
+        QCOMPARE(column(w->lbsort, 1), QStringList({" C\n\nc text", " A\n\na text EDITED", " B\n\nb text"}));
     }
 
     // Chapter 3 dragged to the top and saved: the book is the described
