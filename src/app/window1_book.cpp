@@ -61,7 +61,7 @@ void Window1::loadBook()
         QStringList places{gvaf.nativePath()};
         if (const FolderItem desktop = Places::desktop(); desktop.exists())
             places << desktop.nativePath() << outputrun::productFolders(desktop.nativePath(), gmyfilename);
-        if (const QString told = BookFile::removeLeftovers(places).told; !told.isEmpty())
+        if (const QString told = BookFile::removeLeftovers(places, bookNames()).told; !told.isEmpty())
             Prompts::message(told);
     }
     const BookFile::Loaded loaded = bookFile().load(gfilepath.nativePath());

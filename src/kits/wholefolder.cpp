@@ -347,10 +347,10 @@ Result renew(const QString &target, int permissions, const std::function<QString
     return {true, {}};
 }
 
-Leftovers removeLeftovers(const QString &folder)
+Leftovers removeLeftovers(const QString &folder, const std::function<bool(const QString &target)> &spared)
 {
     Leftovers out;
-    out.removed = textfile::removeLeftovers(folder);
+    out.removed = textfile::removeLeftovers(folder, spared);
     const QDir dir(folder);
     // The whole hidden folders of processes no longer running, each with
     // the name of the folder it was made for; an earlier folder set aside

@@ -78,8 +78,9 @@ struct Leftovers {
 // not take its place) is put back where no folder of its name stands, the
 // earlier folder first; it is removed only where the folder standing there
 // holds every name it holds (also those of its subfolders), and kept
-// otherwise.
-Leftovers removeLeftovers(const QString &folder);
+// otherwise. Temporary files for which `spared` (given the name of the
+// file each stands for) answers true stay, for the caller to judge.
+Leftovers removeLeftovers(const QString &folder, const std::function<bool(const QString &target)> &spared = {});
 
 // For tests: called with the hidden folder once it is whole, right before
 // it takes the target's place.
