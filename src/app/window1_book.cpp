@@ -160,11 +160,12 @@ void Window1::dosave(std::function<void(bool saved)> then, bool finishSound)
 void Window1::showSave(const BookSession::AfterSave &plan)
 {
     // Once a write, whatever number of requests it carried (or once a
-    // save refused): its messages, its words, the save button's sound.
-    for (const QString &m : plan.messages)
-        Prompts::message(m);
+    // save refused): its words (a refused save's word is what it says
+    // first: its box comes after), its messages, the save button's sound.
     for (const QString &word : plan.words)
         speak(word);
+    for (const QString &m : plan.messages)
+        Prompts::message(m);
     if (plan.finishSound)
         dofinishsound();
 }
