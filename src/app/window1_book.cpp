@@ -60,7 +60,10 @@ void Window1::loadBook()
     {
         QStringList places{gvaf.nativePath()};
         if (const FolderItem desktop = Places::desktop(); desktop.exists())
-            places << desktop.nativePath() << outputrun::productFolders(desktop.nativePath(), gmyfilename);
+            places << desktop.nativePath()
+                   << outputrun::productFolders(desktop.nativePath(), gmyfilename,
+                                                outputrun::authorsFolders(gvaf.nativePath(), desktop.nativePath(),
+                                                                          Places::home().nativePath()));
         if (const QString told = BookFile::removeLeftovers(places, bookNames()).told; !told.isEmpty())
             Prompts::message(told);
     }

@@ -121,7 +121,14 @@ Result runHere(const Input &in, const Progress &progress, const std::atomic<bool
 }
 }  // namespace
 
-QStringList productFolders(const QString &desktop, const QString &name)
+QList<wholefolder::Guarded> authorsFolders(const QString &workingFolder, const QString &desktop, const QString &home)
+{
+    return {{workingFolder, QStringLiteral("the working folder, which holds the book"), true},
+            {desktop, QStringLiteral("the Desktop")},
+            {home, QStringLiteral("your home folder")}};
+}
+
+QStringList productFolders(const QString &desktop, const QString &name, const QList<wholefolder::Guarded> &guarded)
 {
     const QString at = desktop + u'/' + name;
     QStringList folders{at + QStringLiteral("-pdf"), at + QStringLiteral("-epub"),
@@ -133,7 +140,7 @@ QStringList productFolders(const QString &desktop, const QString &name)
         const QString link = at + kind;
         if (textfile::kindOf(link) != textfile::Kind::Link)
             continue;
-        QString renewed = wholefolder::renewedFolder(link);
+        QString renewed = wholefolder::renewedFolder(link, nullptr, guarded);
         if (renewed.isEmpty() && !QFileInfo::exists(link))
             renewed = QFileInfo(link).symLinkTarget();
         if (renewed.isEmpty())
@@ -278,7 +285,7 @@ QStringList writeEbooks(const Input &in, QStringList *notCopied, const Progress 
                 }
                 return {};
             },
-            [&](const QString &relative) { return p.dropped.contains(relative); }, stop);
+            [&](const QString &relative) { return p.dropped.contains(relative); }, stop, in.guarded);
         if (r.stopped) {
             if (stopped)
                 *stopped = true;
