@@ -135,6 +135,28 @@ QStringList namedIn(const QString &notePath, const QString &folder, bool lookOnl
     return copies;
 }
 
+// Moves a file to the first of nameFor(1), nameFor(2), ... (at most 999)
+// where nothing stands, never over anything.
+bookfile::NewCopy moveToNewName(const QString &path, const std::function<QString(int n)> &nameFor)
+{
+    const QByteArray from = QFile::encodeName(path);
+    for (int n = 1; n <= 999; ++n) {
+        const QString to = nameFor(n);
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, QFile::encodeName(to).constData(), RENAME_NOREPLACE)
+            == 0)
+            return {true, to, {}};
+        if (errno == EEXIST)
+            continue;
+        // A file system without the flag: a plain rename while nothing
+        // stands there.
+        if ((errno == EINVAL || errno == ENOSYS) && textfile::kindOf(to) == textfile::Kind::Missing
+            && ::rename(from.constData(), QFile::encodeName(to).constData()) == 0)
+            return {true, to, {}};
+        return {false, to, QString::fromLocal8Bit(std::strerror(errno))};
+    }
+    return {false, nameFor(1), QStringLiteral("every name for the copy is taken")};
+}
+
 // Whether a temporary file stands for a file of the author's text: the
 // book, a dated copy, a recovery copy.
 bool holdsBookText(const QString &target)
@@ -188,26 +210,11 @@ void keepCutShortText(const QString &folder, const BookFile::Names &names, QSet<
                                 + bookfile::timeStamp(when) + u'-' + kind
                                 + (n > 1 ? u'-' + QString::number(n) : QString()) + QStringLiteral(".qxm"));
         };
-        QString kept = path;
-        const QByteArray from = QFile::encodeName(path);
-        for (int n = 1; n <= 999; ++n) {
-            const QString to = nameFor(n);
-            if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, QFile::encodeName(to).constData(), RENAME_NOREPLACE)
-                == 0) {
-                kept = to;
-                break;
-            }
-            if (errno == EEXIST)
-                continue;
-            if ((errno == EINVAL || errno == ENOSYS) && textfile::kindOf(to) == textfile::Kind::Missing
-                && ::rename(from.constData(), QFile::encodeName(to).constData()) == 0) {
-                kept = to;
-                break;
-            }
+        const bookfile::NewCopy moved = moveToNewName(path, nameFor);
+        if (!moved.ok)
             qWarning().noquote() << "what a write cut short left could not be given a name of its own:" << path
-                                 << std::strerror(errno);
-            break;
-        }
+                                 << moved.error;
+        const QString kept = moved.ok ? moved.path : path;
         qInfo().noquote() << "kept what a write cut short left:" << kept;
         (wasWhole ? whole : partial)->append(kept);
     }
@@ -499,25 +506,12 @@ textfile::Result BookFile::lookAtDisplaced(const QString &displaced, const Names
         return {true, {}};
     // Written from outside while this save ran (or unreadable now): kept
     // as it is, moved to a name of its own, never copied.
-    const QByteArray from = QFile::encodeName(displaced);
-    for (int n = 1; n <= 999; ++n) {
-        const QString copy = names.dated(when, QStringLiteral("outside"), n);
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, QFile::encodeName(copy).constData(), RENAME_NOREPLACE)
-            == 0) {
-            *copies << copy;
-            return {true, {}};
-        }
-        if (errno == EEXIST)
-            continue;
-        if ((errno == EINVAL || errno == ENOSYS) && textfile::kindOf(copy) == textfile::Kind::Missing
-            && ::rename(from.constData(), QFile::encodeName(copy).constData()) == 0) {
-            *copies << copy;
-            return {true, {}};
-        }
-        return {false, bookfile::outsideChangeUnkeptReason(copy, QString::fromLocal8Bit(std::strerror(errno)))};
-    }
-    return {false, bookfile::outsideChangeUnkeptReason(names.dated(when, QStringLiteral("outside")),
-                                                       QStringLiteral("every name for the copy is taken"))};
+    const bookfile::NewCopy moved =
+        moveToNewName(displaced, [&](int n) { return names.dated(when, QStringLiteral("outside"), n); });
+    if (!moved.ok)
+        return {false, bookfile::outsideChangeUnkeptReason(moved.path, moved.error)};
+    *copies << moved.path;
+    return {true, {}};
 }
 
 BookFile::Saved BookFile::saveNow(const Save &request)

@@ -461,6 +461,24 @@ Placed place(const QByteArray &temporary, const QString &path, const Options &op
     return {false, EBUSY, {}};
 }
 
+// What a write checks once its file is in place (`now`, looked at on the
+// file written): that it holds every byte written; then its stamp is
+// given and the folder synced, as the options ask.
+Result confirmPlaced(const struct stat &now, qint64 written, const QString &path, const Options &options)
+{
+    if (!S_ISREG(now.st_mode) || qint64(now.st_size) != written)
+        return {false,
+                QStringLiteral("the file holds %1 bytes of the %2 written").arg(qint64(now.st_size)).arg(written),
+                true};
+    if (options.written)
+        *options.written = stampFrom(now);
+    if (options.syncFolder) {
+        if (const int error = syncFolderOf(path))
+            return {false, systemReason(error), true};
+    }
+    return {true, {}};
+}
+
 // The rest of a write whose file goes in place before it is synced: the
 // rename, `placed`, then the sync of the file still open (and of the
 // folder when asked), each checked. fd is closed here.
@@ -484,17 +502,7 @@ Result placeThenSync(int fd, const QByteArray &temporary, const QString &path, c
         error = errno;
     if (error)
         return {false, systemReason(error), true};
-    if (!S_ISREG(now.st_mode) || qint64(now.st_size) != written)
-        return {false,
-                QStringLiteral("the file holds %1 bytes of the %2 written").arg(qint64(now.st_size)).arg(written),
-                true};
-    if (options.written)
-        *options.written = stampFrom(now);
-    if (options.syncFolder) {
-        if (const int folderError = syncFolderOf(path))
-            return {false, systemReason(folderError), true};
-    }
-    return {true, {}};
+    return confirmPlaced(now, written, path, options);
 }
 
 // The whole write: a temporary file beside the target, every part written,
@@ -575,17 +583,7 @@ Result writeParts(const QString &path, const Options &options, const Produce &pr
     struct stat now {};
     if (::fstat(mine, &now) != 0)
         return {false, systemReason(errno), true};
-    if (!S_ISREG(now.st_mode) || qint64(now.st_size) != written)
-        return {false,
-                QStringLiteral("the file holds %1 bytes of the %2 written").arg(qint64(now.st_size)).arg(written),
-                true};
-    if (options.written)
-        *options.written = stampFrom(now);
-    if (options.syncFolder) {
-        if (const int error = syncFolderOf(path))
-            return {false, systemReason(error), true};
-    }
-    return {true, {}};
+    return confirmPlaced(now, written, path, options);
 }
 }  // namespace
 
