@@ -176,7 +176,23 @@ QByteArray digestOfFile(const QString &path)
 // kept or to be told) go; every other one is given a dated name of its own
 // beside where it stands (never over a file) and named in `whole` or
 // `partial`; where it cannot be, it stays as it is, named all the same.
-void keepCutShortText(const QString &folder, const BookFile::Names &names, QSet<QByteArray> *known,
+// Digests of texts, made at their first use.
+class KnownTexts {
+public:
+    explicit KnownTexts(std::function<QSet<QByteArray>()> make) : m_make(std::move(make)) {}
+    QSet<QByteArray> &digests()
+    {
+        if (m_make)
+            m_digests = std::exchange(m_make, {})();
+        return m_digests;
+    }
+
+private:
+    std::function<QSet<QByteArray>()> m_make;
+    QSet<QByteArray> m_digests;
+};
+
+void keepCutShortText(const QString &folder, const BookFile::Names &names, KnownTexts *known,
                       QStringList *removed, QStringList *whole, QStringList *partial)
 {
     const QDir dir(folder);
@@ -189,12 +205,12 @@ void keepCutShortText(const QString &folder, const BookFile::Names &names, QSet<
         const bool read = textfile::readBytes(path, &bytes).ok;
         if (read) {
             const QByteArray digest = QCryptographicHash::hash(bytes, kDigest);
-            if (bytes.isEmpty() || known->contains(digest)) {
+            if (bytes.isEmpty() || known->digests().contains(digest)) {
                 if (QFile::remove(path))
                     *removed << path;
                 continue;
             }
-            known->insert(digest);
+            known->digests().insert(digest);
         }
         const bool wasWhole = read && bookfile::isWholeBookFile(bytes);
         // Dated by when it was last written.
@@ -754,17 +770,21 @@ BookFile::Leftovers BookFile::removeLeftovers(const QStringList &folders, const 
     Leftovers out;
     QStringList told;
     // The texts that need no other copy: the book's, and those of the
-    // recovery copies the start names.
-    QSet<QByteArray> known;
-    if (!names.folder.isEmpty()) {
+    // recovery copies the start names (read only once a leftover of the
+    // author's text is found: a start without one reads no book twice).
+    KnownTexts known([&names] {
+        QSet<QByteArray> digests;
+        if (names.folder.isEmpty())
+            return digests;
         for (const QString &path : QStringList{names.book()}
                                        + namedIn(QDir(names.folder).filePath(bookfile::recoveryNoteName()),
                                                  names.folder, true)) {
             if (textfile::kindOf(path) == textfile::Kind::Regular)
                 if (const QByteArray digest = digestOfFile(path); !digest.isEmpty())
-                    known.insert(digest);
+                    digests.insert(digest);
         }
-    }
+        return digests;
+    });
     QStringList whole, partial;
     for (const QString &folder : folders) {
         if (!folder.isEmpty())
