@@ -5,6 +5,7 @@
 
 #include "bookfixture.h"
 #include "export/outputrun.h"
+#include "pdf/typesetter.h"
 #include "kits/notifier.h"
 #include "kits/prompts.h"
 #include "testenv.h"
