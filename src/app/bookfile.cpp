@@ -311,6 +311,33 @@ QString desktopCopy(const QString &page, const QString &eol)
     return QString::fromUtf8(out);
 }
 
+bool isWholeBookFile(QByteArrayView bytes)
+{
+    return bytes.startsWith(' ') && (bytes.endsWith('\n') || bytes.endsWith('\r'))
+           && textfile::isUtf8(QByteArray::fromRawData(bytes.data(), bytes.size()));
+}
+
+QString cutShortWritesMessage(const QStringList &whole, const QStringList &partial)
+{
+    const auto named = [](const QStringList &paths) {
+        return u'"' + paths.join(QStringLiteral("\", \"")) + u'"';
+    };
+    QString told = QStringLiteral("vaxo was ended (a kill, a crash or a power cut) while it wrote your book's text to "
+                                  "the disk (a save, its dated copy or a recovery copy), and that text differs from "
+                                  "the book file, which holds what it held before.");
+    if (!whole.isEmpty())
+        told += QStringLiteral(" It is kept in %1 %2. Take from %3 what you want to keep.")
+                    .arg(whole.size() == 1 ? QStringLiteral("the file") : QStringLiteral("the files"), named(whole),
+                         whole.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+    if (!partial.isEmpty())
+        told += QStringLiteral(" The write was cut short while it wrote %1 %2: %3 the part written by then, which "
+                               "may end before the end of your text. Take from %4 what you want to keep.")
+                    .arg(partial.size() == 1 ? QStringLiteral("the file") : QStringLiteral("the files"),
+                         named(partial), partial.size() == 1 ? QStringLiteral("it holds") : QStringLiteral("they hold"),
+                         partial.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+    return told;
+}
+
 bool isBlank(const QString &text)
 {
     return textops::isBlank(text);

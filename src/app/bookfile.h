@@ -134,6 +134,22 @@ QString recoveryNoteName();
 // stand; `beside`: all of them beside the book).
 QString recoveredMessage(const QStringList &copyPaths, bool beside = true);
 
+// Whether bytes have the shape of every book file a save or a recovery
+// copy writes: one blank first, a line end last, well-formed UTF-8. A
+// write cut short while it wrote ends short of its last line end (as a
+// rule: a cut that falls right after a line end is not told apart).
+//
+//     isWholeBookFile(" Title\n\nText.\n")   // true
+//     isWholeBookFile(" Title\n\nTe")         // false
+bool isWholeBookFile(QByteArrayView bytes);
+
+// What a start tells of the text that writes cut short by a kill or a
+// power cut held (a save's book file or dated copy, a recovery copy) and
+// that differs from the book: kept in `whole` (written to its end) and in
+// `partial` (cut short while it was written, or not read), each named by
+// its whole path.
+QString cutShortWritesMessage(const QStringList &whole, const QStringList &partial);
+
 // What a save says when the working folder's lock was lost to another run
 // (follows "could not be saved to <book>: ").
 QString folderLostReason();

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QMutexLocker>
+#include <QSet>
 
 #include <cerrno>
 #include <cstdio>
@@ -89,14 +90,17 @@ void note(const QString &folder, const QString &name, const QString &line)
         qWarning().noquote() << "the recovery note's folder could not be made:" << folder;
         return;
     }
-    const textfile::Result r = textfile::appendLine(QDir(folder).filePath(name), line, QStringLiteral("\n"));
+    // In place before the sync, as the copy it names is.
+    const textfile::Result r =
+        textfile::appendLine(QDir(folder).filePath(name), line, QStringLiteral("\n"), {.placeFirst = true});
     if (!r.ok)
         qWarning().noquote() << "the recovery note could not be written:" << r.error;
 }
 
 // The paths a note names (whole paths, or names in `folder` when it is
-// given), of those that stand as regular files; the note goes.
-QStringList namedIn(const QString &notePath, const QString &folder)
+// given), of those that stand as regular files; the note goes unless it is
+// only looked at.
+QStringList namedIn(const QString &notePath, const QString &folder, bool lookOnly = false)
 {
     QStringList copies;
     if (textfile::kindOf(notePath) != textfile::Kind::Regular)
@@ -126,8 +130,110 @@ QStringList namedIn(const QString &notePath, const QString &folder)
         if (textfile::kindOf(path) == textfile::Kind::Regular && !copies.contains(path))
             copies << path;
     }
-    QFile::remove(notePath);
+    if (!lookOnly)
+        QFile::remove(notePath);
     return copies;
+}
+
+// Moves a file to the first of nameFor(1), nameFor(2), ... (at most 999)
+// where nothing stands, never over anything.
+bookfile::NewCopy moveToNewName(const QString &path, const std::function<QString(int n)> &nameFor)
+{
+    const QByteArray from = QFile::encodeName(path);
+    for (int n = 1; n <= 999; ++n) {
+        const QString to = nameFor(n);
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, QFile::encodeName(to).constData(), RENAME_NOREPLACE)
+            == 0)
+            return {true, to, {}};
+        if (errno == EEXIST)
+            continue;
+        // A file system without the flag: a plain rename while nothing
+        // stands there.
+        if ((errno == EINVAL || errno == ENOSYS) && textfile::kindOf(to) == textfile::Kind::Missing
+            && ::rename(from.constData(), QFile::encodeName(to).constData()) == 0)
+            return {true, to, {}};
+        return {false, to, QString::fromLocal8Bit(std::strerror(errno))};
+    }
+    return {false, nameFor(1), QStringLiteral("every name for the copy is taken")};
+}
+
+// Whether a temporary file stands for a file of the author's text: the
+// book, a dated copy, a recovery copy.
+bool holdsBookText(const QString &target)
+{
+    return target.endsWith(QLatin1String(".qxm"), Qt::CaseInsensitive);
+}
+
+// The digest of a file's bytes, empty when it cannot be read.
+QByteArray digestOfFile(const QString &path)
+{
+    QByteArray digest;
+    return textfile::digestOf(path, kDigest, &digest).ok ? digest : QByteArray();
+}
+
+// The temporary files of the author's text that writes cut short left in
+// folder: those empty or holding text known already (the book's, a copy
+// kept or to be told) go; every other one is given a dated name of its own
+// beside where it stands (never over a file) and named in `whole` or
+// `partial`; where it cannot be, it stays as it is, named all the same.
+// Digests of texts, made at their first use.
+class KnownTexts {
+public:
+    explicit KnownTexts(std::function<QSet<QByteArray>()> make) : m_make(std::move(make)) {}
+    QSet<QByteArray> &digests()
+    {
+        if (m_make)
+            m_digests = std::exchange(m_make, {})();
+        return m_digests;
+    }
+
+private:
+    std::function<QSet<QByteArray>()> m_make;
+    QSet<QByteArray> m_digests;
+};
+
+void keepCutShortText(const QString &folder, const BookFile::Names &names, KnownTexts *known,
+                      QStringList *removed, QStringList *whole, QStringList *partial)
+{
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const textfile::Temporary t = textfile::temporaryOf(name);
+        const QString path = dir.filePath(name);
+        if (!t.ours || t.running || !holdsBookText(t.target) || textfile::kindOf(path) != textfile::Kind::Regular)
+            continue;
+        QByteArray bytes;
+        const bool read = textfile::readBytes(path, &bytes).ok;
+        if (read) {
+            const QByteArray digest = QCryptographicHash::hash(bytes, kDigest);
+            if (bytes.isEmpty() || known->digests().contains(digest)) {
+                if (QFile::remove(path))
+                    *removed << path;
+                continue;
+            }
+            known->digests().insert(digest);
+        }
+        const bool wasWhole = read && bookfile::isWholeBookFile(bytes);
+        // Dated by when it was last written.
+        const QDateTime when = QFileInfo(path).lastModified();
+        const QString kind = wasWhole ? QStringLiteral("recovered") : QStringLiteral("cut-short");
+        BookFile::Names there = names;
+        there.folder = folder;
+        const auto nameFor = [&](int n) {
+            if (!there.base.isEmpty())
+                return there.dated(when, kind, n);
+            // No book named: after the name the file stood for.
+            return dir.filePath(QFileInfo(t.target).completeBaseName() + QStringLiteral("--")
+                                + bookfile::timeStamp(when) + u'-' + kind
+                                + (n > 1 ? u'-' + QString::number(n) : QString()) + QStringLiteral(".qxm"));
+        };
+        const bookfile::NewCopy moved = moveToNewName(path, nameFor);
+        if (!moved.ok)
+            qWarning().noquote() << "what a write cut short left could not be given a name of its own:" << path
+                                 << moved.error;
+        const QString kept = moved.ok ? moved.path : path;
+        qInfo().noquote() << "kept what a write cut short left:" << kept;
+        (wasWhole ? whole : partial)->append(kept);
+    }
 }
 }  // namespace
 
@@ -416,25 +522,12 @@ textfile::Result BookFile::lookAtDisplaced(const QString &displaced, const Names
         return {true, {}};
     // Written from outside while this save ran (or unreadable now): kept
     // as it is, moved to a name of its own, never copied.
-    const QByteArray from = QFile::encodeName(displaced);
-    for (int n = 1; n <= 999; ++n) {
-        const QString copy = names.dated(when, QStringLiteral("outside"), n);
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, QFile::encodeName(copy).constData(), RENAME_NOREPLACE)
-            == 0) {
-            *copies << copy;
-            return {true, {}};
-        }
-        if (errno == EEXIST)
-            continue;
-        if ((errno == EINVAL || errno == ENOSYS) && textfile::kindOf(copy) == textfile::Kind::Missing
-            && ::rename(from.constData(), QFile::encodeName(copy).constData()) == 0) {
-            *copies << copy;
-            return {true, {}};
-        }
-        return {false, bookfile::outsideChangeUnkeptReason(copy, QString::fromLocal8Bit(std::strerror(errno)))};
-    }
-    return {false, bookfile::outsideChangeUnkeptReason(names.dated(when, QStringLiteral("outside")),
-                                                       QStringLiteral("every name for the copy is taken"))};
+    const bookfile::NewCopy moved =
+        moveToNewName(displaced, [&](int n) { return names.dated(when, QStringLiteral("outside"), n); });
+    if (!moved.ok)
+        return {false, bookfile::outsideChangeUnkeptReason(moved.path, moved.error)};
+    *copies << moved.path;
+    return {true, {}};
 }
 
 BookFile::Saved BookFile::saveNow(const Save &request)
@@ -571,10 +664,15 @@ QString BookFile::keepLocked(const QString &text, const QString &eol, const Name
     }
     // As private as the book (a book no longer there: private).
     const int bits = m_permissions >= 0 ? int(m_permissions) : 0600;
-    const auto write = [&](const QString &path) {
+    // Each copy is in place as soon as its text is written, and its note
+    // with it; the syncs follow (a kill while a slow disk syncs loses
+    // neither).
+    const auto write = [&](const QString &path, const std::function<void()> &placed = {}) {
+        textfile::Options options{bits, nullptr, true};
+        options.placeFirst = true;
+        options.placed = placed;
         return textfile::writeText(
-            path, [&](const textfile::PutText &put) { return bookfile::bookFileContent(text, eol, put); },
-            {bits, nullptr, true});
+            path, [&](const textfile::PutText &put) { return bookfile::bookFileContent(text, eol, put); }, options);
     };
     const auto kept = [&](const QString &path) {
         m_recoveredText = text;
@@ -603,15 +701,18 @@ QString BookFile::keepLocked(const QString &text, const QString &eol, const Name
         there.folder = places[i];
         const bookfile::NewCopy copy = bookfile::writeNewCopy(
             [&](int n) { return there.dated(now, QStringLiteral("recovered"), n); },
-            write);
+            [&](const QString &path) {
+                return write(path, [&] {
+                    if (i == 0)
+                        note(places[i], bookfile::recoveryNoteName(), QFileInfo(path).fileName());
+                    else
+                        note(noteFolder, kElsewhereNote, path);
+                });
+            });
         if (!copy.ok) {
             qWarning().noquote() << "the edits not saved could not be kept in" << copy.path << ":" << copy.error;
             continue;
         }
-        if (i == 0)
-            note(places[i], bookfile::recoveryNoteName(), QFileInfo(copy.path).fileName());
-        else
-            note(noteFolder, kElsewhereNote, copy.path);
         return kept(copy.path);
     }
     qWarning().noquote() << "the edits not saved could not be kept anywhere";
@@ -664,15 +765,39 @@ QString BookFile::recovered(const QString &workingFolder, const QString &noteFol
 
 // ----- Leftovers
 
-BookFile::Leftovers BookFile::removeLeftovers(const QStringList &folders)
+BookFile::Leftovers BookFile::removeLeftovers(const QStringList &folders, const Names &names)
 {
     Leftovers out;
     QStringList told;
+    // The texts that need no other copy: the book's, and those of the
+    // recovery copies the start names (read only once a leftover of the
+    // author's text is found: a start without one reads no book twice).
+    KnownTexts known([&names] {
+        QSet<QByteArray> digests;
+        if (names.folder.isEmpty())
+            return digests;
+        for (const QString &path : QStringList{names.book()}
+                                       + namedIn(QDir(names.folder).filePath(bookfile::recoveryNoteName()),
+                                                 names.folder, true)) {
+            if (textfile::kindOf(path) == textfile::Kind::Regular)
+                if (const QByteArray digest = digestOfFile(path); !digest.isEmpty())
+                    digests.insert(digest);
+        }
+        return digests;
+    });
+    QStringList whole, partial;
+    for (const QString &folder : folders) {
+        if (!folder.isEmpty())
+            keepCutShortText(folder, names, &known, &out.removed, &whole, &partial);
+    }
+    out.kept = whole + partial;
+    if (!out.kept.isEmpty())
+        told << bookfile::cutShortWritesMessage(whole, partial);
     for (const QString &folder : folders) {
         if (folder.isEmpty())
             continue;
         const QDir dir(folder);
-        const wholefolder::Leftovers left = wholefolder::removeLeftovers(folder);
+        const wholefolder::Leftovers left = wholefolder::removeLeftovers(folder, holdsBookText);
         for (const QString &name : left.removed)
             out.removed << dir.filePath(name);
         for (const QString &name : left.putBack)

@@ -190,13 +190,22 @@ public:
     // (".<name>.vaxo-<process>-XXXXXX") of processes no longer running, and
     // never anything else. A whole hidden folder is put back where its
     // folder is gone, and kept where the folder that stands lacks anything
-    // it holds (kits/wholefolder.h). `told` says what was put back and
-    // kept, for the start to show (empty when nothing was).
+    // it holds (kits/wholefolder.h).
+    //
+    // A temporary file of the author's text (a save's book file or dated
+    // copy, a recovery copy: a ".qxm") may hold the newest text: it goes
+    // only when it is empty or holds what the book named by `names` holds
+    // (or a recovery copy that the next start names, or one kept here
+    // already). Any other is kept beside where it stands under a dated name
+    // of its own, "-recovered" when it was written to its end and
+    // "-cut-short" when not, and named. `told` says what was kept, put back
+    // and kept, for the start to show (empty when nothing was).
     struct Leftovers {
         QStringList removed;  // the paths removed
+        QStringList kept;     // the author's text kept, under the names it has now
         QString told;
     };
-    static Leftovers removeLeftovers(const QStringList &folders);
+    static Leftovers removeLeftovers(const QStringList &folders, const Names &names = {});
 
     // For tests: called on the worker with the book's path right before a
     // save puts the new book in its place.

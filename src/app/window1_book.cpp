@@ -60,8 +60,11 @@ void Window1::loadBook()
     {
         QStringList places{gvaf.nativePath()};
         if (const FolderItem desktop = Places::desktop(); desktop.exists())
-            places << desktop.nativePath() << outputrun::productFolders(desktop.nativePath(), gmyfilename);
-        if (const QString told = BookFile::removeLeftovers(places).told; !told.isEmpty())
+            places << desktop.nativePath()
+                   << outputrun::productFolders(desktop.nativePath(), gmyfilename,
+                                                outputrun::authorsFolders(gvaf.nativePath(), desktop.nativePath(),
+                                                                          Places::home().nativePath()));
+        if (const QString told = BookFile::removeLeftovers(places, bookNames()).told; !told.isEmpty())
             Prompts::message(told);
     }
     const BookFile::Loaded loaded = bookFile().load(gfilepath.nativePath());
@@ -160,11 +163,12 @@ void Window1::dosave(std::function<void(bool saved)> then, bool finishSound)
 void Window1::showSave(const BookSession::AfterSave &plan)
 {
     // Once a write, whatever number of requests it carried (or once a
-    // save refused): its messages, its words, the save button's sound.
-    for (const QString &m : plan.messages)
-        Prompts::message(m);
+    // save refused): its words (a refused save's word is what it says
+    // first: its box comes after), its messages, the save button's sound.
     for (const QString &word : plan.words)
         speak(word);
+    for (const QString &m : plan.messages)
+        Prompts::message(m);
     if (plan.finishSound)
         dofinishsound();
 }

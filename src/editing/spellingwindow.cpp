@@ -217,8 +217,12 @@ void MainWindow::CorrectWord()
     if (shown) {
         // One undo step; the editor's text-change handling takes it like
         // typing.
+        const int from = c.selectionStart(), to = c.selectionEnd();
         c.beginEditBlock();
-        c.insertText(spell->WordFieldValue());
+        const QString correction = editor->textToTakeIn(spell->WordFieldValue());
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        c.insertText(correction);
         c.endEditBlock();
         editor->setTextCursor(c);
         m_shownAt = -1;

@@ -77,10 +77,13 @@ void Window1::doreplace()
         // takes the format of the text it replaces, and its colour is a
         // mark over it, as the find's is.
         QTextCursor e(TextArea1->document());
+        e.beginEditBlock();
+        const QString replacement = TextArea1->textToTakeIn(replacebox->text());
         e.setPosition(c - int(f.size()));
         e.setPosition(c, QTextCursor::KeepAnchor);
         const int from = e.selectionStart();
-        e.insertText(replacebox->text());
+        e.insertText(replacement);
+        e.endEditBlock();
         QTextCharFormat colour;
         colour.setForeground(kReplaced);
         TextMarks::of(TextArea1->document()).add(from, e.position(), colour);

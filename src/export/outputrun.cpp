@@ -34,6 +34,17 @@ QString stepOf(const QString &product, const QString &name)
 namespace {
 Around g_around;
 
+// The last look before a file goes in its place: none once the run is
+// stopped.
+std::function<textfile::Result()> stoppedLook(const std::atomic<bool> &stop)
+{
+    return [&stop]() -> textfile::Result {
+        if (stop.load())
+            return {false, QStringLiteral("stopped")};
+        return {true, {}};
+    };
+}
+
 Result runHere(const Input &in, const Progress &progress, const std::atomic<bool> &stop)
 {
     Result r;
@@ -75,16 +86,22 @@ Result runHere(const Input &in, const Progress &progress, const std::atomic<bool
             r.pdf = setter.run(ti);
         }
         r.typeset = true;
-        // A stopped run leaves nothing of its own behind, its text copy
+        // A stopped run puts nothing of its own in place, its text copy
         // included: the copy goes in once the typesetting has run its
-        // course (whether or not a PDF came of it).
-        if (r.pdf.stopped) {
+        // course (whether or not a PDF came of it), unless a stop came
+        // meanwhile.
+        if (r.pdf.stopped || stop.load()) {
             r.stopped = true;
             return r;
         }
         // The editor's text as it stood at the command, beside the PDF.
-        const textfile::Result backup =
-            textfile::write(folder + u'/' + in.runName + QStringLiteral(".txt"), in.text, {in.fileBits});
+        textfile::Options copy{in.fileBits};
+        copy.lastLook = stoppedLook(stop);
+        const textfile::Result backup = textfile::write(folder + u'/' + in.runName + QStringLiteral(".txt"), in.text, copy);
+        if (stop.load()) {
+            r.stopped = true;
+            return r;
+        }
         if (!backup.ok) {
             qWarning().noquote() << "typesetting: the text backup failed:" << backup.error;
             r.backupError = backup.error;
@@ -104,7 +121,14 @@ Result runHere(const Input &in, const Progress &progress, const std::atomic<bool
 }
 }  // namespace
 
-QStringList productFolders(const QString &desktop, const QString &name)
+QList<wholefolder::Guarded> authorsFolders(const QString &workingFolder, const QString &desktop, const QString &home)
+{
+    return {{workingFolder, QStringLiteral("the working folder, which holds the book"), true},
+            {desktop, QStringLiteral("the Desktop")},
+            {home, QStringLiteral("your home folder")}};
+}
+
+QStringList productFolders(const QString &desktop, const QString &name, const QList<wholefolder::Guarded> &guarded)
 {
     const QString at = desktop + u'/' + name;
     QStringList folders{at + QStringLiteral("-pdf"), at + QStringLiteral("-epub"),
@@ -116,7 +140,7 @@ QStringList productFolders(const QString &desktop, const QString &name)
         const QString link = at + kind;
         if (textfile::kindOf(link) != textfile::Kind::Link)
             continue;
-        QString renewed = wholefolder::renewedFolder(link);
+        QString renewed = wholefolder::renewedFolder(link, nullptr, guarded);
         if (renewed.isEmpty() && !QFileInfo::exists(link))
             renewed = QFileInfo(link).symLinkTarget();
         if (renewed.isEmpty())
@@ -212,11 +236,17 @@ QStringList writeEbooks(const Input &in, QStringList *notCopied, const Progress 
                      [](const Product &a, const Product &b) { return a.firstFile < b.firstFile; });
 
     const int folderBits = textfile::folderPermissionsFor(in.fileBits);
-    auto writeEntry = [&](const ebookset::Entry &e, const QString &path) -> QString {
+    // A file on the Desktop goes in its place only while the run is not
+    // stopped (the files of a hidden folder go with it).
+    textfile::Options asTheBook{in.fileBits};
+    textfile::Options onTheDesktop = asTheBook;
+    if (stop)
+        onTheDesktop.lastLook = stoppedLook(*stop);
+    auto writeEntry = [&](const ebookset::Entry &e, const QString &path, const textfile::Options &options) -> QString {
         if (e.folder)
             return textfile::makeFolder(path, folderBits).error;
         const textfile::Result r =
-            e.isBytes() ? textfile::writeBytes(path, e.bytes, {in.fileBits}) : textfile::write(path, e.text, {in.fileBits});
+            e.isBytes() ? textfile::writeBytes(path, e.bytes, options) : textfile::write(path, e.text, options);
         return r.ok ? QString() : r.error.isEmpty() ? QStringLiteral("it could not be written") : r.error;
     };
     QStringList notWritten;
@@ -232,7 +262,13 @@ QStringList writeEbooks(const Input &in, QStringList *notCopied, const Progress 
             progress(step);
         const QString path = desktop.child(p.name).nativePath();
         if (!p.folder) {
-            if (const QString why = writeEntry(*p.entries.front(), path); !why.isEmpty())
+            const QString why = writeEntry(*p.entries.front(), path, onTheDesktop);
+            if (stop && stop->load()) {
+                if (stopped)
+                    *stopped = true;
+                return notWritten;
+            }
+            if (!why.isEmpty())
                 notWritten.append(p.name + QStringLiteral(" (") + why + u')');
             continue;
         }
@@ -243,12 +279,13 @@ QStringList writeEbooks(const Input &in, QStringList *notCopied, const Progress 
                     // A stop between two files: the folder is not put in place.
                     if (stop && stop->load())
                         return {};
-                    if (const QString why = writeEntry(*e, hidden + u'/' + e->path.section(u'/', 1)); !why.isEmpty())
+                    if (const QString why = writeEntry(*e, hidden + u'/' + e->path.section(u'/', 1), asTheBook);
+                        !why.isEmpty())
                         return QStringLiteral("%1 could not be written: %2").arg(e->path, why);
                 }
                 return {};
             },
-            [&](const QString &relative) { return p.dropped.contains(relative); }, stop);
+            [&](const QString &relative) { return p.dropped.contains(relative); }, stop, in.guarded);
         if (r.stopped) {
             if (stopped)
                 *stopped = true;

@@ -19,6 +19,7 @@
 //     // r.pdf -> the window's page record, heading menu and words; r.told() -> shown once
 
 #include "kits/folderitem.h"
+#include "kits/wholefolder.h"
 #include "pdf/typesetresult.h"
 #include "qxm/qxmconvert.h"
 
@@ -56,7 +57,15 @@ struct Input {
     int fileBits = -1;        // the book's permission bits
     int chosenHeading = 0;    // the heading menu's choice + 1
     bool ebooks = true;       // false: the PDF alone
+    // The author's folders an e-book folder that is a link may not lead
+    // to (authorsFolders).
+    QList<wholefolder::Guarded> guarded;
 };
+
+// The author's folders that an e-book folder that is a link never renews
+// through it: the working folder and every folder in it (it holds the
+// book), the Desktop and the home folder, and every folder above them.
+QList<wholefolder::Guarded> authorsFolders(const QString &workingFolder, const QString &desktop, const QString &home);
 
 struct Result {
     QString pdfFolder;        // where the PDF and its copy go
@@ -99,8 +108,8 @@ QStringList writeEbooks(const Input &in, QStringList *notCopied, const Progress 
 
 // The folders the run writes into on the Desktop (the PDF's, the e-book
 // folders and the EPUB's META-INF), and the folders beside which it renews
-// the e-book folders that are links: where a start looks for what a run
-// cut short left.
-QStringList productFolders(const QString &desktop, const QString &name);
+// the e-book folders that are links (never through a link to a `guarded`
+// one): where a start looks for what a run cut short left.
+QStringList productFolders(const QString &desktop, const QString &name, const QList<wholefolder::Guarded> &guarded = {});
 
 }  // namespace outputrun

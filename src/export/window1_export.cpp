@@ -142,6 +142,8 @@ void Window1::startOutput(bool ebooks)
     in.eol = geol;
     in.fileBits = bookPermissions();
     in.ebooks = ebooks;
+    in.guarded = outputrun::authorsFolders(gvaf.isNone() ? QString() : gvaf.nativePath(), in.desktop,
+                                           Places::home().nativePath());
     command.shownChapterRows = [this] { return chapterListRows(Listbox1); };
     m_session->startOutput(std::move(command));
 }

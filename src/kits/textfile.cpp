@@ -461,6 +461,50 @@ Placed place(const QByteArray &temporary, const QString &path, const Options &op
     return {false, EBUSY, {}};
 }
 
+// What a write checks once its file is in place (`now`, looked at on the
+// file written): that it holds every byte written; then its stamp is
+// given and the folder synced, as the options ask.
+Result confirmPlaced(const struct stat &now, qint64 written, const QString &path, const Options &options)
+{
+    if (!S_ISREG(now.st_mode) || qint64(now.st_size) != written)
+        return {false,
+                QStringLiteral("the file holds %1 bytes of the %2 written").arg(qint64(now.st_size)).arg(written),
+                true};
+    if (options.written)
+        *options.written = stampFrom(now);
+    if (options.syncFolder) {
+        if (const int error = syncFolderOf(path))
+            return {false, systemReason(error), true};
+    }
+    return {true, {}};
+}
+
+// The rest of a write whose file goes in place before it is synced: the
+// rename, `placed`, then the sync of the file still open (and of the
+// folder when asked), each checked. fd is closed here.
+Result placeThenSync(int fd, const QByteArray &temporary, const QString &path, const Options &options, qint64 written)
+{
+    if (options.beforePlace)
+        options.beforePlace();
+    const Placed placed = renamed(temporary, QFile::encodeName(path), options);
+    if (!placed.ok) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        return {false, placed.error.isEmpty() ? systemReason(placed.errorNumber) : placed.error};
+    }
+    if (options.placed)
+        options.placed();
+    struct stat now {};
+    int error = ::fsync(fd) == 0 ? 0 : errno;
+    if (!error && ::fstat(fd, &now) != 0)
+        error = errno;
+    if (::close(fd) != 0 && !error && errno != EINTR)
+        error = errno;
+    if (error)
+        return {false, systemReason(error), true};
+    return confirmPlaced(now, written, path, options);
+}
+
 // The whole write: a temporary file beside the target, every part written,
 // the file synced to the disk and closed, each step's error checked, then
 // renamed over the target (and the folder synced when asked). Until the rename the
@@ -508,6 +552,8 @@ Result writeParts(const QString &path, const Options &options, const Produce &pr
     });
     if (!complete)
         return fail(writeErrno);
+    if (options.placeFirst && !options.displaced)
+        return placeThenSync(fd, temporary, path, options, written);
     // A disk that fails late (a network share, a stick, a quota) says so
     // only here: at the sync, or at the close.
     if (::fsync(fd) != 0)
@@ -537,17 +583,7 @@ Result writeParts(const QString &path, const Options &options, const Produce &pr
     struct stat now {};
     if (::fstat(mine, &now) != 0)
         return {false, systemReason(errno), true};
-    if (!S_ISREG(now.st_mode) || qint64(now.st_size) != written)
-        return {false,
-                QStringLiteral("the file holds %1 bytes of the %2 written").arg(qint64(now.st_size)).arg(written),
-                true};
-    if (options.written)
-        *options.written = stampFrom(now);
-    if (options.syncFolder) {
-        if (const int error = syncFolderOf(path))
-            return {false, systemReason(error), true};
-    }
-    return {true, {}};
+    return confirmPlaced(now, written, path, options);
 }
 }  // namespace
 
@@ -614,14 +650,14 @@ Temporary temporaryOf(const QString &name)
     return {true, m.captured(1), running};
 }
 
-QStringList removeLeftovers(const QString &folder)
+QStringList removeLeftovers(const QString &folder, const std::function<bool(const QString &target)> &spared)
 {
     QStringList removed;
     const QDir dir(folder);
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
         const Temporary t = temporaryOf(name);
-        if (!t.ours || t.running)
+        if (!t.ours || t.running || (spared && spared(t.target)))
             continue;
         const QString path = dir.filePath(name);
         if (kindOf(path) == Kind::Regular && QFile::remove(path))
@@ -630,7 +666,7 @@ QStringList removeLeftovers(const QString &folder)
     return removed;
 }
 
-Result appendLine(const QString &path, const QString &line, const QString &eol)
+Result appendLine(const QString &path, const QString &line, const QString &eol, const Options &options)
 {
     QString old;
     if (kindOf(path) != Kind::Missing) {
@@ -638,7 +674,21 @@ Result appendLine(const QString &path, const QString &line, const QString &eol)
         if (!r.ok)
             return r;
     }
-    return write(path, old + line + eol);
+    return write(path, old + line + eol, options);
+}
+
+Result moveInPlace(const QString &from, const QString &to)
+{
+    struct stat there {};
+    if (lookAt(to, &there) && S_ISLNK(there.st_mode))
+        return {false, kLink};
+    if (lookAt(to, &there) && !S_ISREG(there.st_mode))
+        return {false, kNotRegular};
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return {false, systemReason(errno)};
+    if (const int error = syncFolderOf(to))
+        return {false, systemReason(error), true};
+    return {true, {}};
 }
 
 }  // namespace textfile

@@ -118,6 +118,14 @@ struct Options {
     // For tests: called once the file is whole, right before it is put in
     // place.
     std::function<void()> beforePlace = nullptr;
+    // For a file that replaces nothing the author keeps elsewhere (a
+    // recovery copy and its note): it is put in place as soon as every
+    // byte is written, and synced there (file, then folder when asked), so
+    // that a process killed while a slow disk syncs leaves the whole file
+    // at its name (the system holds what was written). `placed` is called
+    // right after the rename, before the sync. Not with `displaced`.
+    bool placeFirst = false;
+    std::function<void()> placed = nullptr;
 };
 
 // Writes text whole as UTF-8 without byte-order mark.
@@ -136,8 +144,9 @@ Result writeByteParts(const QString &path, const std::function<bool(const PutByt
 
 // Removes what writes cut short left behind in folder (not in its
 // subfolders): the temporary files of processes that no longer run, never
-// anything else. Answers the names removed.
-QStringList removeLeftovers(const QString &folder);
+// anything else; those for which `spared` (given the name of the file each
+// stands for) answers true stay. Answers the names removed.
+QStringList removeLeftovers(const QString &folder, const std::function<bool(const QString &target)> &spared = {});
 // Whether a file name is one that a write gives its temporary file.
 bool isTemporaryName(const QString &name);
 // A fresh temporary name beside path, as a write gives it:
@@ -154,8 +163,13 @@ struct Temporary {
 Temporary temporaryOf(const QString &name);
 
 // Appends one line (text + eol), creating the file when missing; the file
-// is rewritten whole with the old content kept.
-Result appendLine(const QString &path, const QString &line, const QString &eol);
+// is rewritten whole with the old content kept (written as `options` say).
+Result appendLine(const QString &path, const QString &line, const QString &eol, const Options &options = {});
+
+// Puts the whole file at `from` (a temporary file of this process's, as
+// temporaryNameFor names it) in the place of `to`, a new name or a regular
+// file, never a link or anything else, and syncs the folder.
+Result moveInPlace(const QString &from, const QString &to);
 
 // The permission bits for a folder that holds files with the given bits:
 // the owner may do everything; the group and others may list and enter it

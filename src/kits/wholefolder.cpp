@@ -244,7 +244,31 @@ void setAsideHook(std::function<void(const QString &aside)> hook)
     asideHook() = std::move(hook);
 }
 
-QString renewedFolder(const QString &path, QString *why)
+namespace {
+// Why a folder (its real path) is one of the guarded ones, or lies above
+// or inside one that says so; empty when it is none of them.
+QString guardedAs(const QString &folder, const QList<Guarded> &guarded)
+{
+    const auto real = [](const QString &path) { return QFileInfo(path).canonicalFilePath(); };
+    for (const Guarded &g : guarded) {
+        if (!g.path.isEmpty() && real(g.path) == folder)
+            return QStringLiteral("that is ") + g.name;
+    }
+    for (const Guarded &g : guarded) {
+        const QString at = g.path.isEmpty() ? QString() : real(g.path);
+        if (g.inside && !at.isEmpty() && folder.startsWith(at + u'/'))
+            return QStringLiteral("that folder is inside ") + g.name;
+    }
+    for (const Guarded &g : guarded) {
+        const QString at = g.path.isEmpty() ? QString() : real(g.path);
+        if (!at.isEmpty() && (folder == QLatin1String("/") || at.startsWith(folder + u'/')))
+            return QStringLiteral("that folder holds ") + g.name;
+    }
+    return {};
+}
+}  // namespace
+
+QString renewedFolder(const QString &path, QString *why, const QList<Guarded> &guarded)
 {
     struct stat st {};
     if (!look(path, &st) || !S_ISLNK(st.st_mode))
@@ -262,6 +286,11 @@ QString renewedFolder(const QString &path, QString *why)
     std::free(real);
     if (!isFolder(folder))
         return refused(QStringLiteral("that is not a folder"));
+    // The author's own folders are never renewed whole: what is in them
+    // would go with the renewal, or be written into the folder beside the
+    // book.
+    if (const QString own = guardedAs(folder, guarded); !own.isEmpty())
+        return refused(own);
     // Renewing the folder that holds the link (or one above it) whole
     // would renew all that is beside it.
     const QString beside = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
@@ -271,11 +300,12 @@ QString renewedFolder(const QString &path, QString *why)
 }
 
 Result renew(const QString &target, int permissions, const std::function<QString(const QString &folder)> &fill,
-             const std::function<bool(const QString &relative)> &dropped, const std::atomic<bool> *stop)
+             const std::function<bool(const QString &relative)> &dropped, const std::atomic<bool> *stop,
+             const QList<Guarded> &guarded)
 {
     // A link to a folder stays; the folder it leads to is renewed.
     QString notRenewed;
-    const QString path = renewedFolder(target, &notRenewed);
+    const QString path = renewedFolder(target, &notRenewed, guarded);
     if (path.isEmpty())
         return {false, notRenewed};
     struct stat old {};
@@ -347,10 +377,10 @@ Result renew(const QString &target, int permissions, const std::function<QString
     return {true, {}};
 }
 
-Leftovers removeLeftovers(const QString &folder)
+Leftovers removeLeftovers(const QString &folder, const std::function<bool(const QString &target)> &spared)
 {
     Leftovers out;
-    out.removed = textfile::removeLeftovers(folder);
+    out.removed = textfile::removeLeftovers(folder, spared);
     const QDir dir(folder);
     // The whole hidden folders of processes no longer running, each with
     // the name of the folder it was made for; an earlier folder set aside

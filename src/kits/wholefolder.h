@@ -35,6 +35,15 @@
 
 namespace wholefolder {
 
+// A folder of the author's that renew() never renews through a link: a
+// link that leads to it, or to a folder above it (or, with `inside`, to a
+// folder in it), is not followed, and the message says which it is.
+struct Guarded {
+    QString path;
+    QString name;         // as the message names it: "the Desktop"
+    bool inside = false;  // the folders in it too
+};
+
 struct Result {
     bool ok = false;
     QString error;         // why the folder was not renewed (empty when ok)
@@ -47,15 +56,16 @@ struct Result {
 // to it) that are not carried over. `permissions` are the folder's bits
 // (-1: the usual ones); a folder that stood keeps no bit beyond them.
 // `stop`, when set before the new folder is in place, leaves the earlier
-// one as it was.
+// one as it was. A link at path is not followed to a `guarded` folder.
 Result renew(const QString &path, int permissions, const std::function<QString(const QString &folder)> &fill,
              const std::function<bool(const QString &relative)> &dropped = {},
-             const std::atomic<bool> *stop = nullptr);
+             const std::atomic<bool> *stop = nullptr, const QList<Guarded> &guarded = {});
 
 // Where renew(path) puts the new folder: path itself, or the folder that
-// a link at path leads to. Empty where it is a link that leads to no folder
-// or to one that holds the link (*why tells which, naming the link).
-QString renewedFolder(const QString &path, QString *why = nullptr);
+// a link at path leads to. Empty where it is a link that leads to no
+// folder, to a guarded one, or to one that holds the link (*why tells
+// which, naming the link).
+QString renewedFolder(const QString &path, QString *why = nullptr, const QList<Guarded> &guarded = {});
 
 // A hidden folder that a start keeps.
 struct Kept {
@@ -78,8 +88,9 @@ struct Leftovers {
 // not take its place) is put back where no folder of its name stands, the
 // earlier folder first; it is removed only where the folder standing there
 // holds every name it holds (also those of its subfolders), and kept
-// otherwise.
-Leftovers removeLeftovers(const QString &folder);
+// otherwise. Temporary files for which `spared` (given the name of the
+// file each stands for) answers true stay, for the caller to judge.
+Leftovers removeLeftovers(const QString &folder, const std::function<bool(const QString &target)> &spared = {});
 
 // For tests: called with the hidden folder once it is whole, right before
 // it takes the target's place.

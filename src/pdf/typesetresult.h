@@ -46,7 +46,7 @@ struct RunResult {
     QStringList errors;               // distinct kit error messages, in order
     int sliderMaximum = 0;            // column 5 of the last typeset row
     RunState state;                   // as the run left it
-    bool stopped = false;             // stopped when asked: no PDF written
+    bool stopped = false;             // stopped when asked: no PDF put in place
 };
 
 }  // namespace typeset

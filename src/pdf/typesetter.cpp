@@ -1,10 +1,12 @@
 #include "pdf/typesetter.h"
 
 #include "kits/safefile.h"
+#include "kits/textfile.h"
 #include "kits/textops.h"
 #include "pdf/pdfkitpodofo.h"
 
 #include <QDebug>
+#include <QFile>
 
 #include <algorithm>
 #include <array>
@@ -57,7 +59,24 @@ std::array<Corner, 4> cornersOf(double w, double h)
     }};
 }
 
+std::function<void(const QString &)> &stageHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
+void reached(const QString &stage)
+{
+    if (const auto &hook = stageHook())
+        hook(stage);
+}
+
 }  // namespace
+
+void setStageHook(std::function<void(const QString &stage)> hook)
+{
+    stageHook() = std::move(hook);
+}
 
 // ---- the document's events ----------------------------------------------------
 
@@ -100,11 +119,42 @@ Typesetter::~Typesetter() = default;
 
 RunResult Typesetter::run(const RunInput &in)
 {
-    begin(in);
+    // Written under a hidden name: a run stopped (or killed) while its
+    // file is written leaves none at the PDF's name.
+    RunInput hidden = in;
+    if (!in.pdfFile.isEmpty())
+        hidden.pdfFile = textfile::temporaryNameFor(in.pdfFile);
+    begin(hidden);
     typesetRows();
     if (!m_stopped)
         finish();
+    if (!in.pdfFile.isEmpty())
+        place(hidden.pdfFile, in.pdfFile);
     return result();
+}
+
+bool Typesetter::stopAsked()
+{
+    if (!m_stopped && m_in.stop && m_in.stop->load())
+        m_stopped = true;
+    return m_stopped;
+}
+
+void Typesetter::place(const QString &written, const QString &pdf)
+{
+    // Nothing there: the writing failed, and the kit told why.
+    if (textfile::kindOf(written) != textfile::Kind::Regular)
+        return;
+    reached(QStringLiteral("place"));
+    if (stopAsked()) {
+        QFile::remove(written);
+        return;
+    }
+    const textfile::Result r = textfile::moveInPlace(written, pdf);
+    if (r.ok || r.placed)
+        return;
+    QFile::remove(written);
+    m_pdf->Event_Error(PdfKitWriter::errWrite, QStringLiteral("cannot write %1: %2").arg(pdf, r.error), 0);
 }
 
 RunResult Typesetter::result() const
@@ -307,10 +357,8 @@ void Typesetter::typesetRows()
 {
     int page = m_state.gmypagenumber;
     for (int r = 1; r <= rowCount() - 2; ++r) {
-        if (m_in.stop && m_in.stop->load()) {
-            m_stopped = true;
+        if (stopAsked())
             return;
-        }
         typesetRow(r);
         if (m_state.gmypagenumber != page) {
             page = m_state.gmypagenumber;
@@ -640,11 +688,21 @@ void Typesetter::drawMarks(int page)
 
 void Typesetter::finish()
 {
+    // A stop between two steps (or two pages) of the finishing ends the
+    // run there: no file is written.
+    reached(QStringLiteral("finish"));
+    if (stopAsked())
+        return;
     contentsTitlePage();
     pageBookmarks();
-    for (int n = 1; n <= m_state.mypagecount; ++n)
+    for (int n = 1; n <= m_state.mypagecount; ++n) {
+        if (stopAsked())
+            return;
         furnish(n);
+    }
     headingBoxes();
+    if (stopAsked())
+        return;
 
     // Characters that no font on this system holds, told once.
     const QMap<QString, int> replaced = m_pdf->Replaced();

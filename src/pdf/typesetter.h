@@ -55,9 +55,16 @@ struct RunInput {
     // Told the page number whenever the rows reach a new page (on the
     // run's thread).
     std::function<void(int page)> onPage;
-    // When it holds, the run stops before the next row and writes no PDF.
+    // When it holds, the run stops before the next row, or the next step of
+    // its finishing, and puts no PDF in place (nor in place of another).
     const std::atomic<bool> *stop = nullptr;
 };
+
+// For tests: called on the run's thread as the run reaches a stage of its
+// end: "finish" (the rows are set; the contents, furniture and file
+// follow) and "place" (the PDF is whole under its hidden name and goes in
+// its place next).
+void setStageHook(std::function<void(const QString &stage)> hook);
 
 // The run's document: the kit's writer with the run's error and page-break
 // events.
@@ -81,7 +88,9 @@ public:
     explicit Typesetter(std::unique_ptr<PdfKitDevice> device = {});
     ~Typesetter();
 
-    // The whole run: begin, every row, finish.
+    // The whole run: begin, every row, finish; the PDF is written under a
+    // hidden name beside its own (".<name>.vaxo-<process>-XXXXXX") and put
+    // in its place once whole, unless the run was stopped meanwhile.
     RunResult run(const RunInput &in);
 
     // The run in its stages, for tests: the document with page 1 open and
@@ -100,6 +109,11 @@ public:
 private:
     const qxm::BlockRow &row(int r) const;
     int rowCount() const;
+    // Whether the run was asked to stop (and is stopped from then on).
+    bool stopAsked();
+    // Puts the PDF written at `written` in the place of `pdf`, or removes
+    // it when the run was stopped.
+    void place(const QString &written, const QString &pdf);
     void bodyFont();
     void headingFont(const QString &tag);
     void newPage();

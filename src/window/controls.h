@@ -264,6 +264,11 @@ public:
     // itself (only a whole new text keeps it then).
     QString textToHold(const QString &text);
     std::optional<QString> textToInsert(const QString &text);
+    // What to put in among the document's text, also a text that holds one
+    // of the document's stand-ins itself: the document then stands in with
+    // others first, its own changed to them as an edit that undo takes
+    // back with the insert (call it inside the insert's edit block).
+    QString textToTakeIn(const QString &text);
     void setText(const QString &text);
     QString lineEnd() const { return m_lineEnd; }
     void setLineEnd(const QString &eol) { m_lineEnd = eol; }
@@ -296,6 +301,12 @@ public:
     std::function<bool(QAction *item)> onContextualMenuAction;
 
 protected:
+    // The clipboard and drags carry text as the author wrote it: a copy
+    // gives each character kept apart as itself (never its stand-in) and
+    // each break as a line end (also a Shift+Enter); a paste or a drop
+    // takes the four in as the characters they are.
+    QMimeData *createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData *source) override;
     void keyPressEvent(QKeyEvent *e) override;
     void keyReleaseEvent(QKeyEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
@@ -360,6 +371,7 @@ public:
     void setText(const QString &text) { shown()->setText(text); }
     QString textToHold(const QString &text) { return shown()->textToHold(text); }
     std::optional<QString> textToInsert(const QString &text) { return shown()->textToInsert(text); }
+    QString textToTakeIn(const QString &text) { return shown()->textToTakeIn(text); }
     QString toPlainText() const { return shown()->toPlainText(); }
     void clear() { shown()->clear(); }
     QTextDocument *document() const { return shown()->document(); }

@@ -12,6 +12,7 @@
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMenu>
 #include <QScrollBar>
 #include <QStackedLayout>
@@ -181,6 +182,93 @@ std::optional<QString> TextArea::textToInsert(const QString &text)
         return std::nullopt;
     }
     return keptchars::toDocument(text, standIns);
+}
+
+namespace {
+// The stand-ins a document takes in place of others, as one step of the
+// edit that changes its characters: undone and redone with it.
+class StandInsChange : public QAbstractUndoItem {
+public:
+    StandInsChange(QTextDocument *d, QString before, QString after)
+        : m_document(d), m_before(std::move(before)), m_after(std::move(after))
+    {
+    }
+    void undo() override { m_document->setProperty(keptchars::kStandInsProperty, m_before); }
+    void redo() override { m_document->setProperty(keptchars::kStandInsProperty, m_after); }
+
+private:
+    QTextDocument *m_document;
+    QString m_before, m_after;
+};
+}  // namespace
+
+QString TextArea::textToTakeIn(const QString &text)
+{
+    if (std::optional<QString> in = textToInsert(text))
+        return *in;
+    // The text holds a stand-in of the document's as a character of its
+    // own: the document stands in with four that neither holds, and its
+    // stand-ins are changed to those, each keeping its format.
+    QTextDocument *d = document();
+    const QString before = standInsOf(d);
+    const QString raw = d->toRawText();
+    const QString after =
+        keptchars::standInsFor(QString(text).append(QStringView(keptchars::kKept, 4)), raw + before);
+    if (after.isEmpty())
+        return text;  // no character is left to stand in (keptchars.h)
+    // The caret and selection as they are (a change right at one of their
+    // ends would move it).
+    const int anchor = textCursor().anchor(), position = textCursor().position();
+    QTextCursor c(d);
+    c.beginEditBlock();
+    d->appendUndoItem(new StandInsChange(d, before, after));
+    d->setProperty(keptchars::kStandInsProperty, after);
+    for (qsizetype at = 0; at < raw.size(); ++at) {
+        const qsizetype k = before.indexOf(raw.at(at));
+        if (k < 0)
+            continue;
+        c.setPosition(int(at));
+        c.setPosition(int(at + 1), QTextCursor::KeepAnchor);
+        const QTextCharFormat format = c.charFormat();
+        c.insertText(QString(after.at(k)), format);
+    }
+    c.endEditBlock();
+    QTextCursor caret = textCursor();
+    caret.setPosition(anchor);
+    caret.setPosition(position, QTextCursor::KeepAnchor);
+    setTextCursor(caret);
+    return keptchars::toDocument(text, after);
+}
+
+QMimeData *TextArea::createMimeDataFromSelection() const
+{
+    // The selection as the document holds it: each break between blocks a
+    // U+2029, a typed line break a U+2028, the four kept apart as their
+    // stand-ins.
+    QString t = textCursor().selectedText();
+    for (QChar &ch : t) {
+        if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator)
+            ch = u'\n';
+    }
+    auto *mime = new QMimeData;
+    mime->setText(keptchars::fromDocument(std::move(t), standInsOf(document())));
+    return mime;
+}
+
+void TextArea::insertFromMimeData(const QMimeData *source)
+{
+    if (!source || !source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    // One edit, which undo takes back whole (the document's new stand-ins
+    // with it).
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    QMimeData held;
+    held.setText(textToTakeIn(source->text()));
+    QPlainTextEdit::insertFromMimeData(&held);
+    edit.endEditBlock();
 }
 
 void TextArea::spaceBlock(QTextCursor &c) const

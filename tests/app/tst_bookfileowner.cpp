@@ -621,9 +621,11 @@ private slots:
             // This run's own writes under way stay.
             {o.folder + "/.howto-40.qxm.vaxo-" + own + "-aB3dE9", false, false},
             {desktop + "/.howto-mobi.vaxo-" + own + "-aB3dE9", true, false},
-            // What runs that are gone left: it goes.
+            // What runs that are gone left: it goes (the book's text is
+            // what the book holds; see startKeepsTheTextOfCutShortWrites).
             {o.folder + "/.howto-40.qxm.vaxo-" + dead + "-aB3dE9", false, true},
             {o.folder + "/.howto-40--2026_12_15__10_00_00.qxm.vaxo-" + dead + "-x1y2z3", false, true},
+            {o.folder + "/..vaxo.recovered.vaxo-" + dead + "-x1y2z3", false, true},
             {desktop + "/.howto.html.vaxo-" + dead + "-AbCdEf", false, true},
             {epub + "/.howto.ncx.vaxo-" + dead + "-AbCdEf", false, true},
             {epub + "/META-INF/.container.xml.vaxo-" + dead + "-AbCdEf", false, true},
@@ -635,7 +637,7 @@ private slots:
                 QVERIFY(QDir().mkpath(c.path));
                 writeBytes(c.path + "/inside.txt", "x");
             } else {
-                writeBytes(c.path, "x");
+                writeBytes(c.path, c.path.contains(".qxm.vaxo-" + dead) ? kBook.toUtf8() : QByteArray("x"));
             }
         }
         // A whole hidden folder whose product is not there is put back in
@@ -648,7 +650,7 @@ private slots:
         writeBytes(unfinished + "/.vaxo-unfinished", "");
 
         const BookFile::Leftovers left = BookFile::removeLeftovers(
-            {o.folder, desktop, desktop + "/howto-pdf", epub, epub + "/META-INF", desktop + "/howto-html5"});
+            {o.folder, desktop, desktop + "/howto-pdf", epub, epub + "/META-INF", desktop + "/howto-html5"}, o.names);
         QStringList removed = left.removed;
         QStringList expected;
         for (const Case &c : cases) {
@@ -664,6 +666,90 @@ private slots:
         QCOMPARE(bytesOf(desktop + "/howto-html5/mine.txt"), QByteArray("the author's"));
         QVERIFY(!QFileInfo::exists(unfinished));
         QVERIFY2(left.told.contains("\"" + desktop + "/howto-html5\" was missing"), qPrintable(left.told));
+    }
+
+    // The temporary files of the author's text that a kill or a power cut
+    // left (a save's book file or dated copy, a recovery copy): one that
+    // holds nothing, the book's text, or a text that a recovery copy the
+    // start names holds, goes; any other is kept beside where it stands
+    // under a dated name of its own ("-recovered" when it was written to
+    // its end, "-cut-short" when not) and named, once (of one save's two
+    // files with one text, one is kept); one of a run still going stays.
+    void startKeepsTheTextOfCutShortWrites_data()
+    {
+        QTest::addColumn<QString>("where");   // "folder" or "desktop"
+        QTest::addColumn<QString>("name");    // %1: the process
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("more");    // "twice": the same in the dated copy's; "noted": a recovery copy told holds it
+        QTest::addColumn<QString>("kept");    // the kind of name it is kept under; "" it goes; "stays"
+        const QByteArray newer = (edited("Typed before the kill.") + "\n").toUtf8();
+        const QString book = ".howto-40.qxm.vaxo-%1-aB3dE9";
+        const QString recovery = ".howto-40--2026_12_15__10_00_00-recovered.qxm.vaxo-%1-x1y2z3";
+        QTest::newRow("a save's book file: the book's text") << "folder" << book << kBook.toUtf8() << "" << "";
+        QTest::newRow("a save's book file: empty") << "folder" << book << QByteArray() << "" << "";
+        QTest::newRow("a save's book file: newer text") << "folder" << book << newer << "" << "recovered";
+        QTest::newRow("a save's book file and dated copy: newer text") << "folder" << book << newer << "twice"
+                                                                      << "recovered";
+        QTest::newRow("a save's dated copy: newer text")
+            << "folder" << ".howto-40--2026_12_15__10_00_00.qxm.vaxo-%1-x1y2z3" << newer << "" << "recovered";
+        QTest::newRow("a recovery copy: newer text") << "folder" << recovery << newer << "" << "recovered";
+        QTest::newRow("a recovery copy cut short") << "folder" << recovery << newer.left(40) << "" << "cut-short";
+        QTest::newRow("a recovery copy on the Desktop") << "desktop" << recovery << newer << "" << "recovered";
+        QTest::newRow("a text a recovery copy told holds") << "folder" << book << newer << "noted" << "";
+        QTest::newRow("a save of a run still going") << "folder" << book << newer << "" << "stays";
+    }
+    void startKeepsTheTextOfCutShortWrites()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, more);
+        QFETCH(QString, kept);
+        Opened o = open();
+        const QString desktop = qEnvironmentVariable("HOME") + "/Desktop";
+        const QString process =
+            kept == "stays" ? QString::number(QCoreApplication::applicationPid()) : testenv::goneProcess();
+        const QString folder = where == "desktop" ? desktop : o.folder;
+        const QString path = folder + "/" + name.arg(process);
+        writeBytes(path, bytes);
+        const QString second = o.folder + "/.howto-40--2026_12_15__10_00_00.qxm.vaxo-" + process + "-Zz9Zz9";
+        if (more == "twice")
+            writeBytes(second, bytes);
+        const QString told = o.folder + "/howto-40--2026_12_15__09_00_00-recovered.qxm";
+        if (more == "noted") {
+            writeBytes(told, bytes);
+            writeBytes(o.folder + "/" + bookfile::recoveryNoteName(), QFileInfo(told).fileName().toUtf8() + "\n");
+        }
+
+        const BookFile::Leftovers left = BookFile::removeLeftovers({o.folder, desktop}, o.names);
+        QCOMPARE(bytesOf(o.book()), kBook.toUtf8());
+        QCOMPARE(QFileInfo::exists(path), kept == "stays");
+        QVERIFY(!QFileInfo::exists(second));
+        if (kept.isEmpty() || kept == "stays") {
+            QVERIFY(left.kept.isEmpty());
+            QCOMPARE(left.told, QString());
+            QCOMPARE(left.removed.contains(path), kept.isEmpty());
+            if (more == "noted") {
+                // The start still names that copy.
+                QCOMPARE(bytesOf(told), bytes);
+                QVERIFY(BookFile::recovered(o.folder, {}).contains(told));
+            }
+            return;
+        }
+        QCOMPARE(left.kept.size(), 1);
+        const QString copy = left.kept[0];
+        QCOMPARE(QFileInfo(copy).absolutePath(), folder);
+        QVERIFY2(QFileInfo(copy).fileName().contains(
+                     QRegularExpression("^howto-40--\\d{4}_\\d\\d_\\d\\d__\\d\\d_\\d\\d_\\d\\d-" + kept + "\\.qxm$")),
+                 qPrintable(copy));
+        QCOMPARE(bytesOf(copy), bytes);
+        QVERIFY2(left.told.contains("\"" + copy + "\"") && left.told.contains("differs from the book file"),
+                 qPrintable(left.told));
+        QCOMPARE(left.told.contains("cut short while it wrote"), kept == "cut-short");
+        // Told once: the next start finds nothing more to keep.
+        const BookFile::Leftovers again = BookFile::removeLeftovers({o.folder, desktop}, o.names);
+        QVERIFY(again.kept.isEmpty() && again.told.isEmpty());
+        QCOMPARE(bytesOf(copy), bytes);
     }
 
     // The hidden folders that an Output cut short on a file system that

@@ -16,6 +16,8 @@
 #include "window/window1.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QTextCursor>
@@ -293,6 +295,131 @@ private slots:
         QCOMPARE(w->editorText(), steps.startsWith("one") ? expected.chopped(1) : expected);
         QVERIFY(bookfixture::save(*w));
         QCOMPARE(bytesOf(folder + "/howto-40.qxm"), expected.toUtf8());
+    }
+
+    // The four go out to the clipboard and come back as themselves: a copy
+    // from either editor gives the characters the book holds (a line break
+    // typed with Shift+Enter as a line end), never a stand-in; a paste into
+    // either editor, into one that stands in with the very character the
+    // text holds, or into the find or replace field keeps each character
+    // as it is, and the book is saved byte for byte.
+    void keptCharactersThroughTheClipboard_data()
+    {
+        QTest::addColumn<QString>("book");
+        QTest::addColumn<QString>("from");      // "all", "one:<chapter row>" ("+shift-enter" types one first), or
+                                                // "outside": another program's copy
+        QTest::addColumn<QString>("selected");  // what is copied, as the book holds it
+        QTest::addColumn<QString>("into");      // "all", "one:<chapter row>", "find", "replace"
+        QTest::addColumn<QString>("after");     // where it is pasted (or what the replace replaces)
+        QTest::addColumn<QString>("expected");  // the book saved
+        const QString &b = kKeptBook;
+        const QString four = kKeptChapter.mid(kKeptChapter.indexOf("Before"));
+        QTest::newRow("the book's editor, into itself")
+            << b << "all" << four << "all" << "It ended." << insertedAfter(b, "It ended.", four);
+        QTest::newRow("the book's editor, into a chapter without them")
+            << b << "all" << four << "one:3" << "It ended." << insertedAfter(b, "It ended.", four);
+        QTest::newRow("a chapter's editor, into the book's")
+            << b << "one:2" << four << "all" << "It ended." << insertedAfter(b, "It ended.", four);
+        const QString broken = "Before\n" + four.mid(6);
+        QTest::newRow("a line break typed with Shift+Enter")
+            << b << "all+shift-enter" << broken << "all" << "It ended."
+            << insertedAfter(insertedAfter(b, "Before", "\n"), "It ended.", broken);
+        // The book holds the first stand-in itself (so its editor stands
+        // in with the next ones); the chapter holding the four does not,
+        // and its editor stands in with it.
+        const QString noncharacter = QString(b).replace("It ended.", "It" + QString(QChar(0xFDD2)) + " ended" + kLs + ".");
+        const QString own = "It" + QString(QChar(0xFDD2)) + " ended" + kLs + ".";
+        QTest::newRow("the book's editor, into a chapter standing in with a character copied")
+            << noncharacter << "all" << own << "one:2" << "line" + QString(kF1) + "end."
+            << insertedAfter(noncharacter, "line" + QString(kF1) + "end.", own);
+        QTest::newRow("another program's copy, into a chapter without them")
+            << b << "outside" << four << "one:3" << "It ended." << insertedAfter(b, "It ended.", four);
+        QTest::newRow("another program's copy, into a chapter standing in with a character copied")
+            << noncharacter << "outside" << own << "one:2" << "line" + QString(kF1) + "end."
+            << insertedAfter(noncharacter, "line" + QString(kF1) + "end.", own);
+        QTest::newRow("the find field, then Find") << b << "all" << four << "find" << "" << b;
+        QTest::newRow("the replace field, then Replace")
+            << b << "all" << four << "replace" << "It ended." << QString(b).replace("It ended.", four);
+    }
+    void keptCharactersThroughTheClipboard()
+    {
+        QFETCH(QString, book);
+        QFETCH(QString, from);
+        QFETCH(QString, selected);
+        QFETCH(QString, into);
+        QFETCH(QString, after);
+        QFETCH(QString, expected);
+        const QString folder = bookfixture::prepare(book);
+        auto w = bookfixture::openForTyping();
+        QVERIFY(w);
+        const auto showChapter = [&w](const QString &mode) {
+            if (mode.startsWith("one:")) {
+                w->chaptermenu->setMenuValue(mode.mid(4).toInt());
+                w->dooneorall("one");
+            } else if (w->gallorone == u"one") {
+                w->dooneorall("all");
+            }
+            w->TextArea1->shown()->setFocus();
+        };
+        const auto command = [&w](const char *entry) { w->findChild<QAction *>(entry)->trigger(); };
+
+        // The copy.
+        const bool outside = from == "outside";
+        QGuiApplication::clipboard()->setText(outside ? selected : QString());
+        showChapter(outside ? "all" : from.section('+', 0, 0));
+        if (from.endsWith("+shift-enter")) {
+            caretAfter(*w, "Before");
+            QTest::keyClick(w->TextArea1->shown(), Qt::Key_Return, Qt::ShiftModifier);
+        }
+        if (!outside) {
+            const qsizetype at = w->TextArea1->text().indexOf(selected);
+            QVERIFY2(at >= 0, qPrintable(w->TextArea1->text()));
+            QTextCursor selection(w->TextArea1->document());
+            selection.setPosition(int(at));
+            selection.setPosition(int(at + selected.size()), QTextCursor::KeepAnchor);
+            w->TextArea1->setTextCursor(selection);
+            command("EditCopy");
+        }
+        const QString copied = QGuiApplication::clipboard()->text();
+        QCOMPARE(copied, selected);
+        for (const QChar c : copied)
+            QVERIFY2(!(c.unicode() >= 0xFDD3 && c.unicode() <= 0xFDEF) && !(c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF),
+                     qPrintable(QString::number(c.unicode(), 16)));
+
+        // The paste.
+        if (into == "find" || into == "replace") {
+            showChapter("all");
+            TextField *field = into == "find" ? w->findbox : w->replacebox;
+            w->dofriendly();
+            field->setFocus();
+            field->clear();
+            command("EditPaste");
+            QCOMPARE(field->text(), selected);
+            caretAfter(*w, "Jane");
+            if (into == "find") {
+                w->dofind();
+                const QString text = w->TextArea1->text();
+                QCOMPARE(w->TextArea1->textCursor().position(), int(text.indexOf(selected) + selected.size()));
+            } else {
+                w->findbox->setText(after);
+                w->dofind();
+                w->doreplace();
+            }
+        } else {
+            showChapter(into);
+            const QString before = w->TextArea1->text();
+            caretAfter(*w, after);
+            command("EditPaste");
+            const QString pasted = insertedAfter(before, after, selected);
+            QCOMPARE(w->TextArea1->text(), pasted);
+            // Undone and done again whole, the document's stand-ins with it.
+            command("EditUndo");
+            QCOMPARE(w->TextArea1->text(), before);
+            w->TextArea1->shown()->redo();
+            QCOMPARE(w->TextArea1->text(), pasted);
+        }
+        QVERIFY(bookfixture::save(*w));
+        QCOMPARE(QString::fromUtf8(bytesOf(folder + "/howto-40.qxm")), expected);
     }
 
     // Save and the save button ask before an empty editor replaces a book

@@ -77,6 +77,10 @@ const char *const kBusyRun = "VAXO_TEST_BUSY_RUN";
 // typing to hand the book over, then types kAfterPause; with "busy" after
 // the mode its window's thread is then held for good (says "busy").
 const char *const kPauseRun = "VAXO_TEST_PAUSE_RUN";
+// The other run's syncs of the files given go slowly: "<ms> <where>" as
+// the failure shim takes them, and " save" after them: it saves then (and
+// is killed while a sync of that save is under way).
+const char *const kSlowSyncRun = "VAXO_TEST_SLOW_SYNC_RUN";
 const QString kPaused = " Typed before the pause.";
 const QString kAfterPause = " Typed after it.";
 
@@ -281,7 +285,9 @@ private slots:
 
     // A save cut short by kill -9 (on a slow disk, while it writes): the
     // book is whole (the old text), no partial file has a dated copy's
-    // name, and the next start removes what the save left.
+    // name, and the next start leaves no hidden file: what the save had
+    // written of its text is kept under a name of its own (whole, or cut
+    // short), and named.
     void killedSaveLeavesNothingBehind()
     {
         // The other run writes slowly, and is held right before it puts the
@@ -300,10 +306,20 @@ private slots:
         for (const QString &name : datedCopies(folder))
             QCOMPARE(bytesOf(folder + "/" + name), (kBook + "Words of a save that is cut short.\n").toUtf8());
 
+        Prompts::clear();
         auto w = bookfixture::open();
         QCOMPARE(w->TextArea1->text(), kBook);
         QVERIFY(temporaries(folder).isEmpty());
         QVERIFY(temporaries(folder + "/..").isEmpty());
+        const QByteArray saved = (kBook + "Words of a save that is cut short.\n").toUtf8();
+        const QString told = Prompts::shownMessages().join('|');
+        for (const QString &kind : {QStringLiteral("recovered"), QStringLiteral("cut-short")}) {
+            for (const QString &name : datedCopies(folder, kind)) {
+                const QByteArray held = bytesOf(folder + "/" + name);
+                QVERIFY(kind == "recovered" ? held == saved : saved.startsWith(held));
+                QVERIFY2(told.contains(folder + "/" + name), qPrintable(told));
+            }
+        }
     }
 
     // A signal that ends a running vaxo with edits not saved: the edits are
@@ -753,6 +769,66 @@ private slots:
         QVERIFY2(shown[0].contains(folder + "/" + recovered[0]), qPrintable(shown[0]));
     }
 
+    // A run killed while a slow disk syncs what it writes of the author's
+    // text (the recovery copy of a signal, a save's book file, a save's
+    // dated copy): the next start offers that text in a file it names, the
+    // book is as it was, and no hidden file holding it is left (nor
+    // removed unseen).
+    void killDuringASlowSyncKeepsTheText_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("recovery copy (SIGTERM, SIGKILL at 0.6 s)") << "recovered";
+        QTest::newRow("save: the book file") << "book";
+        QTest::newRow("save: the dated copy") << "dated";
+    }
+    void killDuringASlowSyncKeepsTheText()
+    {
+        QFETCH(QString, write);
+        const QString folder = bookfixture::prepare(kBook);
+        QProcess run;
+        QString expected;
+        if (write == "recovered") {
+            // The window's thread held busy after a pause: the signal's
+            // thread writes the copy; every sync in the folder takes 1.5 s.
+            QVERIFY(startOtherRun(run, {{kEditedRun, "-"}, {kPauseRun, "all busy"}, {kSlowSyncRun, "1500 " + folder + "/"}},
+                                  "edited\n"));
+            QVERIFY(saysNext(run, "busy\n", "the busy window"));
+            expected = kBook + kPaused + "\n";
+            QCOMPARE(::kill(pid_t(run.processId()), SIGTERM), 0);
+            QThread::msleep(600);
+        } else {
+            // The save's file is whole and its sync (5 s) under way.
+            const QString typed = "Words of a save on a slow disk.";
+            const QString where = write == "book" ? "*/.howto-40.qxm.vaxo-" : "*/.howto-40--";
+            QVERIFY(startOtherRun(run, {{kEditedRun, typed}, {kSlowSyncRun, "5000 " + where + " save"}}, "edited\n"));
+            expected = kBook + typed + "\n";
+            const QString prefix = write == "book" ? ".howto-40.qxm.vaxo-" : ".howto-40--";
+            QVERIFY(testenv::waitFor(
+                [&] {
+                    const QStringList written = temporaries(folder).filter(QRegularExpression("^" + QRegularExpression::escape(prefix)));
+                    return !written.isEmpty() && bytesOf(folder + "/" + written[0]) == expected.toUtf8();
+                },
+                testenv::kStateBound, "the save's whole file"));
+        }
+        QCOMPARE(::kill(pid_t(run.processId()), SIGKILL), 0);
+        QVERIFY(run.waitForFinished(testenv::kProgramBound));
+        QCOMPARE(run.exitCode(), SIGKILL);
+        QCOMPARE(bytesOf(folder + "/howto-40.qxm"), kBook.toUtf8());
+
+        // The next start: the text in a file it names.
+        Prompts::clear();
+        auto w = bookfixture::open();
+        QCOMPARE(w->TextArea1->text(), kBook);
+        const QString told = Prompts::shownMessages().join("\n");
+        QStringList offered;
+        for (const QString &name : QDir(folder).entryList(QDir::Files)) {
+            if (told.contains("\"" + folder + "/" + name + "\"") && bytesOf(folder + "/" + name) == expected.toUtf8())
+                offered << name;
+        }
+        QVERIFY2(offered.size() == 1, qPrintable(told + "\n" + QDir(folder).entryList(QDir::Files).join(", ")));
+        QVERIFY2(temporaries(folder).isEmpty(), qPrintable(temporaries(folder).join(", ")));
+    }
+
     // The session manager's request to save (a logout under way) keeps the
     // edits not saved in a recovery copy and the run goes on; a second
     // request without new edits writes nothing more, and the next start
@@ -855,6 +931,11 @@ int editedRun(int argc, char **argv, const QString &typed)
         w->timerconvert_Action(w->timerconvert);
         bookfixture::typeAtEnd(*w, " Typed after it.");
         holdTheWindowBusy();
+    }
+    if (const QStringList slow = qEnvironmentVariable(kSlowSyncRun).split(u' ', Qt::SkipEmptyParts); slow.size() >= 2) {
+        failshim::shim().arm("slowsync", slow[0].toInt(), QFile::encodeName(slow[1]).constData());
+        if (slow.contains(u"save"))
+            Window1::existing()->dosave();
     }
     if (const QString pause = qEnvironmentVariable(kPauseRun); !pause.isEmpty()) {
         Window1 *w = Window1::existing();

@@ -220,9 +220,15 @@ private slots:
         auto w = openWindow();
         QDir(folder).removeRecursively();
         Notifier::instance().clearLog();
-        QVERIFY(!bookfixture::save(*w));
+        // The word is spoken before the message box shows.
+        QStringList spokenAtTheBox;
+        Prompts::setOnShow([&](const QString &) { spokenAtTheBox = Notifier::instance().spoken(); });
+        const bool saved = bookfixture::save(*w);
+        Prompts::setOnShow({});
+        QVERIFY(!saved);
         QCOMPARE(Notifier::instance().spoken(), QStringList{"gvaffis not exists"});
         QCOMPARE(Prompts::shownMessages().size(), 1);
+        QCOMPARE(spokenAtTheBox, QStringList{"gvaffis not exists"});
     }
 
     void close_data()

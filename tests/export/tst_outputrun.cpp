@@ -108,6 +108,7 @@ private slots:
     void cleanup()
     {
         w.reset();
+        QDir(home() + "/Documents").removeRecursively();
         QFile(home() + "/.config/user-dirs.dirs").remove();
         QFile::setPermissions(desktop(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -440,22 +441,44 @@ private slots:
     {
         QTest::addColumn<QString>("points");   // what the link holds
         QTest::addColumn<QString>("notRenewed");  // why, in the message ("": renewed)
-        QTest::newRow("a folder elsewhere") << home() + "/Books/epub" << "";
-        QTest::newRow("a folder, relative") << "../Books/epub" << "";
-        QTest::newRow("nothing") << home() + "/Books/gone" << "there is no folder there";
-        QTest::newRow("a file") << home() + "/Books/file.txt" << "that is not a folder";
-        QTest::newRow("the Desktop") << "." << "that folder holds the link";
+        QTest::addColumn<QString>("working");     // the working folder, when not the one the book was loaded from
+        QTest::newRow("a folder elsewhere") << home() + "/Books/epub" << "" << QString();
+        QTest::newRow("a folder, relative") << "../Books/epub" << "" << QString();
+        QTest::newRow("nothing") << home() + "/Books/gone" << "there is no folder there" << QString();
+        QTest::newRow("a file") << home() + "/Books/file.txt" << "that is not a folder" << QString();
+        // The author's own folders: never renewed through a link.
+        QTest::newRow("the Desktop") << "." << "that is the Desktop" << QString();
+        QTest::newRow("the working folder") << desktop() + "/vaxo-folder"
+                                            << "that is the working folder, which holds the book" << QString();
+        QTest::newRow("a folder in the working folder")
+            << desktop() + "/vaxo-folder/epub" << "that folder is inside the working folder, which holds the book" << QString();
+        QTest::newRow("the home folder") << home() << "that is your home folder" << QString();
+        QTest::newRow("a folder above the book") << home() + "/.."
+                                                 << "that folder holds the working folder, which holds the book" << QString();
+        QTest::newRow("a folder holding the book, off the Desktop")
+            << home() + "/Documents" << "that folder holds the working folder, which holds the book"
+            << home() + "/Documents/vaxo-folder";
     }
 
     void epubFolderThroughALink()
     {
         QFETCH(QString, points);
         QFETCH(QString, notRenewed);
+        QFETCH(QString, working);
         const QString books = home() + "/Books";
+        if (!working.isEmpty()) {
+            // The working folder the saves go to now (as the images
+            // folder's fallback may move it), with a file of the author's.
+            QVERIFY(QDir().mkpath(working));
+            testenv::writeFile(working + "/howto-40.qxm", "the author's book");
+            w->gvaf = FolderItem(working);
+        }
         QDir(books).removeRecursively();
         QVERIFY(QDir().mkpath(books + "/epub"));
         testenv::writeFile(books + "/epub/mycover.jpg", "the author's");
         testenv::writeFile(books + "/file.txt", "the author's file");
+        QVERIFY(QDir().mkpath(desktop() + "/vaxo-folder/epub"));
+        testenv::writeFile(desktop() + "/vaxo-folder/epub/notes.txt", "the author's notes");
         const QString link = desktop() + "/howto-epub";
         QVERIFY(QFile::link(points, link));
         const QString target = QFileInfo(link).symLinkTarget();
@@ -467,6 +490,9 @@ private slots:
         QCOMPARE(QFileInfo(link).symLinkTarget(), target);
         QCOMPARE(readBytes(books + "/epub/mycover.jpg"), QByteArray("the author's"));
         QCOMPARE(readBytes(books + "/file.txt"), QByteArray("the author's file"));
+        QCOMPARE(QDir(desktop() + "/vaxo-folder/epub").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"notes.txt"});
+        QCOMPARE(readBytes(desktop() + "/vaxo-folder/epub/notes.txt"), QByteArray("the author's notes"));
         verifyGoldens({"howto-mobi/howto-mobi.html", "howto-mobi/howto-mobi.opf", "howto-mobi/howto-mobi.ncx"});
         const QStringList messages = Prompts::shownMessages();
         if (notRenewed.isEmpty()) {
@@ -482,6 +508,15 @@ private slots:
                      qPrintable(messages[0]));
             QVERIFY(!QFileInfo::exists(books + "/epub/mimetype"));
             QVERIFY(!QFileInfo::exists(desktop() + "/mimetype"));
+            QVERIFY(!QFileInfo::exists(home() + "/mimetype"));
+            QVERIFY(!QFileInfo::exists(desktop() + "/vaxo-folder/mimetype"));
+        }
+        QDir(desktop() + "/vaxo-folder/epub").removeRecursively();
+        if (!working.isEmpty()) {
+            QCOMPARE(QDir(working + "/..").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList{"vaxo-folder"});
+            QCOMPARE(readBytes(working + "/howto-40.qxm"), QByteArray("the author's book"));
+            QDir(working + "/..").removeRecursively();
         }
         QCOMPARE(QDir(desktop()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                      .filter(".vaxo-"),

@@ -5,6 +5,7 @@
 
 #include "bookfixture.h"
 #include "export/outputrun.h"
+#include "pdf/typesetter.h"
 #include "kits/notifier.h"
 #include "kits/prompts.h"
 #include "testenv.h"
@@ -52,6 +53,7 @@ private slots:
     void cleanup()
     {
         outputrun::setAround({});
+        typeset::setStageHook({});
         Prompts::setOnShow({});
         w.reset();
     }
@@ -208,29 +210,45 @@ private slots:
     // the window and the run, which ends as usual: its products written,
     // the finish sound played and the title put back. Save or "do not
     // save" let the window go at once: the run is stopped then, not waited
-    // for, and once it goes on it writes nothing, its text copy included.
+    // for, and once it goes on it puts nothing in place, its text copy
+    // included, wherever it was: held at its start, while the PDF is
+    // finished (its contents, furniture and file), or with the PDF whole
+    // under its hidden name.
     void closeDuringOutput_data()
     {
         QTest::addColumn<int>("answer");  // 0 save, 1 do not save, 2 cancel
+        QTest::addColumn<QString>("stage");  // where the run is held: "" its start, or the typesetter's stage
         QTest::addColumn<bool>("goes");
-        QTest::newRow("save") << 0 << true;
-        QTest::newRow("do not save") << 1 << true;
-        QTest::newRow("cancel") << 2 << false;
+        QTest::newRow("save") << 0 << "" << true;
+        QTest::newRow("do not save") << 1 << "" << true;
+        QTest::newRow("cancel") << 2 << "" << false;
+        QTest::newRow("do not save, while the PDF is finished") << 1 << "finish" << true;
+        QTest::newRow("do not save, the PDF whole and not in place yet") << 1 << "place" << true;
+        QTest::newRow("cancel, while the PDF is finished") << 2 << "finish" << false;
     }
     void closeDuringOutput()
     {
         QFETCH(int, answer);
+        QFETCH(QString, stage);
         QFETCH(bool, goes);
         bookfixture::prepare(bookfixture::kSavedBook);
         w = bookfixture::open();
         QVERIFY(bookfixture::converted(*w));
         QSemaphore started, go;
         std::atomic<bool> ended{false};
-        outputrun::setAround([&](const std::function<void()> &run) {
+        const auto holdHere = [&] {
             started.release();
             go.acquire();
+        };
+        outputrun::setAround([&](const std::function<void()> &run) {
+            if (stage.isEmpty())
+                holdHere();
             run();
             ended = true;
+        });
+        typeset::setStageHook([&](const QString &at) {
+            if (at == stage)
+                holdHere();
         });
         const QString titleBefore = w->windowTitle();
         const int plays = w->MoviePlayer1->playCount();
@@ -259,8 +277,9 @@ private slots:
         QVERIFY(testenv::waitFor([&] { return ended.load(); }, testenv::kProgramBound, "the run"));
         const QStringList products = {"howto-epub", "howto5.html", "howto-html5", "howto-mobi"};
         if (goes) {
-            QVERIFY2(QDir(desktop() + "/howto-pdf").entryList({"vaxo--*"}, QDir::Files).isEmpty(),
-                     qPrintable(QDir(desktop() + "/howto-pdf").entryList(QDir::Files).join('|')));
+            // Nothing at all, hidden or not.
+            QVERIFY2(QDir(desktop() + "/howto-pdf").entryList(QDir::Files | QDir::Hidden).isEmpty(),
+                     qPrintable(QDir(desktop() + "/howto-pdf").entryList(QDir::Files | QDir::Hidden).join('|')));
             for (const QString &product : products)
                 QVERIFY2(!QFileInfo::exists(desktop() + u'/' + product), qPrintable(product));
             return;

@@ -5,8 +5,10 @@
 
 #include "pdf/pdfkitfake.h"
 #include "pdf/typesetter.h"
+#include "kits/textfile.h"
 #include "testenv.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -970,7 +972,9 @@ private slots:
             QVERIFY(r.records[i].page >= 1);
         }
         QCOMPARE(r.sliderMaximum, 3);
-        QCOMPARE(run.dev->saved, QStringList{"book.pdf"});
+        // Written under a hidden name beside the PDF's, then put in its place.
+        QCOMPARE(run.dev->saved.size(), 1);
+        QCOMPARE(textfile::temporaryOf(QFileInfo(run.dev->saved[0]).fileName()).target, QStringLiteral("book.pdf"));
         QVERIFY(r.errors.isEmpty());
         QVERIFY(r.notices.isEmpty());
         // The run's geometry on the window: reset for the contents pages.

@@ -6,13 +6,15 @@
 // cannot exchange two files ("exchange": renameat2 with RENAME_EXCHANGE
 // fails with the error given, EINVAL) and for a slow disk ("slow": every
 // write and sync of those files takes the given number of milliseconds
-// longer). Every other call goes through untouched.
+// longer; "slowsync": every sync of those files alone). Every other call
+// goes through untouched.
 //
 // The test arms it through the functions below, found with dlsym:
 //
 //     arm("sync", EIO, "/home/x/Desktop/vaxo-folder/");  // files under the folder
 //     arm("sync", EIO, "/home/x/Desktop/vaxo-folder");   // the folder itself
 //     arm("slow", 200, "/home/x/Desktop/vaxo-folder/");  // 200 ms a write
+//     arm("slowsync", 1500, "*-recovered.qxm");          // 1.5 s a sync
 //     arm("write", ENOSPC, "*/.howto.ncx.vaxo-");         // any path that holds it
 //     disarm();
 
@@ -70,10 +72,11 @@ int failWith()
     return -1;
 }
 
-// A slow disk: the armed milliseconds before the call goes through.
-void slowFor(int fd)
+// A slow disk: the armed milliseconds before the call goes through (a
+// sync also when only syncs are slow).
+void slowFor(int fd, bool sync = false)
 {
-    if (armedFor("slow") && fdMeant(fd)) {
+    if ((armedFor("slow") || (sync && armedFor("slowsync"))) && fdMeant(fd)) {
         struct timespec pause {g_error / 1000, (g_error % 1000) * 1000000L};
         while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
         }
@@ -117,7 +120,7 @@ __attribute__((visibility("default"))) int fsync(int fd)
     static const auto next = real<int (*)(int)>("fsync");
     if (armedFor("sync") && fdMeant(fd))
         return failWith();
-    slowFor(fd);
+    slowFor(fd, true);
     return next(fd);
 }
 
@@ -126,6 +129,8 @@ __attribute__((visibility("default"))) int fdatasync(int fd)
     static const auto next = real<int (*)(int)>("fdatasync");
     if (armedFor("sync") && fdMeant(fd))
         return failWith();
+    if (armedFor("slowsync"))
+        slowFor(fd, true);
     return next(fd);
 }
 
