@@ -313,6 +313,9 @@ void Window1::dotabschaptersorter()
 
 void Window1::fillSorterList()
 {
+    // Closed before its chapters were cut: nothing to fill.
+    if (sortbutton1->isHidden())
+        return;
     gsortboxshutup = 1;
     lbsorttext->setText(QString());
     lbsort->deleteAllRows();

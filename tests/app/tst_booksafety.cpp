@@ -174,6 +174,7 @@ private slots:
             w->dooneorall("all");
         } else {
             w->dotabschaptersorter();
+            QVERIFY(bookfixture::switched(*w));
             // The two chapters the other way round.
             QVERIFY(w->lbsort->listCount() >= 2);
             const QString first = w->lbsort->cell(0, 0), second = w->lbsort->cell(1, 0);

@@ -102,6 +102,7 @@ private slots:
     {
         auto w = openBook();
         QVERIFY(w->_Tabschaptersorter_Action());
+        QVERIFY(bookfixture::switched(*w));
         QCOMPARE(w->gallorone, QString("one"));
         QVERIFY(!w->lbsort->isHidden());
         QVERIFY(w->TextArea1->isHidden());
@@ -141,6 +142,7 @@ private slots:
         c.insertText(" EDITED");
         QVERIFY(w->_Tabschaptersorter_Action());
         QVERIFY(bookfixture::switched(*w));
+        QVERIFY(bookfixture::switched(*w));
         QCOMPARE(column(w->lbsort, 1), QStringList({" C\n\nc text", " A\n\na text EDITED", " B\n\nb text"}));
     }
 
@@ -152,6 +154,7 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get(), testenv::kProgramBound));
         w->_Tabschaptersorter_Action();
+        QVERIFY(bookfixture::switched(*w));
         selectRows(w->lbsort, {2});
         dragSelectedTo(w->lbsort, inRow(w->lbsort, 0, 1, -3));
         QCOMPARE(column(w->lbsort, 0), QStringList({"0003", "0001", "0002"}));
@@ -170,6 +173,7 @@ private slots:
 
         // Opened again and saved as it is: nothing to save.
         w->_Tabschaptersorter_Action();
+        QVERIFY(bookfixture::switched(*w));
         QVERIFY(QFile::remove(bookFile()));
         Notifier::instance().clearLog();
         w->sortbutton2->click();
@@ -203,6 +207,7 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get(), testenv::kProgramBound));
         w->_Tabschaptersorter_Action();
+        QVERIFY(bookfixture::switched(*w));
         ListBox *list = w->lbsort;
         QStringList before = rows(list);
         selectRows(list, selected);
@@ -245,6 +250,7 @@ private slots:
         w->chaptermenu->chooseRow(0);
         bookfixture::typeAtEnd(*w, "Prologue\n\nBefore.");
         w->_Tabschaptersorter_Action();
+        QVERIFY(bookfixture::switched(*w));
         QCOMPARE(column(w->lbsort, 0), QStringList({"0000", "0001", "0002", "0003"}));
         selectRows(w->lbsort, {3});
         dragSelectedTo(w->lbsort, inRow(w->lbsort, 0, 1, -3));
@@ -270,6 +276,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w.get(), testenv::kProgramBound));
         w->chaptermenu->setMenuValue(2);
         w->_Tabschaptersorter_Action();
+        QVERIFY(bookfixture::switched(*w));
         const QStringList chapters = w->gchapters;
         selectRows(w->lbsort, {2});
         dragSelectedTo(w->lbsort, inRow(w->lbsort, 0, 1, -3));
@@ -298,6 +305,7 @@ private slots:
         QTRY_COMPARE(w->timerenabledfalse->mode(), 0);
         w->chaptermenu->setMenuValue(2);
         w->_Tabschaptersorter_Action();
+        QVERIFY(bookfixture::switched(*w));
         const QString text = w->TextArea1->text();
         const QStringList chapters = w->gchapters;
         const bool findbuttonBefore = w->findbutton->isEnabled();
@@ -430,6 +438,7 @@ private slots:
         w->dorenumberchapters();
         QVERIFY(list->isHidden());
         w->dotabschaptersorter();
+        QVERIFY(bookfixture::switched(*w));
         w->dorenumberchapters();
         QVERIFY(list->isHidden());
         QVERIFY(!w->lbsort->isHidden());

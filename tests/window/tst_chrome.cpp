@@ -42,6 +42,7 @@ private slots:
         QVERIFY(stripsShowWhatIsThere(*w, "start-up"));
 
         w->dotabschaptersorter();
+        QVERIFY(bookfixture::switched(*w));
         QVERIFY(!w->lbsort->isHidden());
         w->sortbutton1_Action(w->sortbutton1);
         QVERIFY(stripsShowWhatIsThere(*w, "the sorter's cancel"));
@@ -87,6 +88,7 @@ private slots:
         QVERIFY(w->gurl.isEmpty());
         QVERIFY(stripsShowWhatIsThere(*w, "an upload without a link"));
         w->dotabschaptersorter();
+        QVERIFY(bookfixture::switched(*w));
         w->sortbutton3_Action(w->sortbutton3);
         QVERIFY(stripsShowWhatIsThere(*w, "the sorter's done after the upload"));
     }

@@ -135,6 +135,7 @@ private slots:
         w->dooneorall(QStringLiteral("all"));
 
         w->_Tabschaptersorter_Action();
+        QVERIFY(bookfixture::switched(*w));
         QVERIFY(!w->lbsort->isHidden());
         for (const char *n : {"NavigationNextChapter", "NavigationPrev", "StuffShowOneChapter",
                               "StuffShowAllChapters", "Tabschaptersorter", "Chapterschapterstab1", "jumper"})
@@ -165,6 +166,7 @@ private slots:
         auto w = openShown();
         QVERIFY(w);
         QTest::keyClick(w.get(), Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(bookfixture::switched(*w));
         QVERIFY(!w->lbsort->isHidden());
 
         QStringList ran;
