@@ -73,7 +73,7 @@ public:
     // in reading order. Every blank glyph widens by wordSpacing. A
     // right-to-left run (rtl) reads from its last glyph.
     virtual void text(int font, double size, quint32 colour, double wordSpacing, double x, double baseline,
-                      const QString &text, const ftext::Glyph *glyphs, qsizetype count, bool rtl) = 0;
+                      const QString &text, const ftext::Glyph *glyphs, qsizetype count, bool rtl, bool rtlLine, bool endsLine) = 0;
     virtual void rectangle(const QRectF &r, bool fill, quint32 colour, double lineWidth) = 0;
     virtual void circle(const QPointF &centre, double radius, bool fill, quint32 colour,
                         double lineWidth) = 0;

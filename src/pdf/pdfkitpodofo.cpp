@@ -280,6 +280,73 @@ QString symbolText(QStringView code)
     return code.toString();
 }
 
+// Invisible marks of direction: left-to-right, right-to-left.
+constexpr char16_t kLrm = 0x200E;
+constexpr char16_t kRlm = 0x200F;
+
+bool strongRightToLeft(QChar c)
+{
+    return c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
+}
+
+// The /ActualText of a right-to-left word, for the readers that take it
+// (poppler, pdfium): they take its characters as if drawn from the left
+// and turn every right-to-left stretch around, which leaves the word as
+// typed when it is stored turned around. Around that: poppler turns a
+// stretch only from a right-to-left letter up to a digit or a separator
+// (".", ",", ":", "%", "+", "-" and the like), and pdfium mirrors the
+// quotation marks and brackets it turns (« into »), which poppler does
+// not. So the word is stored as a right-to-left mark (which starts the
+// stretch where the word ends in a mark or a separator), then the
+// punctuation that ends it, its letters turned around, then the
+// punctuation that opens it; punctuation that holds a quotation mark or a
+// bracket stands as typed between two left-to-right marks, where neither
+// reader turns or mirrors it. Read back as typed by poppler in reading
+// order and by pdfium, but for the direction marks (which print nothing);
+// pdftotext -raw puts a separator that ends the word before it.
+//   turnedForReaders("«سلام.»") == "\u200F\u200E.»\u200E" "مالس" "\u200E«\u200E"
+QString turnedForReaders(QStringView word)
+{
+    auto edge = [](QChar c) { return (c.isPunct() || c.isSymbol()) && !strongRightToLeft(c); };
+    auto mirrored = [](QChar c) {
+        const QChar::Category k = c.category();
+        return k == QChar::Punctuation_Open || k == QChar::Punctuation_Close || k == QChar::Punctuation_InitialQuote
+               || k == QChar::Punctuation_FinalQuote;
+    };
+    qsizetype from = 0, to = word.size();
+    while (from < to && edge(word.at(from)))
+        ++from;
+    while (to > from && edge(word.at(to - 1)))
+        --to;
+    QString out;
+    out.reserve(word.size() + 5);
+    out += QChar(kRlm);
+    auto punctuation = [&](QStringView p) {
+        if (std::any_of(p.begin(), p.end(), mirrored)) {
+            out += QChar(kLrm);
+            out += p;
+            out += QChar(kLrm);
+        } else {
+            for (qsizetype i = p.size(); i-- > 0;)
+                out += p.at(i);
+        }
+    };
+    punctuation(word.mid(to));
+    // The letters turned around by code point (a surrogate pair stays a
+    // pair): the readers turn marks and letters alike.
+    for (qsizetype i = to; i-- > from;) {
+        if (word.at(i).isLowSurrogate() && i > from && word.at(i - 1).isHighSurrogate()) {
+            out += word.at(i - 1);
+            out += word.at(i);
+            --i;
+        } else {
+            out += word.at(i);
+        }
+    }
+    punctuation(word.first(from));
+    return out;
+}
+
 // The characters of a cluster, one by one (a surrogate pair is one).
 QStringList characters(QStringView chars)
 {
@@ -688,9 +755,11 @@ const QByteArray &PdfKitPodofoDevice::Impl::useLayer(Embedded::Layer &layer)
 }
 
 void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double wordSpacing, double x,
-                              double baseline, const QString &text, const ftext::Glyph *glyphs, qsizetype count, bool rtl)
+                              double baseline, const QString &text, const ftext::Glyph *glyphs, qsizetype count, bool rtl,
+                              bool rtlLine, bool endsLine)
 {
     d->needOpen();
+    Q_UNUSED(endsLine);
     const FontChain &chain = *d->fonts.at(size_t(font));
     if (d->chainFonts.size() <= size_t(font))
         d->chainFonts.resize(size_t(font) + 1);
@@ -773,6 +842,10 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
                 if (k == wordStart || g.cluster != glyphs[drawn[k - 1].glyph].cluster)
                     chars += shown(g);
             }
+            if (rtl)
+                chars = turnedForReaders(chars);
+            else if (rtlLine)
+                chars.prepend(QChar(kRlm));
             spanText.push_back(std::move(chars));
         }
         wordStart = drawn.size();
@@ -802,7 +875,7 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
         if (g.blank)
             endWord();
         else
-            wordSpan = wordSpan || rtl || n > 1;
+            wordSpan = wordSpan || rtl || rtlLine || n > 1;
         if (n == 1) {
             // A glyph that takes no room on the line (a joiner, a zero-width
             // space shown as a blank) takes none in a reader's eyes either.
