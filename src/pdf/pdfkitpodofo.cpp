@@ -759,7 +759,6 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
                               bool rtlLine, bool endsLine)
 {
     d->needOpen();
-    Q_UNUSED(endsLine);
     const FontChain &chain = *d->fonts.at(size_t(font));
     if (d->chainFonts.size() <= size_t(font))
         d->chainFonts.resize(size_t(font) + 1);
@@ -833,6 +832,7 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
     std::vector<QString> spanText;
     size_t wordStart = 0;
     bool wordSpan = false;
+    bool hyphenEnds = false;  // the word is a typed hyphen's, ending the line
     auto endWord = [&] {
         if (wordSpan) {
             QString chars;  // its clusters in reading order
@@ -846,10 +846,13 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
                 chars = turnedForReaders(chars);
             else if (rtlLine)
                 chars.prepend(QChar(kRlm));
+            if (hyphenEnds)
+                chars += QChar(kLrm);
             spanText.push_back(std::move(chars));
         }
         wordStart = drawn.size();
         wordSpan = false;
+        hyphenEnds = false;
     };
     // A glyph's room in the reader's eyes, in 1/1000 of the size (-1: its
     // own advance).
@@ -864,6 +867,10 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
     };
     auto bmp = [](QStringView t) { return std::none_of(t.begin(), t.end(), [](QChar c) { return c.isSurrogate(); }); };
     std::vector<qsizetype> carriers;
+    // Where the glyphs that are not blanks end, in drawing order.
+    qsizetype lastInk = count;
+    while (lastInk > 0 && glyphs[rtl ? count - lastInk : lastInk - 1].blank)
+        --lastInk;
     for (qsizetype i = 0; i < count;) {
         auto glyphAt = [&](qsizetype k) { return rtl ? count - 1 - k : k; };  // the k-th glyph drawn
         const qsizetype first = glyphAt(i);
@@ -872,10 +879,16 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
             ++n;
         const ftext::Glyph &g = glyphs[first];
         const QStringView chars = QStringView(text).mid(g.cluster, g.clusterLength);
-        if (g.blank)
+        if (g.blank) {
             endWord();
-        else
-            wordSpan = wordSpan || rtl || rtlLine || n > 1;
+        } else {
+            wordSpan = wordSpan || rtl || rtlLine || n > 1
+                       || std::any_of(chars.begin(), chars.end(), [](QChar c) { return c.category() == QChar::Other_Format; });
+            if (i + n == lastInk && endsLine && !rtl && chars == u"-") {
+                wordSpan = true;
+                hyphenEnds = true;
+            }
+        }
         if (n == 1) {
             // A glyph that takes no room on the line (a joiner, a zero-width
             // space shown as a blank) takes none in a reader's eyes either.
