@@ -333,7 +333,11 @@ QString turnedForReaders(QStringView word)
     };
     punctuation(word.mid(to));
     // The letters turned around by code point (a surrogate pair stays a
-    // pair): the readers turn marks and letters alike.
+    // pair): the readers turn marks and letters alike. Where they end in a
+    // mark after punctuation, another right-to-left mark keeps the mark in
+    // the stretch of its letters.
+    if (to < word.size() && to > from && !strongRightToLeft(word.at(to - 1)))
+        out += QChar(kRlm);
     for (qsizetype i = to; i-- > from;) {
         if (word.at(i).isLowSurrogate() && i > from && word.at(i - 1).isHighSurrogate()) {
             out += word.at(i - 1);
