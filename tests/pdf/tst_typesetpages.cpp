@@ -792,34 +792,40 @@ private slots:
         for (const QString &w : words)
             if (!edge(w.front()) && !edge(w.back()))
                 plain << w;
-        const int bound = int(words.size()) / 50;
+        struct Figure {
+            pdfreaders::Reader reader;
+            QStringList missing, missingPlain;
+        };
+        std::vector<Figure> read;
         QStringList figures;
         for (const pdfreaders::Reader r : pdfreaders::kReaders) {
-            const pdfreaders::Text read = pdfreaders::read(r, t.pdf, t.bodyPages);
-            if (!read.missing.isEmpty()) {
-                qWarning("%s", qPrintable(read.missing));
+            const pdfreaders::Text text = pdfreaders::read(r, t.pdf, t.bodyPages);
+            if (!text.missing.isEmpty()) {
+                qWarning("%s", qPrintable(text.missing));
                 continue;
             }
-            const QStringList missing = pdfreaders::notAsTyped(words, read.text);
-            const QStringList missingPlain = pdfreaders::notAsTyped(plain, read.text);
+            read.push_back({r, pdfreaders::notAsTyped(words, text.text), pdfreaders::notAsTyped(plain, text.text)});
             figures << QStringLiteral("%1 %2 of %3 (%4 of %5 without punctuation at an end)")
                                .arg(pdfreaders::name(r))
-                               .arg(missing.size())
+                               .arg(read.back().missing.size())
                                .arg(words.size())
-                               .arg(missingPlain.size())
+                               .arg(read.back().missingPlain.size())
                                .arg(plain.size());
             if (qEnvironmentVariableIsSet("RTL_FIGURES"))
-                qInfo("%s %s: %s", qPrintable(name), qPrintable(pdfreaders::name(r)), qPrintable(missing.join(u" | ")));
-            if (mixed || r == pdfreaders::PdfJs)
-                continue;
-            if (r == pdfreaders::Mutool)
-                QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u" | ")));
-            else if (r == pdfreaders::PopplerRaw)
-                QVERIFY2(missingPlain.size() <= bound, qPrintable(missingPlain.join(u" | ")));
-            else
-                QVERIFY2(missing.size() <= bound, qPrintable(missing.join(u" | ")));
+                qInfo("%s %s: %s", qPrintable(name), qPrintable(pdfreaders::name(r)), qPrintable(read.back().missing.join(u" | ")));
         }
         qInfo("%s: %s", qPrintable(name), qPrintable(figures.join(QStringLiteral("; "))));
+        const qsizetype bound = words.size() / 50;
+        for (const Figure &f : read) {
+            if (mixed || f.reader == pdfreaders::PdfJs)
+                continue;
+            if (f.reader == pdfreaders::Mutool)
+                QVERIFY2(f.missing.isEmpty(), qPrintable(f.missing.join(u" | ")));
+            else if (f.reader == pdfreaders::PopplerRaw)
+                QVERIFY2(f.missingPlain.size() <= bound, qPrintable(f.missingPlain.join(u" | ")));
+            else
+                QVERIFY2(f.missing.size() <= bound, qPrintable(pdfreaders::name(f.reader) + QStringLiteral(": ") + f.missing.join(u" | ")));
+        }
     }
 
     void dropCapitalsAreTheFirstClusterAsTyped_data()
