@@ -803,14 +803,20 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
     // (mutool gives those one to a glyph only), the characters go one to a
     // glyph, the last taking what is left and glyphs beyond them drawn as
     // outlines.
-    //   Each word of a right-to-left run, and each word with a cluster of
-    // several glyphs, is a span whose /ActualText is its characters
-    // exactly as typed, in logical order: the readers that take /ActualText
-    // (poppler, pdfium) take it in place of the glyphs' text (mutool takes
-    // the glyphs'). A span holds
-    // no blank and never more than a word: readers give a span's text a
-    // share each of its room, and pdfium a span that is not one word a
-    // blank of its own inside the word.
+    //   Each word of a right-to-left run, each word of a right-to-left
+    // line, each word with a cluster of several glyphs or a format
+    // character (a joiner) and a typed hyphen that ends the line are spans
+    // with an /ActualText, which the readers that take it (poppler, pdfium)
+    // take in place of the glyphs' text (mutool and pdf.js take the
+    // glyphs'): a right-to-left word's stored for them to turn back
+    // (turnedForReaders), a left-to-right word of a right-to-left line's
+    // after a right-to-left mark (at its left, it keeps the blank after it
+    // out of the number or word in poppler's reading order), any other as
+    // typed, a hyphen's then followed by a left-to-right mark (pdfium takes
+    // a hyphen that ends a line for one it may drop, and gives U+FFFE). A
+    // span holds no blank and never more than a word: readers give a span's
+    // text a share each of its room, and pdfium a span that is not one word
+    // a blank of its own inside the word.
     struct Drawn {
         qsizetype glyph;
         QStringView shows;  // empty: drawn as an outline

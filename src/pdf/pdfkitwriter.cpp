@@ -575,7 +575,7 @@ void PdfKitWriter::drawLine(const ftext::Line &line, double left, double top)
         if (n == 0)
             continue;
         m_dev->text(r.fontId, r.size, r.colour, r.stretched ? line.wordSpacing : 0, left + r.x,
-                    baseline, r.text, r.glyphs.constData(), n, r.rtl, line.rtl, run == last && !line.paragraphEnd);
+                    baseline, r.text, r.glyphs.constData(), n, r.rtl, line.rtl, run == last);
         for (qsizetype i = 0; i < n; ++i)
             if (r.glyphs[i].replaced)
                 ++m_replaced[r.text.mid(r.glyphs[i].cluster, r.glyphs[i].clusterLength)];

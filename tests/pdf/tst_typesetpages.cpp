@@ -158,14 +158,6 @@ bool rightToLeft(const QString &word)
                        [](uint c) { return QChar::direction(c) == QChar::DirR || QChar::direction(c) == QChar::DirAL; });
 }
 
-// A text turned around, character by character.
-QString turned(const QString &text)
-{
-    QList<uint> chars = text.toUcs4();
-    std::reverse(chars.begin(), chars.end());
-    return QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()), chars.size());
-}
-
 // The words of a line: blanks part them; the direction marks a reader
 // adds around right-to-left words and the zero-width space print nothing
 // and don't count; poppler gives a no-break space as a blank.
