@@ -893,7 +893,9 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
             endWord();
         } else {
             wordSpan = wordSpan || rtl || rtlLine || n > 1
-                       || std::any_of(chars.begin(), chars.end(), [](QChar c) { return c.category() == QChar::Other_Format; });
+                       || std::any_of(chars.begin(), chars.end(), [](QChar c) {
+                              return c.unicode() >= 0xAD && c.category() == QChar::Other_Format;  // none below the soft hyphen
+                          });
             if (i + n == lastInk && endsLine && !rtl && chars == u"-") {
                 wordSpan = true;
                 hyphenEnds = true;
