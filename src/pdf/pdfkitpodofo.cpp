@@ -809,7 +809,9 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
     // with an /ActualText, which the readers that take it (poppler, pdfium)
     // take in place of the glyphs' text (mutool and pdf.js take the
     // glyphs'): a right-to-left word's stored for them to turn back
-    // (turnedForReaders), a left-to-right word of a right-to-left line's
+    // (turnedForReaders; on a left-to-right line a left-to-right mark after
+    // it keeps the blank after it out of it), a left-to-right word of a
+    // right-to-left line's
     // after a right-to-left mark (at its left, it keeps the blank after it
     // out of the number or word in poppler's reading order), any other as
     // typed, a hyphen's then followed by a left-to-right mark (pdfium takes
@@ -853,7 +855,7 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
                     chars += shown(g);
             }
             if (rtl)
-                chars = turnedForReaders(chars);
+                chars = turnedForReaders(chars) + (rtlLine ? QString() : QString(QChar(kLrm)));
             else if (rtlLine)
                 chars.prepend(QChar(kRlm));
             if (hyphenEnds)

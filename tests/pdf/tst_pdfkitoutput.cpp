@@ -362,7 +362,8 @@ private slots:
         struct Line {
             const char *tag;
             QString text;
-            // The reader's limits on this line: the limit's name, its words.
+            // The reader's limits on this line: the limit's name, its words
+            // (pdf.js: none given, every word; a name that is empty, none).
             std::map<pdfreaders::Reader, std::pair<const char *, QStringList>> limits;
         };
         const QString nur = QString::fromUtf8("\u0646\u064F\u0648\u0631\u064C\u060C");
@@ -378,6 +379,7 @@ private slots:
         const QString percent = QStringLiteral("12.5%");
         const QString minus = QString::fromUtf8("\u2212\u0665");
         const QString arabicPercent = QString::fromUtf8("\u0663\u066B\u0665\u066A");
+        const QString vaxo = QStringLiteral("vaxo.");
         const std::vector<Line> lines = {
             {"arabic, harakat and lam-alef",
              nur + QString::fromUtf8(" \u0643\u0650\u062A\u064E\u0627\u0628\u064F \u0627\u0644\u0652\u0639\u0650\u0644\u0652\u0645\u0650 "
@@ -402,6 +404,13 @@ private slots:
             {"quotation marks",
              kitab + QString::fromUtf8(" \u0643\u0650\u062A\u064E\u0627\u0628\u064C ") + nafi + u' ' + boker + u' ' + tov,
              {{pdfreaders::PopplerRaw, {"quotation marks of a word turned", {kitab, nafi, boker, tov}}}}},
+            {"mixed, latin words in an arabic line",
+             QString::fromUtf8("\u0642\u0631\u0623\u062A Oliver Twist \u0641\u064A \u0663 \u0623\u064A\u0627\u0645 \u0645\u0639 ") + vaxo,
+             {{pdfreaders::PopplerRaw, {"punctuation after a latin word ending the line on a line of its own", {vaxo}}},
+              {pdfreaders::Mutool, {"punctuation after a latin word ending the line on a line of its own", {vaxo}}}}},
+            {"mixed, arabic words in a latin line",
+             QString::fromUtf8("The word \u0643\u062A\u0627\u0628 means book, and \u0645\u0643\u062A\u0628\u0629 means library."),
+             {{pdfreaders::PdfJs, {"", {}}}}},
         };
         for (const Line &l : lines)
             for (const pdfreaders::Reader r : pdfreaders::kReaders) {
@@ -409,14 +418,15 @@ private slots:
                 // item of its own that it turns around (a letter's marks before
                 // it) with no blank between the words: no word of these lines
                 // comes back whole.
-                if (r == pdfreaders::PdfJs) {
+                if (r == pdfreaders::PdfJs && !l.limits.count(r)) {
                     QTest::addRow("%s, pdf.js: right-to-left words run together, marks before their letters", l.tag)
                             << l.text << int(r) << l.text.split(u' ', Qt::SkipEmptyParts);
                     continue;
                 }
                 const auto limit = l.limits.find(r);
                 const QString tag = QStringLiteral("%1, %2").arg(QLatin1String(l.tag), pdfreaders::name(r))
-                                    + (limit == l.limits.end() ? QString() : QStringLiteral(": ") + QLatin1String(limit->second.first));
+                                    + (limit == l.limits.end() || !*limit->second.first ? QString()
+                                                                                          : QStringLiteral(": ") + QLatin1String(limit->second.first));
                 QTest::newRow(qPrintable(tag)) << l.text << int(r) << (limit == l.limits.end() ? QStringList() : limit->second.second);
             }
     }
