@@ -5,7 +5,8 @@ JOBS ?= $(shell nproc)
 
 .PHONY: deps configure build program run test test-asan bench clean
 
-# Install the Debian packages of tools/deps.txt, only when one is missing.
+# Install the Debian packages of tools/deps.txt, only when one is missing,
+# and pdf.js for the tests (tools/pdfjs).
 deps:
 	@missing=$$(tools/missing-deps tools/deps.txt); \
 	if [ -n "$$missing" ]; then \
@@ -13,6 +14,11 @@ deps:
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update && \
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
 	fi
+	@# pdf.js (Firefox's reader) for the tests that read PDFs back, from npm,
+	@# into tools/pdfjs/node_modules; npm from Debian where node came without it.
+	@command -v npm >/dev/null || $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends npm
+	@[ -e tools/pdfjs/node_modules/pdfjs-dist/package.json ] || \
+	  (cd tools/pdfjs && npm install --omit=optional --no-audit --no-fund --no-package-lock)
 
 $(BUILD)/build.ninja: CMakeLists.txt
 	cmake -S . -B $(BUILD) -G Ninja

@@ -71,9 +71,11 @@ public:
     // Drawing on the open page: glyphs of the font from x on the baseline,
     // left to right; their clusters count in text, the characters they show
     // in reading order. Every blank glyph widens by wordSpacing. A
-    // right-to-left run (rtl) reads from its last glyph.
+    // right-to-left run (rtl) reads from its last glyph; rtlLine: the run
+    // stands on a line that reads right to left; endsLine: the run is the
+    // line's last in reading order.
     virtual void text(int font, double size, quint32 colour, double wordSpacing, double x, double baseline,
-                      const QString &text, const ftext::Glyph *glyphs, qsizetype count, bool rtl) = 0;
+                      const QString &text, const ftext::Glyph *glyphs, qsizetype count, bool rtl, bool rtlLine, bool endsLine) = 0;
     virtual void rectangle(const QRectF &r, bool fill, quint32 colour, double lineWidth) = 0;
     virtual void circle(const QPointF &centre, double radius, bool fill, quint32 colour,
                         double lineWidth) = 0;

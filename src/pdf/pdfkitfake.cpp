@@ -126,11 +126,14 @@ const ftext::FontFace &PdfKitFakeDevice::face(int font) const
 }
 
 void PdfKitFakeDevice::text(int font, double size, quint32 colour, double wordSpacing, double x,
-                            double baseline, const QString &text, const ftext::Glyph *glyphs, qsizetype count, bool rtl)
+                            double baseline, const QString &text, const ftext::Glyph *glyphs, qsizetype count, bool rtl,
+                            bool rtlLine, bool endsLine)
 {
     Q_UNUSED(glyphs);
     Q_UNUSED(count);
     Q_UNUSED(rtl);
+    Q_UNUSED(rtlLine);
+    Q_UNUSED(endsLine);
     needOpen();
     const FontRec &f = m_fonts.at(font);
     QString shown = text;  // blanks at the end carry no ink

@@ -280,6 +280,77 @@ QString symbolText(QStringView code)
     return code.toString();
 }
 
+// Invisible marks of direction: left-to-right, right-to-left.
+constexpr char16_t kLrm = 0x200E;
+constexpr char16_t kRlm = 0x200F;
+
+bool strongRightToLeft(QChar c)
+{
+    return c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
+}
+
+// The /ActualText of a right-to-left word, for the readers that take it
+// (poppler, pdfium): they take its characters as if drawn from the left
+// and turn every right-to-left stretch around, which leaves the word as
+// typed when it is stored turned around. Around that: poppler turns a
+// stretch only from a right-to-left letter up to a digit or a separator
+// (".", ",", ":", "%", "+", "-" and the like), and pdfium mirrors the
+// quotation marks and brackets it turns (« into »), which poppler does
+// not. So the word is stored as a right-to-left mark (which starts the
+// stretch where the word ends in a mark or a separator), then the
+// punctuation that ends it, its letters turned around, then the
+// punctuation that opens it; punctuation that holds a quotation mark or a
+// bracket stands as typed between two left-to-right marks, where neither
+// reader turns or mirrors it. Read back as typed by poppler in reading
+// order and by pdfium, but for the direction marks (which print nothing);
+// pdftotext -raw puts a separator that ends the word before it.
+//   turnedForReaders("«سلام.»") == "\u200F\u200E.»\u200E" "مالس" "\u200E«\u200E"
+QString turnedForReaders(QStringView word)
+{
+    auto edge = [](QChar c) { return (c.isPunct() || c.isSymbol()) && !strongRightToLeft(c); };
+    auto mirrored = [](QChar c) {
+        const QChar::Category k = c.category();
+        return k == QChar::Punctuation_Open || k == QChar::Punctuation_Close || k == QChar::Punctuation_InitialQuote
+               || k == QChar::Punctuation_FinalQuote;
+    };
+    qsizetype from = 0, to = word.size();
+    while (from < to && edge(word.at(from)))
+        ++from;
+    while (to > from && edge(word.at(to - 1)))
+        --to;
+    QString out;
+    out.reserve(word.size() + 5);
+    out += QChar(kRlm);
+    auto punctuation = [&](QStringView p) {
+        if (std::any_of(p.begin(), p.end(), mirrored)) {
+            out += QChar(kLrm);
+            out += p;
+            out += QChar(kLrm);
+        } else {
+            for (qsizetype i = p.size(); i-- > 0;)
+                out += p.at(i);
+        }
+    };
+    punctuation(word.mid(to));
+    // The letters turned around by code point (a surrogate pair stays a
+    // pair): the readers turn marks and letters alike. Where they end in a
+    // mark after punctuation, another right-to-left mark keeps the mark in
+    // the stretch of its letters.
+    if (to < word.size() && to > from && !strongRightToLeft(word.at(to - 1)))
+        out += QChar(kRlm);
+    for (qsizetype i = to; i-- > from;) {
+        if (word.at(i).isLowSurrogate() && i > from && word.at(i - 1).isHighSurrogate()) {
+            out += word.at(i - 1);
+            out += word.at(i);
+            --i;
+        } else {
+            out += word.at(i);
+        }
+    }
+    punctuation(word.first(from));
+    return out;
+}
+
 // The characters of a cluster, one by one (a surrogate pair is one).
 QStringList characters(QStringView chars)
 {
@@ -688,7 +759,8 @@ const QByteArray &PdfKitPodofoDevice::Impl::useLayer(Embedded::Layer &layer)
 }
 
 void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double wordSpacing, double x,
-                              double baseline, const QString &text, const ftext::Glyph *glyphs, qsizetype count, bool rtl)
+                              double baseline, const QString &text, const ftext::Glyph *glyphs, qsizetype count, bool rtl,
+                              bool rtlLine, bool endsLine)
 {
     d->needOpen();
     const FontChain &chain = *d->fonts.at(size_t(font));
@@ -731,14 +803,22 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
     // (mutool gives those one to a glyph only), the characters go one to a
     // glyph, the last taking what is left and glyphs beyond them drawn as
     // outlines.
-    //   Each word of a right-to-left run, and each word with a cluster of
-    // several glyphs, is a span whose /ActualText is its characters
-    // exactly as typed, in logical order: the readers that take /ActualText
-    // (poppler, pdfium) take it in place of the glyphs' text (mutool takes
-    // the glyphs'). A span holds
-    // no blank and never more than a word: readers give a span's text a
-    // share each of its room, and pdfium a span that is not one word a
-    // blank of its own inside the word.
+    //   Each word of a right-to-left run, each word of a right-to-left
+    // line, each word with a cluster of several glyphs or a format
+    // character (a joiner) and a typed hyphen that ends the line are spans
+    // with an /ActualText, which the readers that take it (poppler, pdfium)
+    // take in place of the glyphs' text (mutool and pdf.js take the
+    // glyphs'): a right-to-left word's stored for them to turn back
+    // (turnedForReaders; on a left-to-right line a left-to-right mark after
+    // it keeps the blank after it out of it), a left-to-right word of a
+    // right-to-left line's
+    // after a right-to-left mark (at its left, it keeps the blank after it
+    // out of the number or word in poppler's reading order), any other as
+    // typed, a hyphen's then followed by a left-to-right mark (pdfium takes
+    // a hyphen that ends a line for one it may drop, and gives U+FFFE). A
+    // span holds no blank and never more than a word: readers give a span's
+    // text a share each of its room, and pdfium a span that is not one word
+    // a blank of its own inside the word.
     struct Drawn {
         qsizetype glyph;
         QStringView shows;  // empty: drawn as an outline
@@ -764,6 +844,7 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
     std::vector<QString> spanText;
     size_t wordStart = 0;
     bool wordSpan = false;
+    bool hyphenEnds = false;  // the word is a typed hyphen's, ending the line
     auto endWord = [&] {
         if (wordSpan) {
             QString chars;  // its clusters in reading order
@@ -773,10 +854,17 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
                 if (k == wordStart || g.cluster != glyphs[drawn[k - 1].glyph].cluster)
                     chars += shown(g);
             }
+            if (rtl)
+                chars = turnedForReaders(chars) + (rtlLine ? QString() : QString(QChar(kLrm)));
+            else if (rtlLine)
+                chars.prepend(QChar(kRlm));
+            if (hyphenEnds)
+                chars += QChar(kLrm);
             spanText.push_back(std::move(chars));
         }
         wordStart = drawn.size();
         wordSpan = false;
+        hyphenEnds = false;
     };
     // A glyph's room in the reader's eyes, in 1/1000 of the size (-1: its
     // own advance).
@@ -791,6 +879,10 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
     };
     auto bmp = [](QStringView t) { return std::none_of(t.begin(), t.end(), [](QChar c) { return c.isSurrogate(); }); };
     std::vector<qsizetype> carriers;
+    // Where the glyphs that are not blanks end, in drawing order.
+    qsizetype lastInk = count;
+    while (lastInk > 0 && glyphs[rtl ? count - lastInk : lastInk - 1].blank)
+        --lastInk;
     for (qsizetype i = 0; i < count;) {
         auto glyphAt = [&](qsizetype k) { return rtl ? count - 1 - k : k; };  // the k-th glyph drawn
         const qsizetype first = glyphAt(i);
@@ -799,10 +891,18 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
             ++n;
         const ftext::Glyph &g = glyphs[first];
         const QStringView chars = QStringView(text).mid(g.cluster, g.clusterLength);
-        if (g.blank)
+        if (g.blank) {
             endWord();
-        else
-            wordSpan = wordSpan || rtl || n > 1;
+        } else {
+            wordSpan = wordSpan || rtl || rtlLine || n > 1
+                       || std::any_of(chars.begin(), chars.end(), [](QChar c) {
+                              return c.unicode() >= 0xAD && c.category() == QChar::Other_Format;  // none below the soft hyphen
+                          });
+            if (i + n == lastInk && endsLine && !rtl && chars == u"-") {
+                wordSpan = true;
+                hyphenEnds = true;
+            }
+        }
         if (n == 1) {
             // A glyph that takes no room on the line (a joiner, a zero-width
             // space shown as a blank) takes none in a reader's eyes either.

@@ -565,13 +565,17 @@ void PdfKitWriter::drawLine(const ftext::Line &line, double left, double top)
     QVector<const ftext::Run *> runs(line.runs.size());
     for (const ftext::Run &r : line.runs)
         runs[r.order] = &r;
+    const ftext::Run *last = nullptr;  // the last run in reading order with glyphs
+    for (const ftext::Run *run : std::as_const(runs))
+        if (!run->glyphs.isEmpty())
+            last = run;
     for (const ftext::Run *run : std::as_const(runs)) {
         const ftext::Run &r = *run;
         const qsizetype n = r.glyphs.size();
         if (n == 0)
             continue;
         m_dev->text(r.fontId, r.size, r.colour, r.stretched ? line.wordSpacing : 0, left + r.x,
-                    baseline, r.text, r.glyphs.constData(), n, r.rtl);
+                    baseline, r.text, r.glyphs.constData(), n, r.rtl, line.rtl, run == last);
         for (qsizetype i = 0; i < n; ++i)
             if (r.glyphs[i].replaced)
                 ++m_replaced[r.text.mid(r.glyphs[i].cluster, r.glyphs[i].clusterLength)];

@@ -4,6 +4,7 @@
 #include "pdf/fontprogram.h"
 #include "pdf/pdfkitpodofo.h"
 #include "pdf/pdfkitwriter.h"
+#include "pdfreaders.h"
 #include "testenv.h"
 
 #include <hb.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <map>
 
 #include <QColor>
 #include <QDir>
@@ -146,6 +148,7 @@ class TstPdfKitOutput : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    std::map<QString, QString> m_lines;  // each line's PDF, written once
     QString m_book;        // the sample book
     QStringList m_errors;  // what its writer reported
     QRectF m_png, m_jpeg, m_gif;
@@ -348,98 +351,158 @@ private slots:
         QCOMPARE(device.shape(id, QStringLiteral("1"), false).glyphs.first().font, 0);
     }
 
-    void rightToLeftWordsAsTyped_data()
+    void rightToLeftLinesInEveryReader_data()
     {
+        // Each line in every reader; the words a reader is known not to give
+        // as typed are the rows named after that reader's limit (the README
+        // names them), every other row gives every word as typed.
         QTest::addColumn<QString>("line");
-        QTest::newRow("arabic, harakat before a comma and a full stop")
-                << QString::fromUtf8("\u0646\u064F\u0648\u0631\u064C\u060C \u0643\u0650\u062A\u064E\u0627\u0628\u064F "
-                                     "\u0627\u0644\u0652\u0639\u0650\u0644\u0652\u0645\u0650.");
-        QTest::newRow("persian, a joiner held apart and a grouped number")
-                << QString::fromUtf8("\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645 \u06F1\u066C\u06F2\u06F3\u06F4\u066C\u06F5\u06F6\u06F7 "
-                                     "\u06A9\u062A\u0627\u0628 \u0628\u062E\u0648\u0627\u0646\u0645.");
-        QTest::newRow("hebrew, niqqud and gershayim")
-                << QString::fromUtf8("\u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u05D9\u05EA \u05E6\u05D4\u05F4\u05DC "
-                                     "\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD.");
-    }
-    void rightToLeftWordsAsTyped()
-    {
-        // A right-to-left line with marks, punctuation and numbers. Each
-        // right-to-left word is a span whose /ActualText is the word exactly
-        // as typed, in logical order. Read back: mutool (which takes the
-        // glyphs' own text in the order they are drawn) gives the line as
-        // typed; pdftotext, raw and in reading order, and Qt's PDF module
-        // (pdfium) turn the /ActualText of each right-to-left word around, as
-        // they would glyphs drawn from the left, so each gives such a word
-        // in the reverse of the order typed, marks included (and pdftotext's
-        // reading order can put the punctuation after it inside it), and
-        // every other word, a number's digits too, as typed. Each reader
-        // gives every character once: no letter twice, none lost.
-        QFETCH(QString, line);
-        const QString file = m_dir.filePath(QStringLiteral("rtl-%1.pdf").arg(QTest::currentDataTag()).replace(u' ', u'-'));
-        Writer w;
-        w.CreateNewPDF(file);
-        w.Append();
-        w.SetFont(QStringLiteral("Georgia"), PdfKitWriter::fsNormal, 14, true);
-        w.block(60, PdfKitWriter::taLeft, line + u'\n');
-        QVERIFY(w.CloseFile());
-        QVERIFY2(w.messages.isEmpty(), qPrintable(w.messages.join(u'\n')));
-
-        auto rightToLeft = [](const QString &word) {
-            const QList<uint> chars = word.toUcs4();
-            return std::any_of(chars.begin(), chars.end(),
-                               [](uint c) { return QChar::direction(c) == QChar::DirR || QChar::direction(c) == QChar::DirAL; });
-        };
-        const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
-        QStringList rightToLeftWords;
-        for (const QString &word : words)
-            if (rightToLeft(word))
-                rightToLeftWords << word;
-        PdfMemDocument doc(file.toUtf8().constData());
-        const QByteArray content = pageContent(doc, 0);
-        static const QRegularExpression actual(QStringLiteral("/ActualText\\s*<FEFF([0-9A-Fa-f]*)>"));
-        QStringList spans;
-        for (auto it = actual.globalMatch(QString::fromLatin1(content)); it.hasNext();) {
-            const QByteArray utf16 = QByteArray::fromHex(it.next().captured(1).toLatin1());
+        QTest::addColumn<int>("reader");
+        QTest::addColumn<QStringList>("limits");  // the words the reader gives otherwise
+        struct Line {
+            const char *tag;
             QString text;
-            for (qsizetype i = 0; i + 1 < utf16.size(); i += 2)
-                text += QChar(char16_t((quint8(utf16[i]) << 8) | quint8(utf16[i + 1])));
-            spans << text;
+            // The reader's limits on this line: the limit's name, its words
+            // (pdf.js: none given, every word; a name that is empty, none).
+            std::map<pdfreaders::Reader, std::pair<const char *, QStringList>> limits;
+        };
+        const QString nur = QString::fromUtf8("\u0646\u064F\u0648\u0631\u064C\u060C");
+        const QString dallin = QString::fromUtf8("\u0627\u0644\u0636\u0651\u064E\u0627\u0644\u0651\u0650\u064A\u0646\u064E.");
+        const QString khanam = QString::fromUtf8("\u0628\u062E\u0648\u0627\u0646\u0645.");
+        const QString shalom = QString::fromUtf8("\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD.");
+        const QString kitab = QString::fromUtf8("\u00AB\u0627\u0644\u0652\u0643\u0650\u062A\u064E\u0627\u0628\u064F");
+        const QString nafi = QString::fromUtf8("\u0646\u064E\u0627\u0641\u0650\u0639\u064C.\u00BB");
+        const QString boker = QString::fromUtf8("\u201E\u05D1\u05BC\u05B9\u05E7\u05B6\u05E8");
+        const QString tov = QString::fromUtf8("\u05D8\u05D5\u05B9\u05D1!\u201D");
+        const QString grouped = QStringLiteral("1,234,567");
+        const QString phone = QStringLiteral("+962-6-555-0101");
+        const QString percent = QStringLiteral("12.5%");
+        const QString minus = QString::fromUtf8("\u2212\u0665");
+        const QString arabicPercent = QString::fromUtf8("\u0663\u066B\u0665\u066A");
+        const QString vaxo = QStringLiteral("vaxo.");
+        const std::vector<Line> lines = {
+            {"arabic, harakat and lam-alef",
+             nur + QString::fromUtf8(" \u0643\u0650\u062A\u064E\u0627\u0628\u064F \u0627\u0644\u0652\u0639\u0650\u0644\u0652\u0645\u0650 "
+                                     "\u0648\u064E\u0644\u064E\u0627 ")
+                     + dallin + QString::fromUtf8(" \u0623\u064E\u0647\u0652\u0644\u064B\u0627 \u0628\u0650\u0643\u064F\u0645\u0652"),
+             {{pdfreaders::PopplerRaw, {"a separator ending a word", {nur, dallin}}}}},
+            {"persian, joiners and grouped digits",
+             QString::fromUtf8("\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645 \u06F1\u066C\u06F2\u06F3\u06F4\u066C\u06F5\u06F6\u06F7 "
+                               "\u06A9\u062A\u0627\u0628\u200C\u0647\u0627 \u0631\u0627 ")
+                     + khanam,
+             {{pdfreaders::PopplerRaw, {"a separator ending a word", {khanam}}}}},
+            {"hebrew, niqqud and gershayim",
+             QString::fromUtf8("\u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u05D9\u05EA \u05E6\u05D4\u05F4\u05DC ") + shalom,
+             {{pdfreaders::PopplerRaw, {"a separator ending a word", {shalom}}}}},
+            {"numbers with signs and percent",
+             QString::fromUtf8("\u0627\u0644\u0647\u0627\u062A\u0641 ") + phone + QString::fromUtf8(" \u0648\u0627\u0644\u062D\u0631\u0627\u0631\u0629 ")
+                     + minus + QString::fromUtf8(" \u0648\u0627\u0644\u0646\u0633\u0628\u0629 ") + percent
+                     + QString::fromUtf8(" \u0623\u0648 ") + arabicPercent + QString::fromUtf8(" \u0645\u0646 ") + grouped
+                     + QString::fromUtf8(" \u0643\u062A\u0627\u0628"),
+             {{pdfreaders::PopplerRaw, {"a sign or percent beside the digits on a line of its own", {phone, minus, percent, arabicPercent}}},
+              {pdfreaders::QtPdf, {"a number's groups and its decimals turned around", {percent, grouped}}}}},
+            {"quotation marks",
+             kitab + QString::fromUtf8(" \u0643\u0650\u062A\u064E\u0627\u0628\u064C ") + nafi + u' ' + boker + u' ' + tov,
+             {{pdfreaders::PopplerRaw, {"quotation marks of a word turned", {kitab, nafi, boker, tov}}}}},
+            {"mixed, latin words in an arabic line",
+             QString::fromUtf8("\u0642\u0631\u0623\u062A Oliver Twist \u0641\u064A \u0663 \u0623\u064A\u0627\u0645 \u0645\u0639 ") + vaxo,
+             {{pdfreaders::PopplerRaw, {"punctuation after a latin word ending the line on a line of its own", {vaxo}}},
+              {pdfreaders::Mutool, {"punctuation after a latin word ending the line on a line of its own", {vaxo}}}}},
+            {"mixed, arabic words in a latin line",
+             QString::fromUtf8("The word \u0643\u062A\u0627\u0628 means book, and \u0645\u0643\u062A\u0628\u0629 means library."),
+             {{pdfreaders::PdfJs, {"", {}}}}},
+        };
+        for (const Line &l : lines)
+            for (const pdfreaders::Reader r : pdfreaders::kReaders) {
+                // pdf.js reads the glyphs as drawn, each right-to-left glyph an
+                // item of its own that it turns around (a letter's marks before
+                // it) with no blank between the words: no word of these lines
+                // comes back whole.
+                if (r == pdfreaders::PdfJs && !l.limits.count(r)) {
+                    QTest::addRow("%s, pdf.js: right-to-left words run together, marks before their letters", l.tag)
+                            << l.text << int(r) << l.text.split(u' ', Qt::SkipEmptyParts);
+                    continue;
+                }
+                const auto limit = l.limits.find(r);
+                const QString tag = QStringLiteral("%1, %2").arg(QLatin1String(l.tag), pdfreaders::name(r))
+                                    + (limit == l.limits.end() || !*limit->second.first ? QString()
+                                                                                          : QStringLiteral(": ") + QLatin1String(limit->second.first));
+                QTest::newRow(qPrintable(tag)) << l.text << int(r) << (limit == l.limits.end() ? QStringList() : limit->second.second);
+            }
+    }
+    void rightToLeftLinesInEveryReader()
+    {
+        // A right-to-left line (marks, joiners, numbers with their signs and
+        // groups, quotation marks) written as the typesetter writes one, read
+        // back by one reader: every word comes back as typed, with its marks
+        // on its letters and its punctuation where typed, but for the
+        // reader's known limits; no reader gives a character twice or drops
+        // one.
+        QFETCH(QString, line);
+        QFETCH(int, reader);
+        QFETCH(QStringList, limits);
+        QString &file = m_lines[line];
+        if (file.isEmpty()) {
+            file = m_dir.filePath(QStringLiteral("line-%1.pdf").arg(m_lines.size()));
+            Writer w;
+            w.CreateNewPDF(file);
+            w.Append();
+            w.SetFont(QStringLiteral("Georgia"), PdfKitWriter::fsNormal, 14, true);
+            w.block(60, PdfKitWriter::taLeft, line + u'\n');
+            QVERIFY(w.CloseFile());
+            QVERIFY2(w.messages.isEmpty(), qPrintable(w.messages.join(u'\n')));
         }
-        QCOMPARE(spans, rightToLeftWords);
-
-        QPdfDocument pdf;
-        QCOMPARE(pdf.load(file), QPdfDocument::Error::None);
-        const QString qt = pdf.getAllText(0).text();
-        const QString raw = run(QStringLiteral("pdftotext"), {"-raw", file, "-"});
-        const QString reading = run(QStringLiteral("pdftotext"), {file, "-"});
-        const QString mupdf = run(QStringLiteral("mutool"), {"draw", "-q", "-F", "txt", "-o", "-", file});
-        // The characters a reader gives, without blanks and the direction
-        // marks it adds (which print nothing), sorted.
-        auto characters = [](const QString &text) {
+        const pdfreaders::Text read = pdfreaders::read(pdfreaders::Reader(reader), file);
+        if (!read.missing.isEmpty())
+            QSKIP(qPrintable(read.missing));
+        const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+        const QStringList missing = pdfreaders::notAsTyped(words, read.text);
+        QVERIFY2(missing == limits, qPrintable(QStringLiteral("not as typed: %1\n--- %2:\n%3").arg(missing.join(u" | "), pdfreaders::name(pdfreaders::Reader(reader)), read.text)));
+        // Every character once (blanks and direction marks apart); pdf.js
+        // leaves out the joiners, which it takes for formatting.
+        auto characters = [](const QString &text, bool joiners) {
             QList<uint> out;
-            for (const uint c : text.toUcs4())
-                if (!QChar::isSpace(c) && !(c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)))
+            for (const uint c : pdfreaders::withoutDirectionMarks(text).toUcs4())
+                if (!QChar::isSpace(c) && (joiners || QChar::category(c) != QChar::Other_Format))
                     out << c;
             std::sort(out.begin(), out.end());
             return out;
         };
-        for (const QString *text : {&qt, &raw, &reading, &mupdf})
-            QVERIFY2(characters(*text) == characters(line), qPrintable(*text));
-        // mutool: the line as typed.
-        QVERIFY2(mupdf.simplified().contains(line), qPrintable(mupdf));
-        // The others: each word whole, a right-to-left word turned around
-        // (the punctuation and the direction marks a reader adds left out).
-        static const QRegularExpression apart(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}\\p{P}]"));
-        for (const QString *text : {&qt, &raw, &reading}) {
-            const QString got = QString(*text).remove(apart);
-            for (const QString &word : words) {
-                QList<uint> chars = QString(word).remove(apart).toUcs4();
-                if (rightToLeft(word))
-                    std::reverse(chars.begin(), chars.end());
-                const QString expected = QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()), chars.size());
-                QVERIFY2(got.contains(expected), qPrintable(word + QStringLiteral(" as ") + expected + QStringLiteral(" in\n") + *text));
-            }
-        }
+        const bool joiners = reader != pdfreaders::PdfJs;
+        QVERIFY2(characters(read.text, joiners) == characters(line, joiners), qPrintable(read.text));
+    }
+
+    void typedHyphenEndingALineStaysAHyphen()
+    {
+        // A justified paragraph of compounds typed with hyphens, broken
+        // after some of them: Qt's PDF module (pdfium) gives each as typed,
+        // the hyphen that ends a line as "-" with the line end after it
+        // (never U+FFFE, its sign for a hyphen it may drop), and a word with
+        // a zero-width non-joiner with the joiner.
+        const QStringList compounds = {QStringLiteral("good-humoured"), QStringLiteral("to-morrow"), QStringLiteral("well-known"),
+                                       QStringLiteral("self-made"), QStringLiteral("half-forgotten"), QStringLiteral("old-fashioned"),
+                                       QString::fromUtf8("shelf\u200Cful")};
+        QStringList words;
+        for (int i = 0; i < 12; ++i)
+            words << QStringLiteral("a") << compounds.at(i % compounds.size()) << QStringLiteral("story");
+        const QString file = m_dir.filePath(QStringLiteral("hyphens.pdf"));
+        Writer w;
+        w.CreateNewPDF(file);
+        w.Append();
+        w.SetFont(QStringLiteral("Georgia"), PdfKitWriter::fsNormal, 12, true);
+        w.SetTextRect(50, 60, 190, 600);
+        w.WriteFText(PdfKitWriter::taJustify, words.join(u' ') + u'\n');
+        QVERIFY(w.CloseFile());
+        QVERIFY2(w.messages.isEmpty(), qPrintable(w.messages.join(u'\n')));
+        const pdfreaders::Text qt = pdfreaders::read(pdfreaders::QtPdf, file);
+        QVERIFY2(qt.missing.isEmpty(), qPrintable(qt.missing));
+        QVERIFY2(!qt.text.contains(QChar(0xFFFE)), qPrintable(qt.text));
+        static const QRegularExpression lineEnd(QStringLiteral("-\\s*[\\r\\n]+"));
+        const QString text = pdfreaders::withoutDirectionMarks(qt.text);
+        QVERIFY2(text.count(lineEnd) >= 2, qPrintable(text));  // lines do end at typed hyphens
+        QString joined = text;
+        joined.replace(lineEnd, QStringLiteral("-"));
+        QCOMPARE(pdfreaders::notAsTyped(words, joined), QStringList());
     }
 
     void picturesKeepTheirInkToThemselves()

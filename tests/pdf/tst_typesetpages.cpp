@@ -10,6 +10,7 @@
 #include "corpusbook.h"
 #include "pdf/typesetter.h"
 #include "pdf/typesettext.h"
+#include "pdfreaders.h"
 #include "pdfwords.h"
 #include "qxm/qxmconvert.h"
 #include "testenv.h"
@@ -157,14 +158,6 @@ bool rightToLeft(const QString &word)
                        [](uint c) { return QChar::direction(c) == QChar::DirR || QChar::direction(c) == QChar::DirAL; });
 }
 
-// A text turned around, character by character.
-QString turned(const QString &text)
-{
-    QList<uint> chars = text.toUcs4();
-    std::reverse(chars.begin(), chars.end());
-    return QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()), chars.size());
-}
-
 // The words of a line: blanks part them; the direction marks a reader
 // adds around right-to-left words and the zero-width space print nothing
 // and don't count; poppler gives a no-break space as a blank.
@@ -245,21 +238,17 @@ bool noStrayCharacters(const QString &extracted)
     return !extracted.contains(QChar(0x2060)) && !extracted.contains(QChar(0xFFFD));
 }
 
-// Whether every word of the line comes back whole from a reader that turns
-// the /ActualText of a right-to-left word around (poppler 22.12, pdfium): a
-// right-to-left word's characters in the reverse of the order typed, every
-// other word as written. Punctuation and the direction marks a reader adds
-// are left out (pdftotext's reading order can put a word's punctuation
-// inside it).
-bool wordsTurned(const QString &line, const QString &extracted)
+// Whether every word of the line comes back whole and as typed from a
+// reader that reads right-to-left words by their /ActualText (poppler,
+// pdfium). Punctuation and the direction marks a reader adds are left out
+// (pdftotext -raw puts a separator that ends a right-to-left word before it).
+bool wordsWhole(const QString &line, const QString &extracted)
 {
     static const QRegularExpression apart(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}\\p{P}]"));
     const QString text = QString(extracted).remove(apart);
-    for (const QString &word : line.split(u' ', Qt::SkipEmptyParts)) {
-        const QString w = QString(word).remove(apart);
-        if (!text.contains(rightToLeft(w) ? turned(w) : w))
+    for (const QString &word : line.split(u' ', Qt::SkipEmptyParts))
+        if (!text.contains(QString(word).remove(apart)))
             return false;
-    }
     return true;
 }
 
@@ -550,7 +539,7 @@ private slots:
         // (A line with right-to-left words: each word, such a word turned
         // around; pdftotext can set one of them on a line of its own.)
         for (const QString &line : lines.mid(1))
-            QVERIFY2(rightToLeft(line) ? wordsTurned(line, text) : read.contains(wordsOf(line)), qPrintable(line + QStringLiteral("\n---\n") + text));
+            QVERIFY2(rightToLeft(line) ? wordsWhole(line, text) : read.contains(wordsOf(line)), qPrintable(line + QStringLiteral("\n---\n") + text));
         QVERIFY2(noStrayCharacters(text), qPrintable(text));
 
         // Told once: only what no installed font holds, each with its count;
@@ -574,8 +563,9 @@ private slots:
         for (const char *face : {"DejaVuSerif", "DejaVuSans", "WenQuanYiMicroHei", "LiberationSans-Bold", "Symbola",
                                  "NotoSansDevanagari-Regular"})
             QVERIFY2(names.contains(QLatin1String(face)), qPrintable(names.join(u' ')));
-        // The raw text in book order, a right-to-left word turned around
-        // (the punctuation at its ends where it stands).
+        // The raw text in book order, a right-to-left word as typed but for
+        // the punctuation at its ends, which pdftotext -raw puts on the
+        // other side.
         pdfwords::Report report = pdfwords::check(t.book, t.converted.rows, t.bodyPages);
         QSet<QString> tags;
         for (const qxm::BlockRow &row : t.converted.rows)
@@ -585,7 +575,7 @@ private slots:
         for (QString &word : words) {
             const QRegularExpressionMatch m = letters.match(word);
             if (rightToLeft(word))
-                word = m.captured(1) + turned(m.captured(2)) + m.captured(3);
+                word = m.captured(3) + m.captured(2) + m.captured(1);
         }
         static const QRegularExpression furniture(QStringLiteral("^(p#\\d+|\\d+|c|<|>)$"));
         report.orderFault = pdfwords::rawOrderFault(t.book.raw.section(u'\f', 0, t.bodyPages - 1), words, [&](const QString &token) {
@@ -693,8 +683,11 @@ private slots:
             if (line.contains(rightToLeft)) {
                 // Right to left: Qt's PDF module and pdftotext -raw give
                 // every word whole, a right-to-left one turned around.
-                QVERIFY2(wordsTurned(line, qt), qPrintable(line + QStringLiteral("\n--- Qt PDF:\n") + qt));
-                QVERIFY2(wordsTurned(line, body.poppler), qPrintable(line + QStringLiteral("\n--- pdftotext -raw:\n") + body.poppler));
+                // (Qt turns a number's groups around on a right-to-left
+                // line, a limit of its own: such a number is left out.)
+                static const QRegularExpression grouped(QStringLiteral("\\s*\\d+[.,]\\d[\\d.,]*"));
+                QVERIFY2(wordsWhole(QString(line).remove(grouped), qt), qPrintable(line + QStringLiteral("\n--- Qt PDF:\n") + qt));
+                QVERIFY2(wordsWhole(line, body.poppler), qPrintable(line + QStringLiteral("\n--- pdftotext -raw:\n") + body.poppler));
             } else {
                 // Qt: the line as written, blanks included.
                 QVERIFY2(exactly(line, qt), qPrintable(line + QStringLiteral("\n--- Qt PDF:\n") + qt));
@@ -710,7 +703,7 @@ private slots:
             // a drop capital apart from its word: the first paragraph is
             // read from its second word).
             const QString read = &line == &every.first() ? line.section(u' ', 1) : line;
-            QVERIFY2(line.contains(rightToLeft) ? wordsTurned(read, body.popplerLayout)
+            QVERIFY2(line.contains(rightToLeft) ? wordsWhole(read, body.popplerLayout)
                                                 : inOrder(read, body.popplerLayout) || wordsAsWritten(read, body.popplerLayout),
                      qPrintable(line + QStringLiteral("\n--- pdftotext:\n") + body.popplerLayout));
             // An emoji sequence joined by U+200D comes back joined.
@@ -733,20 +726,98 @@ private slots:
         static const QRegularExpression leftToRight(QStringLiteral("^\\d+\\.\\.\\.[^.\\d]")), rightToLeftEntry(QStringLiteral("[^.\\d]\\.\\.\\.\\d+$"));
         for (QVector<pdfwords::Word> entry : std::as_const(entries)) {
             std::sort(entry.begin(), entry.end(), [](const pdfwords::Word &a, const pdfwords::Word &b) { return a.box.left() < b.box.left(); });
-            QString standing;  // from the left (a right-to-left word comes in reading order)
+            QString standing;  // from the left (pdftotext -bbox gives a right-to-left word as stored, turned around)
             for (const pdfwords::Word &w : entry)
-                standing += ::rightToLeft(w.text) ? turned(w.text) : w.text;
+                standing += pdfreaders::withoutDirectionMarks(w.text);
             QVERIFY2(standing.contains(rightToLeft) ? standing.contains(rightToLeftEntry) : standing.contains(leftToRight), qPrintable(standing));
         }
         // The contents line of the heading, in the contents' italic.
         static const QRegularExpression entryPage(QStringLiteral("\\d+\\.\\.\\."));
         const QString contents = all.poppler.section(u'\f', t.bodyPages).replace(entryPage, QStringLiteral(" "));
-        QVERIFY2(heading.contains(rightToLeft) ? wordsTurned(heading, contents) : inOrder(heading, contents), qPrintable(contents));
+        QVERIFY2(heading.contains(rightToLeft) ? wordsWhole(heading, contents) : inOrder(heading, contents), qPrintable(contents));
         QVERIFY2(inOrder(heading, all.mupdf.section(u'\f', t.bodyPages).replace(entryPage, QStringLiteral(" "))), qPrintable(all.mupdf));
         QString error;
         for (const pdfwords::Font &f : pdfwords::fonts(t.pdf, &error))
             QVERIFY2(f.embedded && f.subset && f.unicode, qPrintable(f.name));
         QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    void rightToLeftBooksInEveryReader_data()
+    {
+        // Books of the fixtures: a chapter of a few hundred words each, with
+        // numbers, percent, quotation marks, joiners and marks.
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("mixed");  // lines of both directions
+        for (const char *name : {"persian", "arabic", "hebrew", "urdu"})
+            QTest::newRow(name) << QString::fromLatin1(name) << false;
+        QTest::newRow("mixed arabic and english") << QStringLiteral("mixed") << true;
+    }
+    void rightToLeftBooksInEveryReader()
+    {
+        // The book typeset as the Output run typesets it, its chapter's
+        // words read back by each reader: mutool gives every word of a book
+        // of one direction as typed; poppler in reading order and Qt's PDF
+        // module at most one word in 50 otherwise; pdftotext -raw too, but
+        // for the words with punctuation or a sign at an end (it puts a
+        // separator that ends a right-to-left word, and a word's quotation
+        // marks, on the other side; a sign or percent beside the digits
+        // stands on a line of its own). pdf.js's figures, and those of the
+        // mixed book (each reader orders a line of both directions by its
+        // own guess), are given, not bounded. Run with RTL_FIGURES set, each
+        // reader's words not as typed are listed.
+        QFETCH(QString, name);
+        QFETCH(bool, mixed);
+        QFile f(testenv::sourceDir() + QStringLiteral("/tests/pdf/fixtures/rtl/") + name + QStringLiteral(".txt"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString book = QString::fromUtf8(f.readAll());
+        const QStringList words = book.section(kChapter, 1).section(QStringLiteral("\n\n"), 1).split(QRegularExpression(QStringLiteral("\\s+")),
+                                                                                                       Qt::SkipEmptyParts);
+        QVERIFY(words.size() > 150);
+        const Typeset t = typesetBook(book, folder());
+        QVERIFY2(t.result.errors.isEmpty(), qPrintable(t.result.errors.join(u'\n')));
+        QVERIFY2(t.result.told.isEmpty(), qPrintable(t.result.told.join(u'\n')));
+        // Punctuation or a sign at a word's end (not a right-to-left letter's).
+        auto edge = [](QChar c) {
+            return (c.isPunct() || c.isSymbol()) && c.direction() != QChar::DirR && c.direction() != QChar::DirAL;
+        };
+        QStringList plain;
+        for (const QString &w : words)
+            if (!edge(w.front()) && !edge(w.back()))
+                plain << w;
+        struct Figure {
+            pdfreaders::Reader reader;
+            QStringList missing, missingPlain;
+        };
+        std::vector<Figure> read;
+        QStringList figures;
+        for (const pdfreaders::Reader r : pdfreaders::kReaders) {
+            const pdfreaders::Text text = pdfreaders::read(r, t.pdf, t.bodyPages);
+            if (!text.missing.isEmpty()) {
+                qWarning("%s", qPrintable(text.missing));
+                continue;
+            }
+            read.push_back({r, pdfreaders::notAsTyped(words, text.text), pdfreaders::notAsTyped(plain, text.text)});
+            figures << QStringLiteral("%1 %2 of %3 (%4 of %5 without punctuation at an end)")
+                               .arg(pdfreaders::name(r))
+                               .arg(read.back().missing.size())
+                               .arg(words.size())
+                               .arg(read.back().missingPlain.size())
+                               .arg(plain.size());
+            if (qEnvironmentVariableIsSet("RTL_FIGURES"))
+                qInfo("%s %s: %s", qPrintable(name), qPrintable(pdfreaders::name(r)), qPrintable(read.back().missing.join(u" | ")));
+        }
+        qInfo("%s: %s", qPrintable(name), qPrintable(figures.join(QStringLiteral("; "))));
+        const qsizetype bound = words.size() / 50;
+        for (const Figure &f : read) {
+            if (mixed || f.reader == pdfreaders::PdfJs)
+                continue;
+            if (f.reader == pdfreaders::Mutool)
+                QVERIFY2(f.missing.isEmpty(), qPrintable(f.missing.join(u" | ")));
+            else if (f.reader == pdfreaders::PopplerRaw)
+                QVERIFY2(f.missingPlain.size() <= bound, qPrintable(f.missingPlain.join(u" | ")));
+            else
+                QVERIFY2(f.missing.size() <= bound, qPrintable(pdfreaders::name(f.reader) + QStringLiteral(": ") + f.missing.join(u" | ")));
+        }
     }
 
     void dropCapitalsAreTheFirstClusterAsTyped_data()
@@ -832,7 +903,7 @@ private slots:
         const pdfwords::Page &page = t.book.pages[1];
         int rtl = 0, ltr = 0;
         for (const pdfwords::Word &bullet : page.words) {
-            if (bullet.text != QString(QChar(0x25CF)))
+            if (pdfreaders::withoutDirectionMarks(bullet.text) != QString(QChar(0x25CF)))
                 continue;
             bool hebrewLine = false;
             for (const pdfwords::Word &w : page.words) {
