@@ -271,7 +271,9 @@ QString bookText(const QString &cell)
 
 QString rowText(const QString &block, const QString &tag, const QString &bumper, const QString &eol)
 {
-    QString t = block;
+    // The line and paragraph separators the book may hold are characters
+    // on the pages; on a PDF page they part the words as a line end does.
+    QString t = eol.isEmpty() ? block : textops::normalizeLineEnds(block, eol);
     if (!eol.isEmpty()) {
         t = textops::replaceAll(t, eol + u' ', kBreakToken);
         if (!tag.startsWith(QLatin1String("bc")))

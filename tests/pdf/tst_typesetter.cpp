@@ -238,6 +238,9 @@ private slots:
         QTest::newRow("less-than") << "a &lt; b" << "bac" << "" << "a < b\n";
         QTest::newRow("backslash escaped") << "C:\\dir \\FS[99]" << "bac" << "" << "C:\\\\dir \\\\FS[99]\n";
         QTest::newRow("bracket stays") << "x ] y" << "bac" << "" << "x ] y\n";
+        // The separators the book may hold part the words as line ends do.
+        QTest::newRow("line and paragraph separators")
+            << QString::fromUtf16(u"a\u2028b\u2029c\u2028 d") << "pop" << "" << "\ta b c\n d\n";
     }
     void rowText()
     {
