@@ -287,16 +287,41 @@ int pathsCase(Window1 &w, const QString &kind, int n)
     w.doedittoggle();
     caretDeep(w);
     w.timerconvert->setMode(0);
+    // Between two of the author's actions the window's thread is free for
+    // a moment, as between two keys, and the preview's cycle of the last
+    // conversion (its render, hand-over and cross-check reloads) is over:
+    // each path is timed on its own.
+    const auto between = [&w] {
+        BenchHome::settle(300);
+        benchwindow::waitFor([&w] { return w.timerghall->mode() == 0 && w.timerghallload->mode() == 0; }, 900000);
+    };
+
+    between();
 
     // A pause in typing: the window's own conversion timer fires three
     // seconds after the last key; watched from the last key until the
     // conversion and the render have come.
+    // The text waited for is read once the tick has read it (the bench
+    // never reads it first: the tick does its own work).
     typeKeys(w, QStringLiteral(" typed"));
-    const QString typed = w.editorText();
-    const Hold pause = held([] {}, [&] { return benchwindow::rendered(w, typed); }, "the pause's conversion");
+    bool ticked = false;
+    const QMetaObject::Connection tick =
+        QObject::connect(w.timerconvert, &ModeTimer::action, [&ticked] { ticked = true; });
+    QString typed;
+    const Hold pause = held([] {},
+                            [&] {
+                                if (!ticked)
+                                    return false;
+                                if (typed.isNull())
+                                    typed = w.editorText();
+                                return benchwindow::rendered(w, typed);
+                            },
+                            "the pause's conversion");
+    QObject::disconnect(tick);
 
     // One chapter straight after an edit (Organization > Show One-Chapter),
     // with a key typed before the chapter shows: it goes into the chapter.
+    between();
     w.chaptermenu->setMenuValue(std::min(3, w.chaptermenu->rowCount() - 2));
     typeKeys(w, QStringLiteral("q"));
     const Hold one = held(
@@ -310,10 +335,6 @@ int pathsCase(Window1 &w, const QString &kind, int n)
     w._StuffShowAllChapters_Action();
     benchwindow::waitFor([&] { return !w.bookFile().busy() && benchwindow::rendered(w, w.editorText()); }, 900000);
     caretDeep(w);
-
-    // Between two of the author's actions the window's thread is free for
-    // a moment, as between two keys (its work meanwhile is not timed).
-    const auto between = [] { BenchHome::settle(300); };
 
     // Find after an edit (the find field's Return, the find button): the
     // next match marked and its count in the title.

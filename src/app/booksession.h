@@ -123,12 +123,13 @@ public:
     // Enters one-chapter mode with the editor's whole text: the chapters
     // of that text and the chapter to show, which `choose` picks from where
     // the sections lie (and the last chapter's index) once they are known;
-    // `show` then gets it (and the whole text cut), as the mode becomes one. The chapters are those
-    // a conversion prepared when they are of this text (at once), those
-    // the conversion of this text under way prepares, or else they are
-    // cut beside the window: the window is not held, and the way in is
-    // under way meanwhile (entering()). A text changed meanwhile is cut
-    // again. False when the mode is one already or a way in is under way.
+    // `show` then gets it (and the whole text cut), as the mode becomes
+    // one. The chapters are those a conversion prepared when they are of
+    // this text (at once), those the conversion of this text under way
+    // prepares, or else they are cut beside the window: the window is not
+    // held, and the way in is under way meanwhile (entering()). A text
+    // changed meanwhile is cut again. False when the mode is one already or
+    // a way in is under way.
     using ChooseChapter = std::function<int(const QList<int> &sections, int last)>;
     using ShowChapter = std::function<void(int shown, const QString &whole)>;
     bool enterOneChapter(const QString &whole, ChooseChapter choose, ShowChapter show);
