@@ -115,6 +115,31 @@ void CharWatch::apply(const Edit &e)
     m_text.replace(at, std::clamp<qsizetype>(e.gone, 0, m_text.size() - at), e.now);
 }
 
+QChar CharWatch::charNow(qsizetype p) const
+{
+    // Back through the edits that wait: a place after an edit's new text
+    // stood where it stood before the edit.
+    for (auto e = m_waiting.rbegin(); e != m_waiting.rend(); ++e) {
+        if (p < e->at)
+            continue;
+        if (p < e->at + e->now.size())
+            return e->now.at(p - e->at);
+        p += e->gone - e->now.size();
+    }
+    return p < m_text.size() ? m_text.at(p) : QChar();
+}
+
+bool CharWatch::sameAsNow(qsizetype at, const QString &chars) const
+{
+    if (m_waiting.empty())
+        return QStringView(m_text).mid(at, chars.size()) == chars;
+    for (qsizetype i = 0; i < chars.size(); ++i) {
+        if (charNow(at + i) != chars.at(i))
+            return false;
+    }
+    return true;
+}
+
 void CharWatch::onContentsChange(int position, int removed, int added)
 {
     if (!m_doc)
@@ -127,13 +152,18 @@ void CharWatch::onContentsChange(int position, int removed, int added)
     const qsizetype gone = std::clamp<qsizetype>(removed, 0, before - at);
     const bool differs = gone != now.size();
     // A report that keeps the length may be formats alone: the characters
-    // it covers are compared with those kept (the copy waited for first).
-    if (!differs && m_copy.isValid())
+    // it covers are compared with those of now. While a copy is made they
+    // are read through the edits that wait for it (a long range behind
+    // many edits waits for the copy instead).
+    if (!differs && m_copy.isValid() && gone * qsizetype(m_waiting.size() + 1) > kCompareWaiting)
         takeCopy();
     bool changed = differs;
     if (m_copy.isValid()) {
-        m_waiting.push_back({at, gone, now});
-        m_length = before - gone + now.size();
+        changed = changed || !sameAsNow(at, now);
+        if (changed) {
+            m_waiting.push_back({at, gone, now});
+            m_length = before - gone + now.size();
+        }
     } else {
         changed = changed || QStringView(m_text).mid(at, gone) != now;
         if (changed) {

@@ -67,6 +67,14 @@ private:
     // The copy made beside the window, with the edits that waited for it.
     void takeCopy();
     void apply(const Edit &e);
+    // While a copy is made: the character at p of the text of now (the
+    // text handed out with the edits that wait), and whether chars stand
+    // at `at` in it.
+    QChar charNow(qsizetype p) const;
+    bool sameAsNow(qsizetype at, const QString &chars) const;
+    // How many character reads a comparison through the waiting edits may
+    // take before it waits for the copy instead.
+    static constexpr qsizetype kCompareWaiting = 4 * 1024 * 1024;
     qsizetype docLength() const;
 
     QPointer<QTextDocument> m_doc;

@@ -3,7 +3,10 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
 #include <QtMath>
+
+#include <algorithm>
 
 SpacedTextLayout::SpacedTextLayout(QTextDocument *document)
     : QPlainTextDocumentLayout(document)
@@ -36,4 +39,29 @@ QRectF SpacedTextLayout::blockBoundingRect(const QTextBlock &block) const
     }
     box.setHeight(y + (block.next().isValid() ? 0 : document()->documentMargin()));
     return box;
+}
+
+void SpacedTextLayout::documentChanged(int from, int charsRemoved, int charsAdded)
+{
+    QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    if (charsAdded < kAheadFrom)
+        return;
+    const int first = document()->findBlock(from).blockNumber();
+    const bool idle = m_aheadFrom < 0;
+    m_aheadFrom = idle ? first : std::min(m_aheadFrom, first);
+    if (idle)
+        QTimer::singleShot(0, this, &SpacedTextLayout::makeAhead);
+}
+
+void SpacedTextLayout::makeAhead()
+{
+    QTextBlock b = document()->findBlockByNumber(m_aheadFrom);
+    for (int n = 0; b.isValid() && n < kAheadSlice; ++n, b = b.next())
+        b.layout();  // made when missing; nothing laid out
+    if (!b.isValid()) {
+        m_aheadFrom = -1;
+        return;
+    }
+    m_aheadFrom = b.blockNumber();
+    QTimer::singleShot(0, this, &SpacedTextLayout::makeAhead);
 }

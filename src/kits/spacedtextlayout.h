@@ -19,6 +19,15 @@
 //
 // The one limit left is one paragraph taller than 2^25 pixels (about 1.1
 // million lines at the editor's 18 pixels and spacing 1.4).
+//
+// Qt's plain-text layout keeps the width of the widest line; when the
+// paragraph that holds it narrows (a letter deleted, a word wrapped to the
+// next line) it measures every paragraph again, and makes the line store
+// of each paragraph that has none yet: on a book of hundreds of thousands
+// of paragraphs just put in, a quarter of a second on the window's thread.
+// After a large insert the stores are made ahead, a slice at a time while
+// the window is idle; the memory is what a change of the editor's width
+// spends on them anyway.
 
 #include <QPlainTextDocumentLayout>
 
@@ -30,4 +39,18 @@ public:
     // Lays the block out when it has no lines yet, places its lines at the
     // block's spacing and gives its box (from 0 at the block's top).
     QRectF blockBoundingRect(const QTextBlock &block) const override;
+
+    // Whether line stores are still being made ahead (for tests).
+    bool makingAhead() const { return m_aheadFrom >= 0; }
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override;
+
+private:
+    // Inserts at least this long have their paragraphs' stores made ahead.
+    static constexpr int kAheadFrom = 64 * 1024;
+    // Paragraphs a slice makes stores for.
+    static constexpr int kAheadSlice = 8192;
+    void makeAhead();
+    int m_aheadFrom = -1;  // the paragraph the next slice starts at, or -1
 };

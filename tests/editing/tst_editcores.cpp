@@ -12,7 +12,10 @@
 #include "editing/textmarks.h"
 #include "testenv.h"
 
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -561,6 +564,72 @@ private slots:
 
         doc.clear();
         check(true, "emptied");
+    }
+
+    // A huge text handed out is copied beside the window; the edits made
+    // before the copy is there wait for it, and a report that keeps the
+    // length is told apart (formats or characters) through them.
+    void charWatchWhileItsCopyIsMade()
+    {
+        QTextDocument doc;
+        QString big;
+        while (big.size() < CharWatch::kCopyBeside + 1000)
+            big += QStringLiteral("A line of the book, the cat and the dog.\n");
+        doc.setPlainText(big);
+        auto *watch = new CharWatch(&doc);
+        QSignalSpy changes(watch, &CharWatch::charactersChanged);
+        QTextCursor c(&doc);
+        auto select = [&](int from, int to) {
+            c.setPosition(from);
+            c.setPosition(to, QTextCursor::KeepAnchor);
+        };
+        QTextCharFormat red;
+        red.setForeground(Qt::red);
+
+        // The pool that makes the copy is kept busy until every edit is in.
+        QThreadPool *pool = QThreadPool::globalInstance();
+        QSemaphore hold;
+        QSemaphore started;
+        for (int i = 0; i < pool->maxThreadCount(); ++i)
+            pool->start([&] {
+                started.release();
+                hold.acquire();
+            });
+        started.acquire(pool->maxThreadCount());
+        bool held = true;
+        const auto letGo = [&] {
+            if (std::exchange(held, false))
+                hold.release(pool->maxThreadCount());
+        };
+        // Let go however the test ends (a failed check returns at once).
+        const auto atEnd = qScopeGuard([&] {
+            letGo();
+            pool->waitForDone();
+        });
+        const QString before = doc.toRawText();
+        const QString handedOut = watch->text();
+
+        struct Step {
+            const char *what;
+            bool changed;
+            std::function<void()> edit;
+        };
+        const Step steps[] = {
+            {"a colour before any edit", false, [&] { select(2, 30); c.mergeCharFormat(red); }},
+            {"a word typed near the start", true, [&] { c.setPosition(5); c.insertText("big "); }},
+            {"same length, other characters, past it", true, [&] { select(100, 103); c.insertText("DOG"); }},
+            {"a colour over both edits", false, [&] { select(0, 120); c.mergeCharFormat(red); }},
+            {"the same characters put in again", false, [&] { select(100, 103); c.insertText("DOG", red); }},
+            {"same length inside the typed word", true, [&] { select(5, 8); c.insertText("BIG"); }},
+        };
+        for (const Step &s : steps) {
+            changes.clear();
+            s.edit();
+            QVERIFY2(s.changed ? !changes.isEmpty() : changes.isEmpty(), s.what);
+        }
+        letGo();
+        QCOMPARE(watch->text(), doc.toRawText());
+        QCOMPARE(handedOut, before);  // what was handed out stays as it was
     }
 };
 
