@@ -50,7 +50,7 @@ void SpacedTextLayout::documentChanged(int from, int charsRemoved, int charsAdde
     const bool idle = m_aheadFrom < 0;
     m_aheadFrom = idle ? first : std::min(m_aheadFrom, first);
     if (idle)
-        QTimer::singleShot(0, this, &SpacedTextLayout::makeAhead);
+        QTimer::singleShot(kAheadGap, this, &SpacedTextLayout::makeAhead);
 }
 
 void SpacedTextLayout::makeAhead()
@@ -63,5 +63,5 @@ void SpacedTextLayout::makeAhead()
         return;
     }
     m_aheadFrom = b.blockNumber();
-    QTimer::singleShot(0, this, &SpacedTextLayout::makeAhead);
+    QTimer::singleShot(kAheadGap, this, &SpacedTextLayout::makeAhead);
 }

@@ -25,8 +25,8 @@
 // next line) it measures every paragraph again, and makes the line store
 // of each paragraph that has none yet: on a book of hundreds of thousands
 // of paragraphs just put in, a quarter of a second on the window's thread.
-// After a large insert the stores are made ahead, a slice at a time while
-// the window is idle; the memory is what a change of the editor's width
+// After a large insert the stores are made ahead, a slice at a time with
+// the window's own work between; the memory is what a change of the editor's width
 // spends on them anyway.
 
 #include <QPlainTextDocumentLayout>
@@ -51,6 +51,9 @@ private:
     static constexpr int kAheadFrom = 64 * 1024;
     // Paragraphs a slice makes stores for.
     static constexpr int kAheadSlice = 8192;
+    // Milliseconds between two slices (a slice takes about 5): the
+    // window's own work goes first.
+    static constexpr int kAheadGap = 20;
     void makeAhead();
     int m_aheadFrom = -1;  // the paragraph the next slice starts at, or -1
 };

@@ -58,6 +58,25 @@ QList<int> drawnOver(QTextDocument &doc)
     }
     return at;
 }
+// A cursor over a document that selects by places, and the red, italic
+// format the watch tests put on text.
+struct Selecting {
+    QTextCursor c;
+    QTextCursor &select(int from, int to)
+    {
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        return c;
+    }
+};
+
+QTextCharFormat redItalic()
+{
+    QTextCharFormat red;
+    red.setForeground(Qt::red);
+    red.setFontItalic(true);
+    return red;
+}
 }  // namespace
 
 class TstEditCores : public QObject {
@@ -515,15 +534,10 @@ private slots:
             QCOMPARE(watch->characters(), doc.toRawText());
             changes.clear();
         };
-        QTextCursor c(&doc);
-        auto select = [&](int from, int to) {
-            c.setPosition(from);
-            c.setPosition(to, QTextCursor::KeepAnchor);
-        };
-
-        QTextCharFormat red;
-        red.setForeground(Qt::red);
-        red.setFontItalic(true);
+        Selecting s{QTextCursor(&doc)};
+        QTextCursor &c = s.c;
+        const auto select = [&s](int from, int to) { s.select(from, to); };
+        const QTextCharFormat red = redItalic();
         select(2, 5);
         c.mergeCharFormat(red);
         check(false, "a colour and a style");
@@ -578,13 +592,10 @@ private slots:
         doc.setPlainText(big);
         auto *watch = new CharWatch(&doc);
         QSignalSpy changes(watch, &CharWatch::charactersChanged);
-        QTextCursor c(&doc);
-        auto select = [&](int from, int to) {
-            c.setPosition(from);
-            c.setPosition(to, QTextCursor::KeepAnchor);
-        };
-        QTextCharFormat red;
-        red.setForeground(Qt::red);
+        Selecting s{QTextCursor(&doc)};
+        QTextCursor &c = s.c;
+        const auto select = [&s](int from, int to) { s.select(from, to); };
+        const QTextCharFormat red = redItalic();
 
         // The pool that makes the copy is kept busy until every edit is in.
         QThreadPool *pool = QThreadPool::globalInstance();
