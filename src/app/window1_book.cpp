@@ -19,10 +19,13 @@
 
 QString Window1::editorText() const
 {
-    // The editor keeps its text read until the next change: the text with
-    // its line ends made geol is kept as long (a book is read many times
-    // between two edits).
+    // The editor keeps its text as it changes, every break read as its
+    // line end (a document holds no "\r"): with geol that line end, it is
+    // the text, shared. Another line end makes a text of its own, kept
+    // until the next change (a book is read many times between two edits).
     const QString raw = TextArea1->text();
+    if (TextArea1->shown()->lineEnd() == (geol.isEmpty() ? QStringLiteral("\n") : geol))
+        return raw;
     if (!raw.isSharedWith(m_editorRaw) || raw.size() != m_editorRaw.size() || m_editorEol != geol) {
         m_editorRaw = raw;
         m_editorEol = geol;
