@@ -267,7 +267,8 @@ public:
     // What to put in among the document's text, also a text that holds one
     // of the document's stand-ins itself: the document then stands in with
     // others first, its own changed to them as an edit that undo takes
-    // back with the insert (call it inside the insert's edit block).
+    // back with the insert (call it inside the insert's edit block, and
+    // place the caret once that block has ended: the area's may have moved).
     QString textToTakeIn(const QString &text);
     void setText(const QString &text);
     QString lineEnd() const { return m_lineEnd; }
@@ -307,6 +308,7 @@ protected:
     // takes the four in as the characters they are.
     QMimeData *createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData *source) override;
+    void dropEvent(QDropEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void keyReleaseEvent(QKeyEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
@@ -324,6 +326,8 @@ private:
 
     QString m_lineEnd = QStringLiteral("\n");
     double m_lineSpacing = 1.0;
+    // Inside a drop: the text goes in within Qt's own edit.
+    bool m_dropping = false;
     std::optional<QTextCharFormat> m_typingFormat;
 };
 

@@ -19,6 +19,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 
 namespace controls {
 
@@ -216,9 +217,9 @@ QString TextArea::textToTakeIn(const QString &text)
         keptchars::standInsFor(QString(text).append(QStringView(keptchars::kKept, 4)), raw + before);
     if (after.isEmpty())
         return text;  // no character is left to stand in (keptchars.h)
-    // The caret and selection as they are (a change right at one of their
-    // ends would move it).
-    const int anchor = textCursor().anchor(), position = textCursor().position();
+    // The area's caret is left to the caller, which places it once its
+    // edit has ended (placing it here, inside that edit, would lay out
+    // text the layout has not been told of yet).
     QTextCursor c(d);
     c.beginEditBlock();
     d->appendUndoItem(new StandInsChange(d, before, after));
@@ -233,10 +234,6 @@ QString TextArea::textToTakeIn(const QString &text)
         c.insertText(QString(after.at(k)), format);
     }
     c.endEditBlock();
-    QTextCursor caret = textCursor();
-    caret.setPosition(anchor);
-    caret.setPosition(position, QTextCursor::KeepAnchor);
-    setTextCursor(caret);
     return keptchars::toDocument(text, after);
 }
 
@@ -261,14 +258,30 @@ void TextArea::insertFromMimeData(const QMimeData *source)
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
-    // One edit, which undo takes back whole (the document's new stand-ins
-    // with it).
-    QTextCursor edit(document());
-    edit.beginEditBlock();
-    QMimeData held;
-    held.setText(textToTakeIn(source->text()));
-    QPlainTextEdit::insertFromMimeData(&held);
-    edit.endEditBlock();
+    // One edit, which undo takes back whole (new stand-ins of the
+    // document's with it, when the text holds one of its stand-ins). The
+    // caret is shown only once the edit has ended: inside an open edit the
+    // layout has not been told of the text put in yet, and would lay out
+    // lines that are gone (Qt's own paste shows it at once).
+    QTextCursor c = textCursor();
+    const int anchor = c.anchor(), position = c.position();
+    c.beginEditBlock();
+    const QString in = textToTakeIn(source->text());
+    c.setPosition(anchor);
+    c.setPosition(position, QTextCursor::KeepAnchor);
+    c.insertFragment(QTextDocumentFragment::fromPlainText(in));
+    c.endEditBlock();
+    // A drop puts the text in within an edit of Qt's own, which leaves the
+    // caret after it and shows it once that edit has ended.
+    if (!m_dropping)
+        setTextCursor(c);
+}
+
+void TextArea::dropEvent(QDropEvent *e)
+{
+    const bool before = std::exchange(m_dropping, true);
+    QPlainTextEdit::dropEvent(e);
+    m_dropping = before;
 }
 
 void TextArea::spaceBlock(QTextCursor &c) const
