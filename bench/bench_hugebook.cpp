@@ -305,18 +305,28 @@ int pathsCase(Window1 &w, const QString &kind, int n)
     // never reads it first: the tick does its own work).
     typeKeys(w, QStringLiteral(" typed"));
     bool ticked = false;
-    const QMetaObject::Connection tick =
-        QObject::connect(w.timerconvert, &ModeTimer::action, [&ticked] { ticked = true; });
+    QElapsedTimer sinceTick;
+    const QMetaObject::Connection tick = QObject::connect(w.timerconvert, &ModeTimer::action, [&] {
+        ticked = true;
+        sinceTick.start();
+    });
     QString typed;
+    double copyMs = -1;
+    const QString copyBefore = w.bookFile().pauseCopy();
+    // Until the conversion and the render have come, and the recovery copy
+    // of the pause is in place and synced beside the window.
     const Hold pause = held([] {},
                             [&] {
                                 if (!ticked)
                                     return false;
                                 if (typed.isNull())
                                     typed = w.editorText();
-                                return benchwindow::rendered(w, typed);
+                                if (copyMs < 0 && !w.bookFile().pauseCopyPending()
+                                    && w.bookFile().pauseCopy() != copyBefore)
+                                    copyMs = sinceTick.nsecsElapsed() / 1e6;
+                                return copyMs >= 0 && benchwindow::rendered(w, typed);
                             },
-                            "the pause's conversion");
+                            "the pause's conversion and copy");
     QObject::disconnect(tick);
 
     // One chapter straight after an edit (Organization > Show One-Chapter),
@@ -392,11 +402,12 @@ int pathsCase(Window1 &w, const QString &kind, int n)
     const bool outputWent = w.outputRunning();
     w.stopOutput();
 
-    std::printf("%-16s %6d | the window held, at the longest, by: a pause in typing %4.0f ms | one chapter after an "
+    std::printf("%-16s %6d | the window held, at the longest, by: a pause in typing %4.0f ms (its recovery copy synced "
+                "%.0f ms after the tick) | one chapter after an "
                 "edit %4.0f ms (the command %.0f ms; a key typed before it showed %s) | Find %4.0f ms | Replace and "
                 "Find Again %4.0f ms | Go Find Again %4.0f ms | the close question after %.0f ms (held %.0f ms), "
                 "during Output after %.0f ms (held %.0f ms%s)\n",
-                qPrintable(kind), n, pause.longest, one.longest, one.step, keyInChapter ? "in it" : "LOST",
+                qPrintable(kind), n, pause.longest, copyMs, one.longest, one.step, keyInChapter ? "in it" : "LOST",
                 find.longest, replace.longest, again.longest, askedMs, closeHold.longest, askedOutputMs,
                 closeOutputHold.longest, outputWent ? "" : ", Output had ended");
     std::fflush(stdout);

@@ -251,7 +251,7 @@ BookFile::BookFile(QObject *parent)
     : QObject(parent)
     , m_pause(new QTimer(this))
 {
-    for (QThreadPool *pool : {&m_worker, &m_copies}) {
+    for (QThreadPool *pool : {&m_worker, &m_copies, &m_pauseWorker}) {
         pool->setMaxThreadCount(1);
         pool->setExpiryTimeout(-1);
     }
@@ -259,12 +259,16 @@ BookFile::BookFile(QObject *parent)
     m_pause->setInterval(3000);
     connect(m_pause, &QTimer::timeout, this, [this] {
         if (const auto unsaved = std::exchange(m_atPause, {}))
-            handOver(unsaved());
+            handOver(unsaved(), true);
     });
 }
 
 BookFile::~BookFile()
 {
+    // A pause's copy is not written any more (one that a save or "do not
+    // save" made needless still goes).
+    m_stopping = true;
+    m_pauseWorker.waitForDone();
     m_worker.waitForDone();
     m_copies.waitForDone();
 }
@@ -420,6 +424,8 @@ void BookFile::setSavedText(const QString &text)
 void BookFile::save(Save request, std::function<void(const Saved &)> done)
 {
     ++m_savesPending;
+    // The text of every hand-over so far is this text or older.
+    const quint64 handOvers = m_handOvers;
     {
         QMutexLocker lock(&m_waitLock);
         if (m_waiting) {
@@ -429,9 +435,10 @@ void BookFile::save(Save request, std::function<void(const Saved &)> done)
             request.finishSound = request.finishSound || m_waiting->request.finishSound;
             m_waiting->request = std::move(request);
             m_waiting->done.push_back(std::move(done));
+            m_waiting->handOvers = handOvers;
             return;
         }
-        m_waiting = Waiting{std::move(request), {}};
+        m_waiting = Waiting{std::move(request), {}, handOvers};
         m_waiting->done.push_back(std::move(done));
     }
     // One job for the first waiting save; the others join it.
@@ -445,9 +452,15 @@ void BookFile::save(Save request, std::function<void(const Saved &)> done)
         Saved saved = saveNow(waiting.request);
         saved.datedCopy = waiting.request.datedCopy;
         saved.finishSound = waiting.request.finishSound;
-        return [this, saved, done = std::move(waiting.done)] {
-            if (saved.ok)
+        return [this, saved, done = std::move(waiting.done), handOvers = waiting.handOvers,
+                book = waiting.request.names.book()] {
+            if (saved.ok) {
                 setSavedText(saved.text);
+                // The book holds the text of the last pause, or newer: its
+                // copy is needless.
+                if (book == m_handedOverBook)
+                    dropPauseCopyUpTo(handOvers);
+            }
             // Told once; then every request it carried gets its answer.
             emit saveTold(saved);
             for (const auto &d : done) {
@@ -651,6 +664,63 @@ QString BookFile::keepUnsaved(const QString &text, const QString &eol, const Nam
     return keepLocked(text, eol, names, elsewhere, noteFolder, false);
 }
 
+namespace {
+// Writes a recovery copy of the author's text: in place of `replace` when
+// it is given and takes it, else under a new dated "-recovered" name beside
+// the book or in the first of `elsewhere` that takes it, a new one named in
+// its note once it stands. `write` writes one path; its `placed` runs right
+// after the rename (`placed` of this call first, then the note). Nothing
+// more is tried once `given up` answers true.
+bookfile::NewCopy writeRecoveryCopy(
+    const BookFile::Names &names, const QStringList &elsewhere, const QString &noteFolder, const QString &replace,
+    const std::function<textfile::Result(const QString &path, const std::function<void()> &placed)> &write,
+    const std::function<void(const QString &path)> &placed, const std::function<bool()> &givenUp)
+{
+    if (!replace.isEmpty()) {
+        const textfile::Result r = write(replace, [&] { placed(replace); });
+        if (r.ok || givenUp())
+            return {r.ok, replace, r.error};
+        qWarning().noquote() << "the edits not saved could not be kept in" << replace << ":" << r.error;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList places{names.folder};
+    places << elsewhere;
+    bookfile::NewCopy copy;
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        if (places[i].isEmpty() || !QFileInfo(places[i]).isDir())
+            continue;
+        BookFile::Names there = names;
+        there.folder = places[i];
+        copy = bookfile::writeNewCopy([&](int n) { return there.dated(now, QStringLiteral("recovered"), n); },
+                                      [&](const QString &path) {
+                                          return write(path, [&] {
+                                              placed(path);
+                                              if (i == 0)
+                                                  note(places[i], bookfile::recoveryNoteName(),
+                                                       QFileInfo(path).fileName());
+                                              else
+                                                  note(noteFolder, kElsewhereNote, path);
+                                          });
+                                      });
+        if (copy.ok || givenUp())
+            return copy;
+        qWarning().noquote() << "the edits not saved could not be kept in" << copy.path << ":" << copy.error;
+    }
+    copy.ok = false;
+    return copy;
+}
+
+// A copy's text written part by part, in place as soon as it is whole,
+// then synced (a kill while a slow disk syncs loses nothing written).
+textfile::Options copyOptions(int bits, const std::function<void()> &placed)
+{
+    textfile::Options options{bits, nullptr, true};
+    options.placeFirst = true;
+    options.placed = placed;
+    return options;
+}
+}  // namespace
+
 QString BookFile::keepLocked(const QString &text, const QString &eol, const Names &names, const QStringList &elsewhere,
                              const QString &noteFolder, bool handedOver)
 {
@@ -658,74 +728,204 @@ QString BookFile::keepLocked(const QString &text, const QString &eol, const Name
     // save left in the book file. Neither is made here (a big book's copy
     // costs an end signal's thread its time).
     if (text == m_recoveredText || bookfile::sameBookFileContent(text, m_savedText)) {
-        if (!handedOver)
+        if (!handedOver) {
             m_keptSinceHandOver = true;
+            ++m_keeps;  // a pause copy under way holds older text
+        }
         return {};
     }
     // As private as the book (a book no longer there: private).
     const int bits = m_permissions >= 0 ? int(m_permissions) : 0600;
     // Each copy is in place as soon as its text is written, and its note
     // with it; the syncs follow (a kill while a slow disk syncs loses
-    // neither).
-    const auto write = [&](const QString &path, const std::function<void()> &placed = {}) {
-        textfile::Options options{bits, nullptr, true};
-        options.placeFirst = true;
-        options.placed = placed;
-        return textfile::writeText(
-            path, [&](const textfile::PutText &put) { return bookfile::bookFileContent(text, eol, put); }, options);
-    };
-    const auto kept = [&](const QString &path) {
-        m_recoveredText = text;
-        m_handedOverCopy = handedOver ? path : QString();
-        if (!handedOver)
-            m_keptSinceHandOver = true;
-        qInfo().noquote() << "the edits not saved are kept in" << path;
-        return path;
-    };
-    // The copy of the text handed over holds older text: this one takes its
-    // place, whole, under its name (which the note names already).
-    if (!m_handedOverCopy.isEmpty()) {
-        const QString path = std::exchange(m_handedOverCopy, QString());
-        const textfile::Result r = write(path);
-        if (r.ok)
-            return kept(path);
-        qWarning().noquote() << "the edits not saved could not be kept in" << path << ":" << r.error;
+    // neither). The copy of the text handed over (or of a pause) holds
+    // older text: this one takes its place, whole, under its name (which
+    // the note names already).
+    ++m_keeps;
+    const bookfile::NewCopy copy = writeRecoveryCopy(
+        names, elsewhere, noteFolder, std::exchange(m_handedOverCopy, QString()),
+        [&](const QString &path, const std::function<void()> &placed) {
+            return textfile::writeText(
+                path, [&](const textfile::PutText &put) { return bookfile::bookFileContent(text, eol, put); },
+                copyOptions(bits, placed));
+        },
+        [](const QString &) {}, [] { return false; });
+    if (!copy.ok) {
+        qWarning().noquote() << "the edits not saved could not be kept anywhere";
+        return {};
     }
-    const QDateTime now = QDateTime::currentDateTime();
-    QStringList places{names.folder};
-    places << elsewhere;
-    for (qsizetype i = 0; i < places.size(); ++i) {
-        if (places[i].isEmpty() || !QFileInfo(places[i]).isDir())
-            continue;
-        Names there = names;
-        there.folder = places[i];
-        const bookfile::NewCopy copy = bookfile::writeNewCopy(
-            [&](int n) { return there.dated(now, QStringLiteral("recovered"), n); },
-            [&](const QString &path) {
-                return write(path, [&] {
-                    if (i == 0)
-                        note(places[i], bookfile::recoveryNoteName(), QFileInfo(path).fileName());
-                    else
-                        note(noteFolder, kElsewhereNote, path);
-                });
-            });
-        if (!copy.ok) {
-            qWarning().noquote() << "the edits not saved could not be kept in" << copy.path << ":" << copy.error;
-            continue;
-        }
-        return kept(copy.path);
-    }
-    qWarning().noquote() << "the edits not saved could not be kept anywhere";
-    return {};
+    m_recoveredText = text;
+    m_handedOverCopy = handedOver ? copy.path : QString();
+    // The pause's copy, written over or not, is an end's copy now: no
+    // save or answer removes it.
+    m_pauseCopy.clear();
+    if (!handedOver)
+        m_keptSinceHandOver = true;
+    qInfo().noquote() << "the edits not saved are kept in" << copy.path;
+    return copy.path;
 }
 
-void BookFile::handOver(Unsaved unsaved)
+// ----- The pause's copy
+
+void BookFile::keepAtPause(Unsaved unsaved, quint64 handOver)
 {
+    QMutexLocker lock(&m_pauseLock);
+    m_pauseNext = std::move(unsaved);
+    m_pauseNextHandOver = handOver;
+    runPauseWorker();
+}
+
+void BookFile::dropPauseCopyUpTo(quint64 handOver)
+{
+    QMutexLocker lock(&m_pauseLock);
+    m_pauseDropTo = std::max(m_pauseDropTo, handOver);
+    runPauseWorker();
+}
+
+void BookFile::dropPauseCopy()
+{
+    dropPauseCopyUpTo(m_handOvers);
+}
+
+void BookFile::runPauseWorker()
+{
+    // m_pauseLock held.
+    if (m_pauseRunning)
+        return;
+    m_pauseRunning = true;
+    m_pauseWorker.start([this] {
+        for (;;) {
+            std::optional<Unsaved> next;
+            quint64 handOver = 0, dropTo = 0;
+            {
+                QMutexLocker lock(&m_pauseLock);
+                if (!m_pauseNext && m_pauseDropTo == m_pauseDropped) {
+                    m_pauseRunning = false;
+                    return;
+                }
+                next = std::exchange(m_pauseNext, std::nullopt);
+                handOver = m_pauseNextHandOver;
+                dropTo = m_pauseDropped = m_pauseDropTo;
+            }
+            removePauseCopy(dropTo);
+            if (next && handOver > dropTo && !m_stopping)
+                writePauseCopy(*next, handOver);
+        }
+    });
+}
+
+void BookFile::removePauseCopy(quint64 upTo)
+{
+    QMutexLocker lock(&m_unsavedLock);
+    if (m_pauseCopy.isEmpty() || m_pauseCopyHandOver > upTo)
+        return;
+    // Only the file this run put there (an end's copy is never removed).
+    if (textfile::kindOf(m_pauseCopy) == textfile::Kind::Regular && !QFile::remove(m_pauseCopy))
+        qWarning().noquote() << "the copy of the last pause could not be removed:" << m_pauseCopy;
+    else
+        qInfo().noquote() << "the copy of the last pause went:" << m_pauseCopy;
+    if (m_handedOverCopy == m_pauseCopy)
+        m_handedOverCopy.clear();
+    m_pauseCopy.clear();
+    m_recoveredText.clear();
+}
+
+void BookFile::writePauseCopy(const Unsaved &u, quint64 handOver)
+{
+    if (u.names.folder.isEmpty())
+        return;
+    // Joined here, beside the window.
+    const QString text = u.chapters.isEmpty() ? u.text : bookfile::chapterJoin(u.chapters, u.eol);
+    quint64 keeps = 0;
+    QString replace;
+    int bits = 0600;
     {
         QMutexLocker lock(&m_unsavedLock);
-        m_handedOver = std::move(unsaved);
+        if (m_keptSinceHandOver || text == m_recoveredText || bookfile::sameBookFileContent(text, m_savedText))
+            return;
+        keeps = m_keeps;
+        replace = m_handedOverCopy;
+        if (m_permissions >= 0)
+            bits = int(m_permissions);
+    }
+    // No lock is held while the copy is written and synced: an end
+    // signal's keep never waits for it. The lock is taken only to put the
+    // copy in place, and only while no keep has come since, and no save of
+    // this text or newer has landed (then the copy is dropped).
+    QMutexLocker placing(&m_unsavedLock);
+    placing.unlock();
+    bool stale = false;
+    const auto current = [&] {
+        QMutexLocker lock(&m_pauseLock);
+        return m_keeps == keeps && handOver > m_pauseDropTo && !m_stopping;
+    };
+    const bookfile::NewCopy copy = writeRecoveryCopy(
+        u.names, u.elsewhere, u.noteFolder, replace,
+        [&](const QString &path, const std::function<void()> &placed) {
+            textfile::Options options = copyOptions(bits, placed);
+            options.lastLook = [&]() -> textfile::Result {
+                placing.relock();
+                if (current())
+                    return {true, {}};
+                stale = true;
+                placing.unlock();
+                return {false, QStringLiteral("a newer copy was kept")};
+            };
+            const textfile::Result r = textfile::writeText(
+                path,
+                [&](const textfile::PutText &put) {
+                    return bookfile::bookFileContent(text, u.eol, [&](QStringView part) {
+                        return !m_stopping && put(part);
+                    });
+                },
+                options);
+            placing.unlock();  // a rename that failed leaves it locked
+            return r;
+        },
+        [&](const QString &path) {
+            ++m_keeps;
+            m_recoveredText = text;
+            m_handedOverCopy = path;
+            m_pauseCopy = path;
+            m_pauseCopyBook = u.names.book();
+            m_pauseCopyHandOver = handOver;
+            placing.unlock();
+        },
+        [&] { return stale || m_stopping; });
+    if (copy.ok)
+        qInfo().noquote() << "the text of the last pause is kept in" << copy.path;
+    else if (!stale && !m_stopping)
+        qWarning().noquote() << "the text of the last pause could not be kept:" << copy.error;
+}
+
+QString BookFile::pauseCopy()
+{
+    QMutexLocker lock(&m_unsavedLock);
+    return m_pauseCopy;
+}
+
+bool BookFile::pauseCopyPending()
+{
+    QMutexLocker lock(&m_pauseLock);
+    return m_pauseRunning;
+}
+
+void BookFile::waitForPauseCopies()
+{
+    m_pauseWorker.waitForDone();
+}
+
+void BookFile::handOver(Unsaved unsaved, bool atPause)
+{
+    const quint64 count = ++m_handOvers;
+    m_handedOverBook = unsaved.names.folder.isEmpty() ? QString() : unsaved.names.book();
+    {
+        QMutexLocker lock(&m_unsavedLock);
+        m_handedOver = unsaved;
         m_keptSinceHandOver = false;
     }
+    if (atPause)
+        keepAtPause(std::move(unsaved), count);
     emit handedOver();
 }
 

@@ -169,11 +169,30 @@ public:
         QString noteFolder;
         QStringList chapters;  // when not empty: the book is their join
     };
-    void handOver(Unsaved unsaved);
+    //
+    // A hand-over at a pause in typing (`atPause`) is also kept in a
+    // recovery copy at once, beside the window, so that a crash or a kill
+    // the program never sees costs no more than the typing since: when its
+    // text differs from the book and from the last copy, it is written
+    // (the same places and note as an end's copy, in place, then synced)
+    // on a worker of its own, one write at a time, the newest pause
+    // winning; no lock an end's keep takes is held while it is written or
+    // synced, and it is put in place only while no keep came meanwhile.
+    // That copy goes once a save of this book lands with its text or newer,
+    // or on dropPauseCopy() (the author chose not to save); a keep of an
+    // end writes over it, and it is then that end's copy, never removed.
+    void handOver(Unsaved unsaved, bool atPause = false);
     // Hands over at the next pause in typing (no call for 3 s, as the
     // conversion waits): what `unsaved` answers then, on this object's
-    // thread.
+    // thread, kept in the pause's copy.
     void handOverAtPause(std::function<Unsaved()> unsaved);
+    // The pause's copy goes (the author answered "do not save").
+    void dropPauseCopy();
+    // The pause's copy that stands (empty: none), and a wait for the
+    // pause's writes under way (for tests).
+    QString pauseCopy();
+    bool pauseCopyPending();
+    void waitForPauseCopies();
     // keepUnsaved of the text handed over last, from any thread; nothing
     // once a keep of the window's own text has come since that hand-over
     // (its text is newer).
@@ -223,6 +242,7 @@ private:
     struct Waiting {
         Save request;
         std::vector<std::function<void(const Saved &)>> done;
+        quint64 handOvers = 0;  // the hand-overs made when its text was asked for
     };
     Saved saveNow(const Save &request);
     // Keeps what was written at book from outside, when it is not what this
@@ -236,6 +256,13 @@ private:
     // over, kept without the window.
     QString keepLocked(const QString &text, const QString &eol, const Names &names, const QStringList &elsewhere,
                        const QString &noteFolder, bool handedOver);
+    // The pause's copy: asked for, needless up to a hand-over, the worker
+    // that writes and removes it, and its two steps there.
+    void keepAtPause(Unsaved unsaved, quint64 handOver);
+    void dropPauseCopyUpTo(quint64 handOver);
+    void runPauseWorker();
+    void writePauseCopy(const Unsaved &unsaved, quint64 handOver);
+    void removePauseCopy(quint64 upTo);
     void enqueue(QThreadPool &pool, std::function<std::function<void()>()> work);
     void tell();
 
@@ -258,6 +285,25 @@ private:
     bool m_keptSinceHandOver = false;
     // The copy of the text handed over, which the next keep replaces.
     QString m_handedOverCopy;
+    // Copies put in place so far (under m_unsavedLock): a pause's copy goes
+    // in place only while no other came since it began.
+    quint64 m_keeps = 0;
+    // The pause's copy that stands, the book it is of and the hand-over it
+    // holds (under m_unsavedLock).
+    QString m_pauseCopy, m_pauseCopyBook;
+    quint64 m_pauseCopyHandOver = 0;
+    // Hand-overs so far, and the book of the last (this object's thread).
+    quint64 m_handOvers = 0;
+    QString m_handedOverBook;
+    // The pause's worker and what it has to do (under m_pauseLock, which
+    // is never held across a write, and taken after m_unsavedLock).
+    QThreadPool m_pauseWorker;
+    QMutex m_pauseLock;
+    std::optional<Unsaved> m_pauseNext;
+    quint64 m_pauseNextHandOver = 0;
+    quint64 m_pauseDropTo = 0, m_pauseDropped = 0;
+    bool m_pauseRunning = false;
+    std::atomic<bool> m_stopping{false};
     // The pause in typing that the next hand-over waits for.
     QTimer *m_pause = nullptr;
     std::function<Unsaved()> m_atPause;

@@ -461,10 +461,10 @@ BookFile::Unsaved BookSession::unsaved() const
     return u;
 }
 
-void BookSession::handOver()
+void BookSession::handOver(bool atPause)
 {
     if (m_host.editorText)
-        m_file->handOver(unsaved());
+        m_file->handOver(unsaved(), atPause);
 }
 
 QString BookSession::keepUnsaved()
@@ -602,8 +602,8 @@ void BookSession::tick()
     // the window's thread is busy then. One chapter shown converts
     // nothing: the tick goes quiet there, as a finished conversion quiets
     // it with the whole book in the editor, and the previews stay as they
-    // are.
-    handOver();
+    // are. Its text is kept in the pause's copy too.
+    handOver(true);
     const Tick tick{.quiet = oneChapter()};
     refresh(Refresh::Timer);
     // The rest follows the conversion that the refresh may have started:

@@ -190,8 +190,9 @@ public:
     // ----- Edits not saved (a pause in typing, an end signal)
 
     // Hands what an end signal keeps to the book file (the whole book as
-    // a save would write it), for the signal's thread to keep at once.
-    void handOver();
+    // a save would write it), for the signal's thread to keep at once; at a
+    // pause in typing it is kept in the pause's copy too.
+    void handOver(bool atPause = false);
     // What is handed over: the book as a save would write it (in one-chapter
     // mode the chapters, joined only where a copy is written), and where a
     // copy goes.

@@ -72,6 +72,9 @@ bool Window1::Event_Close()
             m_session->setClosing(!keepOpen);
         } else if (answer == DontSave) {
             speak(QStringLiteral("don't save"));
+            // The author lets the edits go: the copy of the last pause goes
+            // with them.
+            bookFile().dropPauseCopy();
         } else {
             speak(QStringLiteral("cancel"));
             keepOpen = true;

@@ -38,6 +38,7 @@
 #include <QSemaphore>
 
 #include <cerrno>
+#include <optional>
 #include <csignal>
 #include <cstring>
 
@@ -542,7 +543,8 @@ private slots:
     }
 
     // At a pause in typing (3 s without a call) the text of the last call
-    // is handed over, once.
+    // is handed over, once, and kept in the pause's copy; an end signal's
+    // keep of that text then writes nothing more.
     void handOverAtThePause()
     {
         Opened o = open();
@@ -558,10 +560,80 @@ private slots:
         QCOMPARE(handOvers, 0);
         QVERIFY(o.file->keepHandedOver().isEmpty());
         QVERIFY(testenv::waitFor([&] { return handOvers > 0; }, testenv::kStateBound, "the pause"));
-        const QString copy = o.file->keepHandedOver();
+        o.file->waitForPauseCopies();
+        const QString copy = o.file->pauseCopy();
         QCOMPARE(QString::fromUtf8(bytesOf(copy)), edited("One. Two.") + "\n");
+        QVERIFY(o.file->keepHandedOver().isEmpty());
+        QCOMPARE(datedCopies(o.folder, "recovered"), QStringList{QFileInfo(copy).fileName()});
         QCoreApplication::processEvents();
         QCOMPARE(handOvers, 1);
+    }
+
+    // The pause's copy: written at each pause whose text differs from the
+    // book and from the copy, in place of the last one, named in the note;
+    // it goes once a save of its text or newer lands, or the author
+    // answers "do not save", and stays when the save's text is older than
+    // it; an end's keep writes over it, and it is then the end's copy,
+    // which nothing removes.
+    void pauseCopyComesAndGoes_data()
+    {
+        QTest::addColumn<QString>("then");  // what follows two pauses
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("a save of the newest text") << "save" << false;
+        QTest::newRow("a save asked for before the last pause") << "save first" << true;
+        QTest::newRow("do not save") << "do not save" << false;
+        QTest::newRow("an end's keep, then do not save") << "keep, do not save" << true;
+    }
+    void pauseCopyComesAndGoes()
+    {
+        QFETCH(QString, then);
+        QFETCH(bool, stays);
+        Opened o = open();
+        o.file->setSavedText(kBook);
+        const QString home = qEnvironmentVariable("HOME");
+        const auto pause = [&](const QString &text) {
+            o.file->handOver({text, "\n", o.names, {home}, home + "/.config", {}}, true);
+            o.file->waitForPauseCopies();
+        };
+        // A pause on the book's own text keeps nothing.
+        pause(kBook);
+        QVERIFY(o.file->pauseCopy().isEmpty());
+        std::optional<BookFile::Saved> saved;
+        if (then == "save first")
+            o.file->save({edited("One."), "\n", o.names, QDateTime::currentDateTime()},
+                         [&](const BookFile::Saved &s) { saved = s; });
+        pause(edited("One."));
+        const QString first = o.file->pauseCopy();
+        QCOMPARE(QString::fromUtf8(bytesOf(first)), edited("One.") + "\n");
+        pause(edited("One. Two."));
+        const QString copy = o.file->pauseCopy();
+        QCOMPARE(copy, first);
+        QCOMPARE(QString::fromUtf8(bytesOf(copy)), edited("One. Two.") + "\n");
+        QCOMPARE(QString::fromUtf8(bytesOf(o.folder + "/" + bookfile::recoveryNoteName())),
+                 QFileInfo(copy).fileName() + "\n");
+        QString expected = edited("One. Two.") + "\n";
+
+        if (then.startsWith("save")) {
+            if (then == "save")
+                o.file->save({edited("One. Two."), "\n", o.names, QDateTime::currentDateTime()},
+                             [&](const BookFile::Saved &s) { saved = s; });
+            QVERIFY(testenv::waitFor([&] { return saved.has_value(); }, testenv::kStateBound, "the save"));
+            QVERIFY(saved->ok);
+        } else if (then.startsWith("keep")) {
+            QCOMPARE(o.file->keepUnsaved(edited("One. Two. Three."), "\n", o.names, {home}, home + "/.config"), copy);
+            expected = edited("One. Two. Three.") + "\n";
+        }
+        if (then.endsWith("do not save"))
+            o.file->dropPauseCopy();
+        o.file->waitForPauseCopies();
+        o.file.reset();
+        QCOMPARE(QFileInfo::exists(copy), stays);
+        if (stays)
+            QCOMPARE(QString::fromUtf8(bytesOf(copy)), expected);
+        // The next start names what stands, and only that.
+        const QString told = BookFile::recovered(o.folder, home + "/.config");
+        QCOMPARE(told.contains(copy), stays);
+        QCOMPARE(datedCopies(o.folder, "recovered").size(), stays ? 1 : 0);
     }
 
     // The lock of a start that cannot write its process (a full disk) is

@@ -769,6 +769,89 @@ private slots:
         QVERIFY2(shown[0].contains(folder + "/" + recovered[0]), qPrintable(shown[0]));
     }
 
+    // A run killed outright (SIGKILL, as a crash or a power cut ends it:
+    // nothing runs at its end) after a pause in typing: the text of that
+    // pause stands in a recovery copy, and the next start offers it; the
+    // words typed after the pause are what is lost.
+    void killAfterAPauseOffersTheEdit_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("whole book") << "all";
+        QTest::newRow("one chapter") << "one";
+    }
+    void killAfterAPauseOffersTheEdit()
+    {
+        QFETCH(QString, mode);
+        const QString folder = bookfixture::prepare(kBook);
+        QProcess run;
+        QVERIFY(startOtherRun(run, {{kEditedRun, "-"}, {kPauseRun, mode}}, "edited\n"));
+        // The copy of the pause stands whole.
+        QString copy;
+        QVERIFY(testenv::waitFor(
+            [&] {
+                const QStringList recovered = datedCopies(folder, "recovered");
+                if (recovered.size() != 1)
+                    return false;
+                copy = QString::fromUtf8(bytesOf(folder + "/" + recovered[0]));
+                return copy.endsWith("\n") && copy.contains(kPaused);
+            },
+            testenv::kStateBound, "the copy of the pause"));
+        QCOMPARE(::kill(pid_t(run.processId()), SIGKILL), 0);
+        QVERIFY(run.waitForFinished(testenv::kProgramBound));
+        QCOMPARE(run.exitCode(), SIGKILL);
+        QCOMPARE(bytesOf(folder + "/howto-40.qxm"), kBook.toUtf8());
+        const QStringList recovered = datedCopies(folder, "recovered");
+        QCOMPARE(recovered.size(), 1);
+        // The book with the words of the pause (at the end of the chapter
+        // shown), none of those typed after it.
+        if (mode == "all")
+            QCOMPARE(copy, kBook + kPaused + "\n");
+        else
+            QCOMPARE(QString(copy).remove(kPaused), kBook);
+        QVERIFY(!copy.contains(kAfterPause));
+
+        Prompts::clear();
+        auto w = bookfixture::open();
+        QCOMPARE(w->TextArea1->text(), kBook);
+        const QStringList shown = Prompts::shownMessages();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].contains(folder + "/" + recovered[0]), qPrintable(shown[0]));
+        QVERIFY2(temporaries(folder).isEmpty(), qPrintable(temporaries(folder).join(", ")));
+    }
+
+    // The copy of a pause goes once the author saves or answers "do not
+    // save", and a run that ends as the author chose leaves none.
+    void pauseCopyGoesWithASaveOrDoNotSave_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("save, then quit") << "save";
+        QTest::newRow("do not save") << "do not save";
+    }
+    void pauseCopyGoesWithASaveOrDoNotSave()
+    {
+        QFETCH(QString, end);
+        const QString folder = bookfixture::prepare(kBook);
+        {
+            auto w = bookfixture::open();
+            bookfixture::typeAtEnd(*w, kPaused);
+            w->timerconvert_Action(w->timerconvert);
+            QVERIFY(testenv::waitFor([&] { return !w->bookFile().pauseCopy().isEmpty(); }, testenv::kStateBound,
+                                     "the copy of the pause"));
+            QCOMPARE(datedCopies(folder, "recovered").size(), 1);
+            if (end == "save") {
+                QVERIFY(bookfixture::save(*w));
+                w->bookFile().waitForPauseCopies();
+                QVERIFY(datedCopies(folder, "recovered").isEmpty());
+            } else {
+                bookfixture::closeAsks(*w);
+            }
+        }
+        QVERIFY(datedCopies(folder, "recovered").isEmpty());
+        Prompts::clear();
+        auto w = bookfixture::open();
+        QVERIFY2(Prompts::shownMessages().isEmpty(), qPrintable(Prompts::shownMessages().join('|')));
+    }
+
     // A run killed while a slow disk syncs what it writes of the author's
     // text (the recovery copy of a signal, a save's book file, a save's
     // dated copy): the next start offers that text in a file it names, the
