@@ -34,13 +34,13 @@ endef
 
 # Everything: the program, the test executables and the benchmarks.
 build: configure
-	$(call first_build_note,$(BUILD)/tests/tst_findreplace,a first build of the program with its tests and benchmarks has about 360 steps: 10 minutes on an idle 8-core machine and over half an hour on a busy one)
+	$(call first_build_note,$(BUILD)/tests/tst_findreplace,a first build of the program with its tests and benchmarks has about 520 steps: under 10 minutes on an idle 8-core machine and over half an hour on a busy one)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The program alone, so that a first `make run` starts vaxo as soon as it is
 # linked (the tests and benchmarks are built by `make test` and `make bench`).
 program: configure
-	$(call first_build_note,$(BUILD)/vaxo,a first build of the program has about 150 steps: 4 minutes on an idle 8-core machine and 10 to 30 on a busy one)
+	$(call first_build_note,$(BUILD)/vaxo,a first build of the program has about 160 steps: 4 minutes on an idle 8-core machine and 10 to 40 on a busy one)
 	cmake --build $(BUILD) -j $(JOBS) --target vaxo
 
 # Starts vaxo on a working copy of the sample book; the copy is made once

@@ -54,9 +54,11 @@ bool Window1::Event_Close()
     if (s != saved && !s.isEmpty()) {
         enum { Save, DontSave, Cancel };
         const int answer = Prompts::ask(
+            // "g=" the length of the text compared against, "s=" the
+            // editor's.
             QStringLiteral("g=%1 and s=%2 -- do you want to save changes to this document before closing?")
-                .arg(s.size())
-                .arg(saved.size()),
+                .arg(saved.size())
+                .arg(s.size()),
             QStringLiteral("if you don't save, your changes will be lost. "),
             {QStringLiteral("save"), QStringLiteral("do not save"), QStringLiteral("Cancel")}, Save, Cancel);
         bool keepOpen = false;

@@ -23,6 +23,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <utility>
 
 using namespace PoDoFo;
 
@@ -810,11 +811,13 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
     // take in place of the glyphs' text (mutool and pdf.js take the
     // glyphs'): a right-to-left word's stored for them to turn back
     // (turnedForReaders; on a left-to-right line a left-to-right mark after
-    // it keeps the blank after it out of it), a left-to-right word of a
-    // right-to-left line's
-    // after a right-to-left mark (at its left, it keeps the blank after it
-    // out of the number or word in poppler's reading order), any other as
-    // typed, a hyphen's then followed by a left-to-right mark (pdfium takes
+    // it keeps the blank after it out of it), the first word of a
+    // left-to-right run of a right-to-left line's after a right-to-left mark
+    // (at its left, it keeps the blank after it out of the number or word
+    // in poppler's reading order; the run's other words go without it, so
+    // that poppler's Find, which takes the mark for a character of the
+    // text, finds a phrase of the run, a name, whole), any other as typed,
+    // a hyphen's then followed by a left-to-right mark (pdfium takes
     // a hyphen that ends a line for one it may drop, and gives U+FFFE). A
     // span holds no blank and never more than a word: readers give a span's
     // text a share each of its room, and pdfium a span that is not one word
@@ -845,6 +848,7 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
     size_t wordStart = 0;
     bool wordSpan = false;
     bool hyphenEnds = false;  // the word is a typed hyphen's, ending the line
+    bool runMarked = false;   // a left-to-right run of a right-to-left line has its mark
     auto endWord = [&] {
         if (wordSpan) {
             QString chars;  // its clusters in reading order
@@ -856,7 +860,7 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
             }
             if (rtl)
                 chars = turnedForReaders(chars) + (rtlLine ? QString() : QString(QChar(kLrm)));
-            else if (rtlLine)
+            else if (rtlLine && !std::exchange(runMarked, true))
                 chars.prepend(QChar(kRlm));
             if (hyphenEnds)
                 chars += QChar(kLrm);

@@ -1,5 +1,6 @@
 #include "pdf/typesettext.h"
 
+#include "kits/dropcaprule.h"
 #include "kits/textops.h"
 #include "pdf/formattedtext.h"
 
@@ -294,51 +295,6 @@ QString rowText(const QString &block, const QString &tag, const QString &bumper,
 
 namespace {
 
-// Scripts whose first letter a drop capital would tear from the letters it
-// joins or reads with: right to left, joined, or set in syllables.
-bool keepsItsFirstLetter(char32_t c)
-{
-    const QChar::Direction d = QChar::direction(c);
-    if (d == QChar::DirR || d == QChar::DirAL)
-        return true;
-    switch (QChar::script(c)) {
-    case QChar::Script_Devanagari:
-    case QChar::Script_Bengali:
-    case QChar::Script_Gurmukhi:
-    case QChar::Script_Gujarati:
-    case QChar::Script_Oriya:
-    case QChar::Script_Tamil:
-    case QChar::Script_Telugu:
-    case QChar::Script_Kannada:
-    case QChar::Script_Malayalam:
-    case QChar::Script_Sinhala:
-    case QChar::Script_Thai:
-    case QChar::Script_Lao:
-    case QChar::Script_Tibetan:
-    case QChar::Script_Myanmar:
-    case QChar::Script_Khmer:
-    case QChar::Script_Mongolian:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Punctuation that opens a paragraph and goes into its drop capital with
-// the letter: quotation marks (either way round: German and Swedish open
-// with closing ones), brackets, the Spanish ¿ and ¡, straight quotes.
-bool opensADrop(QChar c)
-{
-    switch (c.category()) {
-    case QChar::Punctuation_Open:
-    case QChar::Punctuation_InitialQuote:
-    case QChar::Punctuation_FinalQuote:
-        return true;
-    default:
-        return c == u'\u00BF' || c == u'\u00A1' || c == u'"' || c == u'\'';
-    }
-}
-
 // A small kana, which belongs to the kana before it (き and ょ read as one
 // syllable, きょ).
 bool smallKana(QChar c)
@@ -359,13 +315,7 @@ QString dropCap(const QString &text, double fontSize, double leading, const Drop
         return text;
     // Opening punctuation goes with the letter (a no-break space after a
     // guillemet too), where a letter follows it.
-    qsizetype open = 0;
-    while (open < text.size() && opensADrop(text.at(open)))
-        ++open;
-    while (open > 0 && open < text.size() && (text.at(open) == u'\u00A0' || text.at(open) == u'\u202F'))
-        ++open;
-    if (open >= text.size() || text.at(open).isSpace())
-        open = 0;
+    const qsizetype open = dropcaprule::opening(text);
     const QString opening = text.left(open);
     // The first character as printed: an escaped backslash is one; else the
     // first grapheme cluster (a letter with its marks, an emoji sequence),
@@ -383,7 +333,7 @@ QString dropCap(const QString &text, double fontSize, double leading, const Drop
     const QString first = from.left(n);
     QString after = from.mid(n);
     const char32_t c = first.toUcs4().value(0);
-    if (keepsItsFirstLetter(c))
+    if (!dropcaprule::stands(c))
         return text;
     QString shown = first;
     double size = 45;

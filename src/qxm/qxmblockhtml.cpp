@@ -2,6 +2,8 @@
 // every block tag, headings with their ids, tables, footnotes, the class
 // attribute and note references.
 
+#include "kits/dropcaprule.h"
+#include "kits/escape.h"
 #include "qxm/balance.h"
 #include "qxm/pageids.h"
 #include "qxm/picturerules.h"
@@ -156,6 +158,26 @@ qsizetype firstLetterLength(const QString &t, qsizetype at)
     return 1;
 }
 
+// Whether the paragraph whose text shows from html[at] on gets a drop
+// capital, by the rule of the PDF's: its first letter, after opening
+// punctuation (a reference may stand for it, a mark's element may stand
+// between), is of no script whose letters a large one would tear apart.
+bool standsLarge(const QString &html, qsizetype at)
+{
+    // A few characters as shown are enough for the punctuation and the
+    // letter; a named reference has at most 32 letters.
+    QString text;
+    for (qsizetype i = at; i < html.size() && text.size() < 48;) {
+        const qsizetype end = html[i] == u'<' ? tagEnd(html, i) : -1;
+        if (end < 0)
+            text += html[i++];
+        else
+            i = end;
+    }
+    const QString shown = escape::decodedReferences(text);
+    return dropcaprule::stands(QStringView(shown).mid(dropcaprule::opening(shown)).toUcs4().value(0));
+}
+
 // The first paragraph after a heading: its first letter stands large. When
 // the text begins with inline-mark elements, they stay in front of the
 // large letter, so the elements nest as they should.
@@ -168,11 +190,13 @@ QString firstParagraph(const QString &t)
             break;
         at = end;
     }
-    const qsizetype len = firstLetterLength(t, at);
     QString html;
     html.reserve(t.size() + 160);
-    html.append(QLatin1String("<p style=\"text-indent:0;color:black;\">"))
-        .append(QStringView(t).left(at))
+    html.append(QLatin1String("<p style=\"text-indent:0;color:black;\">"));
+    if (!standsLarge(t, at))
+        return html.append(t).append(QLatin1String("</p>"));
+    const qsizetype len = firstLetterLength(t, at);
+    html.append(QStringView(t).left(at))
         .append(QLatin1String("<span style=\"font-size:5em;color:slategray;text-transform:uppercase;\">"))
         .append(QStringView(t).mid(at, len))
         .append(QLatin1String("</span>"))

@@ -269,11 +269,10 @@ private slots:
             QVERIFY2(said.contains(spoken), qPrintable(said.join('|')));
         if (edit) {
             QCOMPARE(Prompts::shown().size(), 1);
-            const int g = w->editorText().trimmed().size();
             QCOMPARE(Prompts::shown()[0].message,
                      QString("g=%1 and s=%2 -- do you want to save changes to this document before closing?")
-                         .arg(g)
-                         .arg(kBook.trimmed().size()));
+                         .arg(kBook.trimmed().size())
+                         .arg(w->editorText().trimmed().size()));
             QCOMPARE(Prompts::shown()[0].explanation, QString("if you don't save, your changes will be lost. "));
             QCOMPARE(Prompts::shown()[0].buttons, (QStringList{"save", "do not save", "Cancel"}));
         } else {
@@ -285,6 +284,36 @@ private slots:
         QCOMPARE(w->timertoquit->mode(), closes ? 1 : 0);
         if (closes)
             QCOMPARE(w->timertoquit->period(), 11);
+    }
+
+    // "g=" is the length of the text compared against, "s=" the editor's:
+    // the editor ahead of it or behind it by a few characters.
+    void closeMessageLengths_data()
+    {
+        QTest::addColumn<QString>("replacement");
+        QTest::addColumn<int>("editorAhead");
+        QTest::newRow("editor 5 ahead") << "It ended again" << 5;
+        QTest::newRow("editor 5 behind") << "End." << -5;
+    }
+    void closeMessageLengths()
+    {
+        QFETCH(QString, replacement);
+        QFETCH(int, editorAhead);
+        prepare();
+        auto w = openWindow();
+        w->show();
+        QTextCursor c = w->TextArea1->document()->find("It ended.");
+        QVERIFY(!c.isNull());
+        c.insertText(replacement);
+        Prompts::clear();
+        Prompts::scriptAnswer(1);
+        QVERIFY(w->close());
+        QCOMPARE(Prompts::shown().size(), 1);
+        const int g = kBook.trimmed().size();
+        QCOMPARE(Prompts::shown()[0].message,
+                 QString("g=%1 and s=%2 -- do you want to save changes to this document before closing?")
+                     .arg(g)
+                     .arg(g + editorAhead));
     }
 
     void failedSaveAtCloseKeepsTheWindow()

@@ -820,6 +820,44 @@ private slots:
         }
     }
 
+    void latinPhrasesOfRightToLeftLinesAreFound()
+    {
+        // The Arabic and English book typeset, its Latin phrases of two words
+        // or more that stand among Arabic words looked for as Evince's Find
+        // looks (poppler's own search): each that a line of the page holds
+        // whole is found, a name in an Arabic sentence ("Oliver Twist") too.
+        QFile f(testenv::sourceDir() + QStringLiteral("/tests/pdf/fixtures/rtl/mixed.txt"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString book = QString::fromUtf8(f.readAll());
+        static const QRegularExpression latin(QStringLiteral("[A-Za-z][A-Za-z']*(?: [A-Za-z][A-Za-z']*)+"));
+        QStringList phrases;
+        for (const QString &line : book.split(u'\n')) {
+            if (std::none_of(line.begin(), line.end(), [](QChar c) { return c.direction() == QChar::DirAL; }))
+                continue;
+            for (const QRegularExpressionMatch &m : latin.globalMatch(line))
+                phrases << m.captured();
+        }
+        QVERIFY(phrases.contains(QStringLiteral("Oliver Twist")));
+        const QString at = folder();
+        const Typeset t = typesetBook(book, at);
+        QVERIFY2(t.result.errors.isEmpty(), qPrintable(t.result.errors.join(u'\n')));
+        const pdfreaders::Finds finds = pdfreaders::find(t.pdf, phrases, at);
+        if (!finds.missing.isEmpty())
+            QSKIP(qPrintable(finds.missing));
+        QStringList shown, notFound;
+        for (qsizetype k = 0; k < phrases.size(); ++k) {
+            if (!finds.phrases[size_t(k)].shown)
+                continue;  // broken over two lines
+            shown << phrases[k];
+            if (finds.phrases[size_t(k)].found == 0)
+                notFound << phrases[k];
+        }
+        qInfo("%lld of %lld Latin phrases stand whole on a line; not found: %s", qlonglong(shown.size()),
+              qlonglong(phrases.size()), qPrintable(notFound.join(u" | ")));
+        QVERIFY2(shown.contains(QStringLiteral("Oliver Twist")), qPrintable(shown.join(u" | ")));
+        QVERIFY2(notFound.isEmpty(), qPrintable(notFound.join(u" | ")));
+    }
+
     void dropCapitalsAreTheFirstClusterAsTyped_data()
     {
         QTest::addColumn<QString>("first");    // the chapter's first paragraph

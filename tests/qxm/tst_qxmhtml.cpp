@@ -148,6 +148,13 @@ private slots:
         QTest::newRow("link with > in its address")
             << "http://x.com/a>b rest"
             << open + "<a href=\"http://x.com/a%3Eb\">" + big + "h</span>ttp://x.com/a>b rest</a></p>";
+        // No large letter torn from the letters it joins or reads with: a
+        // right-to-left script, a joined one, one set in syllables.
+        QTest::newRow("Arabic") << "مرحبا بالعالم" << open + "مرحبا بالعالم</p>";
+        QTest::newRow("Hebrew") << "שלום עולם" << open + "שלום עולם</p>";
+        QTest::newRow("Devanagari") << "नमस्ते दुनिया" << open + "नमस्ते दुनिया</p>";
+        QTest::newRow("Arabic in quotation marks")
+            << "\"مرحبا\" قال" << open + "&ldquo;<span style=\"color:purple\">مرحبا</span>&rdquo; قال</p>";
     }
     void firstParagraphAfterHeading()
     {

@@ -14,6 +14,9 @@
 #include "testenv.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
 #include <QPdfDocument>
 #include <QProcess>
 #include <QRegularExpression>
@@ -22,6 +25,7 @@
 #include <QStringList>
 
 #include <map>
+#include <vector>
 
 namespace pdfreaders {
 
@@ -117,6 +121,35 @@ inline QStringList notAsTyped(const QStringList &typed, const QString &text)
             missing << w;
     }
     return missing;
+}
+
+// Phrases looked for as Evince's Find looks for them (poppler's own search,
+// tests/support/popplerfind.py, through python3-gi and
+// gir1.2-poppler-0.18): for each, how often Find finds it and whether a
+// line of poppler's text of a page holds it whole.
+struct Found {
+    int found = 0;
+    bool shown = false;
+};
+struct Finds {
+    std::vector<Found> phrases;  // one per phrase, in order
+    QString missing;             // why there are none (not installed, failed)
+};
+inline Finds find(const QString &pdf, const QStringList &phrases, const QString &folder)
+{
+    const QString list = folder + QStringLiteral("/phrases.json");
+    testenv::writeFile(list, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(phrases)).toJson()));
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {testenv::sourceDir() + QStringLiteral("/tests/support/popplerfind.py"), pdf, list});
+    if (!p.waitForFinished(testenv::kProgramBound) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {{}, QStringLiteral("poppler's Find (packages python3-gi, gir1.2-poppler-0.18): ")
+                        + QString::fromUtf8(p.readAllStandardError())};
+    Finds out;
+    for (const QJsonValue v : QJsonDocument::fromJson(p.readAllStandardOutput()).array())
+        out.phrases.push_back({v[QLatin1String("found")].toInt(), v[QLatin1String("shown")].toBool()});
+    if (out.phrases.size() != size_t(phrases.size()))
+        return {{}, QStringLiteral("poppler's Find gave no answer for every phrase")};
+    return out;
 }
 
 }  // namespace pdfreaders
