@@ -87,6 +87,10 @@ bool Window1::Event_Close()
                 tempfile::write(geol.isEmpty() ? QStringLiteral("\n") : geol);
             return false;
         }
+    } else if (s == saved) {
+        // Nothing is lost: a copy of a pause in between is needless. (An
+        // empty editor keeps it: that text may be all there is.)
+        bookFile().dropPauseCopy();
     }
     // The window goes at once: an output run under way is stopped and not
     // waited for (its partial products never replace whole ones), the

@@ -38,6 +38,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSemaphore>
+#include <QTextCursor>
 #include <QThread>
 
 #include <atomic>
@@ -819,13 +820,15 @@ private slots:
         QVERIFY2(temporaries(folder).isEmpty(), qPrintable(temporaries(folder).join(", ")));
     }
 
-    // The copy of a pause goes once the author saves or answers "do not
-    // save", and a run that ends as the author chose leaves none.
+    // The copy of a pause goes once the author saves, answers "do not
+    // save" or closes with the edit taken back: a run that ends as the
+    // author chose leaves none.
     void pauseCopyGoesWithASaveOrDoNotSave_data()
     {
         QTest::addColumn<QString>("end");
         QTest::newRow("save, then quit") << "save";
         QTest::newRow("do not save") << "do not save";
+        QTest::newRow("the edit taken back, then closed") << "taken back";
     }
     void pauseCopyGoesWithASaveOrDoNotSave()
     {
@@ -842,6 +845,15 @@ private slots:
                 QVERIFY(bookfixture::save(*w));
                 w->bookFile().waitForPauseCopies();
                 QVERIFY(datedCopies(folder, "recovered").isEmpty());
+            } else if (end == "taken back") {
+                QTextCursor c(w->TextArea1->document());
+                c.movePosition(QTextCursor::End);
+                c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, int(kPaused.size()));
+                c.removeSelectedText();
+                QCOMPARE(w->TextArea1->text(), kBook);
+                Prompts::clear();
+                w->close();
+                QVERIFY(Prompts::shown().isEmpty());
             } else {
                 bookfixture::closeAsks(*w);
             }
