@@ -425,7 +425,7 @@ void BookFile::save(Save request, std::function<void(const Saved &)> done)
 {
     ++m_savesPending;
     // The text of every hand-over so far is this text or older.
-    const quint64 handOvers = m_handOvers;
+    const quint64 handOvers = m_tickets;
     {
         QMutexLocker lock(&m_waitLock);
         if (m_waiting) {
@@ -659,9 +659,8 @@ void BookFile::writeDesktopCopy(const QString &path, std::function<QByteArray()>
 QString BookFile::keepUnsaved(const QString &text, const QString &eol, const Names &names, const QStringList &elsewhere,
                               const QString &noteFolder)
 {
-    // One keep at a time (the window's, or an end signal's thread's).
-    QMutexLocker lock(&m_unsavedLock);
-    return keepLocked(text, eol, names, elsewhere, noteFolder, false);
+    // The window's text of now: newer than any handed over.
+    return keep(text, eol, names, elsewhere, noteFolder, ++m_tickets, Keep::Window);
 }
 
 namespace {
@@ -721,70 +720,116 @@ textfile::Options copyOptions(int bits, const std::function<void()> &placed)
 }
 }  // namespace
 
-QString BookFile::keepLocked(const QString &text, const QString &eol, const Names &names, const QStringList &elsewhere,
-                             const QString &noteFolder, bool handedOver)
+QString BookFile::keep(const QString &text, const QString &eol, const Names &names, const QStringList &elsewhere,
+                       const QString &noteFolder, quint64 ticket, Keep kind)
 {
-    // Unsaved: what a save would write differs from what the last load or
-    // save left in the book file. Neither is made here (a big book's copy
-    // costs an end signal's thread its time).
-    if (text == m_recoveredText || bookfile::sameBookFileContent(text, m_savedText)) {
-        if (!handedOver) {
-            m_keptSinceHandOver = true;
-            ++m_keeps;  // a pause copy under way holds older text
+    QString replace;
+    int bits = 0600;
+    {
+        QMutexLocker lock(&m_unsavedLock);
+        // A newer text is kept already (in a copy, or the book).
+        if (ticket <= m_keptTicket || (kind == Keep::Pause && !pauseCurrent(ticket)))
+            return {};
+        // Unsaved: what a save would write differs from what the last load
+        // or save left in the book file, and from the copy in place.
+        // Neither is made here (a big book's copy costs an end signal's
+        // thread its time).
+        if (text == m_recoveredText || bookfile::sameBookFileContent(text, m_savedText)) {
+            m_keptTicket = ticket;
+            return {};
         }
-        return {};
+        // The copy of a text handed over (or of a pause) holds older text:
+        // this one takes its place, whole, under its name (which the note
+        // names already).
+        replace = m_handedOverCopy;
+        // As private as the book (a book no longer there: private).
+        if (m_permissions >= 0)
+            bits = int(m_permissions);
     }
-    // As private as the book (a book no longer there: private).
-    const int bits = m_permissions >= 0 ? int(m_permissions) : 0600;
-    // Each copy is in place as soon as its text is written, and its note
-    // with it; the syncs follow (a kill while a slow disk syncs loses
-    // neither). The copy of the text handed over (or of a pause) holds
-    // older text: this one takes its place, whole, under its name (which
-    // the note names already).
-    ++m_keeps;
+    // No lock is held while the copy is written and synced: a keep that
+    // comes meanwhile (the window's newer text, as an end signal's thread
+    // writes what was handed over) never waits for a slow disk. The lock is
+    // taken only to put the copy in place, and only while no newer text
+    // was kept since (else this copy is dropped). Each copy is in place as
+    // soon as its text is written, and its note with it; the syncs follow
+    // (a kill while a slow disk syncs loses neither).
+    QMutexLocker placing(&m_unsavedLock);
+    placing.unlock();
+    const bool pause = kind == Keep::Pause;
+    bool stale = false;
     const bookfile::NewCopy copy = writeRecoveryCopy(
-        names, elsewhere, noteFolder, std::exchange(m_handedOverCopy, QString()),
+        names, elsewhere, noteFolder, replace,
         [&](const QString &path, const std::function<void()> &placed) {
-            return textfile::writeText(
-                path, [&](const textfile::PutText &put) { return bookfile::bookFileContent(text, eol, put); },
-                copyOptions(bits, placed));
+            textfile::Options options = copyOptions(bits, placed);
+            options.lastLook = [&]() -> textfile::Result {
+                placing.relock();
+                // (Equal: this keep's own copy in a place before, whose
+                // sync failed.)
+                if (ticket >= m_keptTicket && (!pause || pauseCurrent(ticket)))
+                    return {true, {}};
+                stale = true;
+                placing.unlock();
+                return {false, QStringLiteral("a newer text was kept meanwhile")};
+            };
+            const textfile::Result r = textfile::writeText(
+                path,
+                [&](const textfile::PutText &put) {
+                    return bookfile::bookFileContent(text, eol, [&](QStringView part) {
+                        return !(pause && m_stopping) && put(part);
+                    });
+                },
+                options);
+            placing.unlock();  // a rename that failed leaves it locked
+            return r;
         },
-        [](const QString &) {}, [] { return false; });
-    if (!copy.ok) {
-        qWarning().noquote() << "the edits not saved could not be kept anywhere";
-        return {};
+        [&](const QString &path) {
+            m_keptTicket = ticket;
+            m_recoveredText = text;
+            // The copy of a window's text stays as it is; one of a text
+            // handed over, the next keep replaces.
+            m_handedOverCopy = kind == Keep::Window ? QString() : path;
+            m_pauseCopy = pause ? path : QString();
+            m_pauseCopyBook = names.book();
+            m_pauseCopyTicket = ticket;
+            placing.unlock();
+        },
+        [&] { return stale || (pause && m_stopping); });
+    if (copy.ok) {
+        qInfo().noquote() << (pause ? "the text of the last pause is kept in" : "the edits not saved are kept in")
+                          << copy.path;
+        return copy.path;
     }
-    m_recoveredText = text;
-    m_handedOverCopy = handedOver ? copy.path : QString();
-    // The pause's copy, written over or not, is an end's copy now: no
-    // save or answer removes it.
-    m_pauseCopy.clear();
-    if (!handedOver)
-        m_keptSinceHandOver = true;
-    qInfo().noquote() << "the edits not saved are kept in" << copy.path;
-    return copy.path;
+    if (!stale && !(pause && m_stopping))
+        qWarning().noquote() << "the edits not saved could not be kept anywhere:" << copy.error;
+    return {};
+}
+
+bool BookFile::pauseCurrent(quint64 ticket)
+{
+    QMutexLocker lock(&m_pauseLock);
+    return ticket > m_pauseDropTo && !m_stopping;
 }
 
 // ----- The pause's copy
 
-void BookFile::keepAtPause(Unsaved unsaved, quint64 handOver)
+void BookFile::keepAtPause(Unsaved unsaved, quint64 ticket)
 {
     QMutexLocker lock(&m_pauseLock);
     m_pauseNext = std::move(unsaved);
-    m_pauseNextHandOver = handOver;
+    m_pauseNextTicket = ticket;
     runPauseWorker();
 }
 
-void BookFile::dropPauseCopyUpTo(quint64 handOver)
+void BookFile::dropPauseCopyUpTo(quint64 ticket)
 {
     QMutexLocker lock(&m_pauseLock);
-    m_pauseDropTo = std::max(m_pauseDropTo, handOver);
+    m_pauseDropTo = std::max(m_pauseDropTo, ticket);
     runPauseWorker();
 }
 
 void BookFile::dropPauseCopy()
 {
-    dropPauseCopyUpTo(m_handOvers);
+    dropPauseCopyUpTo(m_tickets);
 }
 
 void BookFile::runPauseWorker()
@@ -796,7 +841,7 @@ void BookFile::runPauseWorker()
     m_pauseWorker.start([this] {
         for (;;) {
             std::optional<Unsaved> next;
-            quint64 handOver = 0, dropTo = 0;
+            quint64 ticket = 0, dropTo = 0;
             {
                 QMutexLocker lock(&m_pauseLock);
                 if (!m_pauseNext && m_pauseDropTo == m_pauseDropped) {
@@ -804,12 +849,16 @@ void BookFile::runPauseWorker()
                     return;
                 }
                 next = std::exchange(m_pauseNext, std::nullopt);
-                handOver = m_pauseNextHandOver;
+                ticket = m_pauseNextTicket;
                 dropTo = m_pauseDropped = m_pauseDropTo;
             }
             removePauseCopy(dropTo);
-            if (next && handOver > dropTo && !m_stopping)
-                writePauseCopy(*next, handOver);
+            if (next && ticket > dropTo && !m_stopping && !next->names.folder.isEmpty()) {
+                // Joined here, beside the window.
+                const Unsaved &u = *next;
+                keep(u.chapters.isEmpty() ? u.text : bookfile::chapterJoin(u.chapters, u.eol), u.eol, u.names,
+                     u.elsewhere, u.noteFolder, ticket, Keep::Pause);
+            }
         }
     });
 }
@@ -817,7 +866,7 @@ void BookFile::runPauseWorker()
 void BookFile::removePauseCopy(quint64 upTo)
 {
     QMutexLocker lock(&m_unsavedLock);
-    if (m_pauseCopy.isEmpty() || m_pauseCopyHandOver > upTo)
+    if (m_pauseCopy.isEmpty() || m_pauseCopyTicket > upTo)
         return;
     // Only the file this run put there (an end's copy is never removed).
     if (textfile::kindOf(m_pauseCopy) == textfile::Kind::Regular && !QFile::remove(m_pauseCopy))
@@ -828,74 +877,6 @@ void BookFile::removePauseCopy(quint64 upTo)
         m_handedOverCopy.clear();
     m_pauseCopy.clear();
     m_recoveredText.clear();
-}
-
-void BookFile::writePauseCopy(const Unsaved &u, quint64 handOver)
-{
-    if (u.names.folder.isEmpty())
-        return;
-    // Joined here, beside the window.
-    const QString text = u.chapters.isEmpty() ? u.text : bookfile::chapterJoin(u.chapters, u.eol);
-    quint64 keeps = 0;
-    QString replace;
-    int bits = 0600;
-    {
-        QMutexLocker lock(&m_unsavedLock);
-        if (m_keptSinceHandOver || text == m_recoveredText || bookfile::sameBookFileContent(text, m_savedText))
-            return;
-        keeps = m_keeps;
-        replace = m_handedOverCopy;
-        if (m_permissions >= 0)
-            bits = int(m_permissions);
-    }
-    // No lock is held while the copy is written and synced: an end
-    // signal's keep never waits for it. The lock is taken only to put the
-    // copy in place, and only while no keep has come since, and no save of
-    // this text or newer has landed (then the copy is dropped).
-    QMutexLocker placing(&m_unsavedLock);
-    placing.unlock();
-    bool stale = false;
-    const auto current = [&] {
-        QMutexLocker lock(&m_pauseLock);
-        return m_keeps == keeps && handOver > m_pauseDropTo && !m_stopping;
-    };
-    const bookfile::NewCopy copy = writeRecoveryCopy(
-        u.names, u.elsewhere, u.noteFolder, replace,
-        [&](const QString &path, const std::function<void()> &placed) {
-            textfile::Options options = copyOptions(bits, placed);
-            options.lastLook = [&]() -> textfile::Result {
-                placing.relock();
-                if (current())
-                    return {true, {}};
-                stale = true;
-                placing.unlock();
-                return {false, QStringLiteral("a newer copy was kept")};
-            };
-            const textfile::Result r = textfile::writeText(
-                path,
-                [&](const textfile::PutText &put) {
-                    return bookfile::bookFileContent(text, u.eol, [&](QStringView part) {
-                        return !m_stopping && put(part);
-                    });
-                },
-                options);
-            placing.unlock();  // a rename that failed leaves it locked
-            return r;
-        },
-        [&](const QString &path) {
-            ++m_keeps;
-            m_recoveredText = text;
-            m_handedOverCopy = path;
-            m_pauseCopy = path;
-            m_pauseCopyBook = u.names.book();
-            m_pauseCopyHandOver = handOver;
-            placing.unlock();
-        },
-        [&] { return stale || m_stopping; });
-    if (copy.ok)
-        qInfo().noquote() << "the text of the last pause is kept in" << copy.path;
-    else if (!stale && !m_stopping)
-        qWarning().noquote() << "the text of the last pause could not be kept:" << copy.error;
 }
 
 QString BookFile::pauseCopy()
@@ -917,15 +898,15 @@ void BookFile::waitForPauseCopies()
 
 void BookFile::handOver(Unsaved unsaved, bool atPause)
 {
-    const quint64 count = ++m_handOvers;
+    const quint64 ticket = ++m_tickets;
     m_handedOverBook = unsaved.names.folder.isEmpty() ? QString() : unsaved.names.book();
     {
         QMutexLocker lock(&m_unsavedLock);
         m_handedOver = unsaved;
-        m_keptSinceHandOver = false;
+        m_handedOverTicket = ticket;
     }
     if (atPause)
-        keepAtPause(std::move(unsaved), count);
+        keepAtPause(std::move(unsaved), ticket);
     emit handedOver();
 }
 
@@ -937,14 +918,20 @@ void BookFile::handOverAtPause(std::function<Unsaved()> unsaved)
 
 QString BookFile::keepHandedOver()
 {
-    // The lock is held from the join to the copy's sync: a keep of the
-    // window's that comes meanwhile follows, and replaces this copy.
-    QMutexLocker lock(&m_unsavedLock);
-    const Unsaved &u = m_handedOver;
-    if (u.names.folder.isEmpty() || m_keptSinceHandOver)
-        return {};
-    return keepLocked(u.chapters.isEmpty() ? u.text : bookfile::chapterJoin(u.chapters, u.eol), u.eol, u.names,
-                      u.elsewhere, u.noteFolder, true);
+    Unsaved u;
+    quint64 ticket = 0;
+    {
+        QMutexLocker lock(&m_unsavedLock);
+        if (m_handedOver.names.folder.isEmpty() || m_handedOverTicket <= m_keptTicket)
+            return {};
+        u = m_handedOver;
+        ticket = m_handedOverTicket;
+    }
+    // Joined here, on the caller's thread (an end signal's), with no lock
+    // held: a keep of the window's newer text that comes meanwhile is put
+    // in place all the same, and this one then is not.
+    return keep(u.chapters.isEmpty() ? u.text : bookfile::chapterJoin(u.chapters, u.eol), u.eol, u.names,
+                u.elsewhere, u.noteFolder, ticket, Keep::HandedOver);
 }
 
 QString BookFile::recovered(const QString &workingFolder, const QString &noteFolder)

@@ -154,7 +154,10 @@ public:
     //
     // A copy of the text handed over (below) is the first keep of a run's
     // end: the next keep (the window's newer text) replaces that copy, the
-    // same way, under the same name. One keep runs at a time.
+    // same way, under the same name. Keeps may run at once (the window's,
+    // an end signal's thread's, a pause's): none waits for another's write
+    // or sync, and the newest text wins (an older one is not put in place
+    // after it).
     QString keepUnsaved(const QString &text, const QString &eol, const Names &names, const QStringList &elsewhere,
                         const QString &noteFolder);
     // What the window hands over for a keep without it (an end signal, kept
@@ -242,7 +245,7 @@ private:
     struct Waiting {
         Save request;
         std::vector<std::function<void(const Saved &)>> done;
-        quint64 handOvers = 0;  // the hand-overs made when its text was asked for
+        quint64 handOvers = 0;  // the ticket of the newest text handed over when its text was asked for
     };
     Saved saveNow(const Save &request);
     // Keeps what was written at book from outside, when it is not what this
@@ -252,17 +255,21 @@ private:
     // changed from outside, by moving it to an "-outside" name.
     textfile::Result lookAtDisplaced(const QString &displaced, const Names &names, const QDateTime &when,
                                      QStringList *keptCopies);
-    // keepUnsaved with m_unsavedLock held; `handedOver`: the text handed
-    // over, kept without the window.
-    QString keepLocked(const QString &text, const QString &eol, const Names &names, const QStringList &elsewhere,
-                       const QString &noteFolder, bool handedOver);
-    // The pause's copy: asked for, needless up to a hand-over, the worker
-    // that writes and removes it, and its two steps there.
-    void keepAtPause(Unsaved unsaved, quint64 handOver);
-    void dropPauseCopyUpTo(quint64 handOver);
+    // Every recovery copy: the window's text (keepUnsaved), the text
+    // handed over (keepHandedOver, an end signal's thread) or a pause's
+    // (on the pause's worker). `ticket` tells how new the text is: a copy
+    // goes in place only while no newer text is kept.
+    enum class Keep { Window, HandedOver, Pause };
+    QString keep(const QString &text, const QString &eol, const Names &names, const QStringList &elsewhere,
+                 const QString &noteFolder, quint64 ticket, Keep kind);
+    // The pause's copy: asked for, needless up to a ticket, the worker that
+    // writes and removes it, its removal there, and whether a pause's text
+    // of that ticket is still to be kept.
+    void keepAtPause(Unsaved unsaved, quint64 ticket);
+    void dropPauseCopyUpTo(quint64 ticket);
     void runPauseWorker();
-    void writePauseCopy(const Unsaved &unsaved, quint64 handOver);
     void removePauseCopy(quint64 upTo);
+    bool pauseCurrent(quint64 ticket);
     void enqueue(QThreadPool &pool, std::function<std::function<void()>()> work);
     void tell();
 
@@ -276,31 +283,34 @@ private:
     std::atomic<int> m_permissions{-1};  // the book's bits as last seen
 
     // What the last load or save left, and the text of the last recovery
-    // copy: the window writes them, an end signal's thread reads them.
+    // copy: the window writes them, an end signal's thread reads them
+    // (under m_unsavedLock, which is never held while a copy is written or
+    // synced).
     QString m_savedText;
     QString m_recoveredText;
     QMutex m_unsavedLock;
+    // Every text handed over or kept gets a ticket when it is taken: a
+    // newer text has a larger one (this object's thread, or a keep's).
+    std::atomic<quint64> m_tickets{0};
+    // The text handed over last, and its ticket.
     Unsaved m_handedOver;
-    // Whether the window's own keep came after the last hand-over.
-    bool m_keptSinceHandOver = false;
-    // The copy of the text handed over, which the next keep replaces.
+    quint64 m_handedOverTicket = 0;
+    // The newest text kept: in the copy in place, or in the book.
+    quint64 m_keptTicket = 0;
+    // The copy of a text handed over (or of a pause), which the next keep
+    // replaces.
     QString m_handedOverCopy;
-    // Copies put in place so far (under m_unsavedLock): a pause's copy goes
-    // in place only while no other came since it began.
-    quint64 m_keeps = 0;
-    // The pause's copy that stands, the book it is of and the hand-over it
-    // holds (under m_unsavedLock).
+    // The pause's copy that stands, the book it is of and its ticket.
     QString m_pauseCopy, m_pauseCopyBook;
-    quint64 m_pauseCopyHandOver = 0;
-    // Hand-overs so far, and the book of the last (this object's thread).
-    quint64 m_handOvers = 0;
+    quint64 m_pauseCopyTicket = 0;
+    // The book of the last hand-over (this object's thread).
     QString m_handedOverBook;
     // The pause's worker and what it has to do (under m_pauseLock, which
     // is never held across a write, and taken after m_unsavedLock).
     QThreadPool m_pauseWorker;
     QMutex m_pauseLock;
     std::optional<Unsaved> m_pauseNext;
-    quint64 m_pauseNextHandOver = 0;
+    quint64 m_pauseNextTicket = 0;
     quint64 m_pauseDropTo = 0, m_pauseDropped = 0;
     bool m_pauseRunning = false;
     std::atomic<bool> m_stopping{false};

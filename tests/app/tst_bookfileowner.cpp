@@ -30,6 +30,8 @@
 #include "testenv.h"
 
 #include <QDateTime>
+#include <QFuture>
+#include <QtConcurrent>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -540,6 +542,39 @@ private slots:
         QCOMPARE(QString::fromUtf8(bytesOf(paths[0])), kept);
         QCOMPARE(QString::fromUtf8(bytesOf(o.folder + "/" + bookfile::recoveryNoteName())), copies[0] + "\n");
         QVERIFY(BookFile::recovered(o.folder, notes).contains(paths[0]));
+    }
+
+    // Keeps never wait for each other's sync: on a disk whose syncs take
+    // seconds (a save's, a copy's), an end signal's thread keeps the text
+    // handed over, and the window's newer text, kept meanwhile, goes in
+    // its place while that copy still syncs (a SIGKILL then loses
+    // neither). The older text is never put in place after the newer.
+    void keepsNeverWaitForASlowSync()
+    {
+        Opened o = open();
+        o.file->setSavedText(kBook);
+        const QString home = qEnvironmentVariable("HOME");
+        const QString notes = home + "/.config";
+        o.file->handOver({edited("Handed over."), "\n", o.names, {home}, notes, {}});
+        Armed slow("slowsync", 8000, o.folder + "/");
+        QFuture<QString> thread = QtConcurrent::run([&] { return o.file->keepHandedOver(); });
+        const auto holds = [&](const QString &text) {
+            const QStringList copies = datedCopies(o.folder, "recovered");
+            return copies.size() == 1 && bytesOf(o.folder + "/" + copies[0]) == (text + "\n").toUtf8();
+        };
+        QVERIFY(testenv::waitFor([&] { return holds(edited("Handed over.")); }, testenv::kStateBound,
+                                 "the copy of the text handed over"));
+        QFuture<QString> window = QtConcurrent::run(
+            [&] { return o.file->keepUnsaved(edited("Handed over. Typed on."), "\n", o.names, {home}, notes); });
+        QVERIFY(testenv::waitFor([&] { return holds(edited("Handed over. Typed on.")); }, testenv::kStateBound,
+                                 "the window's newer text"));
+        QVERIFY2(!thread.isFinished(), "the window's keep waited for the other's sync");
+        thread.waitForFinished();
+        window.waitForFinished();
+        QVERIFY(holds(edited("Handed over. Typed on.")));
+        // The text handed over is not kept again.
+        QVERIFY(o.file->keepHandedOver().isEmpty());
+        QCOMPARE(bytesOf(o.book()), kBook.toUtf8());
     }
 
     // At a pause in typing (3 s without a call) the text of the last call
