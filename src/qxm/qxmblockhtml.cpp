@@ -302,9 +302,20 @@ QString footnote(const QString &t, const QString &typed, QString &label)
            + u' ' + rest + u' ' + back + QStringLiteral("</p>");
 }
 
+// True when the text starts with a web address ("http://",
+// "https://", in any letter case).
+bool startsAddress(QStringView text)
+{
+    for (const QLatin1String scheme : {QLatin1String("http://"), QLatin1String("https://")})
+        if (text.startsWith(scheme, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 // A bracket in the text of a block's HTML (not inside an element's tag):
-// where it stands, and whether it is part of a web link's address (the
-// link's text up to its first blank), as the brackets of an IPv6 host are.
+// where it stands, and whether it is part of an address (a web link's
+// text, or text from "http://" on, up to its first blank), as the
+// brackets of an IPv6 host are, whether the address makes a link or not.
 struct Bracket {
     qsizetype at;
     QChar c;
@@ -328,6 +339,8 @@ std::vector<Bracket> textBrackets(const QString &html)
             i = end - 1;
         } else if (c == u'[' || c == u']') {
             brackets.push_back({i, c, address});
+        } else if ((c == u'h' || c == u'H') && !address && startsAddress(QStringView(html).mid(i))) {
+            address = true;
         } else if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r') {
             address = false;
         }
@@ -337,7 +350,7 @@ std::vector<Bracket> textBrackets(const QString &html)
 
 // The first "[...]" in the text of a block links to its footnote, and an
 // anchor for the way back stands just above the block. Brackets inside
-// tags (a heading's id, a link's address) and in a web link's address
+// tags (a heading's id, a link's address) and in an address of the text
 // are not references. The label is the typed text's (typedLabel).
 QString noteReference(const QString &html, const QString &typed, QString &label)
 {
