@@ -302,20 +302,11 @@ QString footnote(const QString &t, const QString &typed, QString &label)
            + u' ' + rest + u' ' + back + QStringLiteral("</p>");
 }
 
-// True when the text starts with a web address ("http://",
-// "https://", in any letter case).
-bool startsAddress(QStringView text)
-{
-    for (const QLatin1String scheme : {QLatin1String("http://"), QLatin1String("https://")})
-        if (text.startsWith(scheme, Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
 // A bracket in the text of a block's HTML (not inside an element's tag):
 // where it stands, and whether it is part of an address (a web link's
-// text, or text from "http://" on, up to its first blank), as the
-// brackets of an IPv6 host are, whether the address makes a link or not.
+// text, or text from a "://" on, up to its first blank: a drop capital's
+// tags may stand in its scheme), as the brackets of an IPv6 host are,
+// whether the address makes a link or not.
 struct Bracket {
     qsizetype at;
     QChar c;
@@ -339,7 +330,7 @@ std::vector<Bracket> textBrackets(const QString &html)
             i = end - 1;
         } else if (c == u'[' || c == u']') {
             brackets.push_back({i, c, address});
-        } else if ((c == u'h' || c == u'H') && !address && startsAddress(QStringView(html).mid(i))) {
+        } else if (c == u':' && QStringView(html).mid(i + 1).startsWith(QLatin1String("//"))) {
             address = true;
         } else if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r') {
             address = false;
