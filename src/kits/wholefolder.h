@@ -6,7 +6,8 @@
 // (".<name>.vaxo-<process>-XXXXXX", as the temporary files of textfile
 // are named); every file of the earlier folder that the new one does not
 // write is carried over into it (a hard link, else a copy), so that what
-// the author put into the folder stays; then the new folder takes the
+// the author put into the folder stays (one it writes anew, under the
+// name the caller gives it, where the caller keeps it); then the new folder takes the
 // target's place in one step (an exchange of the two), and the earlier one
 // goes. Where the file system cannot exchange, two renames: the earlier
 // folder aside, under a name made from the new one's
