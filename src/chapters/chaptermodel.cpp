@@ -2,6 +2,7 @@
 
 #include "kits/escape.h"
 #include "kits/textops.h"
+#include "qxm/picturerules.h"
 
 namespace chapters {
 
@@ -177,7 +178,7 @@ QString linkEntry(int j, const QString &title)
                           "<a style=\"font:16px Arial;text-decoration:none;background-color:#EEEEEE;color:#333333;"
                           "padding:2px 6px 2px 6px;border-top:1px solid #CCCCCC;border-right:1px solid #333333;"
                           "border-bottom:1px solid #333333;border-left:1px solid #CCCCCC;\" href=#")
-           + QString::number(j) + u'>' + escape::htmlText(title);
+           + QString::number(j) + u'>' + escape::htmlText(picturerules::withoutPictureUserInfo(title));
 }
 
 QString linksClickScript()

@@ -67,8 +67,10 @@ std::vector<Entry> entries(const Input &in)
     const html5writer::Finished page5 =
         html5writer::finished(html5writer::html5Page(in.ghall, name, in.imagesUrl, eol), in.rows, pictures);
 
-    // What the previous run's manifests name and this run does not write.
+    // What the previous run's manifests name (by path), and of that what
+    // this run does not write.
     std::vector<Entry> stale;
+    QSet<QString> earlier;
     auto previous = [&](const QString &into, const QString &manifest,
                         const std::vector<ebookpictures::Picture> &written) {
         if (!in.previous)
@@ -76,9 +78,11 @@ std::vector<Entry> entries(const Input &in)
         QSet<QString> now;
         for (const ebookpictures::Picture &p : written)
             now.insert(p.file);
-        for (const QString &old : manifestPictures(in.previous(into + manifest)))
+        for (const QString &old : manifestPictures(in.previous(into + manifest))) {
+            earlier.insert(into + old);
             if (!now.contains(old))
                 stale.push_back(Entry{false, into + old, {}, {}, {}, true});
+        }
     };
     previous(epub, name + QStringLiteral(".opf"), body.pictures);
     previous(html5 + u'/', name + QStringLiteral(".html"), page5.pictures);
@@ -86,7 +90,7 @@ std::vector<Entry> entries(const Input &in)
 
     auto copies = [&](std::vector<Entry> &e, const QString &into, const std::vector<ebookpictures::Picture> &all) {
         for (const ebookpictures::Picture &p : all)
-            e.push_back(Entry{false, into + p.file, {}, p.bytes, {}});
+            e.push_back(Entry{false, into + p.file, {}, p.bytes, {}, false, earlier.contains(into + p.file)});
     };
 
     std::vector<Entry> e;

@@ -64,6 +64,9 @@ struct Entry {
     QByteArray bytes;     // a picture's whole content (the file is written from these)
     QString skipped;      // a picture that is not copied to path: why
     bool remove = false;  // a picture of the previous run to remove (a plain file name)
+    // A picture the previous run wrote at path too (its manifest names it):
+    // a file standing there is this program's own, no file of the author's.
+    bool previousRun = false;
 
     bool isBytes() const { return !bytes.isNull(); }
 };

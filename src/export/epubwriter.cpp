@@ -3,6 +3,7 @@
 #include "export/ebookmarkup.h"
 #include "kits/escape.h"
 #include "kits/textops.h"
+#include "qxm/picturerules.h"
 
 namespace epubwriter {
 
@@ -131,7 +132,8 @@ QString navigationText(const QStringList &chapterRows, const QStringList &target
         const QString k = QString::number(++point);
         l << QString()
           << QStringLiteral("<navPoint id=\"navPoint-") + k + QStringLiteral("\" playOrder=\"") + k + QStringLiteral("\">")
-          << QStringLiteral("<navLabel><text>") + xmlText(title) + QStringLiteral("</text></navLabel>")
+          << QStringLiteral("<navLabel><text>") + xmlText(picturerules::withoutPictureUserInfo(title))
+                 + QStringLiteral("</text></navLabel>")
           << QStringLiteral("<content src=\"") + target + id + QStringLiteral("\" /></navPoint>");
     }
     l << QString() << QStringLiteral("</navMap>") << QStringLiteral("</ncx>") << QString();

@@ -155,7 +155,7 @@ Finished finished(const QString &html5Page, const std::vector<qxm::BlockRow> &ro
         } else if (c.address.isEmpty()) {
             text.append(escape::htmlText(c.text));
         } else {
-            text.append(QStringLiteral("<a href=\"") + qxm::addressAttribute(c.address) + QStringLiteral("\">")
+            text.append(QStringLiteral("<a href=\"") + qxm::inAttribute(c.address) + QStringLiteral("\">")
                         + escape::htmlText(c.text) + QStringLiteral("</a>"));
         }
     }

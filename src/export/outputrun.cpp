@@ -1,5 +1,6 @@
 #include "export/outputrun.h"
 
+#include "app/bookfile.h"
 #include "chapters/chaptermodel.h"
 #include "export/ebookset.h"
 #include "export/picturelookup.h"
@@ -8,6 +9,7 @@
 #include "pdf/typesetter.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <QDebug>
@@ -17,6 +19,20 @@
 namespace outputrun {
 
 namespace {
+// The dated name an author's file of a product folder is kept under
+// where the product writes its own file of that name, beside it:
+// "pic.jpg" last written at `when` as "pic--2026_12_17__10_30_00.jpg"
+// (then "...-2.jpg" and so on).
+QString keptName(const QString &relative, const QDateTime &when, int n)
+{
+    const qsizetype slash = relative.lastIndexOf(u'/');
+    const QString folder = relative.left(slash + 1), file = relative.mid(slash + 1);
+    const qsizetype dot = file.lastIndexOf(u'.');
+    const QString base = dot > 0 ? file.left(dot) : file, extension = dot > 0 ? file.mid(dot) : QString();
+    return folder + base + QStringLiteral("--") + bookfile::timeStamp(when)
+           + (n > 1 ? u'-' + QString::number(n) : QString()) + extension;
+}
+
 QString stepOf(const QString &product, const QString &name)
 {
     if (product == name + QStringLiteral("-epub"))
@@ -116,7 +132,7 @@ Result runHere(const Input &in, const Progress &progress, const std::atomic<bool
         }
     }
     if (in.ebooks)
-        r.notWritten = writeEbooks(in, &r.notCopied, progress, &stop, &r.stopped);
+        r.notWritten = writeEbooks(in, &r.notCopied, progress, &stop, &r.stopped, &r.kept);
     return r;
 }
 }  // namespace
@@ -167,8 +183,15 @@ Result run(const Input &in, const Progress &progress, const std::atomic<bool> &s
 }
 
 QStringList writeEbooks(const Input &in, QStringList *notCopied, const Progress &progress,
-                        const std::atomic<bool> *stop, bool *stopped)
+                        const std::atomic<bool> *stop, bool *stopped, QStringList *keptFiles)
 {
+    QStringList kept;
+    // Told however the run ends: what is kept stands in the folder put in
+    // place.
+    const auto tellKept = qScopeGuard([&] {
+        if (keptFiles)
+            *keptFiles << kept;
+    });
     // The chapter list as the window holds it, or for a book converted for
     // the run alone, its own.
     const QStringList chapterRows =
@@ -200,6 +223,7 @@ QStringList writeEbooks(const Input &in, QStringList *notCopied, const Progress 
         bool folder = false;
         std::vector<const ebookset::Entry *> entries;
         QSet<QString> dropped;  // the previous run's pictures, not carried over
+        QSet<QString> ours;     // the files it writes over its own of the previous run
         qsizetype firstFile = -1;
     };
     std::vector<Product> products;
@@ -230,6 +254,10 @@ QStringList writeEbooks(const Input &in, QStringList *notCopied, const Progress 
         }
         if (p.firstFile < 0 && !e.folder)
             p.firstFile = i;
+        // The pages, packages and the like are the product's every run; a
+        // picture is its own where the previous run wrote it.
+        if (!e.folder && (!e.isBytes() || e.previousRun))
+            p.ours.insert(e.path.section(u'/', 1));
         p.entries.push_back(&e);
     }
     std::stable_sort(products.begin(), products.end(),
@@ -285,7 +313,12 @@ QStringList writeEbooks(const Input &in, QStringList *notCopied, const Progress 
                 }
                 return {};
             },
-            [&](const QString &relative) { return p.dropped.contains(relative); }, stop, in.guarded);
+            [&](const QString &relative) { return p.dropped.contains(relative); }, stop, in.guarded,
+            [&](const QString &relative, const QDateTime &when, int n) {
+                return p.ours.contains(relative) ? QString() : keptName(relative, when, n);
+            });
+        for (const QString &k : r.kept)
+            kept.append(p.name + u'/' + k);
         if (r.stopped) {
             if (stopped)
                 *stopped = true;

@@ -82,6 +82,10 @@ struct Result {
     std::vector<RecordCells> record;
     QStringList notWritten;   // e-book products not renewed, with why
     QStringList notCopied;    // web pictures linked instead of copied
+    // The author's files in the e-book folders that the book's files of
+    // the same name replace, each kept under a dated name beside them:
+    // "howto-html5/pic.jpg (kept as pic--2026_12_17__10_30_00.jpg)".
+    QStringList kept;
     bool stopped = false;     // stopped before its end: nothing of it is told
 };
 
@@ -102,9 +106,12 @@ void setAround(Around around);
 // line each ("howto-epub (why)"), and adds the pictures linked instead of
 // copied to notCopied. The files an author put into an output folder are
 // carried over into the new one; the previous run's pictures that this
-// run does not write are not.
+// run does not write are not. An author's file that the book's file of
+// its name replaces (a picture the previous run did not write there) is
+// kept under a dated name (Result::kept), added to *kept.
 QStringList writeEbooks(const Input &in, QStringList *notCopied, const Progress &progress = {},
-                        const std::atomic<bool> *stop = nullptr, bool *stopped = nullptr);
+                        const std::atomic<bool> *stop = nullptr, bool *stopped = nullptr,
+                        QStringList *kept = nullptr);
 
 // The folders the run writes into on the Desktop (the PDF's, the e-book
 // folders and the EPUB's META-INF), and the folders beside which it renews

@@ -174,6 +174,10 @@ void Window1::finishOutput(const BookSession::OutputMade &made)
         told << QStringLiteral("These web pictures could not be copied into the e-books, which link to their "
                                "web addresses instead:\n\n")
                     + r.notCopied.join(u'\n');
+    if (!r.kept.isEmpty())
+        told << QStringLiteral("Files of yours in the output folders had the names of the book's own files, "
+                               "which took their places. Yours are kept beside them under dated names:\n\n")
+                    + r.kept.join(u'\n');
     if (!told.isEmpty())
         Prompts::message(told.join(QStringLiteral("\n\n")));
     if (!r.notWritten.isEmpty())

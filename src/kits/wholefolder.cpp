@@ -97,12 +97,55 @@ bool removeTree(const QString &path)
     return QDir(path).removeRecursively();
 }
 
+// True when the two regular files hold the same bytes.
+bool sameBytes(const QString &a, const QString &b)
+{
+    QFile one(a), other(b);
+    if (one.size() != other.size() || !one.open(QIODevice::ReadOnly) || !other.open(QIODevice::ReadOnly))
+        return false;
+    while (!one.atEnd()) {
+        const QByteArray x = one.read(1 << 16), y = other.read(1 << 16);
+        if (x != y || x.isEmpty())
+            return false;
+    }
+    return other.atEnd();
+}
+
+// Where an earlier regular file that the new folder writes anew goes: the
+// first name keptAs gives that nothing stands at in either folder
+// (*keptName, relative); empty (and *keptName empty) where the new file
+// replaces it. Answers why it cannot be kept.
+QString keptPlace(const QString &from, const QString &relative, const QString &to, const KeptAs &keptAs,
+                  QString *place, QString *keptName)
+{
+    const QString source = from + u'/' + relative;
+    place->clear();
+    keptName->clear();
+    if (!keptAs || sameBytes(source, to + u'/' + relative))
+        return {};
+    const QDateTime when = QFileInfo(source).lastModified();
+    for (int n = 1; n <= 999; ++n) {
+        const QString name = keptAs(relative, when, n);
+        if (name.isEmpty())
+            return {};
+        struct stat st {};
+        if (!look(to + u'/' + name, &st) && !look(from + u'/' + name, &st)) {
+            *place = to + u'/' + name;
+            *keptName = name;
+            return {};
+        }
+    }
+    return QStringLiteral("%1 could not be kept: every name for it is taken").arg(relative);
+}
+
 // Carries what the earlier folder holds and the new one does not write
 // into the new one: folders made, files hard-linked (copied where the file
-// system cannot link), links made anew. Anything else (a pipe, a device)
-// cannot be carried: the folder is then not renewed, so nothing of it is
-// lost. Answers why not, empty when carried.
-QString carryOver(const QString &from, const QString &to, const std::function<bool(const QString &)> &dropped)
+// system cannot link), links made anew; a file the new one writes anew
+// that keptAs keeps, under the name it gives (named in *kept). Anything
+// else (a pipe, a device) cannot be carried: the folder is then not
+// renewed, so nothing of it is lost. Answers why not, empty when carried.
+QString carryOver(const QString &from, const QString &to, const std::function<bool(const QString &)> &dropped,
+                  const KeptAs &keptAs, QStringList *kept)
 {
     const QDir base(from);
     QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -113,7 +156,7 @@ QString carryOver(const QString &from, const QString &to, const std::function<bo
         // Temporary files of this program's writes are never the author's.
         if (textfile::temporaryOf(it.fileName()).ours)
             continue;
-        const QString target = to + u'/' + relative;
+        QString target = to + u'/' + relative;
         struct stat there {};
         struct stat st {};
         if (!look(source, &st))
@@ -126,8 +169,15 @@ QString carryOver(const QString &from, const QString &to, const std::function<bo
                 return QStringLiteral("%1 could not be carried over (%2)").arg(relative, reason(errno));
             continue;
         }
-        if (written || (dropped && dropped(relative)))
+        QString keptName;
+        if (written && S_ISREG(st.st_mode) && S_ISREG(there.st_mode)) {
+            if (const QString why = keptPlace(from, relative, to, keptAs, &target, &keptName); !why.isEmpty())
+                return why;
+            if (keptName.isEmpty())
+                continue;
+        } else if (written || (dropped && dropped(relative))) {
             continue;
+        }
         if (S_ISLNK(st.st_mode)) {
             QByteArray points(4096, '\0');
             const ssize_t n = ::readlink(native(source).constData(), points.data(), size_t(points.size()));
@@ -137,13 +187,15 @@ QString carryOver(const QString &from, const QString &to, const std::function<bo
         }
         if (!S_ISREG(st.st_mode))
             return QStringLiteral("%1 is neither a file nor a folder and cannot be carried over").arg(relative);
-        if (::link(native(source).constData(), native(target).constData()) == 0)
-            continue;
-        const int linkError = errno;
-        if (linkError != EXDEV && linkError != EPERM && linkError != EMLINK && linkError != ENOTSUP)
-            return QStringLiteral("%1 could not be carried over (%2)").arg(relative, reason(linkError));
-        if (!QFile::copy(source, target))
-            return QStringLiteral("%1 could not be copied over").arg(relative);
+        if (::link(native(source).constData(), native(target).constData()) != 0) {
+            const int linkError = errno;
+            if (linkError != EXDEV && linkError != EPERM && linkError != EMLINK && linkError != ENOTSUP)
+                return QStringLiteral("%1 could not be carried over (%2)").arg(relative, reason(linkError));
+            if (!QFile::copy(source, target))
+                return QStringLiteral("%1 could not be copied over").arg(relative);
+        }
+        if (!keptName.isEmpty())
+            *kept << QStringLiteral("%1 (kept as %2)").arg(relative, keptName);
     }
     return {};
 }
@@ -301,7 +353,7 @@ QString renewedFolder(const QString &path, QString *why, const QList<Guarded> &g
 
 Result renew(const QString &target, int permissions, const std::function<QString(const QString &folder)> &fill,
              const std::function<bool(const QString &relative)> &dropped, const std::atomic<bool> *stop,
-             const QList<Guarded> &guarded)
+             const QList<Guarded> &guarded, const KeptAs &keptAs)
 {
     // A link to a folder stays; the folder it leads to is renewed.
     QString notRenewed;
@@ -349,8 +401,9 @@ Result renew(const QString &target, int permissions, const std::function<QString
         return failed(why);
     if (stop && stop->load())
         return failed(QStringLiteral("stopped"), true);
+    QStringList kept;
     if (stood) {
-        if (const QString why = carryOver(path, hidden, dropped); !why.isEmpty())
+        if (const QString why = carryOver(path, hidden, dropped, keptAs, &kept); !why.isEmpty())
             return failed(why);
     }
     // Every file and name in it is on the disk before the mark goes: a
@@ -374,7 +427,7 @@ Result renew(const QString &target, int permissions, const std::function<QString
     (void)syncFolder(QFileInfo(path).absolutePath());
     if (!aside.isEmpty() && !removeTree(aside))
         qWarning().noquote() << "the earlier folder could not be removed:" << aside;
-    return {true, {}};
+    return {true, {}, false, kept};
 }
 
 Leftovers removeLeftovers(const QString &folder, const std::function<bool(const QString &target)> &spared)

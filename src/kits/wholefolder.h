@@ -6,7 +6,8 @@
 // (".<name>.vaxo-<process>-XXXXXX", as the temporary files of textfile
 // are named); every file of the earlier folder that the new one does not
 // write is carried over into it (a hard link, else a copy), so that what
-// the author put into the folder stays; then the new folder takes the
+// the author put into the folder stays (one it writes anew, under the
+// name the caller gives it, where the caller keeps it); then the new folder takes the
 // target's place in one step (an exchange of the two), and the earlier one
 // goes. Where the file system cannot exchange, two renames: the earlier
 // folder aside, under a name made from the new one's
@@ -26,6 +27,7 @@
 // whole one is put back where no folder stands, the earlier folder first,
 // and goes only where the folder that stands holds every name it holds.
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -48,7 +50,16 @@ struct Result {
     bool ok = false;
     QString error;         // why the folder was not renewed (empty when ok)
     bool stopped = false;  // stopped on request before it was put in place
+    // The earlier files that the new folder wrote anew and that were kept
+    // beside them (keptAs), each "relative (kept as other)".
+    QStringList kept = {};
 };
+
+// The name (relative to the folder) under which an earlier file that the
+// new folder writes anew is kept, given when it was last written and the
+// attempt n (from 1: another name for each name taken); empty where the
+// new file may replace it.
+using KeptAs = std::function<QString(const QString &relative, const QDateTime &when, int n)>;
 
 // `fill` writes the new folder's files into the (hidden, empty) folder it
 // is given and answers why it could not ("" when all is written);
@@ -57,9 +68,12 @@ struct Result {
 // (-1: the usual ones); a folder that stood keeps no bit beyond them.
 // `stop`, when set before the new folder is in place, leaves the earlier
 // one as it was. A link at path is not followed to a `guarded` folder.
+// An earlier file that the new folder writes anew is carried over under
+// the name `keptAs` gives it, unless the new one holds the same bytes.
 Result renew(const QString &path, int permissions, const std::function<QString(const QString &folder)> &fill,
              const std::function<bool(const QString &relative)> &dropped = {},
-             const std::atomic<bool> *stop = nullptr, const QList<Guarded> &guarded = {});
+             const std::atomic<bool> *stop = nullptr, const QList<Guarded> &guarded = {},
+             const KeptAs &keptAs = {});
 
 // Where renew(path) puts the new folder: path itself, or the folder that
 // a link at path leads to. Empty where it is a link that leads to no

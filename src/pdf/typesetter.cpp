@@ -485,8 +485,8 @@ void Typesetter::typesetRow(int r)
             m_pdf->SetStrokeColor(kLinkFrame);
             m_pdf->SetLineWidth(2);
             m_pdf->Rectangle(fx, fy, fw, fh, K::fmStroke);
-            if (isWebAddress(url))
-                m_pdf->WebLinkAnsi(fx, fy, fw, fh, url);
+            if (const QString target = webLinkOf(url); !target.isEmpty())
+                m_pdf->WebLinkAnsi(fx, fy, fw, fh, target);
             m_pdf->SetLineWidth(1);
         }
     }
@@ -611,8 +611,8 @@ void Typesetter::placePicture(int r, double textBottom)
     m_pdf->SetStrokeColor(kPictureFrame);
     m_pdf->Rectangle(x, y, dw, dh, K::fmStroke);
     const QString &url = cells[qxm::glbcimageurl];
-    if (isWebAddress(url))
-        m_pdf->WebLinkAnsi(x, y, dw, dh, url);
+    if (const QString target = webLinkOf(url); !target.isEmpty())
+        m_pdf->WebLinkAnsi(x, y, dw, dh, target);
     m_pdf->SetLineWidth(1);
 
     // The row frame around the picture, from 3 points above it; the next

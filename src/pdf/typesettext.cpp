@@ -1,8 +1,10 @@
 #include "pdf/typesettext.h"
 
 #include "kits/dropcaprule.h"
+#include "kits/escape.h"
 #include "kits/textops.h"
 #include "pdf/formattedtext.h"
+#include "qxm/picturerules.h"
 
 #include <QTextBoundaryFinder>
 
@@ -263,10 +265,9 @@ QString shortened(const QString &text, const std::function<bool(const QString &)
 
 QString bookText(const QString &cell)
 {
-    if (!cell.contains(u'&'))
-        return cell;
-    QString out = cell;
-    out.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    QString out = picturerules::withoutPictureUserInfo(cell);
+    if (out.contains(u'&'))
+        out.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
     return out;
 }
 
@@ -480,11 +481,11 @@ QString tocEntryShown(const QString &entry)
     return t;
 }
 
-bool isWebAddress(const QString &url)
+QString webLinkOf(const QString &url)
 {
-    const QString u = textops::trim(url);
-    return u.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
-           || u.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+    const QString line = textops::trim(url);
+    const qsizetype blank = line.indexOf(u' ');
+    return picturerules::linkTarget(escape::decodedReferences(blank < 0 ? line : line.left(blank)));
 }
 
 }  // namespace typeset

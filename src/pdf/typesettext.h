@@ -64,7 +64,8 @@ QString plainNumber(double v);
 
 // ---- a block's text --------------------------------------------------------
 
-// The block table's text as the author wrote it ("&lt;" back to "<").
+// The block table's text as the author wrote it ("&lt;" back to "<"),
+// but for its web picture's user info, which no page shows.
 QString bookText(const QString &cell);
 
 // The row text of a block, ready for the kit: a line end before a blank
@@ -161,7 +162,11 @@ struct ContentsPlaces {
 // contents title's ink.
 ContentsPlaces contentsPlaces(double lineHigh, double titleBottom);
 
-// Whether a picture line may become a web link (http or https only).
-bool isWebAddress(const QString &url);
+// Where a picture line's web link leads: its first word as a link to it
+// leads (picturerules::linkTarget, its references read), so it names no
+// user info and opens the host it shows; empty when it makes no link.
+//     "http://a.example/p.jpg left" -> "http://a.example/p.jpg"
+//     "http://u:p@a.example/p.jpg"  -> ""
+QString webLinkOf(const QString &url);
 
 }  // namespace typeset

@@ -4,6 +4,7 @@
 #include "kits/textops.h"
 #include "qxm/balance.h"
 #include "qxm/bookpageparts.h"
+#include "qxm/picturerules.h"
 #include <QStringEncoder>
 
 #include <array>
@@ -23,7 +24,8 @@ const QString kEntryStyle = QStringLiteral(
 QString entry(const QString &style, const QString &id, const QString &text, const QString &eol)
 {
     return style + eol + QStringLiteral("<a style=\"color:black\" href=\"") + qxm::idLink(id)
-           + QStringLiteral("\">") + escape::htmlCleaned(text) + QStringLiteral("</a></p>");
+           + QStringLiteral("\">") + escape::htmlCleaned(picturerules::withoutPictureUserInfo(text))
+           + QStringLiteral("</a></p>");
 }
 }  // namespace
 

@@ -107,19 +107,72 @@ std::pair<qsizetype, qsizetype> authorityAsRead(QStringView address)
 
 }  // namespace
 
+namespace {
+
+// True for a character a reader takes for "@": the ASCII one and the
+// full-width and small forms, which UTS #46 maps to it.
+bool atSign(char32_t c)
+{
+    return c == u'@' || c == 0xFF20 || c == 0xFE6B;
+}
+
+// The length of the character reference at address[at] as a page reads
+// it ("&#64;", "&commat;"), and the characters it stands for; 0 when none
+// starts there.
+std::pair<qsizetype, QString> referenceAt(QStringView address, qsizetype at)
+{
+    if (address[at] != u'&')
+        return {0, {}};
+    const qsizetype semicolon = address.indexOf(u';', at);
+    if (semicolon < 0 || semicolon - at > 32)
+        return {0, {}};
+    const QString reference = address.mid(at, semicolon + 1 - at).toString();
+    QString read = escape::decodedReferences(reference);
+    return read == reference ? std::pair<qsizetype, QString>{0, {}} : std::pair{reference.size(), std::move(read)};
+}
+
+}  // namespace
+
 std::pair<qsizetype, qsizetype> userInfoSpan(QStringView address)
 {
-    const auto [from, to] = authorityAsRead(address);
-    const qsizetype at = from < 0 ? -1 : address.left(to).lastIndexOf(u'@');
-    if (from < 0 || at < from)
+    const qsizetype colon = address.indexOf(QLatin1String("://"));
+    if (colon < 0)
         return {0, 0};
-    return {from, at + 1};
+    // The authority as the most it can be read to be: up to the first "/",
+    // "?" or "#" (a backslash ends it where the address is read as typed,
+    // but not where it is written percent-encoded), over character
+    // references; its last "@" in any form ends the user info.
+    const qsizetype from = colon + 3;
+    qsizetype to = 0;
+    for (qsizetype i = from; i < address.size(); ++i) {
+        const char16_t c = address[i].unicode();
+        if (c == u'/' || c == u'?' || c == u'#')
+            break;
+        if (atSign(c)) {
+            to = i + 1;
+        } else if (const auto [length, read] = referenceAt(address, i); length > 0) {
+            i += length - 1;
+            if (read.size() == 1 && atSign(read[0].unicode()))
+                to = i + 1;
+        }
+    }
+    return to == 0 ? std::pair<qsizetype, qsizetype>{0, 0} : std::pair<qsizetype, qsizetype>{from, to};
 }
 
 QString withoutUserInfo(const QString &address)
 {
     const auto [from, to] = userInfoSpan(address);
     return from == to ? address : address.left(from) + address.mid(to);
+}
+
+QString withoutPictureUserInfo(const QString &text)
+{
+    const int http = textops::inStr(text, QStringLiteral("http"));
+    const int dot = http == 0 ? 0 : textops::inStr(http, text, jpg);
+    if (dot == 0)
+        return text;
+    const auto [from, to] = userInfoSpan(QStringView(text).mid(http - 1, dot + 4 - http));
+    return from == to ? text : QString(text).remove(http - 1 + from, to - from);
 }
 
 namespace {
@@ -316,13 +369,13 @@ bool endsInANumber(QStringView host)
     return std::all_of(last.cbegin(), last.cend(), digit);
 }
 
-// True for four decimal numbers of 0 to 255 without leading zeros: the
-// one form of an IPv4 address that a browser opens as written ("1.2.3",
-// "0x7f.1", "010.0.0.1" and "2130706433" lead elsewhere than they read).
+// True for four decimal numbers of 0 to 255 without leading zeros and no
+// final ".": the one form of an IPv4 address that a browser opens as
+// written and a checker takes ("1.2.3", "0x7f.1", "010.0.0.1" and
+// "2130706433" lead elsewhere than they read; "127.0.0.1." is no host of
+// a valid URL).
 bool dottedQuad(QStringView host)
 {
-    if (host.endsWith(u'.'))
-        host.chop(1);
     const QList<QStringView> parts = host.split(u'.');
     if (parts.size() != 4)
         return false;

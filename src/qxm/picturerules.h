@@ -20,7 +20,8 @@
 //                              ("http://bank.com@evil.com/"),
 //                              ("http://bank.com\uff20evil.com/"),
 //                              ("http://exa\u00admple.com/"),
-//                              ("http://[fe80::1%25eth0]/")     -> ""
+//                              ("http://[fe80::1%25eth0]/"),
+//                              ("http://127.0.0.1./")           -> ""
 //     html.startsWith(picturerules::noteAnchorOpening)           a note's anchor paragraph
 
 #include <QLatin1String>
@@ -59,15 +60,29 @@ QString webPictureAddress(const QString &text);
 // A picture's name from its web address: up to eight leading parts cut.
 QString nameOfAddress(const QString &address);
 
-// Where the user info of an address stands: from after its "//" to the
-// last "@" of its authority (which ends at the first "/", "?", "#" or
-// backslash), that "@" included; an empty span (0, 0) without.
-//     "http://u:p@x.example/q.jpg" -> (7, 11)
+// Where the user info of an address stands, as the most any reader can
+// take it to be: from after its "//" to the last "@" of its authority,
+// that "@" included, where the authority ends at the first "/", "?" or
+// "#" (not at a backslash, which a source writes percent-encoded) and an
+// "@" is also its full-width or small form or a character reference to
+// one ("&#64;"); an empty span (0, 0) without.
+//     "http://u:p@x.example/q.jpg"       -> (7, 11)
+//     "http://u:p\@x.example/q.jpg"       -> (7, 12)
+//     "http://u:p&#64;x.example/q.jpg"   -> (7, 15)
 std::pair<qsizetype, qsizetype> userInfoSpan(QStringView address);
 
 // The address without its user info, so it names no password.
 //     "http://u:p@x.example/q.jpg" -> "http://x.example/q.jpg"
 QString withoutUserInfo(const QString &address);
+
+// The text without the user info (userInfoSpan) of its web picture's
+// address (from its first "http" to the first ".jpg" after it), as every
+// page, contents, id and PDF shows it. Any text goes in: the converter's
+// working text (its marks' tokens are no "/", "?", "#" or "@", so the
+// address's authority stands where it stands as written), a heading as
+// typed.
+//     "See http://u:p@x.example/q.jpg" -> "See http://x.example/q.jpg"
+QString withoutPictureUserInfo(const QString &text);
 
 // The target of a link to the address (its characters as the author
 // typed them, references read): an absolute http or https address that
@@ -77,8 +92,8 @@ QString withoutUserInfo(const QString &address);
 // letters, digits, "-", "_" and "." alone (a full-width or small "@",
 // ":", "/", "#", "?", "%" or backslash maps to the ASCII one, which
 // makes another host or user info: no link), and not a number a browser
-// reads as another IPv4 address; or an IPv6 address in brackets without
-// a zone. A port has 1 to 65535. The address ends where it shows what it
+// reads as another IPv4 address nor an IPv4 address with a final "."; or
+// an IPv6 address in brackets without a zone. A port has 1 to 65535. The address ends where it shows what it
 // leads to: at its first blank beyond ASCII's (a no-break or ideographic
 // space, a line separator, a braille blank; the callers end it at an
 // ASCII blank, a web picture's address at its ".jpg"), its first invisible

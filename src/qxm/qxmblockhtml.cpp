@@ -327,8 +327,10 @@ QString footnote(const QString &t, const QString &typed, QString &label)
 }
 
 // A bracket in the text of a block's HTML (not inside an element's tag):
-// where it stands, and whether it is part of a web link's address (the
-// link's text up to its first blank), as the brackets of an IPv6 host are.
+// where it stands, and whether it is part of an address (a web link's
+// text, or text from a "://" on, up to its first blank: a drop capital's
+// tags may stand in its scheme), as the brackets of an IPv6 host are,
+// whether the address makes a link or not.
 struct Bracket {
     qsizetype at;
     QChar c;
@@ -352,6 +354,8 @@ std::vector<Bracket> textBrackets(const QString &html)
             i = end - 1;
         } else if (c == u'[' || c == u']') {
             brackets.push_back({i, c, address});
+        } else if (c == u':' && QStringView(html).mid(i + 1).startsWith(QLatin1String("//"))) {
+            address = true;
         } else if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r') {
             address = false;
         }
@@ -361,7 +365,7 @@ std::vector<Bracket> textBrackets(const QString &html)
 
 // The first "[...]" in the text of a block links to its footnote, and an
 // anchor for the way back stands just above the block. Brackets inside
-// tags (a heading's id, a link's address) and in a web link's address
+// tags (a heading's id, a link's address) and in an address of the text
 // are not references. The label is the typed text's (typedLabel).
 QString noteReference(const QString &html, const QString &typed, QString &label)
 {

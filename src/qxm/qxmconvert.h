@@ -147,5 +147,8 @@ QString idLink(const QString &id);
 // writes it ("&lt;" for "<"): its characters percent-encoded where a URL
 // cannot hold them, "&" escaped.
 QString addressAttribute(const QString &address);
+// The value of an href or src attribute for a URL that needs no encoding
+// (a link's target): "&" escaped.
+QString inAttribute(QString url);
 
 }  // namespace qxm

@@ -22,6 +22,7 @@
 
 #include "kits/escape.h"
 #include "qxm/nesting.h"
+#include "qxm/picturerules.h"
 #include "qxm/qxmsteps.h"
 #include "qxm/qxmtext.h"
 
@@ -356,8 +357,10 @@ QString idOf(QString t, bool hashes)
 
 QString headingId(const QString &headingText, const QString &eol)
 {
-    // The editor's "<" and the block text's "&lt;" give the same id.
-    const QString t = textops::replaceAll(headingText, QStringLiteral("<"), QStringLiteral("&lt;"));
+    // The editor's "<" and the block text's "&lt;" give the same id; a web
+    // picture's user info is no part of it, as it is of no page.
+    const QString t = textops::replaceAll(picturerules::withoutPictureUserInfo(headingText), QStringLiteral("<"),
+                                          QStringLiteral("&lt;"));
     const QString id =
         idOf(textops::replaceAll(withoutMarkHtml(markPass(u' ' + t + u' ', eol)), eol, QStringLiteral(" ")), true);
     if (!id.isEmpty())

@@ -146,20 +146,6 @@ qsizetype withoutClosingMarks(const QString &t, qsizetype start, qsizetype end,
     return end;
 }
 
-// The working text without the user info of the web picture's address
-// (from the first "http" to the first ".jpg" after it). The marks'
-// tokens are no "/", "?", "#", "@" or ":", so the address's authority
-// stands where it stands in the text as written.
-QString withoutPictureUserInfo(const QString &workingText)
-{
-    const qsizetype http = text::find(workingText, QStringLiteral("http"));
-    const qsizetype jpg = text::find(workingText, QStringLiteral(".jpg"), http);
-    if (http < 0 || jpg < 0)
-        return workingText;
-    const auto [from, to] = picturerules::userInfoSpan(QStringView(workingText).mid(http, jpg + 4 - http));
-    return from == to ? workingText : QString(workingText).remove(http + from, to - from);
-}
-
 }  // namespace
 
 QString webPass(const QString &workingText, const QString &eol, WebContext &web,
@@ -175,10 +161,11 @@ QString webPass(const QString &workingText, const QString &eol, WebContext &web,
         // user info names no picture and shows nowhere: a password stays
         // out of the page, in the text as in the picture's source.
         QString typed = picturerules::webPictureAddress(markedPlain(workingText));
-        if (typed.isEmpty())
+        const bool noAddress = typed.isEmpty();
+        if (noAddress)
             typed = QStringLiteral("jpg");
         const QString address = picturerules::withoutUserInfo(typed);
-        const QString shown = address == typed ? workingText : withoutPictureUserInfo(workingText);
+        const QString shown = address == typed ? workingText : picturerules::withoutPictureUserInfo(workingText);
         const QString name = picturerules::nameOfAddress(address);
         const QString alt = picturerules::withoutExtensions(name);
 
@@ -188,11 +175,17 @@ QString webPass(const QString &workingText, const QString &eol, WebContext &web,
             source = pictureUrl(web.imagesFolder, name);
         } else {
             notices.append(QStringLiteral("non"));
-            // An address with user info is no picture's source: the page
-            // shows the address without it, as text.
-            if (address != typed)
+            // The address is the source when a link may lead to it, as the
+            // page reads it (its references read): one with user info in
+            // any reading, or that opens another host than it shows, is no
+            // source, and the page shows it without its user info, as text.
+            // ("jpg" alone, where there is no address, opens no host.)
+            const QString target = noAddress         ? typed
+                                   : address == typed ? picturerules::linkTarget(escape::decodedReferences(address))
+                                                      : QString();
+            if (target.isEmpty())
                 return shown;
-            source = addressAttribute(address);
+            source = inAttribute(target);
         }
         QString out = shown;
         out.append(QLatin1String(" <img style=\"width:100%;max-width:100%;padding:0;margin:0;"

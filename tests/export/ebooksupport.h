@@ -165,7 +165,8 @@ inline QStringList xmlValues(const QString &xml, const QString &name, const QStr
 //   nor the book's words the pages must show;
 // - noWebLinks: the line makes no link to a web address on any page;
 // - htmlHrefs: links the HTML pages must have and the e-books must write
-//   as text (hosts browsers open and e-book readers refuse).
+//   as text (hosts browsers open and e-book readers refuse);
+// - noNotes: the line makes no note reference on any page.
 struct HostilePicture {
     QString fixture;
     QString name;
@@ -183,10 +184,24 @@ struct HostileLine {
     QStringList hidden = {};
     bool noWebLinks = false;
     QStringList htmlHrefs = {};
+    bool noNotes = false;
 };
 inline std::vector<HostileLine> hostileLines()
 {
     const QString six(6, u'\n');
+    const QString otherHosts =
+        "Other Hosts\n\nhttp://bank.example\\@evil.example/img/bsl.jpg\n\nhttp://user:secret8\\@example.com/img/bsx.jpg\n\n"
+        "http://bank.example&#64;evil.example/img/ent.jpg\n\nhttp://user:secret7\uff20example.com/img/fw.jpg\n\n"
+        "http://user:secret9\ufe6bexample.com/img/sm.jpg\n\nhttp://0x7f.1/img/hex.jpg\n\n"
+        "http://2130706433/img/dec.jpg\n\nhttp://127.0.0.1./img/dot.jpg";
+    const QStringList otherHostsShown = {
+        "http://evil.example/img/bsl.jpg", "http://example.com/img/bsx.jpg", "http://evil.example/img/ent.jpg",
+        "http://example.com/img/fw.jpg",   "http://example.com/img/sm.jpg",  "http://0x7f.1/img/hex.jpg",
+        "http://2130706433/img/dec.jpg",   "http://127.0.0.1./img/dot.jpg"};
+    const QStringList otherHostsHidden = {"bank.example\\@", "user:secret8\\@", "bank.example&#64;",
+                                          "user:secret7\uff20", "user:secret9\ufe6b", "secret7", "secret8", "secret9"};
+    const QString brackets = "Zoned\n\nhttp://[fe80::1%25eth0]/z\n\nhttp://[::1]:/a\n\nSee http://[::1]/v6.jpg here";
+    const QStringList bracketsShown = {"http://[fe80::1%25eth0]/z", "http://[::1]:/a", "See http://[::1]/v6.jpg here"};
     return {
         {"stray closing marks", "Strays\n\nStray a_ b* c\" d` e~ and ab_. closings.", {}},
         {"crossing marks", "Crossings\n\nCrossing _a *b_ c* and \"q _r\" s_ end.", {}},
@@ -373,6 +388,33 @@ inline std::vector<HostileLine> hostileLines()
          "See http://user:secret@x.example/nolocal.jpg here", {},
          {"http://x.example/q.jpg", "http://pics.example.jpg", "See http://x.example/nolocal.jpg here"}, {}, {}, {}, {},
          true, {"u:p@", "me:pw@", "user:secret@"}},
+        // A web picture's source is judged as a link's target is, after
+        // every reading of its address (a backslash as a browser reads it,
+        // a reference read, a full-width or small "@" as "@"): one that
+        // would carry user info or open another host than the line shows
+        // is no source, nor is one a link could not lead to (number hosts,
+        // a final "." after an IPv4 address); the line shows as text
+        // without its user info.
+        {"picture sources that open another host", otherHosts, {}, otherHostsShown, {}, {},
+         {"bsl.jpg", "bsx.jpg", "ent.jpg", "fw.jpg", "sm.jpg", "hex.jpg", "dec.jpg", "dot.jpg"}, {}, false,
+         otherHostsHidden},
+        {"picture sources that open another host, no images folder", otherHosts, {}, otherHostsShown, {}, {}, {},
+         {}, true, otherHostsHidden},
+        // A heading's id, its entries in the contents and the e-books'
+        // navigation show no picture's password either.
+        {"a heading with a picture's password", "Heading http://u:secret27@example.com/img/hx.jpg\n\nBody.", {},
+         {"Heading http://example.com/img/hx.jpg"}, {}, {}, {"hx.jpg"}, {}, false, {"u:secret27@", "secret27"}},
+        {"a heading with a picture's password, no images folder",
+         "Heading http://u:secret27@example.com/img/hx.jpg\n\nBody.", {}, {"Heading http://example.com/img/hx.jpg"},
+         {}, {}, {}, {}, true, {"u:secret27@", "secret27"}},
+        // An IPv4 address with a final "." is no host of a valid URL.
+        {"an IPv4 host with a final dot", "Dotted\n\nSee http://127.0.0.1./ now.\n\nhttp://127.0.0.1./x", {},
+         {"See http://127.0.0.1./ now.", "http://127.0.0.1./x"}, {}, {}, {}, {}, false, {}, true},
+        // Brackets inside an address are no note reference, whether the
+        // address makes a link, a picture or neither.
+        {"brackets in addresses", brackets, {}, bracketsShown, {}, {}, {"v6.jpg"}, {}, false, {}, false, {}, true},
+        {"brackets in addresses, no images folder", brackets, {}, bracketsShown, {}, {}, {"v6.jpg"}, {}, true, {},
+         false, {}, true},
         // An IPv6 host: the link's text is the whole address.
         {"IPv6 hosts", "Loopback\n\nhttp://[::1]/\n\nhttp://[2001:db8::1]:8080/x",
          {"http://[::1]/", "http://[2001:db8::1]:8080/x"}, {}, {}, {}, {},

@@ -175,6 +175,7 @@ private slots:
         QTest::newRow("pictures by their web addresses") << marksBook() << false << QStringList{};
         QTest::newRow("hostile lines") << hostileLinesBook() << true
                                        << QStringList{"Twin.jpg", "twin-2.jpg", "pngbytes.png"};
+        QTest::newRow("hostile lines without an images folder") << hostileLinesBook() << false << QStringList{};
         QTest::newRow("corpus book") << corpusbook::readBook(corpusNovel()) << true << QStringList{};
     }
     void epubcheckAndXmllint()

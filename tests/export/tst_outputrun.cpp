@@ -313,6 +313,70 @@ private slots:
         QCOMPARE(Prompts::shownMessages(), QStringList{});
     }
 
+    // A file of the author's in an output folder under the name of one of
+    // the book's pictures: the book's picture takes the name, the author's
+    // stays beside it under a dated name (when it was last written), and
+    // the run's message names it; a later run keeps it and says nothing.
+    // A file that holds the book's picture's very bytes, and the previous
+    // run's own copy, are replaced without a word.
+    void authorsFileOfAPicturesNameIsKept_data()
+    {
+        QTest::addColumn<bool>("runBefore");  // the author's file replaces the previous run's copy
+        QTest::addColumn<bool>("sameBytes");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("the author's picture of the book picture's name") << false << false << true;
+        QTest::newRow("the author's file holds the book's picture") << false << true << false;
+        QTest::newRow("the previous run's copy") << true << false << false;
+    }
+    void authorsFileOfAPicturesNameIsKept()
+    {
+        QFETCH(bool, runBefore);
+        QFETCH(bool, sameBytes);
+        QFETCH(bool, kept);
+        if (runBefore) {
+            w->outputbutton->onAction();
+            QVERIFY(bookfixture::outputDone(*w));
+        }
+        const QByteArray book = readBytes(fixture("clean/images/storm.jpg"));
+        const QByteArray mine = sameBytes ? book : QByteArray("the author's picture");
+        const QString file = desktop() + "/howto-html5/storm.jpg";
+        QDir().mkpath(desktop() + "/howto-html5");
+        testenv::writeFile(desktop() + "/howto-html5/notes.txt", "mine too");
+        QFile::remove(file);
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(mine);
+            f.close();
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime(QDate(2026, 12, 12), QTime(19, 37, 11)), QFileDevice::FileModificationTime));
+        }
+        Prompts::clear();
+        const QString dated = "storm--2026_12_12__19_37_11.jpg";
+
+        for (int run = 1; run <= 2; ++run) {
+            w->outputbutton->onAction();
+            QVERIFY(bookfixture::outputDone(*w));
+            QCOMPARE(readBytes(file), book);
+            QCOMPARE(readBytes(desktop() + "/howto-html5/notes.txt"), QByteArray("mine too"));
+            QCOMPARE(QDir(desktop() + "/howto-html5").entryList({"storm*"}, QDir::Files, QDir::Name),
+                     kept ? QStringList({dated, "storm.jpg"}) : QStringList{"storm.jpg"});
+            const QStringList messages = Prompts::shownMessages();
+            if (kept && run == 1) {
+                QCOMPARE(readBytes(desktop() + "/howto-html5/" + dated), mine);
+                QCOMPARE(messages.size(), 1);
+                QVERIFY2(messages[0].contains("howto-html5/storm.jpg (kept as " + dated + ")"), qPrintable(messages[0]));
+            } else {
+                QCOMPARE(messages, QStringList{});
+            }
+            Prompts::clear();
+        }
+        // The other folders held nothing of the author's.
+        for (const char *folder : {"howto-epub", "howto-mobi"})
+            QCOMPARE(QDir(desktop() + u'/' + QString::fromLatin1(folder)).entryList({"storm*"}, QDir::Files),
+                     QStringList{"storm.jpg"});
+    }
+
     // A fresh account may have no Desktop folder: the run makes it.
     void missingDesktopIsMade()
     {

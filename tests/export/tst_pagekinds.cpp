@@ -159,6 +159,9 @@ private slots:
                 QVERIFY2(linkTexts.isEmpty(), qPrintable(page.name + ": links " + linkTexts.join(" | ")));
             for (const QString &never : hostile.hidden)
                 QVERIFY2(!page.text.contains(never), qPrintable(page.name + " holds " + never));
+            if (hostile.noNotes)
+                QVERIFY2(!page.text.contains("note-body-") && !page.text.contains("note-end-"),
+                         qPrintable(page.name + ": a note reference"));
             QCOMPARE(r["paragraphsInMarks"].toInt(), 0);
             QVERIFY2(r["wordsMissing"].isNull(), qPrintable(what));
             QVERIFY2(r["quotesUnlike"].isNull(), qPrintable(what));
@@ -180,6 +183,25 @@ private slots:
         for (const QString &e : strings(checked.front()["errors"]))
             QVERIFY2(e.contains("expected-one-end-tag-but-got-another") || e.contains("expected-eof-but-got-start-tag"),
                      qPrintable(e));
+
+        // No file of the run holds what the line hides (the packages and
+        // the navigation files too), and every entry of the navigation
+        // files leads to an id of its page.
+        for (const ebookset::Entry &e : entries) {
+            for (const QString &never : hostile.hidden)
+                QVERIFY2(!e.text.contains(never), qPrintable(e.path + " holds " + never));
+            if (!e.path.endsWith(".ncx"))
+                continue;
+            const QString pagePath = e.path.endsWith("-mobi.ncx") ? "howto-mobi/howto-mobi.html" : "howto-epub/howto.html";
+            const auto page = std::find_if(entries.cbegin(), entries.cend(),
+                                           [&](const ebookset::Entry &p) { return p.path == pagePath; });
+            QVERIFY(page != entries.cend());
+            for (const QString &src : xmlValues(e.text, "content", "src")) {
+                const qsizetype hash = src.indexOf(u'#');
+                if (hash >= 0)
+                    QVERIFY2(page->text.contains("id=\"" + src.mid(hash + 1) + "\""), qPrintable(e.path + ": " + src));
+            }
+        }
 
         // Pictures: each folder's files differ in more than letter case,
         // every copy decodes whole, and those left out are named.

@@ -434,6 +434,56 @@ private slots:
         m_w->timergoload->setMode(0);
     }
 
+    // A web picture's user info shows nowhere in the PDF: not in a line of
+    // text, a heading, the contents, the outline, a destination's name or
+    // a link's address; the heading's destination is its text without it.
+    // The text copy beside the PDF keeps the book as typed.
+    void picturesPasswordsStayOut()
+    {
+        const QString chapter(6, u'\n');
+        const QString book = QStringLiteral("Secrets\n\nby A. Author") + chapter
+                             + QStringLiteral("Heading http://u:secret27@example.com/img/hx.jpg\n\n"
+                                              "See http://user:secret8\\@example.com/img/x.jpg here\n\n"
+                                              "http://me:secret26\uff20pics.example/p.jpg\n\n"
+                                              "http://bank.example&#64;evil.example/img/ent.jpg\n\nThe end.");
+        m_w->TextArea1->setText(book);
+        m_w->doconvert();
+        QVERIFY(bookfixture::converted(*m_w));
+        const QString pdf = typesetOnce();
+        QVERIFY(!pdf.isEmpty());
+
+        const QString text = tool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+        for (const QString &shown : {QStringLiteral("Heading http://example.com/img/hx.jpg"),
+                                     QStringLiteral("See http://example.com/img/x.jpg here"),
+                                     QStringLiteral("http://pics.example/p.jpg"),
+                                     QStringLiteral("http://evil.example/img/ent.jpg")})
+            QVERIFY2(text.contains(shown), qPrintable(shown + " in\n" + text));
+        PdfMemDocument doc(pdf.toUtf8().constData());
+        QStringList titles;
+        for (PdfOutlineItem *item = doc.GetOutlines(false)->First(); item; item = item->Next())
+            titles << QString::fromStdString(item->GetTitle().GetStringUtf8());
+        QVERIFY2(titles.contains(QStringLiteral("Heading http://example.com/img/hx.jpg")), qPrintable(titles.join(u'|')));
+        const QString dests = tool(QStringLiteral("pdfinfo"), {QStringLiteral("-dests"), pdf});
+        QVERIFY2(dests.contains(QStringLiteral("\"Heading_http://example.com/img/hx.jpg\"")), qPrintable(dests));
+        // The whole file, its streams and object streams written out plain.
+        const QString plain = pdf + QStringLiteral(".plain.pdf");
+        int code = -1;
+        tool(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), pdf, plain},
+             &code);
+        QCOMPARE(code, 0);
+        QFile whole(plain);
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        const QByteArray bytes = whole.readAll();
+        for (const QString &where : {text, titles.join(u'|'), dests, QString::fromLatin1(bytes)})
+            for (const char *never : {"secret", "bank.example"})
+                QVERIFY2(!where.contains(QLatin1String(never)), never);
+        QFile copy(pdf.left(pdf.size() - 4) + QStringLiteral(".txt"));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(copy.readAll()), m_w->TextArea1->text());
+        QFile::remove(plain);
+        m_w->timergoload->setMode(0);
+    }
+
     void noFolderNoRun()
     {
         // A file where the PDF folder should be: one message, nothing written.

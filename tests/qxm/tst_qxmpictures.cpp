@@ -249,6 +249,33 @@ private slots:
         QCOMPARE(r.rows[3][S::glbccell2], QString("See _http://user:secret@x.example/a@b/nolocal.jpg_ here"));
     }
 
+    // A web picture's user info as the most any reader takes it to be:
+    // up to the last "@" of any form before the first "/", "?" or "#",
+    // over a backslash and character references. The heading id is made
+    // of the text without it.
+    void pictureUserInfo_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("none") << "See http://x.example/a@b/q.jpg" << "See http://x.example/a@b/q.jpg";
+        QTest::newRow("plain") << "See http://u:p@x.example/q.jpg" << "See http://x.example/q.jpg";
+        QTest::newRow("after a backslash") << "http://u:p\\@x.example/q.jpg" << "http://x.example/q.jpg";
+        QTest::newRow("a reference") << "http://bank.example&#64;evil.example/q.jpg" << "http://evil.example/q.jpg";
+        QTest::newRow("a named reference") << "http://u:p&commat;x.example/q.jpg" << "http://x.example/q.jpg";
+        QTest::newRow("another reference stays") << "http://a&amp;b.example/q.jpg" << "http://a&amp;b.example/q.jpg";
+        QTest::newRow("full-width") << "http://u:p\uff20x.example/q.jpg" << "http://x.example/q.jpg";
+        QTest::newRow("small") << "http://u:p\ufe6bx.example/q.jpg" << "http://x.example/q.jpg";
+        QTest::newRow("the last @") << "http://a@b@x.example/q.jpg" << "http://x.example/q.jpg";
+        QTest::newRow("no .jpg: no picture") << "http://u:p@x.example/q.png" << "http://u:p@x.example/q.png";
+    }
+    void pictureUserInfo()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(picturerules::withoutPictureUserInfo(text), shown);
+        QCOMPARE(qxm::headingId("Head " + text), qxm::headingId("Head " + shown));
+    }
+
     void webPictureAddress_data()
     {
         QTest::addColumn<QString>("working");
@@ -362,7 +389,8 @@ private slots:
         // A number a browser reads as another IPv4 address than it shows,
         // and an IPv6 address with a zone, are no link.
         for (const char *none : {"http://1.2.3/", "http://0x7f.1/", "http://2130706433/", "http://010.0.0.1/",
-                                 "http://999.1.1.1/", "http://1.2.3.4.5/", "http://[fe80::1%25eth0]/z",
+                                 "http://999.1.1.1/", "http://1.2.3.4.5/", "http://127.0.0.1./", "http://127.0.0.1./x",
+                                 "http://[fe80::1%25eth0]/z",
                                  "http://[fe80::1%eth0]/", "http://[::1]x/"})
             QTest::newRow(none) << QString(none) << QString();
         QTest::newRow("four numbers") << "http://192.0.2.1:8080/x" << "http://192.0.2.1:8080/x";

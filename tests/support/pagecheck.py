@@ -26,15 +26,17 @@ Prints one JSON object:
   no-break space and Unicode's other spaces included), a control
   character or a noncharacter;
 - badAddresses: href and src values a URL cannot hold as they stand;
-- deadLinks: links that lead nowhere: every href must be an absolute
+- deadLinks: links that lead nowhere, and web picture sources ("src "
+  and the source) that a link could not lead to: every href must be an absolute
   http or https address with a host of letters, digits, "-", "_" and "."
   (punycode for other letters; not a number a browser reads as another
   IPv4 address) or an IPv6 one without a zone, and a port of 1 to 65535
   if any, or "#" and an id the page holds; a heading's link (h1, h2) may
   also be "#table_of_contents" or "#";
 - userInfoLinks: links and picture sources whose address holds user info
-  (an "@" before its host): a link's text names another host than the
-  one it leads to, a source names a password;
+  (an "@" before its host, a backslash read as a browser reads it, as
+  "/"): a link's text names another host than the one it leads to, a
+  source names a password;
 - untrimmedTargets: links to web addresses that end in the punctuation
   of the sentence around them (".", ",", ";", ":", "!", "?" and the like
   of other scripts, "…", Unicode's other punctuation, an opening
@@ -46,7 +48,9 @@ Prints one JSON object:
   the braille blank...), percent-encoded or in a punycode host;
 - hostsUnlike: links whose text shows an address whose host (and port)
   is not the one the link leads to, the shown host read as a browser
-  reads it (UTS #46: a full-width "＠" is an "@");
+  reads it (UTS #46: a full-width "＠" is an "@"); and web picture
+  sources whose block's text shows another host (or none) than the one
+  the source opens;
 - linkTexts: the text of every link to a web address;
 - headingsWithoutId: headings (h1 to h6) that have no id;
 - sharedContentsTargets: targets that more than one entry of a contents
@@ -137,13 +141,21 @@ def ends_in_a_number(name):
     return re.fullmatch(r"[0-9]+|0[xX][0-9A-Fa-f]*", last) is not None
 
 
+def split_as_browsers(url):
+    """urlsplit of a web address as a browser reads it: a backslash is a
+    "/" there."""
+    if re.match(r"(?i)https?:", url):
+        url = url.replace("\\", "/")
+    return urllib.parse.urlsplit(url)
+
+
 def web_address(href):
     """An absolute http or https address with a sound host and port: a
     name of letters, digits, "-" and "_" (hyphens anywhere, as browsers
-    take them; punycode for other letters), four decimal numbers, or an
-    IPv6 address without a zone."""
+    take them; punycode for other letters), four decimal numbers (no final
+    "."), or an IPv6 address without a zone."""
     try:
-        u = urllib.parse.urlsplit(href)
+        u = split_as_browsers(href)
         port = u.port
     except ValueError:
         return False
@@ -155,7 +167,7 @@ def web_address(href):
     name = u.hostname or ""
     if ends_in_a_number(name):
         return re.fullmatch(r"((25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])\.){3}"
-                            r"(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])\.?", name) is not None
+                            r"(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])", name) is not None
     return re.fullmatch(r"[A-Za-z0-9_-]+(\.[A-Za-z0-9_-]+)*\.?", name) is not None
 
 
@@ -275,7 +287,7 @@ def target_host(href):
     """The host (other letters read from punycode) and port a link leads
     to."""
     try:
-        netloc = urllib.parse.urlsplit(href).netloc
+        netloc = split_as_browsers(href).netloc
     except ValueError:
         return None
     host, port = host_and_port(netloc.rsplit("@", 1)[-1])
@@ -372,8 +384,20 @@ def check(args):
     link_texts = []
     for el in root.iter():
         src = el.get("src")
-        if src is not None and "@" in urllib.parse.urlsplit(src).netloc:
+        if src is not None and "@" in split_as_browsers(src).netloc:
             user_info.append(src)
+        if src is not None and re.match(r"(?i)\s*https?:", src):
+            # A web picture: the host its block's text shows is the one it
+            # opens, and a link could lead there.
+            if not web_address(src):
+                dead.append("src " + src)
+            block = parents.get(el, el)
+            while parents.get(block) is not None and local(block.tag) not in BLOCKS:
+                block = parents[block]
+            host_shown = shown_host(text_of(block))
+            if host_shown != target_host(src):
+                unlike_hosts.append({"text": text_of(block), "src": src, "shows": list(host_shown or ()),
+                                     "opens": list(target_host(src) or ())})
         href = el.get("href")
         if local(el.tag) != "a" or href is None or href.startswith("#"):
             continue
