@@ -665,18 +665,32 @@ QString BookFile::keepUnsaved(const QString &text, const QString &eol, const Nam
 
 namespace {
 // Writes a recovery copy of the author's text: in place of `replace` when
-// it is given and takes it, else under a new dated "-recovered" name beside
-// the book or in the first of `elsewhere` that takes it, a new one named in
-// its note once it stands. `write` writes one path; its `placed` runs right
-// after the rename (`placed` of this call first, then the note). Nothing
-// more is tried once `given up` answers true.
+// it is given and takes it (a name beside the book claimed for a new copy
+// when `claimed`), else under a new dated "-recovered" name beside the
+// book or in the first of `elsewhere` that takes it. `write` writes one
+// path; its `placed` runs right after the rename: `placed` of this call,
+// which answers whether the path is new to the notes, then its note.
+// Nothing more is tried once `given up` answers true.
 bookfile::NewCopy writeRecoveryCopy(
     const BookFile::Names &names, const QStringList &elsewhere, const QString &noteFolder, const QString &replace,
-    const std::function<textfile::Result(const QString &path, const std::function<void()> &placed)> &write,
-    const std::function<void(const QString &path)> &placed, const std::function<bool()> &givenUp)
+    bool claimed, const std::function<textfile::Result(const QString &path, const std::function<void()> &placed)> &write,
+    const std::function<bool(const QString &path)> &placed, const std::function<bool()> &givenUp)
 {
+    const auto noted = [&](const QString &path, bool beside) {
+        if (!placed(path))
+            return;
+        if (beside)
+            note(QFileInfo(path).absolutePath(), bookfile::recoveryNoteName(), QFileInfo(path).fileName());
+        else
+            note(noteFolder, kElsewhereNote, path);
+    };
     if (!replace.isEmpty()) {
-        const textfile::Result r = write(replace, [&] { placed(replace); });
+        const textfile::Result r = write(replace, [&] {
+            if (claimed)
+                noted(replace, true);
+            else
+                placed(replace);
+        });
         if (r.ok || givenUp())
             return {r.ok, replace, r.error};
         qWarning().noquote() << "the edits not saved could not be kept in" << replace << ":" << r.error;
@@ -691,16 +705,7 @@ bookfile::NewCopy writeRecoveryCopy(
         BookFile::Names there = names;
         there.folder = places[i];
         copy = bookfile::writeNewCopy([&](int n) { return there.dated(now, QStringLiteral("recovered"), n); },
-                                      [&](const QString &path) {
-                                          return write(path, [&] {
-                                              placed(path);
-                                              if (i == 0)
-                                                  note(places[i], bookfile::recoveryNoteName(),
-                                                       QFileInfo(path).fileName());
-                                              else
-                                                  note(noteFolder, kElsewhereNote, path);
-                                          });
-                                      });
+                                      [&](const QString &path) { return write(path, [&] { noted(path, i == 0); }); });
         if (copy.ok || givenUp())
             return copy;
         qWarning().noquote() << "the edits not saved could not be kept in" << copy.path << ":" << copy.error;
@@ -724,6 +729,7 @@ QString BookFile::keep(const QString &text, const QString &eol, const Names &nam
                        const QString &noteFolder, quint64 ticket, Keep kind)
 {
     QString replace;
+    bool claimed = false;
     int bits = 0600;
     {
         QMutexLocker lock(&m_unsavedLock);
@@ -740,8 +746,22 @@ QString BookFile::keep(const QString &text, const QString &eol, const Names &nam
         }
         // The copy of a text handed over (or of a pause) holds older text:
         // this one takes its place, whole, under its name (which the note
-        // names already).
+        // names already). Where none stands, keeps that run at once write
+        // to one new name beside the book, the first to come claiming it:
+        // one copy, which the newest text holds.
         replace = m_handedOverCopy;
+        if (replace.isEmpty() && m_claimedCopy.isEmpty() && QFileInfo(names.folder).isDir()) {
+            const QDateTime now = QDateTime::currentDateTime();
+            for (int n = 1; n <= 999 && m_claimedCopy.isEmpty(); ++n) {
+                const QString path = names.dated(now, QStringLiteral("recovered"), n);
+                if (textfile::kindOf(path) == textfile::Kind::Missing)
+                    m_claimedCopy = path;
+            }
+        }
+        if (replace.isEmpty()) {
+            replace = m_claimedCopy;
+            claimed = true;
+        }
         // As private as the book (a book no longer there: private).
         if (m_permissions >= 0)
             bits = int(m_permissions);
@@ -758,7 +778,7 @@ QString BookFile::keep(const QString &text, const QString &eol, const Names &nam
     const bool pause = kind == Keep::Pause;
     bool stale = false;
     const bookfile::NewCopy copy = writeRecoveryCopy(
-        names, elsewhere, noteFolder, replace,
+        names, elsewhere, noteFolder, replace, claimed,
         [&](const QString &path, const std::function<void()> &placed) {
             textfile::Options options = copyOptions(bits, placed);
             options.lastLook = [&]() -> textfile::Result {
@@ -785,6 +805,9 @@ QString BookFile::keep(const QString &text, const QString &eol, const Names &nam
         [&](const QString &path) {
             m_keptTicket = ticket;
             m_recoveredText = text;
+            m_claimedCopy.clear();
+            const bool isNew = !m_noted.contains(path);
+            m_noted.insert(path);
             // The copy of a window's text stays as it is; one of a text
             // handed over, the next keep replaces.
             m_handedOverCopy = kind == Keep::Window ? QString() : path;
@@ -792,6 +815,7 @@ QString BookFile::keep(const QString &text, const QString &eol, const Names &nam
             m_pauseCopyBook = names.book();
             m_pauseCopyTicket = ticket;
             placing.unlock();
+            return isNew;
         },
         [&] { return stale || (pause && m_stopping); });
     if (copy.ok) {

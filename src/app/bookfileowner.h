@@ -33,6 +33,7 @@
 #include <QDateTime>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
@@ -300,6 +301,11 @@ private:
     // The copy of a text handed over (or of a pause), which the next keep
     // replaces.
     QString m_handedOverCopy;
+    // The name beside the book that the keeps under way write a new copy
+    // to (claimed by the first, until one is in place), and the copies the
+    // notes name already.
+    QString m_claimedCopy;
+    QSet<QString> m_noted;
     // The pause's copy that stands, the book it is of and its ticket.
     QString m_pauseCopy, m_pauseCopyBook;
     quint64 m_pauseCopyTicket = 0;
