@@ -215,6 +215,15 @@ QString datedFileName(const QString &base, const QString &versionCaption, const 
            + QStringLiteral(".qxm");
 }
 
+bool isOfBook(const QString &name, const QString &base, const QString &versionCaption)
+{
+    const QString book = bookFileName(base, versionCaption);
+    if (name == book)
+        return true;
+    const QString dated = base + u'-' + versionCaption.right(2) + QStringLiteral("--");
+    return name.startsWith(dated) && name.endsWith(QLatin1String(".qxm")) && name.size() > dated.size() + 4;
+}
+
 NewCopy writeNewCopy(const std::function<QString(int n)> &nameFor,
                      const std::function<textfile::Result(const QString &path)> &write, const QByteArray *same)
 {

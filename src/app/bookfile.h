@@ -67,6 +67,9 @@ QString bookFileName(const QString &base, const QString &versionCaption);
 //     datedFileName("howto", "v0.40", when, "outside", 3)    // howto-40--2026_12_12__19_37_11-outside-3.qxm
 QString datedFileName(const QString &base, const QString &versionCaption, const QDateTime &when,
                       const QString &kind = {}, int n = 1);
+// Whether a file name is one of this book's: the book file's, or a dated
+// copy's of any kind ("howto-40.qxm", "howto-40--<time>-recovered.qxm").
+bool isOfBook(const QString &name, const QString &base, const QString &versionCaption);
 
 // A copy written beside the book under a name of its own: the first of
 // nameFor(1), nameFor(2), ... (at most 999) where nothing stands, so that

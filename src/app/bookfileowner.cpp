@@ -197,9 +197,13 @@ void keepCutShortText(const QString &folder, const BookFile::Names &names, Known
 {
     const QDir dir(folder);
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const textfile::Temporary t = textfile::temporaryOf(name);
+        const textfile::Temporary t = textfile::temporaryOf(name, folder);
         const QString path = dir.filePath(name);
         if (!t.ours || t.running || !holdsBookText(t.target) || textfile::kindOf(path) != textfile::Kind::Regular)
+            continue;
+        // Another book's (or a file of that kind of any name): not this
+        // book's text, and not this start's to touch.
+        if (!names.base.isEmpty() && !bookfile::isOfBook(t.target, names.base, names.version))
             continue;
         QByteArray bytes;
         const bool read = textfile::readBytes(path, &bytes).ok;

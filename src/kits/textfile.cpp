@@ -638,7 +638,38 @@ QString temporaryNameFor(const QString &path)
     return name;
 }
 
-Temporary temporaryOf(const QString &name)
+namespace {
+// When the process of that number started, in seconds since the epoch (-1
+// when unknown).
+qint64 processStart(qint64 pid)
+{
+    QFile statFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    QFile bootFile(QStringLiteral("/proc/stat"));
+    if (!statFile.open(QIODevice::ReadOnly) || !bootFile.open(QIODevice::ReadOnly))
+        return -1;
+    // The fields after the command's name, which ends with the last ")":
+    // the start is the 22nd field of the line, the 20th after it.
+    const QByteArray stat = statFile.readAll();
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0)
+        return -1;
+    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+    if (fields.size() < 20)
+        return -1;
+    bool ok = false;
+    const qint64 ticks = fields[19].toLongLong(&ok);
+    const long perSecond = ::sysconf(_SC_CLK_TCK);
+    if (!ok || perSecond <= 0)
+        return -1;
+    for (const QByteArray &line : bootFile.readAll().split('\n')) {
+        if (line.startsWith("btime "))
+            return line.mid(6).trimmed().toLongLong() + ticks / perSecond;
+    }
+    return -1;
+}
+}  // namespace
+
+Temporary temporaryOf(const QString &name, const QString &folder)
 {
     const QRegularExpressionMatch m = temporaryPattern().match(name);
     if (!m.hasMatch())
@@ -646,7 +677,16 @@ Temporary temporaryOf(const QString &name)
     const qint64 pid = m.captured(2).toLongLong();
     // A write under way (this process's, or another's that still runs)
     // is alive.
-    const bool running = pid <= 0 || pid == qint64(::getpid()) || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+    bool running = pid <= 0 || pid == qint64(::getpid()) || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+    if (running && pid > 0 && pid != qint64(::getpid()) && !folder.isEmpty()) {
+        // A process that started after the file's last write did not write
+        // it (a second of slack for the clocks' steps).
+        struct stat st {};
+        const qint64 started = processStart(pid);
+        if (started >= 0 && ::lstat(QFile::encodeName(QDir(folder).filePath(name)).constData(), &st) == 0
+            && started > qint64(st.st_mtim.tv_sec) + 2)
+            running = false;
+    }
     return {true, m.captured(1), running};
 }
 
@@ -656,7 +696,7 @@ QStringList removeLeftovers(const QString &folder, const std::function<bool(cons
     const QDir dir(folder);
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
-        const Temporary t = temporaryOf(name);
+        const Temporary t = temporaryOf(name, folder);
         if (!t.ours || t.running || (spared && spared(t.target)))
             continue;
         const QString path = dir.filePath(name);

@@ -154,13 +154,16 @@ bool isTemporaryName(const QString &name);
 QString temporaryNameFor(const QString &path);
 // What a name tells as a temporary name: whether it is one, the name of
 // what it stands for, and whether the process that made it still runs.
+// Given the folder it stands in, a process of that number that started
+// after the file was last written is another one (the number was given
+// again): the file is a leftover.
 //     temporaryOf(".howto-epub.vaxo-4242-aB3dE9")  // {true, "howto-epub", <4242 runs>}
 struct Temporary {
     bool ours = false;
     QString target;
     bool running = false;
 };
-Temporary temporaryOf(const QString &name);
+Temporary temporaryOf(const QString &name, const QString &folder = {});
 
 // Appends one line (text + eol), creating the file when missing; the file
 // is rewritten whole with the old content kept (written as `options` say).

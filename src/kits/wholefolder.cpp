@@ -444,7 +444,7 @@ Leftovers removeLeftovers(const QString &folder, const std::function<bool(const 
     };
     std::vector<Hidden> whole;
     for (const QString &name : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        const textfile::Temporary t = textfile::temporaryOf(name);
+        const textfile::Temporary t = textfile::temporaryOf(name, dir.path());
         const QString path = dir.filePath(name);
         if (!t.ours || t.running || !isFolder(path))
             continue;

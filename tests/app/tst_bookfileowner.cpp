@@ -804,6 +804,14 @@ private slots:
         QTest::newRow("a recovery copy on the Desktop") << "desktop" << recovery << newer << "" << "recovered";
         QTest::newRow("a text a recovery copy told holds") << "folder" << book << newer << "noted" << "";
         QTest::newRow("a save of a run still going") << "folder" << book << newer << "" << "stays";
+        // Not this book's: left as it is, and not named.
+        QTest::newRow("another book's temporary file")
+            << "folder" << ".otherbook-7.qxm.vaxo-%1-aB3dE9" << newer << "" << "untouched";
+        QTest::newRow("another book's on the Desktop")
+            << "desktop" << ".howto-41--2026_12_15__10_00_00-recovered.qxm.vaxo-%1-x1y2z3" << newer << "" << "untouched";
+        // The process's number now another program's, started after the
+        // file was written: a leftover all the same.
+        QTest::newRow("a process number given again") << "folder" << book << newer << "reused" << "recovered";
     }
     void startKeepsTheTextOfCutShortWrites()
     {
@@ -814,11 +822,19 @@ private slots:
         QFETCH(QString, kept);
         Opened o = open();
         const QString desktop = qEnvironmentVariable("HOME") + "/Desktop";
-        const QString process =
-            kept == "stays" ? QString::number(QCoreApplication::applicationPid()) : testenv::goneProcess();
+        // A running process (the first of the system's, when its number
+        // was given again: the file is older than it).
+        const QString process = kept == "stays"   ? QString::number(QCoreApplication::applicationPid())
+                                 : more == "reused" ? QString("1")
+                                                    : testenv::goneProcess();
         const QString folder = where == "desktop" ? desktop : o.folder;
         const QString path = folder + "/" + name.arg(process);
         writeBytes(path, bytes);
+        if (more == "reused") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime));
+        }
         const QString second = o.folder + "/.howto-40--2026_12_15__10_00_00.qxm.vaxo-" + process + "-Zz9Zz9";
         if (more == "twice")
             writeBytes(second, bytes);
@@ -830,9 +846,11 @@ private slots:
 
         const BookFile::Leftovers left = BookFile::removeLeftovers({o.folder, desktop}, o.names);
         QCOMPARE(bytesOf(o.book()), kBook.toUtf8());
-        QCOMPARE(QFileInfo::exists(path), kept == "stays");
+        QCOMPARE(QFileInfo::exists(path), kept == "stays" || kept == "untouched");
+        if (kept == "untouched")
+            QCOMPARE(bytesOf(path), bytes);
         QVERIFY(!QFileInfo::exists(second));
-        if (kept.isEmpty() || kept == "stays") {
+        if (kept.isEmpty() || kept == "stays" || kept == "untouched") {
             QVERIFY(left.kept.isEmpty());
             QCOMPARE(left.told, QString());
             QCOMPARE(left.removed.contains(path), kept.isEmpty());
