@@ -30,6 +30,8 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QDir>
 #include <QDirIterator>
 #include <QMap>
@@ -84,6 +86,13 @@ const char *const kPauseRun = "VAXO_TEST_PAUSE_RUN";
 const char *const kSlowSyncRun = "VAXO_TEST_SLOW_SYNC_RUN";
 const QString kPaused = " Typed before the pause.";
 const QString kAfterPause = " Typed after it.";
+// With kPauseRun: what the other run does after the words typed after the
+// pause ("pause": it types none; "save": a save whose syncs take 5 s, then
+// kAfterSave typed; "output": Output, under way; "cut": one chapter asked
+// for, its chapters still being cut; "question": Close, its question
+// shown), before its window is held busy or left free.
+const char *const kEndStateRun = "VAXO_TEST_END_STATE_RUN";
+const QString kAfterSave = " Typed while it saved.";
 
 // Every file under a folder (hidden ones too) with its bytes, by its path
 // relative to the folder.
@@ -770,6 +779,102 @@ private slots:
         QVERIFY2(shown[0].contains(folder + "/" + recovered[0]), qPrintable(shown[0]));
     }
 
+    // An end signal keeps the newest text it can have whatever is under
+    // way, however slow the disk: typing, a pause, a save whose syncs take
+    // 5 s, Output, the cut into one chapter, the close question; SIGTERM,
+    // then SIGKILL 0.6 s later (a logout's next step). The next start
+    // offers (or the book holds) the text the window last handed over when
+    // its thread is held busy, and all it had when it answers. The time
+    // from SIGTERM to that text in place is printed.
+    void endSignalKeepsTheNewestText_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("busy");
+        for (const char *state : {"typing", "pause", "save", "output", "cut", "question"}) {
+            for (const bool busy : {true, false})
+                QTest::newRow(qPrintable(QString("%1, %2").arg(state, busy ? "busy" : "answering"))) << state << busy;
+        }
+    }
+    void endSignalKeepsTheNewestText()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, busy);
+        QString book = kBook;
+        for (int chapter = 3; chapter < 400; ++chapter)
+            book += QString("\n\n\n\n\nChapter %1\n\nIt went on, page after page, for a long while yet.\n").arg(chapter);
+        const QString folder = bookfixture::prepare(book);
+        QProcess run;
+        QVERIFY(startOtherRun(run,
+                              {{kEditedRun, "-"}, {kPauseRun, QString("all") + (busy ? " busy" : "")},
+                               {kEndStateRun, state == "typing" ? QString() : state}},
+                              "edited\n"));
+        if (state == "question")
+            QVERIFY(saysNext(run, "question\n", "the close question"));
+        else if (busy)
+            QVERIFY(saysNext(run, "busy\n", "the busy window"));
+        // What the window has: everything typed; what it handed over last:
+        // the pause's text (a save hands its own text over).
+        QString typed = kPaused;
+        if (state != "pause")
+            typed += kAfterPause;
+        if (state == "save")
+            typed += kAfterSave;
+        QString expected = busy ? kPaused : typed;
+        if (busy && state == "save")
+            expected = kPaused + kAfterPause;
+        const QString text = book + expected + "\n";
+        // Whether a file beside the book (a copy the start will name, a
+        // temporary one it will keep) or the book holds the text.
+        const auto holding = [&] {
+            QStringList found;
+            for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+                if (name.endsWith(".qxm") && bytesOf(folder + "/" + name) == text.toUtf8())
+                    found << name;
+            }
+            return found;
+        };
+        QElapsedTimer since;
+        since.start();
+        QCOMPARE(::kill(pid_t(run.processId()), SIGTERM), 0);
+        // The SIGKILL comes at 0.6 s whatever happens; until then, when the
+        // text stands in place (for the figure printed).
+        qint64 inPlaceBy = -1;
+        while (since.elapsed() < 600) {
+            if (inPlaceBy < 0 && !holding().isEmpty())
+                inPlaceBy = since.elapsed();
+            QThread::msleep(5);
+        }
+        QCOMPARE(::kill(pid_t(run.processId()), SIGKILL), 0);
+        run.waitForFinished(testenv::kProgramBound);
+        qInfo().noquote() << QTest::currentDataTag() << ": the text in place"
+                          << (inPlaceBy < 0 ? QString("not by the SIGKILL") : QString("%1 ms after the SIGTERM").arg(inPlaceBy));
+
+        // The next start: the text in the book or in a file it names.
+        Prompts::clear();
+        auto w = bookfixture::open();
+        const QString told = Prompts::shownMessages().join("\n");
+        QStringList offered;
+        if (bytesOf(folder + "/howto-40.qxm") == text.toUtf8())
+            offered << "howto-40.qxm";
+        for (const QString &name : QDir(folder).entryList(QDir::Files)) {
+            if (told.contains("\"" + folder + "/" + name + "\"") && bytesOf(folder + "/" + name) == text.toUtf8())
+                offered << name;
+        }
+        if (offered.isEmpty()) {
+            for (const QString &name : QDir(folder).entryList({"howto-40--*.qxm"}, QDir::Files)) {
+                const QString there = QString::fromUtf8(bytesOf(folder + "/" + name));
+                qsizetype at = 0;
+                while (at < there.size() && at < text.size() && there[at] == text[at])
+                    ++at;
+                qWarning().noquote() << name << "parts from the text at" << at << ":" << there.mid(at - 20, 80)
+                                     << "|" << text.mid(at - 20, 80);
+            }
+        }
+        QVERIFY2(!offered.isEmpty(), qPrintable("not offered: " + expected + "\n" + told + "\n"
+                                                + QDir(folder).entryList(QDir::Files | QDir::Hidden).join(", ")));
+        QVERIFY2(temporaries(folder).isEmpty(), qPrintable(temporaries(folder).join(", ")));
+    }
+
     // A run killed outright (SIGKILL, as a crash or a power cut ends it:
     // nothing runs at its end) after a pause in typing: the text of that
     // pause stands in a recovery copy, and the next start offers it; the
@@ -1053,8 +1158,42 @@ int editedRun(int argc, char **argv, const QString &typed)
         QObject::disconnect(pausing);
         if (!paused)
             return 5;
-        bookfixture::typeAtEnd(*w, kAfterPause);
-        if (pause.endsWith(u"busy"))
+        const QString state = qEnvironmentVariable(kEndStateRun);
+        const bool busy = pause.endsWith(u"busy");
+        if (state != u"pause")
+            bookfixture::typeAtEnd(*w, kAfterPause);
+        if (state == u"save") {
+            failshim::shim().arm("slowsync", 5000, QFile::encodeName(w->gvaf.nativePath() + "/").constData());
+            w->dosave();
+            bookfixture::typeAtEnd(*w, kAfterSave);
+        } else if (state == u"output") {
+            static std::atomic<bool> begun{false};
+            outputrun::setAround([](const std::function<void()> &run) {
+                begun = true;
+                run();
+            });
+            w->outputbutton->onAction();
+            if (!testenv::waitFor([] { return begun.load(); }, testenv::kProgramBound, "the output run"))
+                return 7;
+        } else if (state == u"cut") {
+            w->chaptermenu->setMenuValue(2);
+            w->dooneorall(QStringLiteral("one"));
+        } else if (state == u"question") {
+            // The question stays open: its own loop runs (the window
+            // answers), or the window's thread is held there.
+            Prompts::setOnShow([busy](const QString &) {
+                std::fputs("question\n", stdout);
+                std::fflush(stdout);
+                if (busy) {
+                    for (;;)
+                        ::sleep(1);
+                }
+                QEventLoop open;
+                open.exec();
+            });
+            QTimer::singleShot(0, w, [w] { w->close(); });
+        }
+        if (busy && state != u"question")
             holdTheWindowBusy();
     }
     if (!qEnvironmentVariableIsEmpty(kOutputRun)) {
