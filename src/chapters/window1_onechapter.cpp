@@ -244,14 +244,16 @@ void Window1::putBackWholeBook(const QString &text)
     }
     const QTextCharFormat plain = editing::editorCharFormat();
     QTextCursor c(d);
-    c.beginEditBlock();
-    // Back to front: each change leaves the places of those before it.
+    // Back to front, each its own edit: each leaves the places of those
+    // before it, and the document reports each as the range it changed
+    // (in one edit block it reports one range from the first to the last,
+    // and its layout and the text's watch would go over all of the book
+    // between).
     for (qsizetype k = changes.size() - 1; k >= 0; --k) {
         c.setPosition(int(changes[k].at));
         c.setPosition(int(changes[k].at + changes[k].removed), QTextCursor::KeepAnchor);
         c.insertText(pieces[size_t(k)], plain);
     }
-    c.endEditBlock();
     d->clearUndoRedoStacks();
     placeAtStart(TextArea1);
 }
