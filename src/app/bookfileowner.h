@@ -61,7 +61,8 @@ public:
     };
 
     explicit BookFile(QObject *parent = nullptr);
-    // Waits for a write under way (nothing is told any more).
+    // Waits for a save under way and the pause's copy (nothing is told any
+    // more); Desktop copies not written yet are dropped.
     ~BookFile() override;
 
     // ----- The load
