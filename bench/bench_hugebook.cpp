@@ -331,6 +331,20 @@ int pathsCase(Window1 &w, const QString &kind, int n)
                             "the pause's conversion and copy");
     QObject::disconnect(tick);
 
+    // The cross-check's delivery: the hand-over 100 ms after the render,
+    // then, 3 s after it, the twin list takes the render's rows (its view
+    // lays them out); watched until both have run and a moment after.
+    QElapsedTimer sinceChecked;
+    const Hold crossCheck = held([] {},
+                                 [&] {
+                                     if (w.timerghall->mode() != 0 || w.timerghallload->mode() != 0)
+                                         return false;
+                                     if (!sinceChecked.isValid())
+                                         sinceChecked.start();
+                                     return sinceChecked.elapsed() >= 300;
+                                 },
+                                 "the cross-check");
+
     // One chapter straight after an edit (Organization > Show One-Chapter),
     // with a key typed before the chapter shows: it goes into the chapter.
     between();
@@ -449,6 +463,9 @@ int pathsCase(Window1 &w, const QString &kind, int n)
                 qPrintable(kind), n, pause.longest, copyMs, one.longest, one.step, keyInChapter ? "in it" : "LOST",
                 find.longest, replace.longest, again.longest, askedMs, closeHold.longest, askedOutputMs,
                 closeOutputHold.longest, outputWent ? "" : ", Output had ended");
+    std::printf("%-16s %6d | the window held, at the longest, by: the cross-check's delivery after the pause %4.0f "
+                "ms\n",
+                qPrintable(kind), n, crossCheck.longest);
     std::printf("%-16s %6d | the window held, at the longest, by: the whole book back after a key typed in the "
                 "chapter %4.0f ms the first time after the load (the command %.0f ms), %4.0f ms the next (the command "
                 "%.0f ms; %s) | Output's start with a chapter shown %4.0f ms (the command %.0f ms), right after the way "
