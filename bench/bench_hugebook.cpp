@@ -25,6 +25,8 @@
 //     bench_hugebook [novel.txt] paths-mb <N>    the window's own paths after an edit, on a book of N MB
 //     bench_hugebook [novel.txt] paths-chapters <N>   the same on a book of N short chapters
 //     bench_hugebook [novel.txt] quit-mb <N>     quit, "do not save", while a conversion runs (quit-chapters too)
+//     bench_hugebook [novel.txt] quitsave-mb <N>     the same with "save"; quitoutput-mb: "do not save" during Output
+//     bench_hugebook [novel.txt] closeone-mb <N>     the close while a chapter with an edit is shown (joined, saved)
 //
 // The paths are driven as the author drives them (keys into the unlocked
 // editor, the window's own timers, its commands and buttons) and each
@@ -329,6 +331,20 @@ int pathsCase(Window1 &w, const QString &kind, int n)
                             "the pause's conversion and copy");
     QObject::disconnect(tick);
 
+    // The cross-check's delivery: the hand-over 100 ms after the render,
+    // then, 3 s after it, the twin list takes the render's rows (its view
+    // lays them out); watched until both have run and a moment after.
+    QElapsedTimer sinceChecked;
+    const Hold crossCheck = held([] {},
+                                 [&] {
+                                     if (w.timerghall->mode() != 0 || w.timerghallload->mode() != 0)
+                                         return false;
+                                     if (!sinceChecked.isValid())
+                                         sinceChecked.start();
+                                     return sinceChecked.elapsed() >= 300;
+                                 },
+                                 "the cross-check");
+
     // One chapter straight after an edit (Organization > Show One-Chapter),
     // with a key typed before the chapter shows: it goes into the chapter.
     between();
@@ -341,8 +357,17 @@ int pathsCase(Window1 &w, const QString &kind, int n)
         },
         [&] { return w.oneChapterShown() && w.TextArea1->showsChapter(); }, "one chapter");
     const bool keyInChapter = w.TextArea1->text().contains(u'Z');
-    // Back (the join and its save), then the conversion of the book saved.
-    w._StuffShowAllChapters_Action();
+    // Back (Organization > Show All-Chapters): the join, the book editor's
+    // edit, the save, until the save is written and the saved text's
+    // conversion is asked for. The first way back after the load: the
+    // editor's book ends as loaded (no blank before it, a line end after
+    // it), the join as it trims.
+    const auto savedAndConverting = [&] {
+        return !w.TextArea1->showsChapter() && !w.bookFile().busy() && benchwindow::converted(w, w.editorText());
+    };
+    const Hold backFirst = held([&] { w._StuffShowAllChapters_Action(); }, savedAndConverting, "the first way back");
+    const bool firstWhole = w.editorText() == w.gwhole && w.gwhole.contains(u'Z');
+    // Then the conversion of the book saved.
     benchwindow::waitFor([&] { return !w.bookFile().busy() && benchwindow::rendered(w, w.editorText()); }, 900000);
     caretDeep(w);
 
@@ -374,6 +399,34 @@ int pathsCase(Window1 &w, const QString &kind, int n)
     const Hold again = held([&] { w._stuffgoofball_Action(); },
                             [&] { return w.windowTitle().contains(QStringLiteral("occurrences found total")); },
                             "the find again");
+
+    // The whole book back once more after a key typed in the chapter.
+    const auto oneWithAKey = [&](const QString &key) {
+        between();
+        w._StuffShowOneChapter_Action();
+        benchwindow::waitFor([&] { return w.oneChapterShown() && w.TextArea1->showsChapter(); }, 900000, 1);
+        between();
+        typeKeys(w, key);
+    };
+    oneWithAKey(QStringLiteral("k"));
+    const Hold back = held([&] { w._StuffShowAllChapters_Action(); }, savedAndConverting, "the way back");
+    const bool backWhole = firstWhole && w.editorText() == w.gwhole && w.gwhole.contains(u'k');
+
+    // Output's start (Output > PDF), until its typesetting has begun: with
+    // a chapter with an edit shown, then in whole-book mode right after the
+    // way back. The run is stopped once it has begun.
+    const auto outputStart = [&](const char *what) {
+        w.setWindowTitle(QString());
+        const Hold h = held([&] { w.dopdf(); }, [&] { return w.windowTitle().contains(QStringLiteral("page")); }, what);
+        w.stopOutput();
+        return h;
+    };
+    oneWithAKey(QStringLiteral("o"));
+    between();
+    const Hold outputOne = outputStart("Output's start with a chapter shown");
+    w._StuffShowAllChapters_Action();
+    const Hold outputBack = outputStart("Output's start right after the way back");
+    benchwindow::waitFor(savedAndConverting, 900000);
 
     // The close question with an edit: how long until it shows (the
     // author answers Cancel and the window stays).
@@ -410,23 +463,53 @@ int pathsCase(Window1 &w, const QString &kind, int n)
                 qPrintable(kind), n, pause.longest, copyMs, one.longest, one.step, keyInChapter ? "in it" : "LOST",
                 find.longest, replace.longest, again.longest, askedMs, closeHold.longest, askedOutputMs,
                 closeOutputHold.longest, outputWent ? "" : ", Output had ended");
+    std::printf("%-16s %6d | the window held, at the longest, by: the cross-check's delivery after the pause %4.0f "
+                "ms\n",
+                qPrintable(kind), n, crossCheck.longest);
+    std::printf("%-16s %6d | the window held, at the longest, by: the whole book back after a key typed in the "
+                "chapter %4.0f ms the first time after the load (the command %.0f ms), %4.0f ms the next (the command "
+                "%.0f ms; %s) | Output's start with a chapter shown %4.0f ms (the command %.0f ms), right after the way "
+                "back %4.0f ms (the command %.0f ms)\n",
+                qPrintable(kind), n, backFirst.longest, backFirst.step, back.longest, back.step,
+                backWhole ? "the book whole with the keys" : "BOOK NOT WHOLE",
+                outputOne.longest, outputOne.step, outputBack.longest, outputBack.step);
     std::fflush(stdout);
-    return keyInChapter ? 0 : 1;
+    return keyInChapter && backWhole ? 0 : 1;
 }
 
-// The quit with "do not save" while a conversion runs, in a run of its
-// own: the close and the window's going timed here, the process's end by
-// the parent.
+// The quits, each in a run of its own: the close and the window's going
+// timed here, the process's end by the parent. `kind` names the state and
+// the answer: quit-<book> ("do not save", a conversion under way),
+// quitsave-<book> ("save", a conversion under way), quitoutput-<book> ("do
+// not save", Output under way), closeone-<book> (the close while a chapter
+// with an edit is shown: joined and saved, no question).
 int quitRunCase(std::unique_ptr<Window1> window, const QString &kind, int n)
 {
+    const QString how = kind.section(u'-', 1, 1);
     Window1 &w = *window;
     Prompts::setScripted(true);
     w.doedittoggle();
     caretDeep(w);
     typeKeys(w, QStringLiteral(" typed"));
-    // The pause's tick: the conversion of the edit is under way.
-    w.timerconvert_Action(w.timerconvert);
-    Prompts::scriptAnswer(1);  // do not save
+    const char *what = "quit, \"do not save\", a conversion under way";
+    if (how == u"closeone") {
+        w._StuffShowOneChapter_Action();
+        benchwindow::waitFor([&] { return w.oneChapterShown() && w.TextArea1->showsChapter(); }, 900000, 1);
+        typeKeys(w, QStringLiteral("k"));
+        what = "the close while a chapter with an edit is shown";
+    } else if (how == u"quitoutput") {
+        w.dopdf();
+        benchwindow::waitFor([&] { return w.windowTitle().contains(QStringLiteral("page")); }, 900000, 1);
+        Prompts::scriptAnswer(1);  // do not save
+        what = "quit, \"do not save\", Output under way";
+    } else {
+        // The pause's tick: the conversion of the edit is under way.
+        w.timerconvert_Action(w.timerconvert);
+        Prompts::scriptAnswer(how == u"quitsave" ? 0 : 1);  // save, do not save
+        if (how == u"quitsave")
+            what = "quit, \"save\", a conversion under way";
+    }
+    const QString book = w.bookNames().book();
     QElapsedTimer t;
     t.start();
     std::printf("closing\n");
@@ -436,11 +519,14 @@ int quitRunCase(std::unique_ptr<Window1> window, const QString &kind, int n)
     // The quit timer's end: the window goes (its editors' texts with it).
     window.reset();
     const double goneMs = t.nsecsElapsed() / 1e6;
-    std::printf("%-16s %6d | quit, \"do not save\", a conversion under way: the close %.0f ms, the window gone %.0f "
-                "ms later (its editors' teardown)\n",
-                qPrintable(kind), n, closeMs, goneMs - closeMs);
+    QString kept;
+    textfile::read(book, &kept);
+    const bool keyKept = how == u"closeone" ? kept.contains(u'k') && kept.contains(QStringLiteral(" typed"))
+                                            : how != u"quitsave" || kept.contains(QStringLiteral(" typed"));
+    std::printf("%-16s %6d | %s: the close %.0f ms, the window gone %.0f ms later%s\n", qPrintable(kind), n, what,
+                closeMs, goneMs - closeMs, keyKept ? "" : " (THE EDIT WAS NOT SAVED)");
     std::fflush(stdout);
-    return 0;
+    return keyKept ? 0 : 1;
 }
 
 // The quit's run in a process of its own: how long after the answer the
@@ -450,7 +536,7 @@ int quitCase(const char *self, const QString &novel, const QString &kind, int n)
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.setReadChannel(QProcess::StandardOutput);
-    p.start(QString::fromLocal8Bit(self), {novel, QStringLiteral("quitrun-") + kind.section(u'-', -1), QString::number(n)});
+    p.start(QString::fromLocal8Bit(self), {novel, QStringLiteral("quitrun-") + kind, QString::number(n)});
     QElapsedTimer t;
     bool closing = false;
     while (!closing && p.waitForReadyRead(900000)) {
@@ -823,11 +909,16 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
 
 int main(int argc, char **argv)
 {
-    auto isKind = [](const char *a) {
+    auto isQuit = [](const char *a) {
+        for (const char *how : {"quit-", "quitsave-", "quitoutput-", "closeone-"})
+            if (std::strncmp(a, how, std::strlen(how)) == 0)
+                return true;
+        return false;
+    };
+    auto isKind = [&isQuit](const char *a) {
         return std::strcmp(a, "mb") == 0 || std::strcmp(a, "chapters") == 0 || std::strcmp(a, "line") == 0
                || std::strcmp(a, "paragraph") == 0 || std::strcmp(a, "output") == 0 || std::strcmp(a, "term") == 0
-               || std::strncmp(a, "paths-", 6) == 0 || std::strncmp(a, "quit-", 5) == 0
-               || std::strncmp(a, "quitrun-", 8) == 0;
+               || std::strncmp(a, "paths-", 6) == 0 || isQuit(a) || std::strncmp(a, "quitrun-", 8) == 0;
     };
     const QString novel = argc > 1 && argv[1][0] && !isKind(argv[1]) ? QString::fromLocal8Bit(argv[1])
                                                                      : corpusbook::defaultNovelPath();
@@ -836,7 +927,7 @@ int main(int argc, char **argv)
         QCoreApplication app(argc, argv);
         return termCase(argv[0], novel, std::atoi(argv[at + 1]));
     }
-    if (argc > at + 1 && std::strncmp(argv[at], "quit-", 5) == 0) {
+    if (argc > at + 1 && isQuit(argv[at])) {
         QCoreApplication app(argc, argv);
         return quitCase(argv[0], novel, QString::fromLatin1(argv[at]), std::atoi(argv[at + 1]));
     }
@@ -851,7 +942,8 @@ int main(int argc, char **argv)
     } cases[] = {{"mb", 5},         {"mb", 10},         {"mb", 20},   {"chapters", 25000},
                  {"chapters", 50000}, {"chapters", 100000}, {"line", 1}, {"paragraph", 6},
                  {"output", 10000},  {"term", 10000}, {"paths-mb", 20}, {"paths-chapters", 100000},
-                 {"quit-mb", 20},    {"quit-chapters", 100000}};
+                 {"quit-mb", 20},    {"quit-chapters", 100000}, {"quitsave-mb", 20}, {"quitsave-chapters", 100000},
+                 {"quitoutput-mb", 20}, {"quitoutput-chapters", 100000}, {"closeone-mb", 20}, {"closeone-chapters", 100000}};
     int failures = 0;
     for (const auto &c : cases) {
         QProcess p;

@@ -81,8 +81,8 @@ void App::closeDown()
     // still runs.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     HtmlView::removeOwnPages();
-    // The book's writes under way end (a Desktop copy's page), then the
-    // working folder is free.
+    // A save under way ends (a Desktop copy whose page is not made yet is
+    // dropped), then the working folder is free.
     m_session.reset();
     m_folderLock.release();
 }

@@ -272,6 +272,10 @@ BookFile::~BookFile()
     // A pause's copy is not written any more (one that a save or "do not
     // save" made needless still goes).
     m_stopping = true;
+    // Nor is a Desktop copy: those not begun go, and the one under way
+    // stops making its page (its old copy stays as it was). A save under
+    // way is written.
+    m_copies.clear();
     m_pauseWorker.waitForDone();
     m_worker.waitForDone();
     m_copies.waitForDone();
@@ -646,8 +650,13 @@ BookFile::Saved BookFile::saveNow(const Save &request)
 void BookFile::writeDesktopCopy(const QString &path, std::function<QByteArray()> page, const QString &eol,
                                 int permissions, std::function<void(const QString &error)> done)
 {
-    enqueue(m_copies, [path, page = std::move(page), eol, permissions, done = std::move(done)]() -> std::function<void()> {
-        const QByteArray made = page();
+    enqueue(m_copies, [this, path, page = std::move(page), eol, permissions,
+                       done = std::move(done)]() -> std::function<void()> {
+        // Once the book file goes, a page stopped on the way (none) writes
+        // nothing.
+        const QByteArray made = m_stopping ? QByteArray() : page();
+        if (made.isEmpty() && m_stopping)
+            return [] {};
         const textfile::Result r = textfile::writeByteParts(
             path, [&](const textfile::PutBytes &put) { return bookfile::desktopCopy(made, eol, put); },
             {permissions});

@@ -62,7 +62,8 @@ public:
     };
 
     explicit BookFile(QObject *parent = nullptr);
-    // Waits for a write under way (nothing is told any more).
+    // Waits for a save under way and the pause's copy (nothing is told any
+    // more); Desktop copies not written yet are dropped.
     ~BookFile() override;
 
     // ----- The load
@@ -119,9 +120,13 @@ public:
     // The Desktop copy of a book page (everything before its first
     // "</body>", then the page's end), written on the copies' worker, after
     // the copies asked for before it. `page` is called there (it may make
-    // the page); `done` gets the error, empty when written.
+    // the page); `done` gets the error, empty when written. Copies not
+    // written when the book file goes are dropped (a save is not).
     void writeDesktopCopy(const QString &path, std::function<QByteArray()> page, const QString &eol, int permissions,
                           std::function<void(const QString &error)> done);
+    // Set once the book file goes: a Desktop copy's page made meanwhile
+    // may stop on it (it is then empty, and nothing is written).
+    const std::atomic<bool> *stopping() const { return &m_stopping; }
     // Whether a write is under way or its result not told yet.
     bool busy() const { return m_jobs > 0; }
     // Waits for every write under way (saves and copies) and tells their

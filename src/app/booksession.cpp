@@ -425,7 +425,10 @@ void BookSession::writeDesktopCopyOf(const QString &text)
     // itself.
     const qxm::ConvertInput in = conversionInput(text);
     const QString pageTemplate = m_host.pageTemplate ? m_host.pageTemplate() : QString();
-    const auto makeBeside = [in, pageTemplate] { return BookPreview::makeNow(in, pageTemplate)->page; };
+    // Made on the copies' worker, which stops it once the book file goes.
+    const auto makeBeside = [in, pageTemplate, stop = m_file->stopping()] {
+        return BookPreview::makeNow(in, pageTemplate, stop)->page;
+    };
     if (m_closing || (!m_preview && !m_previewParts)) {
         if (m_preview && m_preview->book()->text == text && !m_preview->page().isEmpty())
             writeDesktopCopy([page = m_preview->page()] { return page; });
@@ -667,9 +670,10 @@ bool BookSession::startOutput(OutputCommand command)
     // The products are of the text at the command. One chapter in the
     // editor: the whole book as a save writes it, the chapter joined in,
     // converted for the run alone (on its worker); the previews, the block
-    // table and the chapter index stay as they are.
+    // table and the chapter index stay as they are. The chapters are
+    // joined on the run's worker: a huge book's join would hold the window.
     if (oneChapter()) {
-        launchOutput(std::move(command), nullptr, conversionInput(bookText()));
+        launchOutput(std::move(command), nullptr, conversionInput(QString()), m_chapters);
         return true;
     }
     // The whole book: the editor's text, converted now when no conversion
@@ -695,7 +699,8 @@ bool BookSession::startOutput(OutputCommand command)
     return true;
 }
 
-void BookSession::launchOutput(OutputCommand command, ConvertedBookRef book, std::optional<qxm::ConvertInput> convert)
+void BookSession::launchOutput(OutputCommand command, ConvertedBookRef book, std::optional<qxm::ConvertInput> convert,
+                               QStringList chapters)
 {
     const quint64 id = m_output.id;
     m_output.phase = OutputPhase::Running;
@@ -728,12 +733,14 @@ void BookSession::launchOutput(OutputCommand command, ConvertedBookRef book, std
     auto *watcher = new QFutureWatcher<OutputMade>(this);
     m_output.watcher = watcher;
     connect(watcher, &QFutureWatcher<OutputMade>::finished, this, [this, id] { finishOutput(id); });
+    const QString pageTemplate = convert && m_host.pageTemplate ? m_host.pageTemplate() : QString();
     watcher->setFuture(QtConcurrent::run([in = std::move(in), book = std::move(book), convert = std::move(convert),
-                                          pageTemplate = convert && m_host.pageTemplate ? m_host.pageTemplate() : QString(), stop,
-                                          progress]() mutable {
+                                          chapters = std::move(chapters), pageTemplate, stop, progress]() mutable {
         OutputMade made;
         made.book = std::move(book);
         if (convert) {
+            if (!chapters.isEmpty())
+                convert->text = bookfile::chapterJoin(chapters, convert->eol);
             made.book = BookPreview::makeNow(*convert, pageTemplate);
             in.book = runBook(*made.book);
         }

@@ -364,7 +364,10 @@ private:
     // Before a save writes a blank text over a book with text: whether to
     // go on (the author is asked).
     bool confirmBlank(const QString &text, const QString &book);
-    void launchOutput(OutputCommand command, ConvertedBookRef book, std::optional<qxm::ConvertInput> convert);
+    // The run of `book`, or of the book `convert` makes on the run's worker
+    // (of the join of `chapters` there, when they are given).
+    void launchOutput(OutputCommand command, ConvertedBookRef book, std::optional<qxm::ConvertInput> convert,
+                      QStringList chapters = {});
     void finishOutput(quint64 id);
     QString editorText() const;
     void showIndexOf(const chapters::BookIndex &index, const QString &text, bool converted);

@@ -265,6 +265,47 @@ int rowOfChapter(const QStringList &chapters, int k, const QString &eol)
     return rowOfChapter(sectionChapters(chapters, eol), k);
 }
 
+namespace {
+// The span between the common start and the common end of x and y (placed
+// at xAt and yAt), when they differ.
+void changeBetween(QStringView x, QStringView y, qsizetype xAt, qsizetype yAt, QList<Change> &out)
+{
+    const qsizetype shorter = std::min(x.size(), y.size());
+    const qsizetype prefix = std::mismatch(x.begin(), x.begin() + shorter, y.begin()).first - x.begin();
+    const qsizetype rest = shorter - prefix;
+    const qsizetype suffix = std::mismatch(x.rbegin(), x.rbegin() + rest, y.rbegin()).first - x.rbegin();
+    if (prefix == x.size() && prefix == y.size())
+        return;
+    out.append({xAt + prefix, x.size() - prefix - suffix, yAt + prefix, y.size() - prefix - suffix});
+}
+
+// The span of s without the white space at its ends.
+std::pair<qsizetype, qsizetype> body(QStringView s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && textops::isTrimmed(s[b]))
+        ++b;
+    while (e > b && textops::isTrimmed(s[e - 1]))
+        --e;
+    return {b, e};
+}
+}  // namespace
+
+QList<Change> changes(QStringView was, QStringView now)
+{
+    QList<Change> out;
+    const auto [wb, we] = body(was);
+    const auto [nb, ne] = body(now);
+    if (wb == we || nb == ne) {
+        changeBetween(was, now, 0, 0, out);
+        return out;
+    }
+    changeBetween(was.first(wb), now.first(nb), 0, 0, out);
+    changeBetween(was.sliced(wb, we - wb), now.sliced(nb, ne - nb), wb, nb, out);
+    changeBetween(was.sliced(we), now.sliced(ne), we, ne, out);
+    return out;
+}
+
 Prepared prepare(const QString &text, const QString &eol)
 {
     Prepared p;

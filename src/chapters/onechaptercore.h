@@ -6,6 +6,7 @@
 // E is the line end (eol), E6 six of them in a row: a chapter break.
 
 #include <QList>
+#include <QStringView>
 #include <QString>
 #include <QStringList>
 
@@ -53,6 +54,23 @@ int chapterOfRow(const QStringList &chapters, int row, const QString &eol);
 // starts there.
 int rowOfChapter(const QList<int> &sectionChapters, int k);
 int rowOfChapter(const QStringList &chapters, int k, const QString &eol);
+
+// Where `now` differs from `was`, as at most three replacements, front to
+// back, each of the span of `was` at `at` (`removed` characters long) by
+// `length` characters of `now` from `from`: the white space before the
+// first character that is no blank, tab or line end, the text between
+// (from the first to the last character where the two differ there), and
+// the white space after. The way back from one chapter edits the book's
+// editor so: a book whose join trims its ends differently changes at its
+// ends and in the chapter edited, not in everything between.
+//
+//     changes(u" a\nb\n", u" a\nB")   // {at 3, removed 1, from 3, length 1}, {at 4, removed 1, from 4, length 0}
+struct Change {
+    qsizetype at = 0, removed = 0;
+    qsizetype from = 0, length = 0;
+    friend bool operator==(const Change &, const Change &) = default;
+};
+QList<Change> changes(QStringView was, QStringView now);
 
 // What one-chapter mode needs of a book text, made once (on a worker,
 // beside the text's conversion): its chapters and where each section lies

@@ -45,7 +45,7 @@ void Window1::chaptermenuaction()
 {
     const chapters::Target target = chapters::resolve(chaptermenu->menuValue(), chaptermenu->rowCount());
     if (target.kind == chapters::Target::Toggle) {
-        dooneorall(oneChapterShown() ? QStringLiteral("all") : QStringLiteral("one"));
+        dooneorall(oneChapterChosen() ? QStringLiteral("all") : QStringLiteral("one"));
         return;
     }
     if (target.kind == chapters::Target::Nothing)

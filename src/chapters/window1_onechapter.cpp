@@ -6,6 +6,7 @@
 
 #include "chapters/chaptermodel.h"
 #include "chapters/onechaptercore.h"
+#include "editing/charwatch.h"
 #include "editing/editorformat.h"
 #include "editing/textreset.h"
 #include "kits/notifier.h"
@@ -40,6 +41,15 @@ void setToggleRow(Window1 *w, const QString &text)
 QString jumperText(bool oneChapter)
 {
     return oneChapter ? QStringLiteral("jerk to all-chapters") : QStringLiteral("jerk to one-chapter");
+}
+
+// The caret and the view at the start of the text, in the text reset's
+// plain format.
+void placeAtStart(controls::EditorStack *editor)
+{
+    editor->setTextCursor(QTextCursor(editor->document()));
+    editor->setCurrentCharFormat(editing::editorCharFormat());
+    editor->verticalScrollBar()->setValue(0);
 }
 
 int chapterToShow(const Window1 &w, const QList<int> &sections, int last)
@@ -97,13 +107,15 @@ void Window1::releaseKeys()
 void Window1::dooneorall(const QString &mode, std::function<void()> then)
 {
     // The two mode commands and the toggle item follow the mode.
-    const bool oneBefore = oneChapterShown();
+    // A way in under way counts as one chapter chosen: the commands back
+    // to the whole book give it up.
+    const bool oneBefore = oneChapterChosen();
     const auto enabling = qScopeGuard([this, oneBefore] {
-        if (oneChapterShown() == oneBefore)
+        if (oneChapterChosen() == oneBefore)
             return;
         Event_EnableMenuItems();
         if (QAction *item = MainMenuBar::instance()->actionNamed(QStringLiteral("jumper")))
-            item->setText(jumperText(oneChapterShown()));
+            item->setText(jumperText(oneChapterChosen()));
     });
     if (mode == u"one") {
         // The session cuts the book of the editor's text into its chapters
@@ -114,7 +126,7 @@ void Window1::dooneorall(const QString &mode, std::function<void()> then)
             m_whenChapterShown.push_back(std::move(then));
         const bool started = m_session->enterOneChapter(
             editorText(), [this](const QList<int> &sections, int last) { return chapterToShow(*this, sections, last); },
-            [this](int shown, const QString &whole) { showOneChapter(shown, whole); });
+            [this](int shown, const QString &) { showOneChapter(shown); });
         if (started && m_session->entering())
             holdKeys();
         else if (!m_session->entering())
@@ -163,18 +175,15 @@ void Window1::dooneorall(const QString &mode, std::function<void()> then)
     setToggleRow(this, chapters::kShowOneRow);
 }
 
-void Window1::showOneChapter(int shown, const QString &whole)
+void Window1::showOneChapter(int shown)
 {
     // The whole book's text stays in its editor, laid out as it is, set
     // aside while the chapter shows in the chapter's editor in its place: a
     // huge book is neither taken apart and built again nor laid out again
-    // by the switch.
-    if (geol.size() == 1) {
-        // A fresh text, set up as the book's (the last chapter's goes).
-        TextArea1->chapter()->swapDocument(TextArea1->book()->newDocument());
-        TextArea1->showChapter();
-        m_wholeDocumentText = whole;
-    }
+    // by the switch. A fresh text, set up as the book's (the last
+    // chapter's goes).
+    TextArea1->chapter()->swapDocument(TextArea1->book()->newDocument());
+    TextArea1->showChapter();
     gloading = 1;
     editing::textReset(TextArea1->shown(), gchapters[shown]);
     gloading = 0;
@@ -198,43 +207,55 @@ void Window1::runWhenChapterShown()
 void Window1::putBackWholeBook(const QString &text)
 {
     // The whole book's text is shown again and edited where the join
-    // differs from it (the chapters edited meanwhile): one edit, with the
-    // text reset's plain format, and the undo history starts anew.
+    // differs from it: at its two ends (the join's blank in front, no line
+    // end after) and in the chapters edited meanwhile, each with the text
+    // reset's plain format; the rest of the text and its layout stay. The
+    // document reads every break as "\n", whatever the line end; the undo
+    // history starts anew.
     TextArea1->showBook();
     // The chapter's editor keeps no chapter meanwhile.
     TextArea1->chapter()->swapDocument(TextArea1->book()->newDocument());
-    const QString was = std::exchange(m_wholeDocumentText, QString());
-    const qsizetype shorter = std::min(was.size(), text.size());
-    qsizetype prefix = 0;
-    while (prefix < shorter && was[prefix] == text[prefix])
-        ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < shorter - prefix && was[was.size() - 1 - suffix] == text[text.size() - 1 - suffix])
-        ++suffix;
     QTextDocument *d = TextArea1->document();
-    const QTextCharFormat plain = editing::editorCharFormat();
-    if (prefix == was.size() && prefix == text.size()) {
+    CharWatch *watch = CharWatch::of(d);
+    const QString now = geol == u"\n" ? text : textops::normalizeFileLineEnds(text, QStringLiteral("\n"));
+    if (!watch) {
+        editing::textReset(TextArea1->shown(), now);
+        return;
+    }
+    const QString was = watch->text();
+    const QList<onechapter::Change> changes = onechapter::changes(was, now);
+    if (changes.isEmpty()) {
         // The same text: a text reset would still have been a change.
         if (TextArea1->onTextChange)
             TextArea1->onTextChange();
-    } else if (const std::optional<QString> in =
-                   TextArea1->textToInsert(text.mid(prefix, text.size() - suffix - prefix))) {
-        QTextCursor c(d);
-        c.beginEditBlock();
-        c.setPosition(int(prefix));
-        c.setPosition(int(was.size() - suffix), QTextCursor::KeepAnchor);
-        c.insertText(*in, plain);
-        c.endEditBlock();
-    } else {
-        // A text the book's document cannot take in among its own goes in
-        // whole.
-        editing::textReset(TextArea1->shown(), text);
-        return;
+        d->clearUndoRedoStacks();
+        return placeAtStart(TextArea1);
+    }
+    std::vector<QString> pieces;
+    for (const onechapter::Change &c : changes) {
+        std::optional<QString> in = TextArea1->textToInsert(now.mid(c.from, c.length));
+        if (!in) {
+            // A text the book's document cannot take in among its own goes
+            // in whole.
+            editing::textReset(TextArea1->shown(), now);
+            return;
+        }
+        pieces.push_back(std::move(*in));
+    }
+    const QTextCharFormat plain = editing::editorCharFormat();
+    QTextCursor c(d);
+    // Back to front, each its own edit: each leaves the places of those
+    // before it, and the document reports each as the range it changed
+    // (in one edit block it reports one range from the first to the last,
+    // and its layout and the text's watch would go over all of the book
+    // between).
+    for (qsizetype k = changes.size() - 1; k >= 0; --k) {
+        c.setPosition(int(changes[k].at));
+        c.setPosition(int(changes[k].at + changes[k].removed), QTextCursor::KeepAnchor);
+        c.insertText(pieces[size_t(k)], plain);
     }
     d->clearUndoRedoStacks();
-    TextArea1->setTextCursor(QTextCursor(d));
-    TextArea1->setCurrentCharFormat(plain);
-    TextArea1->verticalScrollBar()->setValue(0);
+    placeAtStart(TextArea1);
 }
 
 void Window1::backToChapter(const QStringList &book, int shown, int chosen)
@@ -271,11 +292,11 @@ bool Window1::_StuffShowAllChapters_Action()
 // The toggle item goes by the mode: to the other mode, saying where.
 bool Window1::_jumper_Action()
 {
-    const QString text = jumperText(oneChapterShown());
+    const QString text = jumperText(oneChapterChosen());
     QString said = text.mid(5);
     said = textops::replaceFirst(said, QStringLiteral("chapters"), QString());
     said = textops::replaceFirst(said, QStringLiteral("chapter"), QString());
     speak(said);
-    dooneorall(oneChapterShown() ? QStringLiteral("all") : QStringLiteral("one"));
+    dooneorall(oneChapterChosen() ? QStringLiteral("all") : QStringLiteral("one"));
     return true;
 }

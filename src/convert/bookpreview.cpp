@@ -73,11 +73,13 @@ BookPreview::Made BookPreview::make(const qxm::ConvertInput &in, const QString &
     if (stopped())
         return {};
     made.result = qxm::convert(in, stop);
-    if (made.result.stopped)
+    if (made.result.stopped || stopped())
         return {};
     made.page =
         bookpage::assemble(pageTemplate, made.result.rows, made.result.info, made.result.titleId, in.eol, true);
     made.result.info = {};
+    if (stopped())
+        return {};
     made.shape = shapeOf(made.page);
     // What the conversion of a huge book used on the way goes back to the
     // system.
@@ -106,9 +108,10 @@ BookPreview::BookRef BookPreview::bookOf(const QString &text, Made &made)
     return book;
 }
 
-BookPreview::BookRef BookPreview::makeNow(const qxm::ConvertInput &in, const QString &pageTemplate)
+BookPreview::BookRef BookPreview::makeNow(const qxm::ConvertInput &in, const QString &pageTemplate,
+                                          const std::atomic<bool> *stop)
 {
-    Made made = make(in, pageTemplate, false);
+    Made made = make(in, pageTemplate, false, stop);
     return bookOf(in.text, made);
 }
 
@@ -133,9 +136,11 @@ QFuture<QByteArray> BookPreview::pageLater(const qxm::ConvertInput &in, const QS
     auto promise = std::make_shared<QPromise<QByteArray>>();
     QFuture<QByteArray> page = promise->future();
     promise->start();
-    m_converter.start([promise, in, pageTemplate, making = m_making] {
+    m_converter.start([promise, in, pageTemplate, making = m_making, stop = m_stopAll] {
         const std::lock_guard<std::mutex> turn(*making);
-        promise->addResult(make(in, pageTemplate, false).page);
+        // A page stopped on the way is none: its reader makes its own.
+        if (QByteArray page = make(in, pageTemplate, false, stop.get()).page; !page.isEmpty())
+            promise->addResult(std::move(page));
         promise->finish();
     });
     return page;
@@ -345,6 +350,7 @@ void BookPreview::release(BookRef book)
 void BookPreview::stop()
 {
     m_stopped = true;
+    m_stopAll->store(true);
     // Pages asked for that have not begun are never made (their futures
     // are cancelled).
     m_converter.clear();

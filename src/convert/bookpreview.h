@@ -132,10 +132,13 @@ public:
     // way (its index is the one handed over last, or none will come).
     void whenIndexed(const QString &text, std::function<void()> then);
     // The book of `in` made now, for one reader alone (the window waits);
-    // the previews and the book kept stay as they are.
-    static BookRef makeNow(const qxm::ConvertInput &in, const QString &pageTemplate);
+    // the previews and the book kept stay as they are. A stop asked for on
+    // the way ends it with an empty book (no page).
+    static BookRef makeNow(const qxm::ConvertInput &in, const QString &pageTemplate,
+                           const std::atomic<bool> *stop = nullptr);
     // The page of `in`, made by the conversions' worker in its turn, for
-    // one reader alone (on a worker of its own, which may wait for it).
+    // one reader alone (on a worker of its own, which may wait for it); no
+    // page (no result) once the preview has stopped.
     QFuture<QByteArray> pageLater(const qxm::ConvertInput &in, const QString &pageTemplate);
 
     // Lets a book go on a worker: a huge book's release would hold the
@@ -258,6 +261,8 @@ private:
     // Held while a book is made: a render waits for it before it begins,
     // so that a huge book's products are made one set at a time.
     std::shared_ptr<std::mutex> m_making = std::make_shared<std::mutex>();
+    // Set when the preview stops: the pages asked for stop too.
+    StopRef m_stopAll = std::make_shared<std::atomic<bool>>(false);
     std::vector<JobRef> m_superseded;  // superseded, with readers waiting for them
     std::vector<std::function<void()>> m_afterConversion;
     std::vector<std::function<void()>> m_afterIndex;

@@ -51,8 +51,8 @@ QStringList contextCaptions(const Window1 &w)
     for (const BevelButton *tab : {w.fivetabs1, w.fivetabs2, w.fivetabs3, w.fivetabs4, w.fivetabs5})
         c << QStringLiteral("Drop to ") + tab->toolTip() + QStringLiteral(" Tab");
     c << QStringLiteral("-");
-    c << (w.oneChapterShown() ? QStringLiteral("Show All Chapters Instead")
-                                : QStringLiteral("Show One Chapter Instead"));
+    c << (w.oneChapterChosen() ? QStringLiteral("Show All Chapters Instead")
+                                 : QStringLiteral("Show One Chapter Instead"));
     return c;
 }
 }  // namespace

@@ -281,6 +281,10 @@ public:
     BookSession *const m_session;
     // Whether one chapter is shown (the session's mode).
     bool oneChapterShown() const { return m_session->oneChapter(); }
+    // Whether one chapter is shown or on its way (its chapters are cut):
+    // the mode commands and the toggles go by it, so that the whole book
+    // can be asked for again while the way in is under way.
+    bool oneChapterChosen() const { return m_session->oneChapter() || m_session->entering(); }
     // The session's one-chapter state, by the names the window reads it
     // under (the session alone changes it): the mode ("all" or "one"), the
     // chapters (element 0 empty, element k chapter k), the element the
@@ -333,14 +337,12 @@ public:
     // laid out as it is, set aside while the chapter shows in the
     // chapter's editor in its place (Qt lays a whole text out again when
     // an editor takes it back; the chapter's editor is shown exactly while
-    // it is set aside); what that text was; put back (edited where the join
-    // differs) on leaving.
-    QString m_wholeDocumentText;
+    // it is set aside); put back on leaving, edited where the join differs
+    // from it (its ends and the chapters edited).
     void putBackWholeBook(const QString &text);
-    // The way into one chapter ends: the chapter the session chose shows
-    // (cut from `whole`), and the keys typed while it was being cut go
-    // into it.
-    void showOneChapter(int shown, const QString &whole);
+    // The way into one chapter ends: the chapter the session chose shows,
+    // and the keys typed while it was being cut go into it.
+    void showOneChapter(int shown);
     // The keys typed into the book's editor while the way into one chapter
     // is under way: held, then given to the editor shown.
     class KeyHold;

@@ -113,7 +113,7 @@ void Window1::Event_EnableMenuItems()
                 set(a, a->property("AutoEnable").toBool());
         }
     }
-    for (const chrome::Enabling &e : chrome::menuEnabling(!lbsort->isHidden(), oneChapterShown())) {
+    for (const chrome::Enabling &e : chrome::menuEnabling(!lbsort->isHidden(), oneChapterChosen())) {
         if (QMenu *m = bar->menuNamed(e.item))
             set(m->menuAction(), e.enabled);
         else

@@ -37,9 +37,13 @@
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSemaphore>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <optional>
 #include <csignal>
 #include <cstring>
@@ -430,6 +434,43 @@ private slots:
             held << QString::fromUtf8(bytesOf(o.folder + "/" + name));
         held.sort();
         QCOMPARE(held, QStringList({edited("One.") + "\n", edited("Three.") + "\n"}));
+    }
+
+    // The book file goes while a save writes and a Desktop copy makes its
+    // page (one more waits behind it): the save is written whole, the copy
+    // under way stops making its page and, like the one not begun, writes
+    // nothing; the Desktop's copy stays as it was.
+    void theEndWritesTheSaveAndDropsTheCopies()
+    {
+        Opened o = open();
+        const QString desktopCopy = qEnvironmentVariable("HOME") + "/Desktop/howto.html";
+        writeBytes(desktopCopy, "the copy of before");
+        QSemaphore saveReached, saveGo, pageReached;
+        BookFile::setBeforePlaceHook([&](const QString &) {
+            saveReached.release();
+            saveGo.acquire();
+        });
+        const auto unhook = qScopeGuard([] { BookFile::setBeforePlaceHook({}); });
+        o.file->save({edited("Saved at the end."), "\n", o.names, QDateTime::currentDateTime()});
+        const std::atomic<bool> *stopping = o.file->stopping();
+        std::atomic<int> pagesBegun{0};
+        const auto page = [&]() -> QByteArray {
+            ++pagesBegun;
+            pageReached.release();
+            // A page that takes as long as the book file lives, unless stopped.
+            while (!stopping->load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return {};
+        };
+        o.file->writeDesktopCopy(desktopCopy, page, "\n", -1, {});
+        o.file->writeDesktopCopy(desktopCopy, page, "\n", -1, {});
+        QVERIFY(testenv::waitFor([&] { return saveReached.tryAcquire(); }, testenv::kStateBound, "the save's write"));
+        QVERIFY(testenv::waitFor([&] { return pageReached.tryAcquire(); }, testenv::kStateBound, "the copy's page"));
+        saveGo.release();
+        o.file.reset();
+        QCOMPARE(bytesOf(o.book()), (edited("Saved at the end.") + "\n").toUtf8());
+        QCOMPARE(pagesBegun.load(), 1);
+        QCOMPARE(bytesOf(desktopCopy), QByteArray("the copy of before"));
     }
 
     // Edits never saved are kept beside the book; when the working folder

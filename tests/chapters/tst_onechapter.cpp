@@ -2,7 +2,9 @@
 // the chosen row, edits go back into the chapter shown, leaving joins the
 // book again and saves it, byte for byte.
 
+#include "app/bookfile.h"
 #include "bookfixture.h"
+#include "chapters/onechaptercore.h"
 #include "chapters/chaptermodel.h"
 #include "convert/bookpreview.h"
 #include "kits/notifier.h"
@@ -12,6 +14,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTextCursor>
 
@@ -576,6 +579,82 @@ private slots:
             QCOMPARE(place->shown(), place->book());
             place->setLineEnd("\r");
         }
+    }
+
+    // Keys typed in the chapter (as it is cut, or once it shows), then the
+    // whole book back through the menu at once (also while the chapter is
+    // still being cut) or after a pause in typing, and a pause after the
+    // way back, in a seeded order: each time the book's editor holds the
+    // whole book with the keys, its own document edited in place, equal to
+    // the join; given up while the chapter is cut, the keys stay in the
+    // book where its caret was. The book file ends as the last join.
+    void theWholeBookBackWithTheKeys()
+    {
+        g_folder = bookfixture::prepare(kWordsBook);
+        auto w = bookfixture::openForTyping();
+        QVERIFY(w);
+        QAction *const showOne = MainMenuBar::instance()->actionNamed("StuffShowOneChapter");
+        QAction *const showAll = MainMenuBar::instance()->actionNamed("StuffShowAllChapters");
+        QTextDocument *const bookDocument = w->TextArea1->book()->document();
+        QRandomGenerator random(20261217);
+        int gaveUp = 0, shown = 0;
+        QStringList typed;
+        for (int round = 0; round < 24; ++round) {
+            const QString keys = QStringLiteral("K%1 ").arg(round);
+            const int keysWhen = int(random.bounded(3));  // at once, once shown, none
+            const int backWhen = int(random.bounded(3));  // at once, after a pause, then a pause
+            // An edit of the whole book first (always before a way back
+            // at once): its chapters are then cut beside the window.
+            if (backWhen == 0 || random.bounded(2))
+                QTest::keyClicks(w->TextArea1->shown(), "e");
+            const QString before = w->editorText();
+            const int caret = w->TextArea1->textCursor().position();
+            w->chaptermenu->setMenuValue(1 + int(random.bounded(4)));
+            QVERIFY(showOne->isEnabled());
+            showOne->trigger();
+            if (keysWhen != 2)
+                typed << keys;
+            if (keysWhen == 0)
+                QTest::keyClicks(w->TextArea1->shown(), keys);
+            if (backWhen != 0 || keysWhen == 1)
+                QVERIFY(bookfixture::switched(*w));
+            if (keysWhen == 1)
+                QTest::keyClicks(w->TextArea1->shown(), keys);
+            if (backWhen == 1)
+                w->timerconvert_Action(w->timerconvert);
+            const bool cutting = w->session().entering();
+            const int element = w->gshownchapter;
+            QVERIFY(showAll->isEnabled());
+            showAll->trigger();
+            if (backWhen == 2)
+                w->timerconvert_Action(w->timerconvert);
+            QCOMPARE(w->gallorone, QString("all"));
+            QVERIFY(!w->session().entering());
+            QCOMPARE(w->TextArea1->shown(), w->TextArea1->book());
+            QCOMPARE(w->TextArea1->document(), bookDocument);
+            QString expected = before;
+            if (cutting) {
+                ++gaveUp;
+                if (keysWhen == 0)
+                    expected.insert(caret, keys);
+            } else {
+                ++shown;
+                QStringList chapters = onechapter::splitBook(before, "\n");
+                if (keysWhen != 2)
+                    chapters[element].prepend(keys);
+                expected = onechapter::joinBook(chapters, "\n");
+                QCOMPARE(w->gwhole, expected);
+            }
+            QCOMPARE(w->editorText(), expected);
+            QCOMPARE(bookDocument->toRawText().replace(QChar::ParagraphSeparator, u'\n'), expected);
+            QVERIFY(showOne->isEnabled() && !showAll->isEnabled());
+            QVERIFY(bookfixture::savesDone(*w));
+        }
+        QVERIFY(gaveUp > 0 && shown > 0);
+        QVERIFY(bookfixture::save(*w));
+        QCOMPARE(bookfixture::readWhenSaved(*w, bookFile()), bookfile::bookFileContent(w->editorText(), "\n"));
+        for (const QString &keys : typed)
+            QVERIFY2(w->editorText().contains(keys), qPrintable(keys));
     }
 
     // Real keys: after Organization > Show One-Chapter the first Ctrl+J

@@ -59,6 +59,72 @@ private slots:
 
     // Rows count sections (five line ends), elements count chapters (six):
     // a row goes to the chapter that holds its section's start.
+    // The way back's changes: the ends of the book and the chapter edited,
+    // never what lies between them unchanged; applied back to front they
+    // make the join.
+    void changesStayWhereTheTextChanged_data()
+    {
+        QTest::addColumn<QString>("was");
+        QTest::addColumn<QString>("now");
+        QTest::addColumn<QList<qsizetype>>("spans");  // at, removed, from, length of each change
+        const QString book = "Title\n\nx" + six + "C1\n\ny" + six + "C2\n\nw\n";
+        QTest::newRow("the same") << kBook << kBook << QList<qsizetype>{};
+        QTest::newRow("a key in a chapter") << kBook << QString(kBook).insert(13, "K") << QList<qsizetype>{13, 0, 13, 1};
+        // The book as loaded: no blank at its start, a line end at its end;
+        // the join has the blank and no line end.
+        QTest::newRow("the first way back after the load")
+            << book << " " + book.trimmed() << QList<qsizetype>{0, 0, 0, 1, book.size() - 1, 1, book.size(), 0};
+        QTest::newRow("the same and a key")
+            << book << " " + QString(book).insert(10, "K").trimmed()
+            << QList<qsizetype>{0, 0, 0, 1, 10, 0, 11, 1, book.size() - 1, 1, book.size() + 1, 0};
+        QTest::newRow("white space only") << " \n" << " " << QList<qsizetype>{1, 1, 1, 0};
+        QTest::newRow("from empty") << "" << " a" << QList<qsizetype>{0, 0, 0, 2};
+        QTest::newRow("a doubled letter typed") << " aab\n" << " aaab" << QList<qsizetype>{3, 0, 3, 1, 4, 1, 5, 0};
+    }
+    void changesStayWhereTheTextChanged()
+    {
+        QFETCH(QString, was);
+        QFETCH(QString, now);
+        QFETCH(QList<qsizetype>, spans);
+        QList<qsizetype> got;
+        for (const onechapter::Change &c : onechapter::changes(was, now))
+            got << c.at << c.removed << c.from << c.length;
+        QCOMPARE(got, spans);
+    }
+
+    // Seeded: random edits of a book and changes of its ends, each made
+    // back into the join by the changes, which never reach past the edit.
+    void changesMakeTheJoin()
+    {
+        QRandomGenerator random(20261217);
+        const QString pieces[] = {"a", "b", " ", "\n", "\t", six, "Chapter", "\u2029"};
+        for (int round = 0; round < 500; ++round) {
+            QString was;
+            for (int k = int(random.bounded(40)); k > 0; --k)
+                was += pieces[random.bounded(int(std::size(pieces)))];
+            QString now = was;
+            for (int k = int(random.bounded(4)); k > 0; --k) {
+                const qsizetype at = random.bounded(int(now.size() + 1));
+                if (random.bounded(2) && at < now.size())
+                    now.remove(at, random.bounded(int(now.size() - at)) + 1);
+                else
+                    now.insert(at, pieces[random.bounded(int(std::size(pieces)))]);
+            }
+            if (random.bounded(2))
+                now = " " + now.trimmed();
+            QString made = was;
+            const QList<onechapter::Change> changes = onechapter::changes(was, now);
+            QVERIFY(changes.size() <= 3);
+            for (qsizetype k = changes.size() - 1; k >= 0; --k) {
+                const onechapter::Change &c = changes[k];
+                if (k > 0)
+                    QVERIFY(changes[k - 1].at + changes[k - 1].removed <= c.at);
+                made.replace(c.at, c.removed, now.mid(c.from, c.length));
+            }
+            QCOMPARE(made, now);
+        }
+    }
+
     void chapterOfRow_data()
     {
         QTest::addColumn<QStringList>("chapters");
