@@ -18,6 +18,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -100,8 +102,37 @@ void Window1::releaseKeys()
     TextArea1->book()->removeEventFilter(m_keyHold);
     const std::vector<std::unique_ptr<QEvent>> held = std::move(m_keyHold->held);
     delete std::exchange(m_keyHold, nullptr);
-    for (const std::unique_ptr<QEvent> &e : held)
-        QCoreApplication::sendEvent(TextArea1->shown(), e.get());
+    // The editing commands are on again before their keys run.
+    Event_EnableMenuItems();
+    TextArea *to = TextArea1->shown();
+    for (const std::unique_ptr<QEvent> &e : held) {
+        // Each key in its turn, as Qt gives it: to the editor when it takes
+        // the key itself (typing, its own undo and redo), else to the menu
+        // command whose shortcut it is (Ctrl+B), else to the editor.
+        if (e->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<const QKeyEvent *>(e.get());
+            QKeyEvent asked(QEvent::ShortcutOverride, key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                            ushort(key->count()));
+            asked.ignore();
+            QCoreApplication::sendEvent(to, &asked);
+            if (!asked.isAccepted()) {
+                if (QAction *command = commandOfKey(QKeySequence(key->keyCombination()))) {
+                    command->trigger();
+                    continue;
+                }
+            }
+        }
+        QCoreApplication::sendEvent(to, e.get());
+    }
+}
+
+QAction *Window1::commandOfKey(const QKeySequence &key) const
+{
+    for (QAction *a : MainMenuBar::instance()->findChildren<QAction *>()) {
+        if (a->isEnabled() && !a->menu() && a->shortcuts().contains(key))
+            return a;
+    }
+    return nullptr;
 }
 
 void Window1::dooneorall(const QString &mode, std::function<void()> then)

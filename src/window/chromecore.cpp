@@ -2,7 +2,7 @@
 
 namespace chrome {
 
-QList<Enabling> menuEnabling(bool sorterShown, bool oneChapter)
+QList<Enabling> menuEnabling(bool sorterShown, bool oneChapter, bool cutting)
 {
     const bool on = !sorterShown;
     QList<Enabling> out;
@@ -32,6 +32,14 @@ QList<Enabling> menuEnabling(bool sorterShown, bool oneChapter)
         set(QString::fromLatin1(item), on);
     for (int k = 1; k <= 40; ++k)
         set(QStringLiteral("Chapterschapterstab%1").arg(k), on);
+    if (cutting) {
+        for (const char *item :
+             {"EditUndo", "EditCut", "EditPaste", "EditClear", "EditRemoveAddedcss", "Editcss1", "Editcss2", "Editcss3",
+              "spellcheck", "stufficecream", "stuffbaseball", "StuffReplaceandFindAgain", "stuffgoofball", "StuffDupe",
+              "TabsDupe", "TabsDroptoTab1", "TabsDroptoTab2", "TabsDroptoTab3", "TabsDroptoTab4", "TabsDroptoTab5",
+              "StuffStartNewChapter", "OrganizationAutoNameChapters"})
+            set(QString::fromLatin1(item), false);
+    }
     return out;
 }
 

@@ -26,7 +26,11 @@ struct Enabling {
 // commands, and enables Save and Upload; with the sorter not shown it
 // enables the same but the navigation pair, and of the two mode commands
 // only the one that leads to the other mode.
-QList<Enabling> menuEnabling(bool sorterShown, bool oneChapter);
+// While the chapters are cut for one chapter (`cutting`), the editing
+// commands (marking, undo, cut, paste, replace, find again, css, spelling,
+// dupe, drop to tab, new chapter) are off as well: their keys wait with
+// the keys typed and run in their place once the chapter shows.
+QList<Enabling> menuEnabling(bool sorterShown, bool oneChapter, bool cutting = false);
 
 // The pointer's band on the window's content: the top band (1..49), the
 // bottom band (H-49..H) and the middle between; Y = 0 and any Y outside

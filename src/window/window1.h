@@ -43,6 +43,8 @@ class WindowThread;
 namespace bookfile {
 struct LoadedBook;
 }
+class QAction;
+class QKeySequence;
 class QDateTime;
 template <typename T>
 class QFutureWatcher;
@@ -347,6 +349,8 @@ public:
     // is under way: held, then given to the editor shown.
     class KeyHold;
     KeyHold *m_keyHold = nullptr;
+    // The enabled menu command whose shortcut the key is (none: null).
+    QAction *commandOfKey(const QKeySequence &key) const;
     void holdKeys();
     void releaseKeys();
 

@@ -113,7 +113,8 @@ void Window1::Event_EnableMenuItems()
                 set(a, a->property("AutoEnable").toBool());
         }
     }
-    for (const chrome::Enabling &e : chrome::menuEnabling(!lbsort->isHidden(), oneChapterChosen())) {
+    for (const chrome::Enabling &e :
+         chrome::menuEnabling(!lbsort->isHidden(), oneChapterChosen(), m_session->entering())) {
         if (QMenu *m = bar->menuNamed(e.item))
             set(m->menuAction(), e.enabled);
         else

@@ -181,6 +181,40 @@ private slots:
         QVERIFY(w->editorText().contains("Second MORE text."));
     }
 
+    // Commands among the keys typed while the chapters are cut (Ctrl+Z,
+    // Ctrl+B) keep their place: they run in the chapter, in order, once it
+    // shows, never on the whole book ahead of the keys; chosen from the
+    // menu meanwhile, the editing commands are off.
+    void commandsAmongTheKeysWhileTheChapterIsCut()
+    {
+        g_folder = bookfixture::prepare(kBook);
+        auto w = bookfixture::openForTyping();
+        QVERIFY(w);
+        w->chaptermenu->setMenuValue(2);
+        typeAfter(*w, "First", " EDIT");
+        const QString before = w->editorText();
+        QVERIFY(w->_StuffShowOneChapter_Action());
+        QVERIFY(w->session().entering());
+        QAction *bold = MainMenuBar::instance()->actionNamed("stuffbaseball");
+        QVERIFY(bold && !bold->isEnabled());
+        QWidget *editor = w->TextArea1->shown();
+        QTest::keyClicks(editor, "Gone");
+        QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClicks(editor, "Bold ");
+        QTest::keyClick(editor, Qt::Key_Left);
+        QTest::keyClick(editor, Qt::Key_B, Qt::ControlModifier);
+        // Nothing ran on the whole book meanwhile.
+        if (w->session().entering())
+            QCOMPARE(w->editorText(), before);
+        QVERIFY(bookfixture::switched(*w));
+        QCOMPARE(w->gallorone, QString("one"));
+        QVERIFY(bold->isEnabled());
+        QCOMPARE(w->TextArea1->text(), "*Bold* Chapter One\n\nFirst EDIT text.");
+        QVERIFY(w->_StuffShowAllChapters_Action());
+        QCOMPARE(w->editorText().count("Bold"), 1);
+        QVERIFY(!w->editorText().contains("Gone"));
+    }
+
     // The mode row while a chapter is shown returns to the whole book and
     // stays there; in whole-book mode it shows element 0, empty.
     void modeRowTwice()
