@@ -802,6 +802,14 @@ private slots:
         QString book = kBook;
         for (int chapter = 3; chapter < 400; ++chapter)
             book += QString("\n\n\n\n\nChapter %1\n\nIt went on, page after page, for a long while yet.\n").arg(chapter);
+        // VAXO_END_STATE_COPIES=N: the corpus's novel N times over instead
+        // (30 make about 20 MB), for the figures on a big book.
+        if (const int copies = qEnvironmentVariableIntValue("VAXO_END_STATE_COPIES"); copies > 0) {
+            const QString novel = corpusbook::readBook(corpusbook::defaultNovelPath(), copies);
+            if (novel.isEmpty())
+                QSKIP("the corpus's novel is not there");
+            book = " " + novel.trimmed() + "\n";
+        }
         const QString folder = bookfixture::prepare(book);
         QProcess run;
         QVERIFY(startOtherRun(run,
