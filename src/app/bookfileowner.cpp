@@ -825,7 +825,6 @@ QString BookFile::keep(const QString &text, const QString &eol, const Names &nam
             // handed over, the next keep replaces.
             m_handedOverCopy = kind == Keep::Window ? QString() : path;
             m_pauseCopy = pause ? path : QString();
-            m_pauseCopyBook = names.book();
             m_pauseCopyTicket = ticket;
             placing.unlock();
             return isNew;

@@ -311,8 +311,8 @@ private:
     // notes name already.
     QString m_claimedCopy;
     QSet<QString> m_noted;
-    // The pause's copy that stands, the book it is of and its ticket.
-    QString m_pauseCopy, m_pauseCopyBook;
+    // The pause's copy that stands, and its ticket.
+    QString m_pauseCopy;
     quint64 m_pauseCopyTicket = 0;
     // The book of the last hand-over (this object's thread).
     QString m_handedOverBook;

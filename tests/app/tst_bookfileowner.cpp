@@ -36,6 +36,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSemaphore>
@@ -583,6 +584,66 @@ private slots:
         QCOMPARE(QString::fromUtf8(bytesOf(paths[0])), kept);
         QCOMPARE(QString::fromUtf8(bytesOf(o.folder + "/" + bookfile::recoveryNoteName())), copies[0] + "\n");
         QVERIFY(BookFile::recovered(o.folder, notes).contains(paths[0]));
+    }
+
+    // A seeded mix of what a run does to the copies (pauses in typing, the
+    // window's keeps, an end signal's thread's keeps of the text handed
+    // over, saves, "do not save"): after every step, once the writes are
+    // done, the newest text the author still wants is in the book or in a
+    // copy the next start names, and the pause's copy, when one stands,
+    // holds that text. The seed is printed.
+    void randomKeepsKeepTheNewestText()
+    {
+        const quint32 seed = QRandomGenerator::global()->generate();
+        qInfo().noquote() << "the keeps' seed:" << seed;
+        QRandomGenerator r(seed);
+        Opened o = open();
+        o.file->setSavedText(kBook);
+        const QString home = qEnvironmentVariable("HOME");
+        const QString notes = home + "/.config";
+        const auto form = [](const QString &t) { return (t + "\n").toUtf8(); };
+        QString newest;  // the text the author wants kept (null: none beyond the book)
+        int typed = 0;
+        for (int step = 0; step < 120; ++step) {
+            const QString text = edited(QString(" Words %1.").arg(++typed));
+            const int pick = int(r.bounded(6));
+            QString what;
+            if (pick == 0 || pick == 1) {
+                what = "a pause";
+                o.file->handOver({text, "\n", o.names, {home}, notes, {}}, true);
+                newest = text;
+            } else if (pick == 2) {
+                what = "the window's keep";
+                o.file->keepUnsaved(text, "\n", o.names, {home}, notes);
+                newest = text;
+            } else if (pick == 3) {
+                what = "the thread's keep";
+                o.file->keepHandedOver();
+            } else if (pick == 4) {
+                what = "a save";
+                const QString saved = newest.isNull() ? text : newest;
+                QVERIFY(save(*o.file, o.names, saved).ok);
+                newest = saved;
+            } else {
+                what = "do not save";
+                o.file->dropPauseCopy();
+                newest = QString();
+            }
+            o.file->waitForPauseCopies();
+            const QString at = QString("seed %1, step %2 (%3)").arg(seed).arg(step).arg(what);
+            if (!newest.isNull()) {
+                // The note beside the book names the copies the next start
+                // offers (read as it stands; a start would take it).
+                const QStringList named =
+                    QString::fromUtf8(bytesOf(o.folder + "/" + bookfile::recoveryNoteName())).split('\n');
+                bool kept = bytesOf(o.book()) == form(newest);
+                for (const QString &name : datedCopies(o.folder, "recovered"))
+                    kept = kept || (named.contains(name) && bytesOf(o.folder + "/" + name) == form(newest));
+                QVERIFY2(kept, qPrintable(at));
+            }
+            const QString pause = o.file->pauseCopy();
+            QVERIFY2(pause.isEmpty() || newest.isNull() || bytesOf(pause) == form(newest), qPrintable(at));
+        }
     }
 
     // Keeps never wait for each other's sync: on a disk whose syncs take
