@@ -140,69 +140,103 @@ qsizetype tagEnd(const QString &html, qsizetype at)
     return -1;
 }
 
-// Length of the first letter of t: one character (a surrogate pair whole)
-// or a character entity such as "&ldquo;".
-qsizetype firstLetterLength(const QString &t, qsizetype at)
-{
-    if (at >= t.size())
-        return 0;
-    if (t[at] == u'&') {
-        qsizetype i = at + 1;
-        while (i < t.size() && i - at <= 10 && (t[i].isLetterOrNumber() || t[i] == u'#'))
-            ++i;
-        if (i > at + 1 && i < t.size() && t[i] == u';')
-            return i - at + 1;
-    }
-    if (t[at].isHighSurrogate() && at + 1 < t.size() && t[at + 1].isLowSurrogate())
-        return 2;
-    return 1;
-}
-
-// Whether the paragraph whose text shows from html[at] on gets a drop
-// capital, by the rule of the PDF's: its first letter, after opening
-// punctuation (a reference may stand for it, a mark's element may stand
-// between), is of no script whose letters a large one would tear apart.
-bool standsLarge(const QString &html, qsizetype at)
-{
-    // A few characters as shown are enough for the punctuation and the
-    // letter; a named reference has at most 32 letters.
+// The text of a block's HTML from html[at] on as a reader sees it:
+// element tags left out, character references read; each character with
+// the stretch of the HTML it comes from.
+struct Shown {
     QString text;
-    for (qsizetype i = at; i < html.size() && text.size() < 48;) {
-        const qsizetype end = html[i] == u'<' ? tagEnd(html, i) : -1;
-        if (end < 0)
-            text += html[i++];
-        else
-            i = end;
+    std::vector<std::pair<qsizetype, qsizetype>> from;  // [begin, end) in the HTML, per character of text
+};
+Shown shownText(const QString &html, qsizetype at = 0)
+{
+    Shown s;
+    s.text.reserve(html.size() - at);
+    s.from.reserve(size_t(html.size() - at));
+    for (qsizetype i = at; i < html.size();) {
+        if (html[i] == u'<') {
+            const qsizetype end = tagEnd(html, i);
+            if (end >= 0) {
+                i = end;
+                continue;
+            }
+        }
+        qsizetype end = i + 1;
+        QString shown(html[i]);
+        if (html[i] == u'&') {
+            // A reference has at most 32 letters after its "&".
+            qsizetype j = i + 1;
+            while (j < html.size() && j - i <= 33 && (html[j].isLetterOrNumber() || html[j] == u'#'))
+                ++j;
+            if (j > i + 1 && j < html.size() && html[j] == u';') {
+                end = j + 1;
+                shown = escape::decodedReferences(html.mid(i, end - i));
+            }
+        }
+        s.text += shown;
+        s.from.insert(s.from.end(), size_t(shown.size()), {i, end});
+        i = end;
     }
-    const QString shown = escape::decodedReferences(text);
-    return dropcaprule::stands(QStringView(shown).mid(dropcaprule::opening(shown)).toUcs4().value(0));
+    return s;
 }
 
-// The first paragraph after a heading: its first letter stands large. When
-// the text begins with inline-mark elements, they stay in front of the
-// large letter, so the elements nest as they should.
-QString firstParagraph(const QString &t)
+// Whether a block reads right to left, by the rule that sets the PDF's
+// paragraphs: its first letter of a strong direction is a right-to-left
+// one. (A block with no character from Hebrew on, and no reference that
+// could name one, reads left to right.)
+bool readsRightToLeft(const QString &html)
 {
-    qsizetype at = 0;
-    while (at < t.size() && t[at] == u'<') {
-        const qsizetype end = tagEnd(t, at);
-        if (end < 0)
-            break;
-        at = end;
-    }
+    const bool mayHold = std::any_of(html.begin(), html.end(), [](QChar c) { return c.unicode() >= 0x0590 || c == u'&'; });
+    return mayHold && dropcaprule::rightToLeft(shownText(html).text);
+}
+
+// The element that carries the block's class reads right to left where
+// the block's text does; a left-to-right block keeps the page's own
+// direction.
+QString withDirection(QString html, const QString &tag)
+{
+    if (!readsRightToLeft(html))
+        return html;
+    const QString classed = QStringLiteral("class=\"") + tag + u'"';
+    const qsizetype at = html.indexOf(classed);
+    if (at >= 0)
+        html.insert(at + classed.size(), QLatin1String(" dir=\"rtl\""));
+    return html;
+}
+
+// The first paragraph after a heading: its first letter stands large, by
+// the rule of the PDF's drop capital (dropcaprule::firstLetter, on the
+// text as shown). Every stretch of text of the large letter stands in a
+// large span of its own, so the elements between them (a quotation
+// mark's, an italic's) nest as they should; the elements it opens with
+// stay in front of it.
+QString firstParagraph(const QString &t, bool pictureLine)
+{
+    const QString open = QStringLiteral("<p style=\"text-indent:0;color:black;\">");
+    const Shown shown = shownText(t);
+    const qsizetype large = dropcaprule::firstLetter(shown.text, pictureLine);
+    if (large == 0)
+        return open + t + QLatin1String("</p>");
+    const qsizetype from = shown.from.front().first;
+    const qsizetype to = shown.from[size_t(large - 1)].second;
     QString html;
     html.reserve(t.size() + 160);
-    html.append(QLatin1String("<p style=\"text-indent:0;color:black;\">"));
-    if (!standsLarge(t, at))
-        return html.append(t).append(QLatin1String("</p>"));
-    const qsizetype len = firstLetterLength(t, at);
-    html.append(QStringView(t).left(at))
-        .append(QLatin1String("<span style=\"font-size:5em;color:slategray;text-transform:uppercase;\">"))
-        .append(QStringView(t).mid(at, len))
-        .append(QLatin1String("</span>"))
-        .append(QStringView(t).mid(at + len))
-        .append(QLatin1String("</p>"));
-    return html;
+    html.append(open).append(QStringView(t).left(from));
+    for (qsizetype i = from; i < to;) {
+        const qsizetype end = t[i] == u'<' ? tagEnd(t, i) : -1;
+        if (end > 0) {
+            html.append(QStringView(t).mid(i, end - i));
+            i = end;
+            continue;
+        }
+        qsizetype j = i + 1;
+        while (j < to && t[j] != u'<')
+            ++j;
+        html.append(QLatin1String("<span style=\"font-size:5em;color:slategray;text-transform:uppercase;\">"))
+            .append(QStringView(t).mid(i, j - i))
+            .append(QLatin1String("</span>"));
+        i = j;
+    }
+    return html.append(QStringView(t).mid(to)).append(QLatin1String("</p>"));
 }
 
 // The text without its "#" marks: every "#" but that of a numeric
@@ -412,7 +446,7 @@ QString noteReference(const QString &html, const QString &typed, QString &label)
 }  // namespace
 
 BlockHtml blockHtml(const QString &tag, const QString &blockText, const QString &workingText,
-                    const QString &eol, HeadingState &headings)
+                    const QString &eol, HeadingState &headings, bool pictureLine)
 {
     BlockHtml b;
     QString t = prepared(tag, workingText, eol);
@@ -423,7 +457,7 @@ BlockHtml blockHtml(const QString &tag, const QString &blockText, const QString 
     auto cleaned = [clean](const QString &html) { return clean ? html : escape::htmlCleaned(html); };
 
     if (tag == QLatin1String("pfn")) {
-        b.html = balancedHtml(cleaned(footnote(t, blockText, b.info.noteLabel)));
+        b.html = balancedHtml(cleaned(withDirection(footnote(t, blockText, b.info.noteLabel), tag)));
         return b;
     }
 
@@ -435,6 +469,7 @@ BlockHtml blockHtml(const QString &tag, const QString &blockText, const QString 
             if (blank >= 0)
                 html.replace(blank, 1, QStringLiteral(" class=\"") + tag + QStringLiteral("\" "));
         }
+        html = withDirection(std::move(html), tag);
         b.info.noteReference.clear();
         return noteReference(html, blockText, b.info.noteReference);
     };
@@ -451,7 +486,7 @@ BlockHtml blockHtml(const QString &tag, const QString &blockText, const QString 
     } else if (tag == QLatin1String("btb")) {
         b.html = finished(table(t, eol));
     } else if (tag == QLatin1String("pfp")) {
-        b.html = finished(firstParagraph(t));
+        b.html = finished(firstParagraph(t, pictureLine));
     } else if (const Wrap *w = wrapOf(tag)) {
         if (tag == QLatin1String("bbq") || tag == QLatin1String("bbr")) {
             for (const QString &gone : {br, QStringLiteral(" > "), QStringLiteral(" : ")})
