@@ -176,6 +176,9 @@ private slots:
         QTest::newRow("hostile lines") << hostileLinesBook() << true
                                        << QStringList{"Twin.jpg", "twin-2.jpg", "pngbytes.png"};
         QTest::newRow("hostile lines without an images folder") << hostileLinesBook() << false << QStringList{};
+        // Blocks of both directions: right-to-left ones carry dir="rtl".
+        QTest::newRow("right-to-left blocks")
+            << QString::fromUtf8(readBytes(testenv::sourceDir() + "/tests/pdf/fixtures/rtl/mixed.txt")) << true << QStringList{};
         QTest::newRow("corpus book") << corpusbook::readBook(corpusNovel()) << true << QStringList{};
     }
     void epubcheckAndXmllint()
