@@ -973,10 +973,10 @@ private slots:
         // a chapter's first paragraph does.
         QTest::addColumn<QString>("first");  // the chapter's first paragraph
         QTest::addColumn<QString>("large");  // its large letter, page and PDF alike ("": none)
-        // The words mutool is known to give apart, wherever they stand: a
-        // number in quotation marks or brackets on a right-to-left line
-        // (mutool puts each mark on a line of its own, as the glyphs of the
-        // number run the other way).
+        // The words mutool is known to give apart: a number in quotation
+        // marks or brackets that opens a right-to-left line (mutool puts
+        // each mark on a line of its own, as the glyphs of the number run
+        // the other way; inside a line it reads them as typed).
         QTest::addColumn<QStringList>("mutoolApart");
         auto longer = [](const char *opening, const char *words) {
             QString p = QString::fromUtf8(opening);
