@@ -36,15 +36,14 @@ bool smallKana(QChar c)
 
 }  // namespace
 
-bool rightToLeft(QStringView paragraph)
+Direction firstStrong(QStringView piece, int &isolates)
 {
-    int isolates = 0;
-    for (qsizetype i = 0; i < paragraph.size(); ++i) {
-        char32_t c = paragraph.at(i).unicode();
+    for (qsizetype i = 0; i < piece.size(); ++i) {
+        char32_t c = piece.at(i).unicode();
         if (c < 0x41)
             continue;  // digits, blanks and punctuation: no strong direction
-        if (QChar::isHighSurrogate(c) && i + 1 < paragraph.size() && paragraph.at(i + 1).isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(paragraph.at(i), paragraph.at(i + 1));
+        if (QChar::isHighSurrogate(c) && i + 1 < piece.size() && piece.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(piece.at(i), piece.at(i + 1));
             ++i;
         }
         switch (QChar::direction(c)) {
@@ -58,18 +57,24 @@ bool rightToLeft(QStringView paragraph)
             break;
         case QChar::DirL:
             if (isolates == 0)
-                return false;
+                return Direction::LeftToRight;
             break;
         case QChar::DirR:
         case QChar::DirAL:
             if (isolates == 0)
-                return true;
+                return Direction::RightToLeft;
             break;
         default:
             break;
         }
     }
-    return false;
+    return Direction::None;
+}
+
+bool rightToLeft(QStringView paragraph)
+{
+    int isolates = 0;
+    return firstStrong(paragraph, isolates) == Direction::RightToLeft;
 }
 
 qsizetype opening(QStringView text)

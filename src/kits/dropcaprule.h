@@ -21,6 +21,12 @@ namespace dropcaprule {
 // of its text by it.
 bool rightToLeft(QStringView paragraph);
 
+// The same rule over a text read piece by piece: the direction of the
+// first letter of a strong direction in piece, or None; isolates carries
+// the isolates open from one piece to the next (0 at the start).
+enum class Direction { None, LeftToRight, RightToLeft };
+Direction firstStrong(QStringView piece, int &isolates);
+
 // The number of characters of opening punctuation at the start of text
 // that go into the drop capital with the letter after them: quotation
 // marks (either way round: German and Swedish open with closing ones),

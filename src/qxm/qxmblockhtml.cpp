@@ -140,18 +140,14 @@ qsizetype tagEnd(const QString &html, qsizetype at)
     return -1;
 }
 
-// The text of a block's HTML from html[at] on as a reader sees it:
-// element tags left out, character references read; each character with
-// the stretch of the HTML it comes from.
-struct Shown {
-    QString text;
-    std::vector<std::pair<qsizetype, qsizetype>> from;  // [begin, end) in the HTML, per character of text
-};
-Shown shownText(const QString &html, qsizetype at = 0)
+// The characters of a block's HTML as a reader sees them, from html[at]
+// on: element tags left out, character references read. Each piece (a
+// run of plain text, or the characters of one reference) is handed to
+// take with the stretch of the HTML it comes from ([begin, end)); take
+// returns false to stop.
+template <typename Take>
+void eachShown(const QString &html, qsizetype at, Take take)
 {
-    Shown s;
-    s.text.reserve(html.size() - at);
-    s.from.reserve(size_t(html.size() - at));
     for (qsizetype i = at; i < html.size();) {
         if (html[i] == u'<') {
             const qsizetype end = tagEnd(html, i);
@@ -160,33 +156,64 @@ Shown shownText(const QString &html, qsizetype at = 0)
                 continue;
             }
         }
-        qsizetype end = i + 1;
-        QString shown(html[i]);
         if (html[i] == u'&') {
             // A reference has at most 32 letters after its "&".
             qsizetype j = i + 1;
             while (j < html.size() && j - i <= 33 && (html[j].isLetterOrNumber() || html[j] == u'#'))
                 ++j;
             if (j > i + 1 && j < html.size() && html[j] == u';') {
-                end = j + 1;
-                shown = escape::decodedReferences(html.mid(i, end - i));
+                if (!take(escape::decodedReferences(html.mid(i, j + 1 - i)), i, j + 1))
+                    return;
+                i = j + 1;
+                continue;
             }
         }
-        s.text += shown;
-        s.from.insert(s.from.end(), size_t(shown.size()), {i, end});
-        i = end;
+        // A run of plain text, up to the next tag or reference, at most
+        // some 64 characters (a surrogate pair whole).
+        qsizetype j = i + 1;
+        while (j < html.size() && j - i < 64 && html[j] != u'<' && html[j] != u'&')
+            ++j;
+        if (j < html.size() && html[j - 1].isHighSurrogate() && html[j].isLowSurrogate())
+            ++j;
+        if (!take(QStringView(html).mid(i, j - i), i, j))
+            return;
+        i = j;
     }
+}
+
+// The text a block's HTML shows, each character with the stretch of the
+// HTML it comes from; the first `most` characters or a few more, or all.
+struct Shown {
+    QString text;
+    std::vector<std::pair<qsizetype, qsizetype>> from;  // [begin, end) in the HTML, per character of text
+    bool whole = true;                                  // the text to the block's end
+};
+Shown shownText(const QString &html, qsizetype most = -1)
+{
+    Shown s;
+    eachShown(html, 0, [&s, most](QStringView piece, qsizetype begin, qsizetype end) {
+        s.text += piece;
+        const bool plain = end - begin == piece.size();
+        for (qsizetype k = 0; k < piece.size(); ++k)
+            s.from.push_back(plain ? std::pair{begin + k, begin + k + 1} : std::pair{begin, end});
+        return most < 0 || s.text.size() < most;
+    });
+    s.whole = most < 0 || s.text.size() < most;
     return s;
 }
 
 // Whether a block reads right to left, by the rule that sets the PDF's
 // paragraphs: its first letter of a strong direction is a right-to-left
-// one. (A block with no character from Hebrew on, and no reference that
-// could name one, reads left to right.)
+// one.
 bool readsRightToLeft(const QString &html)
 {
-    const bool mayHold = std::any_of(html.begin(), html.end(), [](QChar c) { return c.unicode() >= 0x0590 || c == u'&'; });
-    return mayHold && dropcaprule::rightToLeft(shownText(html).text);
+    int isolates = 0;
+    auto direction = dropcaprule::Direction::None;
+    eachShown(html, 0, [&](QStringView piece, qsizetype, qsizetype) {
+        direction = dropcaprule::firstStrong(piece, isolates);
+        return direction == dropcaprule::Direction::None;
+    });
+    return direction == dropcaprule::Direction::RightToLeft;
 }
 
 // The element that carries the block's class reads right to left where
@@ -212,8 +239,17 @@ QString withDirection(QString html, const QString &tag)
 QString firstParagraph(const QString &t, bool pictureLine)
 {
     const QString open = QStringLiteral("<p style=\"text-indent:0;color:black;\">");
-    const Shown shown = shownText(t);
-    const qsizetype large = dropcaprule::firstLetter(shown.text, pictureLine);
+    // The first characters decide, unless they hold no letter of a strong
+    // direction yet (the paragraph's direction is further on) or the large
+    // letter may run on past them.
+    Shown shown = shownText(t, 64);
+    qsizetype large = dropcaprule::firstLetter(shown.text, pictureLine);
+    int isolates = 0;
+    if (!shown.whole
+        && (dropcaprule::firstStrong(shown.text, isolates) == dropcaprule::Direction::None || large >= shown.text.size() - 1)) {
+        shown = shownText(t);
+        large = dropcaprule::firstLetter(shown.text, pictureLine);
+    }
     if (large == 0)
         return open + t + QLatin1String("</p>");
     const qsizetype from = shown.from.front().first;
