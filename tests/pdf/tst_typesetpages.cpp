@@ -187,6 +187,30 @@ QStringList bodyWords(const Typeset &t, int n)
     return out;
 }
 
+// The text of pages 1 to last of pdf as each installed reader gives it; a
+// reader that is not installed is named in a warning and left out.
+std::vector<std::pair<pdfreaders::Reader, QString>> readersText(const QString &pdf, int last)
+{
+    std::vector<std::pair<pdfreaders::Reader, QString>> out;
+    for (const pdfreaders::Reader r : pdfreaders::kReaders) {
+        const pdfreaders::Text text = pdfreaders::read(r, pdf, last);
+        if (text.missing.isEmpty())
+            out.emplace_back(r, text.text);
+        else
+            qWarning("%s", qPrintable(text.missing));
+    }
+    return out;
+}
+
+// A green picture of w by h pixels saved as folder/images/name.
+bool savePicture(const QString &folder, const QString &name, int w, int h)
+{
+    QDir(folder).mkpath(QStringLiteral("images"));
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    return image.save(folder + QStringLiteral("/images/") + name);
+}
+
 // The text a page's block shows large: its spans at five times the size,
 // references read.
 QString largeOnThePage(const QString &html)
@@ -831,13 +855,8 @@ private slots:
         };
         std::vector<Figure> read;
         QStringList figures;
-        for (const pdfreaders::Reader r : pdfreaders::kReaders) {
-            const pdfreaders::Text text = pdfreaders::read(r, t.pdf, t.bodyPages);
-            if (!text.missing.isEmpty()) {
-                qWarning("%s", qPrintable(text.missing));
-                continue;
-            }
-            read.push_back({r, pdfreaders::notAsTyped(words, text.text), pdfreaders::notAsTyped(plain, text.text)});
+        for (const auto &[r, text] : readersText(t.pdf, t.bodyPages)) {
+            read.push_back({r, pdfreaders::notAsTyped(words, text), pdfreaders::notAsTyped(plain, text)});
             figures << QStringLiteral("%1 %2 of %3 (%4 of %5 without punctuation at an end)")
                                .arg(pdfreaders::name(r))
                                .arg(read.back().missing.size())
@@ -1025,10 +1044,7 @@ private slots:
         QFETCH(QString, large);
         QFETCH(QStringList, mutoolApart);
         const QString f = folder();
-        QDir(f).mkpath(QStringLiteral("images"));
-        QImage picture(400, 150, QImage::Format_RGB32);
-        picture.fill(Qt::darkGreen);
-        QVERIFY(picture.save(f + QStringLiteral("/images/wide.png"), "PNG"));
+        QVERIFY(savePicture(f, QStringLiteral("wide.png"), 400, 150));
         const QString book = QStringLiteral("The Test Book\n\nby Some Author") + kChapter + QStringLiteral("Chapter One\n\n") + first
                              + QStringLiteral("\n\n") + paragraph(0, 10);
         const Typeset t = typesetBook(book, f);
@@ -1055,13 +1071,8 @@ private slots:
         // figures are given.
         const QStringList words = first.split(u' ');
         QStringList figures;
-        for (const pdfreaders::Reader r : pdfreaders::kReaders) {
-            const pdfreaders::Text text = pdfreaders::read(r, t.pdf, t.bodyPages);
-            if (!text.missing.isEmpty()) {
-                qWarning("%s", qPrintable(text.missing));
-                continue;
-            }
-            QStringList missing = pdfreaders::notAsTyped(words, text.text);
+        for (const auto &[r, text] : readersText(t.pdf, t.bodyPages)) {
+            QStringList missing = pdfreaders::notAsTyped(words, text);
             figures << QStringLiteral("%1 %2%3").arg(pdfreaders::name(r)).arg(missing.size()).arg(missing.isEmpty() ? QString() : QStringLiteral(" (") + missing.join(u" | ") + u')');
             if (r == pdfreaders::PopplerReading && !large.isEmpty())
                 missing.removeOne(words.first());
@@ -1244,10 +1255,7 @@ private slots:
         QFETCH(QString, settings);
         QFETCH(QString, told);
         const QString f = folder();
-        QDir(f).mkpath(QStringLiteral("images"));
-        QImage image(300, 200, QImage::Format_RGB32);
-        image.fill(Qt::darkGreen);
-        QVERIFY(image.save(f + QStringLiteral("/images/scene.png")));
+        QVERIFY(savePicture(f, QStringLiteral("scene.png"), 300, 200));
         QString book = chapters(4, 3, settings);
         book.insert(book.indexOf(QStringLiteral("Chapter")), QStringLiteral("Chapter Zero\n\nscene.png\n\n") + paragraph(9000, 30) + kChapter);
         for (int c = 0; c < 30; ++c)
