@@ -166,7 +166,9 @@ inline QStringList xmlValues(const QString &xml, const QString &name, const QStr
 // - noWebLinks: the line makes no link to a web address on any page;
 // - htmlHrefs: links the HTML pages must have and the e-books must write
 //   as text (hosts browsers open and e-book readers refuse);
-// - noNotes: the line makes no note reference on any page.
+// - noNotes: the line makes no note reference on any page;
+// - titleAndAuthor: the book's first two blocks in place of the usual
+//   title and author.
 struct HostilePicture {
     QString fixture;
     QString name;
@@ -185,6 +187,7 @@ struct HostileLine {
     bool noWebLinks = false;
     QStringList htmlHrefs = {};
     bool noNotes = false;
+    QString titleAndAuthor = {};
 };
 inline std::vector<HostileLine> hostileLines()
 {
@@ -220,6 +223,9 @@ inline std::vector<HostileLine> hostileLines()
         "http://bank.example\u30ceevil.example/p3.jpg", "http://bank.example\u02d0443/p4.jpg",
         "http://bank.example\ua789443/p5.jpg",          "http://bank\ua4f8example/p6.jpg",
         "http://bank.example\u2216evil.example/p7.jpg"};
+    const QString titleWithSecrets =
+        "Title http://u:secret31@example.com/img/t.jpg\n\nby Ann http://me:secret32@example.com/img/a.jpg";
+    const QStringList titleSecrets = {"u:secret31@", "me:secret32@", "secret31", "secret32"};
     const QString lookAlikePictures = "Look Alike Pictures\n\n" + lookAlikePicturesShown.join("\n\n");
     return {
         {"stray closing marks", "Strays\n\nStray a_ b* c\" d` e~ and ab_. closings.", {}},
@@ -451,6 +457,13 @@ inline std::vector<HostileLine> hostileLines()
          "Other Letters\n\nSee http://b\u00fccher.example/p now.\n\nhttp://\u30ce\u30fc\u30c8.jp/\n\n"
          "http://\u0926\u0941\u0903\u0916.example/",
          {"http://xn--bcher-kva.example/p", "http://xn--fdkl2l.jp/", "http://xn--j1b2b5b7f.example/"}},
+        // The title and the author holding a picture's password: no page,
+        // no "<title>", no package's title, author or file-as names it.
+        {"a title and author holding a picture's password", "Body\n\nText.", {},
+         {"Title http://example.com/img/t.jpg", "by Ann http://example.com/img/a.jpg"}, {}, {}, {"t.jpg", "a.jpg"}, {},
+         false, titleSecrets, false, {}, false, titleWithSecrets},
+        {"a title and author holding a picture's password, no images folder", "Body\n\nText.", {},
+         {"Title http://example.com/img/t.jpg", "by Ann http://example.com/img/a.jpg"}, {}, {}, {}, {}, true, titleSecrets, false, {}, false, titleWithSecrets},
         // An IPv4 address with a final "." is no host of a valid URL.
         {"an IPv4 host with a final dot", "Dotted\n\nSee http://127.0.0.1./ now.\n\nhttp://127.0.0.1./x", {},
          {"See http://127.0.0.1./ now.", "http://127.0.0.1./x"}, {}, {}, {}, {}, false, {}, true},
@@ -484,7 +497,8 @@ inline void placePictures(const QString &images, const std::vector<HostileLine> 
 }
 inline QString hostileLineBook(const HostileLine &line)
 {
-    return QStringLiteral("Hostile Lines\n\nby Ann Other") + QString(6, u'\n') + line.chapter + u'\n';
+    const QString head = line.titleAndAuthor.isEmpty() ? QStringLiteral("Hostile Lines\n\nby Ann Other") : line.titleAndAuthor;
+    return head + QString(6, u'\n') + line.chapter + u'\n';
 }
 inline QString hostileLinesBook()
 {
