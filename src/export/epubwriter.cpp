@@ -32,12 +32,12 @@ QString containerLine(const QString &name)
 
 QString bookTitle(const std::vector<qxm::BlockRow> &rows)
 {
-    return textops::trim(cellText(rows, 1));
+    return textops::trim(picturerules::withoutPictureUserInfo(cellText(rows, 1)));
 }
 
 QString author(const QString &authorLine)
 {
-    QString a = textops::trim(authorLine);
+    QString a = textops::trim(picturerules::withoutPictureUserInfo(authorLine));
     if (a.startsWith(QStringLiteral("by "), Qt::CaseInsensitive))
         a = textops::trim(a.mid(3));
     return a;

@@ -52,9 +52,12 @@ QString navigationText(const QStringList &chapterRows, const QStringList &target
 // --- The pieces, unescaped ---------------------------------------------------
 
 // The text of block-table row 1, trimmed; empty when there is no row 1.
+// As the pages show it: its picture's address without its user info
+// (picturerules::withoutPictureUserInfo), so the metadata names no password.
 QString bookTitle(const std::vector<qxm::BlockRow> &rows);
 // The text of row 2, trimmed, without a leading "by " (any letter case),
-// trimmed again; empty when there is no row 2.
+// trimmed again; empty when there is no row 2. Its picture's address
+// without its user info, as for the title.
 QString author(const QString &authorLine);
 // "Family, Given" from "Given Family": the author from its first blank on,
 // ", ", the author up to that blank, trimmed. An author without a blank

@@ -121,9 +121,7 @@ QString blockTextAt(const QString &page, qsizetype at, const std::vector<qxm::Bl
 Finished finished(const QString &html5Page, const std::vector<qxm::BlockRow> &rows,
                   ebookpictures::Pictures &pictures)
 {
-    // (A page made of no book page has no body to nest.)
-    const bool body = html5Page.contains(QLatin1String("<body")) || html5Page.contains(QLatin1String("<BODY"));
-    const QString page = body ? qxm::balancedHtml(html5Page) : html5Page;
+    const QString &page = html5Page;
     static const QRegularExpression src(QStringLiteral("\\ssrc=\"([^\"]*)\""), QRegularExpression::CaseInsensitiveOption);
     Finished out;
     QSet<QString> files;
@@ -159,10 +157,15 @@ Finished finished(const QString &html5Page, const std::vector<qxm::BlockRow> &ro
                         + escape::htmlText(c.text) + QStringLiteral("</a>"));
         }
     }
-    if (from == 0)
-        out.page = page;
-    else
-        out.page = text + QStringView(page).mid(from).toString();
+    if (from > 0)
+        text.append(QStringView(page).mid(from));
+    // Nested by the pages' one rule once the pictures are in: a picture
+    // that became a link in a heading's link to the contents closes that
+    // link first (links do not nest). (A page made of no book page has no
+    // body to nest.)
+    const QString &made = from == 0 ? page : text;
+    const bool body = made.contains(QLatin1String("<body")) || made.contains(QLatin1String("<BODY"));
+    out.page = body ? qxm::balancedHtml(made) : made;
     return out;
 }
 

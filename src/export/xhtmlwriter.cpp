@@ -2,6 +2,7 @@
 
 #include "kits/escape.h"
 #include "kits/textops.h"
+#include "qxm/picturerules.h"
 
 namespace xhtmlwriter {
 
@@ -62,7 +63,9 @@ QString contentPage(const ebookbody::Body &body, const QString &booktitle, const
 
     QString page;
     page.reserve(size + size / 16);
-    page += headLines(escape::xmlFromHtmlText(textops::replaceAll(booktitle, dash, QStringLiteral(" &mdash; "))), eol);
+    page += headLines(escape::xmlFromHtmlText(textops::replaceAll(picturerules::withoutPictureUserInfo(booktitle), dash,
+                                                                  QStringLiteral(" &mdash; "))),
+                      eol);
     page += eol;
     page += QStringLiteral("<p id=\"top\">&#160;</p>") + eol;
     for (size_t r = 1; r < body.rows.size(); ++r) {

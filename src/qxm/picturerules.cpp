@@ -7,6 +7,8 @@
 
 #include <unicode/uchar.h>
 #include <unicode/uidna.h>
+#include <unicode/uscript.h>
+#include <unicode/uspoof.h>
 
 #include <algorithm>
 #include <vector>
@@ -388,16 +390,9 @@ bool dottedQuad(QStringView host)
     return true;
 }
 
-// The host in ASCII as a browser reads it: IDNA's form (UTS #46 without
-// its STD3 rules, as the URL standard takes it; joiners and the
-// bidirectional rule checked; hyphens wherever a label has them, as
-// browsers take them: "r3---sn-x", "-lead"). Empty when IDNA refuses it,
-// when its mapped form holds anything but letters, digits, "-", "_" and
-// "." (a full-width "＠" maps to "@", "：" to ":", "／" to "/", an
-// ideographic space to a blank: the text then shows one host and the
-// address names another), or when a browser reads it as an IPv4 address
-// other than as written. An ASCII host stays as written.
-QString hostInAscii(const QString &host)
+// IDNA as browsers read hosts: UTS #46 without its STD3 rules, as the URL
+// standard takes it; joiners and the bidirectional rule checked.
+UIDNA *uts46()
 {
     static UIDNA *const idna = [] {
         UErrorCode e = U_ZERO_ERROR;
@@ -406,23 +401,181 @@ QString hostInAscii(const QString &host)
                                    &e);
         return U_SUCCESS(e) ? u : nullptr;
     }();
+    return idna;
+}
+
+// The host as IDNA writes it, in ASCII (toAscii) or in its own letters
+// with its punycode labels read (else); empty when IDNA refuses it. Hyphens
+// stand wherever a label has them, as browsers take them ("r3---sn-x",
+// "-lead").
+QString idnaForm(const QString &host, bool toAscii)
+{
+    UIDNA *const idna = uts46();
     if (!idna || host.isEmpty())
         return {};
     std::vector<char16_t> out(size_t(host.size()) * 4 + 64);
     UIDNAInfo info = UIDNA_INFO_INITIALIZER;
     UErrorCode e = U_ZERO_ERROR;
-    const int32_t n = uidna_nameToASCII(idna, reinterpret_cast<const UChar *>(host.utf16()), int32_t(host.size()),
-                                        reinterpret_cast<UChar *>(out.data()), int32_t(out.size()), &info, &e);
+    const auto convert = toAscii ? uidna_nameToASCII : uidna_nameToUnicode;
+    const int32_t n = convert(idna, reinterpret_cast<const UChar *>(host.utf16()), int32_t(host.size()),
+                              reinterpret_cast<UChar *>(out.data()), int32_t(out.size()), &info, &e);
     const uint32_t hyphens = UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
     if (U_FAILURE(e) || (info.errors & ~hyphens) != 0)
         return {};
-    const QString mapped = QString::fromUtf16(out.data(), n);
+    return QString::fromUtf16(out.data(), n);
+}
+
+// True for a character that ICU's confusable data takes for a mark of an
+// address's syntax: its skeleton holds "/", ":", ".", "@", "?", "#" or a
+// backslash ("∕" U+2215 and "ノ" U+30CE for "/", "ː" U+02D0 for ":", "ꓸ"
+// U+A4F8 for ".", "ʔ" U+0294 for "?"). Every character is one when the
+// data cannot be had.
+bool looksLikeSyntax(char32_t c)
+{
+    static USpoofChecker *const checker = [] {
+        UErrorCode e = U_ZERO_ERROR;
+        USpoofChecker *s = uspoof_open(&e);
+        return U_SUCCESS(e) ? s : nullptr;
+    }();
+    if (!checker)
+        return true;
+    char16_t in[2];
+    const int32_t length = QChar::requiresSurrogates(c) ? 2 : 1;
+    if (length == 2) {
+        in[0] = QChar::highSurrogate(c);
+        in[1] = QChar::lowSurrogate(c);
+    } else {
+        in[0] = char16_t(c);
+    }
+    char16_t skeleton[64];
+    UErrorCode e = U_ZERO_ERROR;
+    const int32_t n = uspoof_getSkeleton(checker, 0, reinterpret_cast<const UChar *>(in), length,
+                                         reinterpret_cast<UChar *>(skeleton), 64, &e);
+    if (U_FAILURE(e))
+        return true;
+    return std::any_of(skeleton, skeleton + n, [](char16_t k) {
+        return k == u'/' || k == u':' || k == u'.' || k == u'@' || k == u'?' || k == u'#' || k == u'\\';
+    });
+}
+
+// True when a and b share a script of their own (not Latin, Greek or
+// Cyrillic, whose look-alikes stand among the letters an address is read
+// in, nor the scripts every script uses); Hiragana, Katakana and Han are
+// one, as Japanese writes them together.
+bool shareOwnScript(char32_t a, char32_t b)
+{
+    UScriptCode scripts[32];
+    UErrorCode e = U_ZERO_ERROR;
+    const int32_t n = uscript_getScriptExtensions(UChar32(a), scripts, 32, &e);
+    if (U_FAILURE(e))
+        return false;
+    for (int32_t k = 0; k < n; ++k) {
+        const UScriptCode s = scripts[k];
+        if (s == USCRIPT_LATIN || s == USCRIPT_GREEK || s == USCRIPT_CYRILLIC || s == USCRIPT_COMMON
+            || s == USCRIPT_INHERITED)
+            continue;
+        if (s == USCRIPT_HIRAGANA || s == USCRIPT_KATAKANA || s == USCRIPT_HAN) {
+            for (const UScriptCode japanese : {USCRIPT_HIRAGANA, USCRIPT_KATAKANA, USCRIPT_HAN})
+                if (uscript_hasScript(UChar32(b), japanese))
+                    return true;
+        } else if (uscript_hasScript(UChar32(b), s)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool decimalDigit(char32_t c)
+{
+    return u_charType(UChar32(c)) == U_DECIMAL_DIGIT_NUMBER;
+}
+
+// True when the look-alike label[i] is a letter of a word of its own
+// script there: the characters beside it in its label (one at least) are
+// of its script and of its kind (a digit among digits, a letter or mark
+// among letters and marks): Katakana "ノ" in "ノート", a Devanagari
+// visarga in "दुःख", "٠" in "١٠٠". Beside letters an address is read in,
+// or alone, it reads as the mark it looks like.
+bool amongItsOwnScript(const std::vector<char32_t> &label, size_t i)
+{
+    const char32_t c = label[i];
+    const bool digit = decimalDigit(c);
+    bool any = false;
+    for (const size_t k : {i - 1, i + 1}) {
+        if (k >= label.size())  // (i - 1 wraps around at the label's start)
+            continue;
+        const char32_t n = label[k];
+        if (decimalDigit(n) != digit || !shareOwnScript(c, n))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+// True when every character of the host in its own letters (IDNA's
+// mapping done, punycode read) is what a host is made of and reads as
+// itself: a letter, a combining mark, a digit, "-", "_", the "." between
+// labels or a joiner IDNA took; and no character that reads as a mark of
+// an address's syntax (looksLikeSyntax) but among the letters of its own
+// script (amongItsOwnScript). In the punycode form such marks ("∕"
+// U+2215, "⁄", "꞉") have become letters: judged there, the text would
+// show "bank.example∕evil.example" and the link open another host.
+bool readsAsItself(const QString &unicodeHost)
+{
+    std::vector<char32_t> label;
+    auto judged = [&label] {
+        for (size_t i = 0; i < label.size(); ++i) {
+            const char32_t c = label[i];
+            if (c < 0x80) {
+                const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+                                   || c == u'-' || c == u'_';
+                if (!plain)
+                    return false;
+                continue;
+            }
+            if (joiner(c))
+                continue;
+            const int8_t kind = u_charType(UChar32(c));
+            const bool letter = (U_MASK(kind) & (U_GC_L_MASK | U_GC_MN_MASK | U_GC_MC_MASK | U_GC_ND_MASK)) != 0;
+            if (!letter || (looksLikeSyntax(c) && !amongItsOwnScript(label, i)))
+                return false;
+        }
+        label.clear();
+        return true;
+    };
+    for (qsizetype i = 0; i < unicodeHost.size(); ++i) {
+        const char32_t c = codeAt(unicodeHost, i);
+        if (c > 0xFFFF)
+            ++i;
+        if (c != u'.')
+            label.push_back(c);
+        else if (!judged())
+            return false;
+    }
+    return judged();
+}
+
+// The host in ASCII as a browser reads it: IDNA's form (uts46, idnaForm).
+// Empty when IDNA refuses it, when its mapped form holds anything but
+// letters, digits, "-", "_" and "." (a full-width "＠" maps to "@", "："
+// to ":", "／" to "/", an ideographic space to a blank: the text then
+// shows one host and the address names another), when its own letters
+// read otherwise than they are (readsAsItself: a look-alike slash, colon
+// or dot), or when a browser reads it as an IPv4 address other than as
+// written. An ASCII host stays as written.
+QString hostInAscii(const QString &host)
+{
+    const QString mapped = idnaForm(host, true);
     const bool sound = !mapped.isEmpty() && std::all_of(mapped.cbegin(), mapped.cend(), [](QChar c) {
         const char16_t u = c.unicode();
         return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'-'
                || u == u'_' || u == u'.';
     });
     if (!sound || (endsInANumber(mapped) && !dottedQuad(mapped)))
+        return {};
+    // Hosts of ASCII letters alone read as they are; punycode is read.
+    if ((!ascii(host) || mapped.contains(QLatin1String("xn--"), Qt::CaseInsensitive))
+        && !readsAsItself(idnaForm(host, false)))
         return {};
     return ascii(host) ? host : mapped;
 }

@@ -21,7 +21,8 @@
 //                              ("http://bank.com\uff20evil.com/"),
 //                              ("http://exa\u00admple.com/"),
 //                              ("http://[fe80::1%25eth0]/"),
-//                              ("http://127.0.0.1./")           -> ""
+//                              ("http://127.0.0.1./"),
+//                              ("http://bank.example\u2215evil.example/") -> ""
 //     html.startsWith(picturerules::noteAnchorOpening)           a note's anchor paragraph
 
 #include <QLatin1String>
@@ -91,7 +92,12 @@ QString withoutPictureUserInfo(const QString &text);
 // checked, hyphens wherever a label has them) whose mapped form is
 // letters, digits, "-", "_" and "." alone (a full-width or small "@",
 // ":", "/", "#", "?", "%" or backslash maps to the ASCII one, which
-// makes another host or user info: no link), and not a number a browser
+// makes another host or user info: no link), whose own letters (the
+// mapping done, punycode read) are letters, marks, digits, "-", "_" and
+// "." alone, none of them one that ICU's confusable data takes for "/",
+// ":", ".", "@", "?", "#" or a backslash but among the letters of its own
+// script ("bank.example\u2215evil.example" and "bank.example\u30ceevil"
+// are no link, Katakana "\u30ce\u30fc\u30c8.jp" is), and not a number a browser
 // reads as another IPv4 address nor an IPv4 address with a final "."; or
 // an IPv6 address in brackets without a zone. A port has 1 to 65535. The address ends where it shows what it
 // leads to: at its first blank beyond ASCII's (a no-break or ideographic

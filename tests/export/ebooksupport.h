@@ -166,7 +166,9 @@ inline QStringList xmlValues(const QString &xml, const QString &name, const QStr
 // - noWebLinks: the line makes no link to a web address on any page;
 // - htmlHrefs: links the HTML pages must have and the e-books must write
 //   as text (hosts browsers open and e-book readers refuse);
-// - noNotes: the line makes no note reference on any page.
+// - noNotes: the line makes no note reference on any page;
+// - titleAndAuthor: the book's first two blocks in place of the usual
+//   title and author.
 struct HostilePicture {
     QString fixture;
     QString name;
@@ -185,6 +187,7 @@ struct HostileLine {
     bool noWebLinks = false;
     QStringList htmlHrefs = {};
     bool noNotes = false;
+    QString titleAndAuthor = {};
 };
 inline std::vector<HostileLine> hostileLines()
 {
@@ -202,6 +205,28 @@ inline std::vector<HostileLine> hostileLines()
                                           "user:secret7\uff20", "user:secret9\ufe6b", "secret7", "secret8", "secret9"};
     const QString brackets = "Zoned\n\nhttp://[fe80::1%25eth0]/z\n\nhttp://[::1]:/a\n\nSee http://[::1]/v6.jpg here";
     const QStringList bracketsShown = {"http://[fe80::1%25eth0]/z", "http://[::1]:/a", "See http://[::1]/v6.jpg here"};
+    // Slashes, colons, dots, backslashes and a question mark that are
+    // other characters: symbols, punctuation, and letters by category
+    // (U+3033, U+30CE, U+02D0, U+A4F8, U+0294).
+    const QStringList lookAlikesShown = {
+        "Pay at http://bank.example\u2215evil.example/p now.", "http://bank.example\u2044evil.example/p",
+        "http://bank.example\u29f8evil.example/p",             "http://bank.example\u2571evil.example/p",
+        "http://bank.example\u27cbevil.example/p",             "http://bank.example\u3033evil.example/p",
+        "http://bank.example\u30ceevil.example/p",             "http://bank.example\ua789443/p",
+        "http://bank.example\u02d0443/p",                      "http://bank.example\u2236443/p",
+        "http://bank.example\u0589443/p",                      "http://bank.example\u29f5evil.example/p",
+        "http://bank.example\u2216evil.example/p",             "http://bank\ua4f8example/p",
+        "http://bank.example\u0294q.evil.example/p",           "http://bank.xn--exampleevil-0h8f.example/p"};
+    const QString lookAlikes = "Look Alikes\n\n" + lookAlikesShown.join("\n\n");
+    const QStringList lookAlikePicturesShown = {
+        "http://bank.example\u2215evil.example/p1.jpg", "http://bank.example\u3033evil.example/p2.jpg",
+        "http://bank.example\u30ceevil.example/p3.jpg", "http://bank.example\u02d0443/p4.jpg",
+        "http://bank.example\ua789443/p5.jpg",          "http://bank\ua4f8example/p6.jpg",
+        "http://bank.example\u2216evil.example/p7.jpg"};
+    const QString titleWithSecrets =
+        "Title http://u:secret31@example.com/img/t.jpg\n\nby Ann http://me:secret32@example.com/img/a.jpg";
+    const QStringList titleSecrets = {"u:secret31@", "me:secret32@", "secret31", "secret32"};
+    const QString lookAlikePictures = "Look Alike Pictures\n\n" + lookAlikePicturesShown.join("\n\n");
     return {
         {"stray closing marks", "Strays\n\nStray a_ b* c\" d` e~ and ab_. closings.", {}},
         {"crossing marks", "Crossings\n\nCrossing _a *b_ c* and \"q _r\" s_ end.", {}},
@@ -407,6 +432,38 @@ inline std::vector<HostileLine> hostileLines()
         {"a heading with a picture's password, no images folder",
          "Heading http://u:secret27@example.com/img/hx.jpg\n\nBody.", {}, {"Heading http://example.com/img/hx.jpg"},
          {}, {}, {}, {}, true, {"u:secret27@", "secret27"}},
+        // A heading holding a picture's address: where the picture becomes
+        // a link (no copy of it, or no images folder), that link stands in
+        // no other (the title's and the chapters' links to the contents).
+        {"a heading holding a picture's address",
+         "Heading http://example.com/img/hh.jpg\n\nBody." + six + "Contents\n\nautotoc", {}, {}, {}, {}, {"hh.jpg"}},
+        {"a heading holding a picture's address, no images folder",
+         "Heading http://example.com/img/hh.jpg\n\nBody." + six + "Contents\n\nautotoc", {}, {}, {}, {}, {"hh.jpg"},
+         {}, true},
+        {"a heading holding a picture's address, its copy at hand",
+         "Heading http://example.com/img/hc.jpg\n\nBody." + six + "Contents\n\nautotoc", {}, {}, {},
+         {{"twin-lower.jpg", "hc.jpg"}}},
+        // A host is judged in its own letters: a look-alike slash, colon,
+        // dot, backslash or question mark (in punycode they are letters)
+        // makes no link and no picture's source; the text shows as typed.
+        {"look-alike marks in hosts", lookAlikes, {}, lookAlikesShown, {}, {}, {}, {}, false, {}, true},
+        {"look-alike marks in pictures' hosts", lookAlikePictures, {}, lookAlikePicturesShown, {}, {},
+         {"p1.jpg", "p2.jpg", "p3.jpg", "p4.jpg", "p5.jpg", "p6.jpg", "p7.jpg"}, {}, false, {}, true},
+        {"look-alike marks in pictures' hosts, no images folder", lookAlikePictures, {}, lookAlikePicturesShown, {},
+         {}, {}, {}, true, {"src=\"http"}, true},
+        // Hosts in other letters link, a look-alike among the letters of
+        // its own script too.
+        {"hosts in other letters",
+         "Other Letters\n\nSee http://b\u00fccher.example/p now.\n\nhttp://\u30ce\u30fc\u30c8.jp/\n\n"
+         "http://\u0926\u0941\u0903\u0916.example/",
+         {"http://xn--bcher-kva.example/p", "http://xn--fdkl2l.jp/", "http://xn--j1b2b5b7f.example/"}},
+        // The title and the author holding a picture's password: no page,
+        // no "<title>", no package's title, author or file-as names it.
+        {"a title and author holding a picture's password", "Body\n\nText.", {},
+         {"Title http://example.com/img/t.jpg", "by Ann http://example.com/img/a.jpg"}, {}, {}, {"t.jpg", "a.jpg"}, {},
+         false, titleSecrets, false, {}, false, titleWithSecrets},
+        {"a title and author holding a picture's password, no images folder", "Body\n\nText.", {},
+         {"Title http://example.com/img/t.jpg", "by Ann http://example.com/img/a.jpg"}, {}, {}, {}, {}, true, titleSecrets, false, {}, false, titleWithSecrets},
         // An IPv4 address with a final "." is no host of a valid URL.
         {"an IPv4 host with a final dot", "Dotted\n\nSee http://127.0.0.1./ now.\n\nhttp://127.0.0.1./x", {},
          {"See http://127.0.0.1./ now.", "http://127.0.0.1./x"}, {}, {}, {}, {}, false, {}, true},
@@ -440,7 +497,8 @@ inline void placePictures(const QString &images, const std::vector<HostileLine> 
 }
 inline QString hostileLineBook(const HostileLine &line)
 {
-    return QStringLiteral("Hostile Lines\n\nby Ann Other") + QString(6, u'\n') + line.chapter + u'\n';
+    const QString head = line.titleAndAuthor.isEmpty() ? QStringLiteral("Hostile Lines\n\nby Ann Other") : line.titleAndAuthor;
+    return head + QString(6, u'\n') + line.chapter + u'\n';
 }
 inline QString hostileLinesBook()
 {

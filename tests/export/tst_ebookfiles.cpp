@@ -175,6 +175,49 @@ private slots:
         QCOMPARE(strayAmpersands(texts["howto-mobi/howto-mobi.html"]), 0);
     }
 
+    // A title and an author holding a picture's address with a password:
+    // both packages' title, author and file-as, and the content page's
+    // title, show them as the pages do, the address without its user info.
+    // A ".png" address is the author's own text: it shows as typed there
+    // as on the pages.
+    void packageNamesNoPassword_data()
+    {
+        QTest::addColumn<QString>("head");  // the book's first two blocks
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("author");
+        QTest::addColumn<QString>("fileAs");
+        QTest::newRow("pictures with passwords")
+            << "Title http://u:secret41@x.example/t.jpg\n\nby Ann http://me:secret42@x.example/a.jpg"
+            << "Title http://x.example/t.jpg" << "Ann http://x.example/a.jpg" << "http://x.example/a.jpg, Ann";
+        QTest::newRow("the @ as a reference, full width")
+            << "Title http://u:secret41&#64;x.example/t.jpg\n\nby http://me:secret42\uff20x.example/a.jpg Ann"
+            << "Title http://x.example/t.jpg" << "http://x.example/a.jpg Ann" << "Ann, http://x.example/a.jpg";
+        QTest::newRow("a .png address as typed")
+            << "Title http://u:p@x.example/t.png\n\nby Ann"
+            << "Title http://u:p@x.example/t.png" << "Ann" << "Ann,";
+    }
+    void packageNamesNoPassword()
+    {
+        QFETCH(QString, head);
+        QFETCH(QString, title);
+        QFETCH(QString, author);
+        QFETCH(QString, fileAs);
+        const Book book = convertBook(head + "\n\n\n\n\n\nChapter\n\nText.\n");
+        const std::vector<ebookset::Entry> entries = ebookset::entries(book.input());
+        QMap<QString, QString> texts;
+        for (const ebookset::Entry &e : entries)
+            texts[e.path] = e.text;
+        for (const QString opf : {"howto-epub/howto.opf", "howto-mobi/howto-mobi.opf"}) {
+            const QString &package = texts[opf];
+            QCOMPARE(xmlValues(package, "title"), QStringList{title});
+            QCOMPARE(xmlValues(package, "creator"), QStringList{author});
+            QCOMPARE(xmlValues(package, "creator", "opf:file-as"), QStringList{fileAs});
+        }
+        QCOMPARE(xmlValues(texts["howto-epub/howto.html"], "title"), QStringList{"\n " + title + "\n"});
+        for (const auto &[path, text] : texts.asKeyValueRange())
+            QVERIFY2(!text.contains("secret4"), qPrintable(path));
+    }
+
     // One block's HTML made well-formed: stray closes dropped, inner
     // elements closed before an outer close, open ones closed at the end.
     void balancing_data()

@@ -100,8 +100,9 @@ private slots:
     // to the host (and port) that text shows as a browser reads it, no
     // link's address ends in the punctuation of the sentence around it (of
     // any script) or holds an invisible character or a blank beyond
-    // ASCII's, every heading has an id, no two entries of a contents box
-    // lead to one target, the links the line names read whole, no block
+    // ASCII's, no link stands inside a link, every heading has an id, no
+    // two entries of a contents box lead to one target, the links the line
+    // names read whole, no block
     // stands in a paragraph, heading or link, every block's marks close
     // within it, no chunk holds anything of another block, the links lead
     // where the text says, the page holds every word of the book in order
@@ -150,7 +151,8 @@ private slots:
             QVERIFY2(strings(r[page.wholeDocument ? "errors" : "errorsBeforeBody"]).isEmpty(), qPrintable(what));
             for (const char *none : {"duplicateIds", "emptyIds", "badAddresses", "deadLinks", "userInfoLinks",
                                      "hostsUnlike", "untrimmedTargets", "invisibleLinks", "headingsWithoutId",
-                                     "sharedContentsTargets", "blocksInPhrasing", "chunksUnlike", "shownMissing"})
+                                     "sharedContentsTargets", "blocksInPhrasing", "chunksUnlike", "shownMissing",
+                                     "nestedLinks"})
                 QVERIFY2(r[none].toArray().isEmpty(), qPrintable(QString(none) + " in " + what));
             const QStringList linkTexts = strings(r["linkTexts"]);
             for (const QString &whole : hostile.linkTexts)

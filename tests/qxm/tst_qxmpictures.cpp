@@ -383,6 +383,46 @@ private slots:
                                  "http://bank.example%40evil.example/", "http://a%2eexample/", "http://a.example\\@b.example/",
                                  "http://x.com\\a"})
             QTest::newRow(qPrintable(QString::fromUtf8(none))) << QString::fromUtf8(none) << QString();
+        // A host is judged in its own letters, before punycode, where a
+        // look-alike slash, colon, dot, backslash or question mark is still
+        // what it looks like (in punycode it has become letters): a symbol,
+        // a mark of punctuation, or a letter ICU's confusable data takes for
+        // one of those marks, beside the letters an address is read in.
+        const struct {
+            const char *name;
+            const char16_t *host;
+        } lookAlikes[] = {
+            {"division slash", u"bank.example\u2215evil.example"},
+            {"fraction slash", u"bank.example\u2044evil.example"},
+            {"big solidus", u"bank.example\u29f8evil.example"},
+            {"box drawing diagonal", u"bank.example\u2571evil.example"},
+            {"rising diagonal", u"bank.example\u27cbevil.example"},
+            {"kana repeat mark", u"bank.example\u3033evil.example"},
+            {"katakana no beside Latin", u"bank.example\u30ceevil.example"},
+            {"modifier letter colon", u"bank.example\ua789443"},
+            {"triangular colon", u"bank.example\u02d0443"},
+            {"ratio", u"bank.example\u2236443"},
+            {"Armenian full stop", u"bank.example\u0589443"},
+            {"reverse solidus operator", u"bank.example\u29f5evil.example"},
+            {"set minus", u"bank.example\u2216evil.example"},
+            {"Lisu tone mya ti", u"bank\ua4f8example"},
+            {"glottal stop", u"bank.example\u0294q.evil.example"},
+            {"a dot above a label of its own", u"bank.example.\u30ce"},
+            {"punycode of a look-alike", u"bank.xn--exampleevil-0h8f.example"},
+            {"a middle dot", u"col\u00b7legi.example"},
+        };
+        for (const auto &l : lookAlikes) {
+            const QString address = "http://" + QString::fromUtf16(l.host) + "/p";
+            QTest::newRow(qPrintable(QStringLiteral("look-alike: ") + l.name)) << address << QString();
+        }
+        // Hosts in other letters still link, look-alikes among the letters
+        // of their own script too.
+        QTest::newRow("a host with an umlaut") << "http://b\u00fccher.example/p" << "http://xn--bcher-kva.example/p";
+        QTest::newRow("katakana no in a Japanese word") << "http://\u30ce\u30fc\u30c8.jp/" << "http://xn--fdkl2l.jp/";
+        QTest::newRow("a visarga in a Hindi word")
+            << "http://\u0926\u0941\u0903\u0916.example/" << "http://xn--j1b2b5b7f.example/";
+        QTest::newRow("Arabic-Indic zeros among digits")
+            << "http://\u0645\u062b\u0627\u0644\u0661\u0660\u0660.example/" << "http://xn--mgbh0fb2laf.example/";
         QTest::newRow("full-width letters and stop: the same host")
             << "http://\uff45\uff58\uff41\uff4d\uff50\uff4c\uff45\uff0ecom/" << "http://example.com/";
         // A number a browser reads as another IPv4 address than it shows,

@@ -51,6 +51,8 @@ Prints one JSON object:
   reads it (UTS #46: a full-width "＠" is an "@"); and web picture
   sources whose block's text shows another host (or none) than the one
   the source opens;
+- nestedLinks: links inside links, as "outer>inner" targets (html5lib
+  closes the outer one where the inner one starts, and says so);
 - linkTexts: the text of every link to a web address;
 - headingsWithoutId: headings (h1 to h6) that have no id;
 - sharedContentsTargets: targets that more than one entry of a contents
@@ -152,8 +154,10 @@ def split_as_browsers(url):
 def web_address(href):
     """An absolute http or https address with a sound host and port: a
     name of letters, digits, "-" and "_" (hyphens anywhere, as browsers
-    take them; punycode for other letters), four decimal numbers (no final
-    "."), or an IPv6 address without a zone."""
+    take them; punycode for other letters, which read as letters, marks
+    and digits: no symbol or punctuation such as a look-alike slash),
+    four decimal numbers (no final "."), or an IPv6 address without a
+    zone."""
     try:
         u = split_as_browsers(href)
         port = u.port
@@ -168,7 +172,19 @@ def web_address(href):
     if ends_in_a_number(name):
         return re.fullmatch(r"((25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])\.){3}"
                             r"(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])", name) is not None
-    return re.fullmatch(r"[A-Za-z0-9_-]+(\.[A-Za-z0-9_-]+)*\.?", name) is not None
+    if re.fullmatch(r"[A-Za-z0-9_-]+(\.[A-Za-z0-9_-]+)*\.?", name) is None:
+        return False
+    for label in name.lower().split("."):
+        if not label.startswith("xn--"):
+            continue
+        try:
+            letters = label[4:].encode("ascii").decode("punycode")
+        except (UnicodeError, ValueError):
+            return False
+        if any(c not in "-_\u200c\u200d" and unicodedata.category(c)[0] != "L"
+               and unicodedata.category(c) not in ("Mn", "Mc", "Nd") for c in letters):
+            return False
+    return True
 
 
 SENTENCE_ENDS = ".,;:!?\u2026\u2025\u3002\uff0c\u3001\uff01\uff1f\uff0e\uff1a\uff1b\u061f\u060c\u061b\u06d4\u0964\u0965" \
@@ -334,7 +350,8 @@ def check(args):
         root = parser.parse(data)
         lines = data.replace("\r\n", "\n").replace("\r", "\n").split("\n")
         body_line = next((i + 1 for i, l in enumerate(lines) if "</body>" in l.lower()), len(lines) + 1)
-        errors = ["%d:%d %s %s" % (line, col, code, vars_.get("name", "")) for (line, col), code, vars_ in parser.errors]
+        errors = ["%d:%d %s %s" % (line, col, code, vars_.get("name", vars_.get("startName", "")))
+                  for (line, col), code, vars_ in parser.errors]
         result["errors"] = errors
         result["errorsBeforeBody"] = [
             e for ((line, col), code, v), e in zip(parser.errors, errors) if line < body_line]
@@ -416,6 +433,20 @@ def check(args):
     result["untrimmedTargets"] = untrimmed
     result["invisibleLinks"] = invisible
     result["hostsUnlike"] = unlike_hosts
+    nested = []
+    if kind == "html":
+        # html5lib reads an "<a>" inside an open one as the end of the outer.
+        nested = ["%d:%d" % pos for pos, code, v in parser.errors
+                  if code == "unexpected-start-tag-implies-end-tag" and v.get("startName") == "a"]
+    for el in root.iter():
+        if local(el.tag) != "a":
+            continue
+        up = parents.get(el)
+        while up is not None and local(up.tag) != "a":
+            up = parents.get(up)
+        if up is not None:
+            nested.append("%s>%s" % (up.get("href"), el.get("href")))
+    result["nestedLinks"] = nested
     result["linkTexts"] = link_texts
 
     result["headingsWithoutId"] = [text_of(el).strip() for el in root.iter()
