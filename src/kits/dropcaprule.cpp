@@ -1,6 +1,10 @@
 #include "kits/dropcaprule.h"
 
 #include <QChar>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <iterator>
 
 namespace dropcaprule {
 
@@ -18,7 +22,60 @@ bool opensADrop(QChar c)
     }
 }
 
+// A small kana, which belongs to the kana before it (き and ょ read as one
+// syllable, きょ).
+bool smallKana(QChar c)
+{
+    static const char16_t small[] = {0x3041, 0x3043, 0x3045, 0x3047, 0x3049, 0x3063, 0x3083, 0x3085, 0x3087, 0x308E,
+                                     0x3095, 0x3096, 0x30A1, 0x30A3, 0x30A5, 0x30A7, 0x30A9, 0x30C3, 0x30E3, 0x30E5,
+                                     0x30E7, 0x30EE, 0x30F5, 0x30F6};
+    const char16_t u = c.unicode();
+    return std::find(std::begin(small), std::end(small), u) != std::end(small) || (u >= 0x31F0 && u <= 0x31FF)
+           || (u >= 0xFF67 && u <= 0xFF6F);
+}
+
 }  // namespace
+
+Direction firstStrong(QStringView piece, int &isolates)
+{
+    for (qsizetype i = 0; i < piece.size(); ++i) {
+        char32_t c = piece.at(i).unicode();
+        if (c < 0x41)
+            continue;  // digits, blanks and punctuation: no strong direction
+        if (QChar::isHighSurrogate(c) && i + 1 < piece.size() && piece.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(piece.at(i), piece.at(i + 1));
+            ++i;
+        }
+        switch (QChar::direction(c)) {
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+            ++isolates;
+            break;
+        case QChar::DirPDI:
+            isolates = std::max(0, isolates - 1);
+            break;
+        case QChar::DirL:
+            if (isolates == 0)
+                return Direction::LeftToRight;
+            break;
+        case QChar::DirR:
+        case QChar::DirAL:
+            if (isolates == 0)
+                return Direction::RightToLeft;
+            break;
+        default:
+            break;
+        }
+    }
+    return Direction::None;
+}
+
+bool rightToLeft(QStringView paragraph)
+{
+    int isolates = 0;
+    return firstStrong(paragraph, isolates) == Direction::RightToLeft;
+}
 
 qsizetype opening(QStringView text)
 {
@@ -58,6 +115,28 @@ bool stands(char32_t c)
     default:
         return true;
     }
+}
+
+qsizetype firstLetter(QStringView paragraph, bool pictureLine)
+{
+    if (pictureLine || paragraph.isEmpty() || rightToLeft(paragraph))
+        return 0;
+    const qsizetype open = opening(paragraph);
+    const QStringView from = paragraph.mid(open);
+    if (from.isEmpty())
+        return 0;
+    // The first grapheme (a letter with its marks, an emoji sequence), with
+    // the small kana after it.
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, from);
+    qsizetype n = std::max<qsizetype>(1, graphemes.toNextBoundary());
+    while (n < from.size() && smallKana(from.at(n)))
+        n = std::max<qsizetype>(n + 1, graphemes.toNextBoundary());
+    const char32_t c = from.at(0).isHighSurrogate() && n > 1 ? QChar::surrogateToUcs4(from.at(0), from.at(1)) : from.at(0).unicode();
+    // A number stays whole (a keycap is a picture, not a number).
+    const bool number = QChar::isDigit(c) && !from.left(n).contains(QChar(0x20E3));
+    if (number || QChar::isSpace(c) || !stands(c))
+        return 0;
+    return open + n;
 }
 
 }  // namespace dropcaprule

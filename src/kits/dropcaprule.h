@@ -1,17 +1,31 @@
 #pragma once
-// Where a paragraph's drop capital begins and whether it has one: one rule
-// for the book page and the PDF.
+// A paragraph's direction and its large first letter: one rule for the
+// book page and the PDF, so both show the same characters large, or none.
 //
-//     dropcaprule::opening(u"«\u00A0Voilà")  -> 2   (the guillemet and its space go with the V)
-//     dropcaprule::opening(u"(1)")           -> 1
-//     dropcaprule::opening(u"\" x")          -> 0   (no letter after the quote)
-//     dropcaprule::stands(U'V')              -> true
-//     dropcaprule::stands(U'م')              -> false  (right to left, joined)
-//     dropcaprule::stands(U'न')              -> false  (set in syllables)
+//     dropcaprule::rightToLeft(u"\"1948\" הייתה")        -> true  (the first strong letter)
+//     dropcaprule::firstLetter(u"«\u00A0Voilà")           -> 3     (guillemet, its space, V)
+//     dropcaprule::firstLetter(u"E\u0301crit")            -> 2     (the letter with its accent)
+//     dropcaprule::firstLetter(u"“’Twas")                 -> 3
+//     dropcaprule::firstLetter(u"(١) كان")                -> 0     (right to left)
+//     dropcaprule::firstLetter(u"\"1948\" was")           -> 0     (a number is not torn)
+//     dropcaprule::firstLetter(u"http://x/a.jpg", true)   -> 0     (a picture line)
 
 #include <QStringView>
 
 namespace dropcaprule {
+
+// Whether a paragraph reads right to left: its first letter of a strong
+// direction (outside isolates: LRI, RLI, FSI up to their PDI) is a
+// right-to-left one; left to right when it has none. The PDF sets each of
+// its paragraphs in this direction; the pages give a block the direction
+// of its text by it.
+bool rightToLeft(QStringView paragraph);
+
+// The same rule over a text read piece by piece: the direction of the
+// first letter of a strong direction in piece, or None; isolates carries
+// the isolates open from one piece to the next (0 at the start).
+enum class Direction { None, LeftToRight, RightToLeft };
+Direction firstStrong(QStringView piece, int &isolates);
 
 // The number of characters of opening punctuation at the start of text
 // that go into the drop capital with the letter after them: quotation
@@ -20,10 +34,19 @@ namespace dropcaprule {
 // after them; 0 when no letter follows them.
 qsizetype opening(QStringView text);
 
-// Whether a paragraph whose first letter is c gets a drop capital: not
+// Whether a paragraph whose first letter is c may get a drop capital: not
 // where the large letter would be torn from the letters it joins or reads
 // with, in a right-to-left script or in one whose letters join or stand in
 // syllables (Arabic, Hebrew, the Indic scripts, Thai).
 bool stands(char32_t c);
+
+// How many characters at the start of a paragraph stand large: the
+// opening punctuation and the first grapheme after it (a letter with its
+// marks, an emoji sequence, a kana with the small kana after it); 0 when
+// the paragraph gets no drop capital: it reads right to left, it opens
+// with a digit of any script (after punctuation too: "1948", ٢٠٢٤, (١)),
+// its first letter does not stand large (stands), it opens with a blank,
+// or it is a picture line.
+qsizetype firstLetter(QStringView paragraph, bool pictureLine = false);
 
 }  // namespace dropcaprule

@@ -1,5 +1,7 @@
 #include "pdf/formattedtext.h"
 
+#include "kits/dropcaprule.h"
+
 #include <unicode/brkiter.h>
 #include <unicode/ubidi.h>
 #include <unicode/utext.h>
@@ -195,7 +197,9 @@ void Layout::cutParagraph(int from, int to, size_t firstBookmark)
                 bidiText[i] = QChar(0x25CF);
         UErrorCode error = U_ZERO_ERROR;
         UBiDi *bidi = ubidi_openSized(n, 0, &error);
-        ubidi_setPara(bidi, reinterpret_cast<const UChar *>(bidiText.utf16()), n, UBIDI_DEFAULT_LTR, nullptr, &error);
+        // The paragraph's direction by the rule the pages give their blocks.
+        const UBiDiLevel paragraphLevel = dropcaprule::rightToLeft(bidiText) ? 1 : 0;
+        ubidi_setPara(bidi, reinterpret_cast<const UChar *>(bidiText.utf16()), n, paragraphLevel, nullptr, &error);
         const UBiDiLevel *got = U_SUCCESS(error) ? ubidi_getLevels(bidi, &error) : nullptr;
         if (got && U_SUCCESS(error)) {
             std::copy(got, got + n, levels.begin());

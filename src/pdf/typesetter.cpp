@@ -418,7 +418,8 @@ void Typesetter::typesetRow(int r)
     // the block is laid out once.
     if (tag == u"pfp")
         text = dropCap(text, s.myfontsize, s.myleading,
-                       {[this](const QString &t) { return m_pdf->Holds(t); }, [this](const QString &t) { return m_pdf->TextAdvance(t); }});
+                       {[this](const QString &t) { return m_pdf->Holds(t); }, [this](const QString &t) { return m_pdf->TextAdvance(t); }},
+                       !cells[qxm::glbcimagename].isEmpty());
     if (tag == u"bol")
         text = numberList(text);
     if (tag.startsWith(QLatin1String("bc")))

@@ -294,48 +294,27 @@ QString rowText(const QString &block, const QString &tag, const QString &bumper,
     return t;
 }
 
-namespace {
-
-// A small kana, which belongs to the kana before it (き and ょ read as one
-// syllable, きょ).
-bool smallKana(QChar c)
-{
-    static const char16_t small[] = {0x3041, 0x3043, 0x3045, 0x3047, 0x3049, 0x3063, 0x3083, 0x3085, 0x3087, 0x308E,
-                                     0x3095, 0x3096, 0x30A1, 0x30A3, 0x30A5, 0x30A7, 0x30A9, 0x30C3, 0x30E3, 0x30E5,
-                                     0x30E7, 0x30EE, 0x30F5, 0x30F6};
-    const char16_t u = c.unicode();
-    return std::find(std::begin(small), std::end(small), u) != std::end(small) || (u >= 0x31F0 && u <= 0x31FF)
-           || (u >= 0xFF67 && u <= 0xFF6F);
-}
-
-}  // namespace
-
-QString dropCap(const QString &text, double fontSize, double leading, const DropCapFonts &fonts)
+QString dropCap(const QString &text, double fontSize, double leading, const DropCapFonts &fonts, bool pictureLine)
 {
     if (text.isEmpty())
         return text;
-    // Opening punctuation goes with the letter (a no-break space after a
-    // guillemet too), where a letter follows it.
-    const qsizetype open = dropcaprule::opening(text);
-    const QString opening = text.left(open);
-    // The first character as printed: an escaped backslash is one; else the
-    // first grapheme cluster (a letter with its marks, an emoji sequence),
-    // with the small kana after it.
-    qsizetype n = 1;
-    const QString from = text.mid(open);
-    if (from.startsWith(QLatin1String("\\\\"))) {
-        n = 2;
-    } else {
-        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, from);
-        n = std::max<qsizetype>(1, graphemes.toNextBoundary());
-        while (n < from.size() && smallKana(from.at(n)))
-            n = std::max<qsizetype>(n + 1, graphemes.toNextBoundary());
-    }
+    // The line ends a bumper puts in front stay in front. The first
+    // character as printed, by the pages' rule: the opening punctuation and
+    // the first grapheme after it, or none; an escaped backslash is one.
+    qsizetype lead = 0;
+    while (lead < text.size() && (text.at(lead) == u'\n' || text.at(lead) == u'\r'))
+        ++lead;
+    const QStringView paragraph = QStringView(text).mid(lead);
+    const qsizetype large = dropcaprule::firstLetter(paragraph, pictureLine);
+    if (large == 0)
+        return text;
+    const qsizetype open = dropcaprule::opening(paragraph);
+    const QString opening = text.mid(lead, open);
+    const QString from = paragraph.mid(open).toString();
+    const qsizetype n = from.startsWith(QLatin1String("\\\\")) ? 2 : large - open;
     const QString first = from.left(n);
     QString after = from.mid(n);
     const char32_t c = first.toUcs4().value(0);
-    if (!dropcaprule::stands(c))
-        return text;
     QString shown = first;
     double size = 45;
     const bool picture = u_hasBinaryProperty(UChar32(c), UCHAR_EXTENDED_PICTOGRAPHIC) || first.contains(QChar(0x20E3))
@@ -372,7 +351,7 @@ QString dropCap(const QString &text, double fontSize, double leading, const Drop
             after = rest + after;
         }
     }
-    return QStringLiteral("\\FC[200]\\FS[") + plainNumber(size) + u']' + opening + shown + QStringLiteral("\\FC[0]\\FS[")
+    return text.left(lead) + QStringLiteral("\\FC[200]\\FS[") + plainNumber(size) + u']' + opening + shown + QStringLiteral("\\FC[0]\\FS[")
            + plainNumber(fontSize) + QStringLiteral("]\\LD[") + plainNumber(leading) + u']' + after;
 }
 

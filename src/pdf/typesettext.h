@@ -84,19 +84,19 @@ struct DropCapFonts {
 };
 
 // The first grapheme cluster as typed, whole, red and 45 points high, then
-// the body colour, size and leading again; the opening punctuation before
-// it (quotation marks, brackets, ¿, ¡) goes with it, and so do the small
-// kana after it (きょ). A letter goes in title case where a font holds it
-// (ǆ: ǅ; ß has no title case of its own and stays ß); a ligature of
-// letters gives its first letter, the rest stands after it (ﬁ: F, then i).
-// Georgian keeps the letters it is written in; an emoji sequence (or a
+// the body colour, size and leading again, where the pages' rule gives the
+// paragraph a large first letter (dropcaprule::firstLetter: the opening
+// punctuation with it, a kana with its small kana; none in a right-to-left
+// paragraph, before a number, in a script whose letters join or stand in
+// syllables, on a picture line). A letter goes in title case where a font
+// holds it (ǆ: ǅ; ß has no title case of its own and stays ß); a ligature
+// of letters gives its first letter, the rest stands after it (ﬁ: F, then
+// i). Georgian keeps the letters it is written in; an emoji sequence (or a
 // keycap) stays whole at the drop's size, and where its pictures stand side
 // by side it is set smaller, no wider than one of them at the drop's size
-// but never below twice the body size; a paragraph that begins with a
-// letter of a right-to-left script, or of one whose letters join or stand
-// in syllables (Arabic, Hebrew, the Indic scripts, Thai), gets no drop
-// capital.
-QString dropCap(const QString &text, double fontSize, double leading, const DropCapFonts &fonts = {});
+// but never below twice the body size.
+QString dropCap(const QString &text, double fontSize, double leading, const DropCapFonts &fonts = {},
+                bool pictureLine = false);
 
 // " # " numbered 1. to 20. in the order they stand; later ones stay.
 QString numberList(const QString &text);

@@ -140,69 +140,139 @@ qsizetype tagEnd(const QString &html, qsizetype at)
     return -1;
 }
 
-// Length of the first letter of t: one character (a surrogate pair whole)
-// or a character entity such as "&ldquo;".
-qsizetype firstLetterLength(const QString &t, qsizetype at)
+// The characters of a block's HTML as a reader sees them, from html[at]
+// on: element tags left out, character references read. Each piece (a
+// run of plain text, or the characters of one reference) is handed to
+// take with the stretch of the HTML it comes from ([begin, end)); take
+// returns false to stop.
+template <typename Take>
+void eachShown(const QString &html, qsizetype at, Take take)
 {
-    if (at >= t.size())
-        return 0;
-    if (t[at] == u'&') {
-        qsizetype i = at + 1;
-        while (i < t.size() && i - at <= 10 && (t[i].isLetterOrNumber() || t[i] == u'#'))
-            ++i;
-        if (i > at + 1 && i < t.size() && t[i] == u';')
-            return i - at + 1;
+    for (qsizetype i = at; i < html.size();) {
+        if (html[i] == u'<') {
+            const qsizetype end = tagEnd(html, i);
+            if (end >= 0) {
+                i = end;
+                continue;
+            }
+        }
+        if (html[i] == u'&') {
+            // A reference has at most 32 letters after its "&".
+            qsizetype j = i + 1;
+            while (j < html.size() && j - i <= 33 && (html[j].isLetterOrNumber() || html[j] == u'#'))
+                ++j;
+            if (j > i + 1 && j < html.size() && html[j] == u';') {
+                if (!take(escape::decodedReferences(html.mid(i, j + 1 - i)), i, j + 1))
+                    return;
+                i = j + 1;
+                continue;
+            }
+        }
+        // A run of plain text, up to the next tag or reference, at most
+        // some 64 characters (a surrogate pair whole).
+        qsizetype j = i + 1;
+        while (j < html.size() && j - i < 64 && html[j] != u'<' && html[j] != u'&')
+            ++j;
+        if (j < html.size() && html[j - 1].isHighSurrogate() && html[j].isLowSurrogate())
+            ++j;
+        if (!take(QStringView(html).mid(i, j - i), i, j))
+            return;
+        i = j;
     }
-    if (t[at].isHighSurrogate() && at + 1 < t.size() && t[at + 1].isLowSurrogate())
-        return 2;
-    return 1;
 }
 
-// Whether the paragraph whose text shows from html[at] on gets a drop
-// capital, by the rule of the PDF's: its first letter, after opening
-// punctuation (a reference may stand for it, a mark's element may stand
-// between), is of no script whose letters a large one would tear apart.
-bool standsLarge(const QString &html, qsizetype at)
-{
-    // A few characters as shown are enough for the punctuation and the
-    // letter; a named reference has at most 32 letters.
+// The text a block's HTML shows, each character with the stretch of the
+// HTML it comes from; the first `most` characters or a few more, or all.
+struct Shown {
     QString text;
-    for (qsizetype i = at; i < html.size() && text.size() < 48;) {
-        const qsizetype end = html[i] == u'<' ? tagEnd(html, i) : -1;
-        if (end < 0)
-            text += html[i++];
-        else
-            i = end;
-    }
-    const QString shown = escape::decodedReferences(text);
-    return dropcaprule::stands(QStringView(shown).mid(dropcaprule::opening(shown)).toUcs4().value(0));
+    std::vector<std::pair<qsizetype, qsizetype>> from;  // [begin, end) in the HTML, per character of text
+    bool whole = true;                                  // the text to the block's end
+};
+Shown shownText(const QString &html, qsizetype most = -1)
+{
+    Shown s;
+    eachShown(html, 0, [&s, most](QStringView piece, qsizetype begin, qsizetype end) {
+        s.text += piece;
+        const bool plain = end - begin == piece.size();
+        for (qsizetype k = 0; k < piece.size(); ++k)
+            s.from.push_back(plain ? std::pair{begin + k, begin + k + 1} : std::pair{begin, end});
+        return most < 0 || s.text.size() < most;
+    });
+    s.whole = most < 0 || s.text.size() < most;
+    return s;
 }
 
-// The first paragraph after a heading: its first letter stands large. When
-// the text begins with inline-mark elements, they stay in front of the
-// large letter, so the elements nest as they should.
-QString firstParagraph(const QString &t)
+// Whether a block reads right to left, by the rule that sets the PDF's
+// paragraphs: its first letter of a strong direction is a right-to-left
+// one.
+bool readsRightToLeft(const QString &html)
 {
-    qsizetype at = 0;
-    while (at < t.size() && t[at] == u'<') {
-        const qsizetype end = tagEnd(t, at);
-        if (end < 0)
-            break;
-        at = end;
+    int isolates = 0;
+    auto direction = dropcaprule::Direction::None;
+    eachShown(html, 0, [&](QStringView piece, qsizetype, qsizetype) {
+        direction = dropcaprule::firstStrong(piece, isolates);
+        return direction == dropcaprule::Direction::None;
+    });
+    return direction == dropcaprule::Direction::RightToLeft;
+}
+
+// The element that carries the block's class reads right to left where
+// the block's text does; a left-to-right block keeps the page's own
+// direction.
+QString withDirection(QString html, const QString &tag)
+{
+    if (!readsRightToLeft(html))
+        return html;
+    const QString classed = QStringLiteral("class=\"") + tag + u'"';
+    const qsizetype at = html.indexOf(classed);
+    if (at >= 0)
+        html.insert(at + classed.size(), QLatin1String(" dir=\"rtl\""));
+    return html;
+}
+
+// The first paragraph after a heading: its first letter stands large, by
+// the rule of the PDF's drop capital (dropcaprule::firstLetter, on the
+// text as shown). Every stretch of text of the large letter stands in a
+// large span of its own, so the elements between them (a quotation
+// mark's, an italic's) nest as they should; the elements it opens with
+// stay in front of it.
+QString firstParagraph(const QString &t, bool pictureLine)
+{
+    const QString open = QStringLiteral("<p style=\"text-indent:0;color:black;\">");
+    // The first characters decide, unless they hold no letter of a strong
+    // direction yet (the paragraph's direction is further on) or the large
+    // letter may run on past them.
+    Shown shown = shownText(t, 64);
+    qsizetype large = dropcaprule::firstLetter(shown.text, pictureLine);
+    int isolates = 0;
+    if (!shown.whole
+        && (dropcaprule::firstStrong(shown.text, isolates) == dropcaprule::Direction::None || large >= shown.text.size() - 1)) {
+        shown = shownText(t);
+        large = dropcaprule::firstLetter(shown.text, pictureLine);
     }
+    if (large == 0)
+        return open + t + QLatin1String("</p>");
+    const qsizetype from = shown.from.front().first;
+    const qsizetype to = shown.from[size_t(large - 1)].second;
     QString html;
     html.reserve(t.size() + 160);
-    html.append(QLatin1String("<p style=\"text-indent:0;color:black;\">"));
-    if (!standsLarge(t, at))
-        return html.append(t).append(QLatin1String("</p>"));
-    const qsizetype len = firstLetterLength(t, at);
-    html.append(QStringView(t).left(at))
-        .append(QLatin1String("<span style=\"font-size:5em;color:slategray;text-transform:uppercase;\">"))
-        .append(QStringView(t).mid(at, len))
-        .append(QLatin1String("</span>"))
-        .append(QStringView(t).mid(at + len))
-        .append(QLatin1String("</p>"));
-    return html;
+    html.append(open).append(QStringView(t).left(from));
+    for (qsizetype i = from; i < to;) {
+        const qsizetype end = t[i] == u'<' ? tagEnd(t, i) : -1;
+        if (end > 0) {
+            html.append(QStringView(t).mid(i, end - i));
+            i = end;
+            continue;
+        }
+        qsizetype j = i + 1;
+        while (j < to && t[j] != u'<')
+            ++j;
+        html.append(QLatin1String("<span style=\"font-size:5em;color:slategray;text-transform:uppercase;\">"))
+            .append(QStringView(t).mid(i, j - i))
+            .append(QLatin1String("</span>"));
+        i = j;
+    }
+    return html.append(QStringView(t).mid(to)).append(QLatin1String("</p>"));
 }
 
 // The text without its "#" marks: every "#" but that of a numeric
@@ -412,7 +482,7 @@ QString noteReference(const QString &html, const QString &typed, QString &label)
 }  // namespace
 
 BlockHtml blockHtml(const QString &tag, const QString &blockText, const QString &workingText,
-                    const QString &eol, HeadingState &headings)
+                    const QString &eol, HeadingState &headings, bool pictureLine)
 {
     BlockHtml b;
     QString t = prepared(tag, workingText, eol);
@@ -423,7 +493,7 @@ BlockHtml blockHtml(const QString &tag, const QString &blockText, const QString 
     auto cleaned = [clean](const QString &html) { return clean ? html : escape::htmlCleaned(html); };
 
     if (tag == QLatin1String("pfn")) {
-        b.html = balancedHtml(cleaned(footnote(t, blockText, b.info.noteLabel)));
+        b.html = balancedHtml(cleaned(withDirection(footnote(t, blockText, b.info.noteLabel), tag)));
         return b;
     }
 
@@ -435,6 +505,7 @@ BlockHtml blockHtml(const QString &tag, const QString &blockText, const QString 
             if (blank >= 0)
                 html.replace(blank, 1, QStringLiteral(" class=\"") + tag + QStringLiteral("\" "));
         }
+        html = withDirection(std::move(html), tag);
         b.info.noteReference.clear();
         return noteReference(html, blockText, b.info.noteReference);
     };
@@ -451,7 +522,7 @@ BlockHtml blockHtml(const QString &tag, const QString &blockText, const QString 
     } else if (tag == QLatin1String("btb")) {
         b.html = finished(table(t, eol));
     } else if (tag == QLatin1String("pfp")) {
-        b.html = finished(firstParagraph(t));
+        b.html = finished(firstParagraph(t, pictureLine));
     } else if (const Wrap *w = wrapOf(tag)) {
         if (tag == QLatin1String("bbq") || tag == QLatin1String("bbr")) {
             for (const QString &gone : {br, QStringLiteral(" > "), QStringLiteral(" : ")})

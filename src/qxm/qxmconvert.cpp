@@ -71,7 +71,7 @@ ConvertResult convert(const ConvertInput &in, const std::atomic<bool> *stop)
         if (marks)
             working = resolveMarks(working);
 
-        BlockHtml html = blockHtml(tag, blockText, working, eol, headings);
+        BlockHtml html = blockHtml(tag, blockText, working, eol, headings, !row[S::glbcimagename].isEmpty());
         row[S::glbchtml] = std::move(html.html);
         r.info[j] = std::move(html.info);
     }

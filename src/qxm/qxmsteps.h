@@ -97,8 +97,10 @@ struct BlockHtml {
     RowInfo info;
 };
 // The block's HTML from its tag and its working text; blockText (the
-// row's text column) gives heading ids.
+// row's text column) gives heading ids; a picture line (a row that names a
+// picture) has no large first letter. The element carrying the block's
+// class gets dir="rtl" where the block reads right to left.
 BlockHtml blockHtml(const QString &tag, const QString &blockText, const QString &workingText,
-                    const QString &eol, HeadingState &headings);
+                    const QString &eol, HeadingState &headings, bool pictureLine = false);
 
 }  // namespace qxm

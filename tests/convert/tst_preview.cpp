@@ -1,6 +1,7 @@
 #include "bookfixture.h"
 #include "convert/bookpageview.h"
 #include "convert/bookpreview.h"
+#include "kits/escape.h"
 #include "kits/notifier.h"
 #include "qxm/blocktable.h"
 #include "qxm/bookpage.h"
@@ -182,6 +183,45 @@ private slots:
             40, testenv::kProgramBound);
         // The render is of the editor's text.
         QTRY_COMPARE_WITH_TIMEOUT(w->session().preview().renderedText(), w->TextArea1->text(), testenv::kProgramBound);
+    }
+
+    void blocksReadInTheirOwnDirection()
+    {
+        // In the preview a block reads in its own direction: a right-to-left
+        // paragraph (its first letter of a strong direction is) runs from
+        // the right, its closing full stop left of its last word; a Latin
+        // one from the left, its full stop right of its last word.
+        const std::pair<QString, QString> paragraphs[] = {
+            {QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD."), "rtl"},
+            {QString::fromUtf8("\u0662\u0660\u0662\u0664 \u0643\u0627\u0646 \u0639\u0627\u0645\u0627."), "rtl"},
+            {QString::fromUtf8("\"1948\" \u05D4\u05D9\u05D9\u05EA\u05D4 \u05E9\u05E0\u05D4."), "rtl"},
+            {QString::fromUtf8("He said \u05E9\u05DC\u05D5\u05DD to them."), "ltr"},
+            {"It went on.", "ltr"},
+        };
+        QString book = kBook + "\n" + "Chapter 3\n\nIt began again.";
+        for (const auto &[paragraph, direction] : paragraphs)
+            book += "\n\n" + paragraph;
+        bookfixture::prepare(book + "\n");
+        auto w = bookfixture::open();
+        w->show();
+        QVERIFY(webtest::waitLoaded(w->HTMLViewer2));
+        const QString js = "(function(){var p=[].find.call(document.querySelectorAll('p.pop'),function(e){return e.textContent.trim()==%1;});"
+                           "if(!p)return [];var t=p.lastChild,n=t.data.lastIndexOf('.'),r=document.createRange();"
+                           "r.setStart(t,n-1);r.setEnd(t,n);var last=r.getBoundingClientRect();"
+                           "r.setStart(t,n);r.setEnd(t,n+1);var stop=r.getBoundingClientRect();"
+                           "return [getComputedStyle(p).direction,last.left,stop.left];})()";
+        for (const auto &[paragraph, direction] : paragraphs) {
+            // The page shows a pair of quotation marks curled.
+            QString shown = paragraph;
+            if (const qsizetype open = shown.indexOf(u'"'); open >= 0)
+                shown.replace(open, 1, QChar(0x201C)).replace(shown.indexOf(u'"'), 1, QChar(0x201D));
+            const QVariantList got = webtest::evaluate(w->HTMLViewer2, js.arg(escape::jsString(shown))).toList();
+            QVERIFY2(got.size() == 3, qPrintable(paragraph));
+            QVERIFY2(got[0].toString() == direction, qPrintable(paragraph + ": " + got[0].toString()));
+            // The full stop ends the paragraph: left of its last letter in a
+            // right-to-left block, right of it in a left-to-right one.
+            QVERIFY2((got[2].toDouble() < got[1].toDouble()) == (direction == "rtl"), qPrintable(paragraph));
+        }
     }
 
     void chunkButtonClickSendsItsTitles()

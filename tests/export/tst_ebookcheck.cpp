@@ -171,7 +171,11 @@ private slots:
         QTest::newRow("clean fixture") << QString::fromUtf8(readBytes(fixture("clean/book.qxm"))) << true
                                        << QStringList{"storm.jpg"};
         QTest::newRow("hostile book") << hostileBook() << true << QStringList{};
-        QTest::newRow("marks, headings, links, pictures") << marksBook() << true << QStringList{"cat.jpg"};
+        // With blocks of both directions: right-to-left ones carry dir="rtl".
+        const QString rightToLeft = QString::fromUtf8("\n\n\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD.\n\n\n\n\n\n"
+                                                      "\u0627\u0644\u0641\u0635\u0644\n\n\u0662\u0660\u0662\u0664 \u0643\u0627\u0646.\n\n"
+                                                      " * \u0633\u0627\u0644 \u06F1\u06F4\u06F0\u06F2\n");
+        QTest::newRow("marks, headings, links, pictures, both directions") << marksBook() + rightToLeft << true << QStringList{"cat.jpg"};
         QTest::newRow("pictures by their web addresses") << marksBook() << false << QStringList{};
         QTest::newRow("hostile lines") << hostileLinesBook() << true
                                        << QStringList{"Twin.jpg", "twin-2.jpg", "pngbytes.png"};

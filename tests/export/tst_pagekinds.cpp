@@ -244,6 +244,54 @@ private slots:
         QCOMPARE(copies, packaged);
     }
 
+    // Every page kind gives a block the direction of its text, as the PDF
+    // sets its paragraphs: a right-to-left paragraph, heading, quotation or
+    // list reads right to left (one opening with a number too), a Latin
+    // one (one quoting Hebrew too) keeps the page's left to right; and the
+    // pages stay valid.
+    void blocksReadInTheirOwnDirection()
+    {
+        const QString six(6, u'\n');
+        const std::pair<QString, QString> blocks[] = {
+            {QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD."), "rtl"},
+            {QString::fromUtf8("\u0662\u0660\u0662\u0664 \u0643\u0627\u0646 \u0639\u0627\u0645\u0627."), "rtl"},
+            {QString::fromUtf8(" > \u05D0\u05DE\u05E8 \u05DC\u05D4\u05DD."), "rtl"},
+            {QString::fromUtf8(" * \u0633\u0627\u0644 \u06F1\u06F4\u06F0\u06F2"), "rtl"},
+            {QString::fromUtf8("He said \u05E9\u05DC\u05D5\u05DD to them."), "ltr"},
+            {"It went on.", "ltr"},
+        };
+        const QString heading = QString::fromUtf8("\u0627\u0644\u0641\u0635\u0644 \u0627\u0644\u062B\u0627\u0646\u064A");
+        QString text = "Title\n\nby Me" + six + "One\n\nIt began." + six + heading + "\n\nIt began again.";
+        for (const auto &[block, direction] : blocks)
+            text += "\n\n" + block;
+        const Book book = convertBook(text, pageTemplateText());
+        const std::vector<ebookset::Entry> entries = ebookset::entries(book.input());
+        const std::vector<Page> pages = pagesOf(book, entries);
+        std::vector<PageJob> jobs;
+        for (const Page &page : pages)
+            jobs.push_back({page.kind, page.text, {}, QString()});
+        const std::vector<QJsonObject> checked = pageChecks(jobs);
+        auto trimmed = [](QString t) { return t.remove(QRegularExpression("^ [>*] ")).trimmed(); };
+        for (size_t k = 0; k < pages.size(); ++k) {
+            const Page &page = pages[k];
+            const QJsonObject &r = checked[k];
+            QVERIFY2(!r.contains("failed"), qPrintable(page.name));
+            QVERIFY2(strings(r[page.wholeDocument ? "errors" : "errorsBeforeBody"]).isEmpty(),
+                     qPrintable(page.name + ": " + strings(r["errors"]).join(" | ")));
+            QHash<QString, QString> directions;
+            for (const QJsonValue &d : r["directions"].toArray())
+                directions.insert(d[0].toString(), d[1].toString());
+            for (const auto &[block, direction] : blocks) {
+                const QString shown = trimmed(block);
+                QVERIFY2(directions.value(shown) == direction,
+                         qPrintable(page.name + ": " + shown + " reads " + directions.value(shown, "nowhere")));
+            }
+            // The chapter's heading (the contents box names it too, in a
+            // link of its own).
+            QVERIFY2(directions.value(heading) == "rtl", qPrintable(page.name + ": " + directions.value(heading, "nowhere")));
+        }
+    }
+
     // The ids that collide by their texts: each element keeps one of its
     // own, and each link follows the element it means.
     void collidingIds()

@@ -187,6 +187,71 @@ QStringList bodyWords(const Typeset &t, int n)
     return out;
 }
 
+// The text of pages 1 to last of pdf as each installed reader gives it; a
+// reader that is not installed is named in a warning and left out.
+std::vector<std::pair<pdfreaders::Reader, QString>> readersText(const QString &pdf, int last)
+{
+    std::vector<std::pair<pdfreaders::Reader, QString>> out;
+    for (const pdfreaders::Reader r : pdfreaders::kReaders) {
+        const pdfreaders::Text text = pdfreaders::read(r, pdf, last);
+        if (text.missing.isEmpty())
+            out.emplace_back(r, text.text);
+        else
+            qWarning("%s", qPrintable(text.missing));
+    }
+    return out;
+}
+
+// A green picture of w by h pixels saved as folder/images/name.
+bool savePicture(const QString &folder, const QString &name, int w, int h)
+{
+    QDir(folder).mkpath(QStringLiteral("images"));
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    return image.save(folder + QStringLiteral("/images/") + name);
+}
+
+// The text a page's block shows large: its spans at five times the size,
+// references read.
+QString largeOnThePage(const QString &html)
+{
+    static const QRegularExpression span(QStringLiteral("<span style=\"font-size:5em;[^\"]*\">([^<]*)</span>"));
+    QString out;
+    for (auto m = span.globalMatch(html); m.hasNext();)
+        out += m.next().captured(1);
+    return out.replace(QLatin1String("&ldquo;"), QString(QChar(0x201C))).replace(QLatin1String("&amp;"), QLatin1String("&"));
+}
+
+// The characters drawn larger than 30 points on page n (from 1) of a PDF,
+// each glyph's text as mutool gives it (its ToUnicode entry).
+QString largeInThePdf(const QString &pdf, int n, QString *error)
+{
+    const QString xml = pdfwords::run(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("stext"),
+                                                                 QStringLiteral("-o"), QStringLiteral("-"), pdf, QString::number(n)},
+                                      error);
+    static const QRegularExpression font(QStringLiteral("<font [^>]*size=\"([0-9.]+)\"|<char [^>]*c=\"([^\"]*)\""));
+    QString out;
+    bool large = false;
+    for (auto m = font.globalMatch(xml); m.hasNext();) {
+        const QRegularExpressionMatch e = m.next();
+        if (e.capturedLength(1) > 0)
+            large = e.captured(1).toDouble() > 30;
+        else if (large)
+            out += pdfwords::unescape(e.captured(2));
+    }
+    // mutool writes a character outside ASCII as a hexadecimal reference.
+    static const QRegularExpression reference(QStringLiteral("&#x([0-9a-fA-F]+);"));
+    QString text;
+    qsizetype at = 0;
+    for (auto m = reference.globalMatch(out); m.hasNext();) {
+        const QRegularExpressionMatch r = m.next();
+        const char32_t c = char32_t(r.captured(1).toUInt(nullptr, 16));
+        text += out.mid(at, r.capturedStart() - at) + QString::fromUcs4(&c, 1);
+        at = r.capturedEnd();
+    }
+    return text + out.mid(at);
+}
+
 // Text as the comparisons take it: NFC, blanks (and the zero-width marks
 // a reader adds around right-to-left words) removed, case folded.
 QString plain(const QString &text)
@@ -790,13 +855,8 @@ private slots:
         };
         std::vector<Figure> read;
         QStringList figures;
-        for (const pdfreaders::Reader r : pdfreaders::kReaders) {
-            const pdfreaders::Text text = pdfreaders::read(r, t.pdf, t.bodyPages);
-            if (!text.missing.isEmpty()) {
-                qWarning("%s", qPrintable(text.missing));
-                continue;
-            }
-            read.push_back({r, pdfreaders::notAsTyped(words, text.text), pdfreaders::notAsTyped(plain, text.text)});
+        for (const auto &[r, text] : readersText(t.pdf, t.bodyPages)) {
+            read.push_back({r, pdfreaders::notAsTyped(words, text), pdfreaders::notAsTyped(plain, text)});
             figures << QStringLiteral("%1 %2 of %3 (%4 of %5 without punctuation at an end)")
                                .arg(pdfreaders::name(r))
                                .arg(read.back().missing.size())
@@ -924,6 +984,105 @@ private slots:
             beside = beside || (w.box.left() >= drop->box.right() - 0.5 && w.box.bottom() <= drop->box.bottom() + 0.5
                                 && w.box.bottom() >= drop->box.top() && w.box.height() < drop->box.height());
         QVERIFY2(beside, qPrintable(QStringLiteral("nothing beside %1").arg(drop->text)));
+    }
+
+    void firstLettersOnThePageAndInThePdf_data()
+    {
+        // Each opening goes on with words of its script over a few lines, as
+        // a chapter's first paragraph does.
+        QTest::addColumn<QString>("first");  // the chapter's first paragraph
+        QTest::addColumn<QString>("large");  // its large letter, page and PDF alike ("": none)
+        // The words mutool is known to give apart: a number in quotation
+        // marks or brackets that opens a right-to-left line (mutool puts
+        // each mark on a line of its own, as the glyphs of the number run
+        // the other way; inside a line it reads them as typed).
+        QTest::addColumn<QStringList>("mutoolApart");
+        auto longer = [](const char *opening, const char *words) {
+            QString p = QString::fromUtf8(opening);
+            for (int i = 0; i < 6; ++i)
+                p += u' ' + QString::fromUtf8(words);
+            return p;
+        };
+        const char *latin = "and so the story goes on.";
+        const char *greek = "\u03BA\u03B1\u1F76 \u1F41 \u03BB\u03CC\u03B3\u03BF\u03C2 \u1F26\u03BD.";
+        const char *cyrillic = "\u0438 \u0436\u0438\u043B\u0438 \u043E\u043D\u0438 \u0434\u043E\u043B\u0433\u043E.";
+        const char *arabic = "\u0641\u064A \u0642\u062F\u064A\u0645 \u0627\u0644\u0632\u0645\u0627\u0646 \u0648\u0633\u0627\u0644\u0641 \u0627\u0644\u0639\u0635\u0631.";
+        const char *hebrew = "\u05D5\u05D4\u05D9\u05D0 \u05D4\u05D9\u05D9\u05EA\u05D4 \u05E9\u05E0\u05D4 \u05D8\u05D5\u05D1\u05D4.";
+        const char *persian = "\u0648 \u0631\u0648\u0632\u0647\u0627\u06CC \u062E\u0648\u0628\u06CC \u06AF\u0630\u0634\u062A.";
+        QTest::newRow("Latin") << longer("Latin opening words,", latin) << QStringLiteral("L") << QStringList();
+        QTest::newRow("Latin, a decomposed accent") << longer("E\u0301crit en fran\u00E7ais,", latin) << QString::fromUtf8("E\u0301") << QStringList();
+        QTest::newRow("Latin after a quotation mark") << longer("\u201CTwas brillig,\u201D he said,", latin) << QString::fromUtf8("\u201CT") << QStringList();
+        QTest::newRow("Latin after an apostrophe") << longer("\u2019Tis the season,", latin) << QString::fromUtf8("\u2019T") << QStringList();
+        QTest::newRow("Latin after both") << longer("\u201C\u2019Twas so,\u201D said Ann,", latin) << QString::fromUtf8("\u201C\u2019T") << QStringList();
+        QTest::newRow("Greek with breathing and accent")
+            << longer("\u0395\u0313\u0301\u03BD \u03B1\u0313\u03C1\u03C7\u1FC7 \u1F26\u03BD,", greek) << QString::fromUtf8("\u0395\u0313\u0301") << QStringList();
+        QTest::newRow("Cyrillic") << longer("\u0416\u0438\u043B\u0438-\u0431\u044B\u043B\u0438 \u0434\u0435\u0434 \u0434\u0430 \u0431\u0430\u0431\u0430,", cyrillic)
+                                  << QString::fromUtf8("\u0416") << QStringList();
+        QTest::newRow("Arabic") << longer("\u0643\u0627\u0646 \u064A\u0627 \u0645\u0627 \u0643\u0627\u0646", arabic) << QString() << QStringList();
+        QTest::newRow("Hebrew") << longer("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD,", hebrew) << QString() << QStringList();
+        QTest::newRow("Persian") << longer("\u0633\u0627\u0644 \u06F1\u06F4\u06F0\u06F2 \u0622\u063A\u0627\u0632 \u0634\u062F", persian) << QString() << QStringList();
+        QTest::newRow("Hebrew opening with a quoted number") << longer("\"1948\" \u05D4\u05D9\u05D9\u05EA\u05D4", hebrew) << QString()
+                                                             << QStringList{QStringLiteral("\"1948\"")};
+        QTest::newRow("Arabic opening with a number") << longer("\u0662\u0660\u0662\u0664 \u0643\u0627\u0646 \u0639\u0627\u0645\u0627", arabic) << QString() << QStringList();
+        QTest::newRow("Persian opening with a number") << longer("\u06F1\u06F4\u06F0\u06F2 \u0633\u0627\u0644", persian) << QString() << QStringList();
+        QTest::newRow("Arabic opening with a number in guillemets")
+            << longer("\u00AB\u0663\u0660\u00BB \u064A\u0648\u0645\u0627 \u0645\u0636\u062A", arabic) << QString()
+            << QStringList{QString::fromUtf8("\u00AB\u0663\u0660\u00BB")};
+        QTest::newRow("Arabic opening with a number in brackets") << longer("(\u0661) \u0643\u0627\u0646", arabic) << QString()
+                                                                  << QStringList{QString::fromUtf8("(\u0661)")};
+        QTest::newRow("Latin opening with a quoted number") << longer("\"1948\" was the year,", latin) << QString() << QStringList();
+        QTest::newRow("a picture line") << QStringLiteral("The window: images/wide.png") << QString() << QStringList();
+    }
+    void firstLettersOnThePageAndInThePdf()
+    {
+        // One rule sets the first letter large on the book page and in the
+        // PDF: the same characters (the opening punctuation and the whole
+        // first grapheme) or none; and every word of the paragraph reads
+        // back as typed (poppler in reading order and mutool; the other
+        // readers' figures are given).
+        QFETCH(QString, first);
+        QFETCH(QString, large);
+        QFETCH(QStringList, mutoolApart);
+        const QString f = folder();
+        QVERIFY(savePicture(f, QStringLiteral("wide.png"), 400, 150));
+        const QString book = QStringLiteral("The Test Book\n\nby Some Author") + kChapter + QStringLiteral("Chapter One\n\n") + first
+                             + QStringLiteral("\n\n") + paragraph(0, 10);
+        const Typeset t = typesetBook(book, f);
+        QVERIFY2(t.result.errors.isEmpty(), qPrintable(t.result.errors.join(u'\n')));
+
+        // The page: the text of its large spans.
+        const auto row = std::find_if(t.converted.rows.begin(), t.converted.rows.end(),
+                                      [&](const qxm::BlockRow &r) { return r[qxm::glbccell2] == first; });
+        QVERIFY(row != t.converted.rows.end());
+        QCOMPARE((*row)[qxm::glbctag], QStringLiteral("pfp"));
+        QCOMPARE(largeOnThePage((*row)[qxm::glbchtml]), large);
+
+        // The PDF: the characters drawn large on the chapter's page, as
+        // mutool gives each glyph's text (the drop capital is 45 points, the
+        // heading 22).
+        QString error;
+        QCOMPARE(largeInThePdf(t.pdf, 2, &error), large);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+
+        // Every word as typed in mutool, which reads the glyphs drawn. In
+        // poppler's reading order every word but the one a large letter
+        // opens (poppler reads the large letter as a word of its own unless
+        // the PDF's text marks tell it otherwise); the other readers'
+        // figures are given.
+        const QStringList words = first.split(u' ');
+        QStringList figures;
+        for (const auto &[r, text] : readersText(t.pdf, t.bodyPages)) {
+            QStringList missing = pdfreaders::notAsTyped(words, text);
+            figures << QStringLiteral("%1 %2%3").arg(pdfreaders::name(r)).arg(missing.size()).arg(missing.isEmpty() ? QString() : QStringLiteral(" (") + missing.join(u" | ") + u')');
+            if (r == pdfreaders::PopplerReading && !large.isEmpty())
+                missing.removeOne(words.first());
+            if (r == pdfreaders::Mutool)
+                for (const QString &w : mutoolApart)
+                    missing.removeOne(w);
+            if (r == pdfreaders::PopplerReading || r == pdfreaders::Mutool)
+                QVERIFY2(missing.isEmpty(), qPrintable(pdfreaders::name(r) + QStringLiteral(": ") + missing.join(u" | ")));
+        }
+        qInfo("words of %lld not as typed: %s", qlonglong(words.size()), qPrintable(figures.join(QStringLiteral(", "))));
     }
 
     void rightToLeftListItemsRunFromTheRight()
@@ -1096,10 +1255,7 @@ private slots:
         QFETCH(QString, settings);
         QFETCH(QString, told);
         const QString f = folder();
-        QDir(f).mkpath(QStringLiteral("images"));
-        QImage image(300, 200, QImage::Format_RGB32);
-        image.fill(Qt::darkGreen);
-        QVERIFY(image.save(f + QStringLiteral("/images/scene.png")));
+        QVERIFY(savePicture(f, QStringLiteral("scene.png"), 300, 200));
         QString book = chapters(4, 3, settings);
         book.insert(book.indexOf(QStringLiteral("Chapter")), QStringLiteral("Chapter Zero\n\nscene.png\n\n") + paragraph(9000, 30) + kChapter);
         for (int c = 0; c < 30; ++c)

@@ -299,6 +299,18 @@ private slots:
         QTest::newRow("arabic") << "\u0644\u0627\u062E\u062A\u0628\u0627\u0631\n" << true << "" << 45.0 << "";
         QTest::newRow("devanagari") << "\u0928\u092E\u0938\u094D\u0924\u0947\n" << true << "" << 45.0 << "";
         QTest::newRow("thai") << "\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35\n" << true << "" << 45.0 << "";
+        QTest::newRow("greek with two marks") << "\u0395\u0313\u0301\u03BD\n" << true << "\u0395\u0313\u0301" << 45.0 << "\u03BD\n";
+        QTest::newRow("quotation mark and apostrophe") << "\u201C\u2019twas\n" << true << "\u201C\u2019T" << 45.0 << "was\n";
+        // A number is never torn apart, in any script, after punctuation
+        // too; a right-to-left paragraph has no drop capital, whatever it
+        // opens with.
+        QTest::newRow("latin number") << "1984 came.\n" << true << "" << 45.0 << "";
+        QTest::newRow("number in quotes") << "\"1948\" was\n" << true << "" << 45.0 << "";
+        QTest::newRow("hebrew after a number") << "\"1948\" \u05D4\u05D9\u05D9\u05EA\u05D4\n" << true << "" << 45.0 << "";
+        QTest::newRow("arabic-indic digits") << "\u0662\u0660\u0662\u0664 \u0643\u0627\u0646\n" << true << "" << 45.0 << "";
+        QTest::newRow("persian digits") << "\u06F1\u06F4\u06F0\u06F2 \u0633\u0627\u0644\n" << true << "" << 45.0 << "";
+        QTest::newRow("arabic number in guillemets") << "\u00AB\u0663\u0660\u00BB \u064A\u0648\u0645\u0627\n" << true << "" << 45.0 << "";
+        QTest::newRow("arabic number in brackets") << "(\u0661) \u0643\u0627\u0646\n" << true << "" << 45.0 << "";
     }
     void dropCap()
     {
@@ -322,6 +334,14 @@ private slots:
             QCOMPARE(dropped, text);
         else
             QCOMPARE(dropped, QStringLiteral("\\FC[200]\\FS[%1]").arg(size) + capital + QStringLiteral("\\FC[0]\\FS[10.5]\\LD[12]") + rest);
+    }
+
+    void dropCapAfterABumperOrOnAPictureLine()
+    {
+        // The line end a bumper puts in front stays in front of the drop
+        // capital; a picture line has none.
+        QCOMPARE(typeset::dropCap("\nit was.\n", 10, 30), QStringLiteral("\n\\FC[200]\\FS[45]I\\FC[0]\\FS[10]\\LD[30]t was.\n"));
+        QCOMPARE(typeset::dropCap("http://x.example/a.jpg\n", 10, 30, {}, true), QStringLiteral("http://x.example/a.jpg\n"));
     }
 
     void numberList()

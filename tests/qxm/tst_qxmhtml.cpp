@@ -108,6 +108,45 @@ private slots:
             << "<p class=\"pop\" style=\"font-family:default\">A &ldquo;<span style=\"color:purple\">b</span>"
                "&rdquo; <i><span style=\"color:green\">c</span></i> <b><span style=\"color:red\">d</span></b></p>";
     }
+    // Each block takes the direction of its text, as the PDF sets its
+    // paragraphs: the first letter of a strong direction (outside an
+    // isolate) decides; a left-to-right block keeps the page's direction.
+    void blocksTakeTheirDirection_data()
+    {
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<QString>("html");
+        QTest::newRow("Hebrew paragraph")
+            << "\u05E9\u05DC\u05D5\u05DD." << "<p class=\"pop\" dir=\"rtl\" style=\"font-family:default\">\u05E9\u05DC\u05D5\u05DD.</p>";
+        QTest::newRow("Persian after a number")
+            << "\u06F1\u06F4\u06F0\u06F2 \u0633\u0627\u0644" << "<p class=\"pop\" dir=\"rtl\" style=\"font-family:default\">\u06F1\u06F4\u06F0\u06F2 \u0633\u0627\u0644</p>";
+        QTest::newRow("Latin paragraph quoting Hebrew")
+            << "He said \u05E9\u05DC\u05D5\u05DD." << "<p class=\"pop\" style=\"font-family:default\">He said \u05E9\u05DC\u05D5\u05DD.</p>";
+        QTest::newRow("Latin after an isolated Hebrew word")
+            << "\u2067\u05E9\u05DC\u05D5\u05DD\u2069 is hello" << "<p class=\"pop\" style=\"font-family:default\">\u2067\u05E9\u05DC\u05D5\u05DD\u2069 is hello</p>";
+        QTest::newRow("a reference to a Hebrew letter") << "&#1488; &amp; b" << "<p class=\"pop\" dir=\"rtl\" style=\"font-family:default\">&#1488; &amp; b</p>";
+        QTest::newRow("Arabic link text after an address")
+            << "http://x.example/ \u0643\u062A\u0627\u0628" << "<p class=\"pop\" style=\"font-family:default\"><a href=\"http://x.example/\">http://x.example/ \u0643\u062A\u0627\u0628</a></p>";
+        QTest::newRow("Hebrew footnote")
+            << "[1] \u05D0\u05D1"
+            << "<p class=\"pfn\" dir=\"rtl\" style=\"margin-left:3.0em;text-indent:-1.6em;\"><a id=\"note-end-1\"><span "
+               "style=\"color:red;text-decoration:underline;\">[1]</span></a>  \u05D0\u05D1 <a id=\"back-end-1\"><span "
+               "style=\"color:blue;text-decoration:underline;\">^^^^</span></a></p>";
+        QTest::newRow("Arabic heading")
+            << " ### \u0643\u062A\u0627\u0628" << "<h3 class=\"bh3\" dir=\"rtl\" id=\"\u0643\u062A\u0627\u0628\">\u0643\u062A\u0627\u0628</h3>";
+        QTest::newRow("Hebrew definition")
+            << " ; \u05D0\u05D1" << "<dl><dt></dt><dd class=\"bdd\" dir=\"rtl\" style=\"color:green;margin-left:3em;\">\u05D0\u05D1</dd></dl>";
+        QTest::newRow("Hebrew quotation")
+            << " > \u05D0\u05D1" << "<blockquote class=\"bbq\" dir=\"rtl\" style=\"font-family:default\"><p style=\"text-indent:0;text-align:left\">\u05D0\u05D1</p></blockquote>";
+        QTest::newRow("Hebrew table")
+            << " | \u05D0 | 1 |" << "<table class=\"btb\" dir=\"rtl\" style=\"color:black\">\n<tr><td>  \u05D0  </td><td>  1  </td></tr>\n</table>";
+    }
+    void blocksTakeTheirDirection()
+    {
+        QFETCH(QString, block);
+        QFETCH(QString, html);
+        QCOMPARE(htmlOf(block), html);
+    }
+
     void blocks()
     {
         QFETCH(QString, block);
@@ -138,9 +177,20 @@ private slots:
         const QString open = "<p class=\"pfp\" style=\"text-indent:0;color:black;\">";
         const QString big = "<span style=\"font-size:5em;color:slategray;text-transform:uppercase;\">";
         QTest::newRow("plain") << "The start" << open + big + "T</span>he start</p>";
-        QTest::newRow("quotation: the whole entity stands large")
+        // The quotation mark and the letter after it stand large, each in a
+        // span of its own where an element stands between them.
+        QTest::newRow("quotation: the entity and the letter stand large")
             << "\"Hi,\" she said"
-            << open + big + "&ldquo;</span><span style=\"color:purple\">Hi,</span>&rdquo; she said</p>";
+            << open + big + "&ldquo;</span><span style=\"color:purple\">" + big + "H</span>i,</span>&rdquo; she said</p>";
+        QTest::newRow("decomposed accent: the letter with its mark")
+            << "E\u0301crit" << open + big + "E\u0301</span>crit</p>";
+        QTest::newRow("Greek with two marks") << "\u0395\u0313\u0301\u03BD" << open + big + "\u0395\u0313\u0301</span>\u03BD</p>";
+        QTest::newRow("typed quotation mark and apostrophe") << "\u201C\u2019Twas" << open + big + "\u201C\u2019T</span>was</p>";
+        QTest::newRow("an entity the author typed") << "&amp;c." << open + big + "&amp;</span>c.</p>";
+        // A number is never torn apart, in any script.
+        QTest::newRow("Latin number in quotation marks")
+            << "\"1948\" was" << open + "&ldquo;<span style=\"color:purple\">1948</span>&rdquo; was</p>";
+        QTest::newRow("Arabic-Indic digits in a Latin paragraph") << "\u0661\u0662 items" << open + "\u0661\u0662 items</p>";
         QTest::newRow("italic: the elements stay in front")
             << "_You_ want"
             << open + "<i><span style=\"color:green\">" + big + "Y</span>ou</span></i> want</p>";
@@ -150,11 +200,16 @@ private slots:
             << open + "<a href=\"http://x.com/a%3Eb\">" + big + "h</span>ttp://x.com/a>b rest</a></p>";
         // No large letter torn from the letters it joins or reads with: a
         // right-to-left script, a joined one, one set in syllables.
-        QTest::newRow("Arabic") << "مرحبا بالعالم" << open + "مرحبا بالعالم</p>";
-        QTest::newRow("Hebrew") << "שלום עולם" << open + "שלום עולם</p>";
+        // (A right-to-left block reads right to left.)
+        const QString openRtl = "<p class=\"pfp\" dir=\"rtl\" style=\"text-indent:0;color:black;\">";
+        QTest::newRow("Arabic") << "مرحبا بالعالم" << openRtl + "مرحبا بالعالم</p>";
+        QTest::newRow("Hebrew") << "שלום עולם" << openRtl + "שלום עולם</p>";
         QTest::newRow("Devanagari") << "नमस्ते दुनिया" << open + "नमस्ते दुनिया</p>";
         QTest::newRow("Arabic in quotation marks")
-            << "\"مرحبا\" قال" << open + "&ldquo;<span style=\"color:purple\">مرحبا</span>&rdquo; قال</p>";
+            << "\"مرحبا\" قال" << openRtl + "&ldquo;<span style=\"color:purple\">مرحبا</span>&rdquo; قال</p>";
+        QTest::newRow("Hebrew opening with a number")
+            << "\"1948\" הייתה" << openRtl + "&ldquo;<span style=\"color:purple\">1948</span>&rdquo; הייתה</p>";
+        QTest::newRow("Arabic in brackets") << "(\u0661) \u0643\u0627\u0646" << openRtl + "(\u0661) \u0643\u0627\u0646</p>";
     }
     void firstParagraphAfterHeading()
     {

@@ -193,10 +193,9 @@ private slots:
         QCOMPARE(r.rows[3][S::glbcimagename], QString("` code names dog.gif"));
         QCOMPARE(r.rows[4][S::glbcimagename], QString());
         QCOMPARE(r.notices, QStringList{"image file not exists"});
-        // A local picture gets no image element.
-        QCOMPARE(r.rows[2][S::glbchtml], QString("<p class=\"pfp\" style=\"text-indent:0;color:black;\">"
-                                                 "<span style=\"font-size:5em;color:slategray;"
-                                                 "text-transform:uppercase;\">c</span>at.png</p>"));
+        // A local picture gets no image element; a picture line has no
+        // large first letter.
+        QCOMPARE(r.rows[2][S::glbchtml], QString("<p class=\"pfp\" style=\"text-indent:0;color:black;\">cat.png</p>"));
     }
 
     void webPictureWithoutImagesFolder()

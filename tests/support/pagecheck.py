@@ -512,6 +512,19 @@ def check(args):
         seen = sum(seen.count(q) for q in QUOTES)
         if typed != seen:
             result["quotesUnlike"] = {"book": typed, "page": seen}
+    # The direction each block of the book reads in (the element that
+    # carries its class, or the nearest one around it that names one; the
+    # page's own otherwise), with its text.
+    directions = []
+    for el in body.iter():
+        if not el.get("class") or local(el.tag) not in BLOCKY | {"dd", "dt", "li"}:
+            continue
+        up, direction = el, None
+        while up is not None and direction is None:
+            direction = up.get("dir")
+            up = parents.get(up)
+        directions.append([re.sub(r"\s+", " ", text_of(el)).strip(), direction or "ltr"])
+    result["directions"] = directions
     collapsed = re.sub(r"\s+", " ", text_of(body))
     result["shownMissing"] = [t for t in shown if re.sub(r"\s+", " ", t) not in collapsed]
     return result
