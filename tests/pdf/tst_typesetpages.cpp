@@ -858,6 +858,61 @@ private slots:
         QVERIFY2(notFound.isEmpty(), qPrintable(notFound.join(u" | ")));
     }
 
+    void rightToLeftPhrasesAreFound()
+    {
+        // The right-to-left books typeset, every two neighbouring words of a
+        // paragraph that both hold right-to-left letters looked for as
+        // Evince's Find looks (poppler's own search) and as a MuPDF viewer's
+        // search does, among the pairs that stand whole on a line (mutool's
+        // lines as written). poppler finds at least as many as the best other
+        // PDF maker measured gave (29 of 93); mutool's search finds every one.
+        // (poppler gives a word that ends in a mark or in punctuation with a
+        // right-to-left mark, which its Find takes for a character: pairs of
+        // fully pointed Arabic are rarely found.)
+        const QString at = folder();
+        int pairs = 0, found = 0;
+        QStringList figures;
+        for (const char *name : {"persian", "arabic", "hebrew", "urdu"}) {
+            QFile f(testenv::sourceDir() + QStringLiteral("/tests/pdf/fixtures/rtl/%1.txt").arg(QLatin1String(name)));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QString book = QString::fromUtf8(f.readAll());
+            QStringList phrases;
+            for (const QString &p : book.section(kChapter, 1).section(QStringLiteral("\n\n"), 1).split(QStringLiteral("\n\n"))) {
+                const QStringList words = p.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+                for (qsizetype k = 0; k + 1 < words.size(); ++k)
+                    if (rightToLeft(words[k]) && rightToLeft(words[k + 1]))
+                        phrases << words[k] + u' ' + words[k + 1];
+            }
+            QVERIFY(phrases.size() > 200);
+            const QString folderOf = at + u'/' + QLatin1String(name);
+            const Typeset t = typesetBook(book, folderOf);
+            QVERIFY2(t.result.errors.isEmpty(), qPrintable(t.result.errors.join(u'\n')));
+            const pdfreaders::Text mutool = pdfreaders::read(pdfreaders::Mutool, t.pdf);
+            const pdfreaders::Finds poppler = pdfreaders::find(t.pdf, phrases, folderOf);
+            const pdfreaders::MutoolFinds mupdf = pdfreaders::mutoolFind(t.pdf, phrases, folderOf);
+            if (!mutool.missing.isEmpty() || !poppler.missing.isEmpty() || !mupdf.missing.isEmpty())
+                QSKIP(qPrintable(mutool.missing + poppler.missing + mupdf.missing));
+            const QStringList lines = pdfreaders::withoutDirectionMarks(mutool.text).split(u'\n');
+            int onLine = 0, byPoppler = 0;
+            QStringList notByMutool;
+            for (qsizetype k = 0; k < phrases.size(); ++k) {
+                if (std::none_of(lines.begin(), lines.end(), [&](const QString &l) { return l.simplified().contains(phrases[k]); }))
+                    continue;  // broken over two lines
+                ++onLine;
+                byPoppler += poppler.phrases[size_t(k)].found > 0;
+                if (mupdf.found[size_t(k)] == 0)
+                    notByMutool << phrases[k];
+            }
+            figures << QStringLiteral("%1 %2 of %3 (%4 pairs)").arg(QLatin1String(name)).arg(byPoppler).arg(onLine).arg(phrases.size());
+            QVERIFY2(notByMutool.isEmpty(), qPrintable(QLatin1String(name) + QStringLiteral(": mutool's search misses ") + notByMutool.join(u" | ")));
+            pairs += onLine;
+            found += byPoppler;
+        }
+        qInfo("poppler's Find finds %d of %d right-to-left pairs that stand on a line: %s", found, pairs,
+              qPrintable(figures.join(QStringLiteral("; "))));
+        QVERIFY2(found * 93 >= pairs * 29, qPrintable(figures.join(QStringLiteral("; "))));
+    }
+
     void dropCapitalsAreTheFirstClusterAsTyped_data()
     {
         QTest::addColumn<QString>("first");    // the chapter's first paragraph
