@@ -767,7 +767,7 @@ const QByteArray &PdfKitPodofoDevice::Impl::useLayer(Embedded::Layer &layer)
 
 void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double wordSpacing, double x,
                               double baseline, const QString &text, const ftext::Glyph *glyphs, qsizetype count, bool rtl,
-                              bool rtlLine, bool endsLine)
+                              bool rtlLine, bool endsLine, const Joined &joined)
 {
     d->needOpen();
     const FontChain &chain = *d->fonts.at(size_t(font));
@@ -864,11 +864,19 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
     // whether it is a span.
     std::vector<QString> spanText;
     size_t wordStart = 0;
-    bool wordSpan = false;
+    // A word that runs over runs (a large first letter and the rest of its
+    // word) is whole in the span of its last piece, and its other pieces'
+    // spans show nothing: poppler's Find finds it and readers copy it
+    // whole (mutool and pdf.js read the glyphs, which give it as typed).
+    const bool joins = !rtl && !joined.before.isEmpty();
+    bool firstWord = true;
+    bool hidden = false;      // the word goes on in the next run
+    bool wordSpan = joins;
     bool hyphenEnds = false;  // the word is a typed hyphen's, ending the line
     bool runMarked = false;   // a left-to-right run of a right-to-left line has its mark
     auto endWord = [&] {
-        if (wordSpan) {
+        const bool any = wordStart < drawn.size();
+        if (wordSpan && any) {
             QString chars;  // its clusters in reading order
             for (size_t k = wordStart; k < drawn.size(); ++k) {
                 drawn[k].span = int(spanText.size());
@@ -880,10 +888,14 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
                 chars = turnedForReaders(chars) + (rtlLine ? QString() : QString(QChar(kLrm)));
             else if (rtlLine && !std::exchange(runMarked, true))
                 chars.prepend(QChar(kRlm));
+            if (joins && firstWord)
+                chars.prepend(joined.before);
             if (hyphenEnds)
                 chars += QChar(kLrm);
-            spanText.push_back(std::move(chars));
+            spanText.push_back(hidden ? QString(QChar(kLrm)) : std::move(chars));
         }
+        if (any)
+            firstWord = false;
         wordStart = drawn.size();
         wordSpan = false;
         hyphenEnds = false;
@@ -965,6 +977,10 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
         i += n;
         if (g.blank)
             wordStart = drawn.size();
+    }
+    if (joined.goesOn && !rtl) {
+        wordSpan = true;
+        hidden = true;
     }
     endWord();
 

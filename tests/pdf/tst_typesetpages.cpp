@@ -919,6 +919,10 @@ private slots:
         QTest::addColumn<QString>("reads");    // how the paragraph copies back
         QTest::addColumn<QString>("capital");  // the drop capital's text
         QTest::addColumn<double>("widest");    // the drop capital's widest
+        QTest::newRow("latin opening") << QStringLiteral("Latin opening") << QStringLiteral("Latin opening") << QStringLiteral("L") << 40.0;
+        QTest::newRow("two letters") << QStringLiteral("By Newcomer") << QStringLiteral("By Newcomer") << QStringLiteral("B") << 40.0;
+        QTest::newRow("decomposed accent") << QString::fromUtf8("e\u0301crit ici") << QString::fromUtf8("E\u0301crit ici") << QString::fromUtf8("E\u0301")
+                                           << 40.0;
         QTest::newRow("fi ligature") << QString::fromUtf8("\uFB01ne words") << QStringLiteral("Fine words") << QStringLiteral("F") << 40.0;
         QTest::newRow("dz digraph") << QString::fromUtf8("\u01C6ungla here") << QString::fromUtf8("\u01C5ungla here") << QString::fromUtf8("\u01C5")
                                     << 60.0;
@@ -947,9 +951,11 @@ private slots:
         // The first grapheme cluster as typed, whole, in title case where
         // it has one, with the punctuation that opens the paragraph before
         // it and the small kana after it: the paragraph copies back as typed
-        // (a ligature of letters as its letters), the drop capital is one
-        // word of its own size, its paragraph goes on beside it on the first
-        // line, and an emoji sequence is no wider than the widest allowed.
+        // (a ligature of letters as its letters), the drop capital stands on
+        // its own at its own size (mutool reads its glyph; poppler takes it
+        // with the rest of its word, which Evince's Find finds whole), its
+        // paragraph goes on beside it on the first line, and an emoji
+        // sequence is no wider than the widest allowed.
         QFETCH(QString, first);
         QFETCH(QString, reads);
         QFETCH(QString, capital);
@@ -971,7 +977,21 @@ private slots:
             if (w.box.left() < 60 && w.box.left() >= 49.5 && w.box.top() > 110 && (!drop || w.box.top() < drop->box.top()))
                 drop = &w;
         QVERIFY(drop);
-        QCOMPARE(drop->text.normalized(QString::NormalizationForm_C), capital);
+        QVERIFY2(body.mupdf.normalized(QString::NormalizationForm_C).contains(capital.normalized(QString::NormalizationForm_C)), qPrintable(body.mupdf));
+        // Where the drop capital shares its word with the text after it,
+        // poppler gives that word whole after it (the drop's own text is a
+        // mark only): Evince's Find finds the opening words.
+        const QString opening = reads.contains(u' ') ? reads.section(u' ', 0, 1) : reads.left(4);
+        const QString alone = pdfreaders::withoutDirectionMarks(drop->text).normalized(QString::NormalizationForm_C);
+        QVERIFY2(alone == capital.normalized(QString::NormalizationForm_C) || (alone.isEmpty() && !reads.startsWith(capital + u' ')),
+                 qPrintable(drop->text));
+        const pdfreaders::Finds finds = pdfreaders::find(t.pdf, {reads.section(u' ', 0, 0), opening}, QFileInfo(t.pdf).absolutePath());
+        if (finds.missing.isEmpty()) {
+            QVERIFY2(finds.phrases[0].found > 0, qPrintable(reads.section(u' ', 0, 0)));
+            QVERIFY2(finds.phrases[1].found > 0, qPrintable(opening));
+        } else {
+            qWarning("%s", qPrintable(finds.missing));
+        }
         QVERIFY2(drop->box.width() <= widest, qPrintable(QStringLiteral("%1 is %2 wide").arg(drop->text).arg(drop->box.width())));
         // The paragraph goes on right of it, on its line.
         bool beside = false;
