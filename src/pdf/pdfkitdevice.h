@@ -73,9 +73,19 @@ public:
     // in reading order. Every blank glyph widens by wordSpacing. A
     // right-to-left run (rtl) reads from its last glyph; rtlLine: the run
     // stands on a line that reads right to left; endsLine: the run is the
-    // line's last in reading order.
+    // line's last in reading order; joined: a word it shares with the runs
+    // beside it.
+    struct Joined {
+        // A word of a left-to-right line that runs over several runs (a
+        // large first letter and the rest of its word): the characters of
+        // it that the runs before show (the run's first word ends it) ...
+        QString before;
+        // ... and whether the run's last word goes on in the next run.
+        bool goesOn = false;
+    };
     virtual void text(int font, double size, quint32 colour, double wordSpacing, double x, double baseline,
-                      const QString &text, const ftext::Glyph *glyphs, qsizetype count, bool rtl, bool rtlLine, bool endsLine) = 0;
+                      const QString &text, const ftext::Glyph *glyphs, qsizetype count, bool rtl, bool rtlLine, bool endsLine,
+                      const Joined &joined) = 0;
     virtual void rectangle(const QRectF &r, bool fill, quint32 colour, double lineWidth) = 0;
     virtual void circle(const QPointF &centre, double radius, bool fill, quint32 colour,
                         double lineWidth) = 0;

@@ -127,8 +127,9 @@ const ftext::FontFace &PdfKitFakeDevice::face(int font) const
 
 void PdfKitFakeDevice::text(int font, double size, quint32 colour, double wordSpacing, double x,
                             double baseline, const QString &text, const ftext::Glyph *glyphs, qsizetype count, bool rtl,
-                            bool rtlLine, bool endsLine)
+                            bool rtlLine, bool endsLine, const Joined &joined)
 {
+    Q_UNUSED(joined);
     Q_UNUSED(glyphs);
     Q_UNUSED(count);
     Q_UNUSED(rtl);

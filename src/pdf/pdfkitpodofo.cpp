@@ -20,6 +20,7 @@
 #include <cstring>
 #include <functional>
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 #include <tuple>
@@ -302,10 +303,14 @@ bool strongRightToLeft(QChar c)
 // punctuation that ends it, its letters turned around, then the
 // punctuation that opens it; punctuation that holds a quotation mark or a
 // bracket stands as typed between two left-to-right marks, where neither
-// reader turns or mirrors it. Read back as typed by poppler in reading
+// reader turns or mirrors it. A word that ends in a right-to-left letter
+// starts its stretch with that letter and goes without the mark: poppler's
+// Find takes the mark for a character of the text, so a phrase of such
+// words is found only without it. Read back as typed by poppler in reading
 // order and by pdfium, but for the direction marks (which print nothing);
 // pdftotext -raw puts a separator that ends the word before it.
 //   turnedForReaders("«سلام.»") == "\u200F\u200E.»\u200E" "مالس" "\u200E«\u200E"
+//   turnedForReaders("سلام") == "مالس"
 QString turnedForReaders(QStringView word)
 {
     auto edge = [](QChar c) { return (c.isPunct() || c.isSymbol()) && !strongRightToLeft(c); };
@@ -321,7 +326,8 @@ QString turnedForReaders(QStringView word)
         --to;
     QString out;
     out.reserve(word.size() + 5);
-    out += QChar(kRlm);
+    if (word.isEmpty() || !strongRightToLeft(word.back()))
+        out += QChar(kRlm);
     auto punctuation = [&](QStringView p) {
         if (std::any_of(p.begin(), p.end(), mirrored)) {
             out += QChar(kLrm);
@@ -761,7 +767,7 @@ const QByteArray &PdfKitPodofoDevice::Impl::useLayer(Embedded::Layer &layer)
 
 void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double wordSpacing, double x,
                               double baseline, const QString &text, const ftext::Glyph *glyphs, qsizetype count, bool rtl,
-                              bool rtlLine, bool endsLine)
+                              bool rtlLine, bool endsLine, const Joined &joined)
 {
     d->needOpen();
     const FontChain &chain = *d->fonts.at(size_t(font));
@@ -822,6 +828,18 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
     // span holds no blank and never more than a word: readers give a span's
     // text a share each of its room, and pdfium a span that is not one word
     // a blank of its own inside the word.
+    //   poppler places a span's text from where its first glyph is drawn to
+    // where its last glyph ends. A right-to-left word is drawn from its right
+    // end, so that would run backwards, from its last letter's left to its
+    // first letter's right, and poppler would set each such word on a line
+    // of its own, out of the line's order, where Find finds no phrase. So on
+    // a right-to-left line such a span opens with a glyph at the word's left
+    // edge and closes with one at its right edge (mark), each at a size of
+    // 0 and invisible: mutool leaves them out of its text, and what they
+    // show is a blank, which its search takes with the blank beside it;
+    // pdfium and poppler read the span's /ActualText in their place. A word
+    // that ends a run that another run follows on the line gets none (its
+    // closing blank would stand between it and that run).
     struct Drawn {
         qsizetype glyph;
         QStringView shows;  // empty: drawn as an outline
@@ -846,11 +864,19 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
     // whether it is a span.
     std::vector<QString> spanText;
     size_t wordStart = 0;
-    bool wordSpan = false;
+    // A word that runs over runs (a large first letter and the rest of its
+    // word) is whole in the span of its last piece, and its other pieces'
+    // spans show nothing: poppler's Find finds it and readers copy it
+    // whole (mutool and pdf.js read the glyphs, which give it as typed).
+    const bool joins = !rtl && !joined.before.isEmpty();
+    bool firstWord = true;
+    bool hidden = false;      // the word goes on in the next run
+    bool wordSpan = joins;
     bool hyphenEnds = false;  // the word is a typed hyphen's, ending the line
     bool runMarked = false;   // a left-to-right run of a right-to-left line has its mark
     auto endWord = [&] {
-        if (wordSpan) {
+        const bool any = wordStart < drawn.size();
+        if (wordSpan && any) {
             QString chars;  // its clusters in reading order
             for (size_t k = wordStart; k < drawn.size(); ++k) {
                 drawn[k].span = int(spanText.size());
@@ -862,10 +888,14 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
                 chars = turnedForReaders(chars) + (rtlLine ? QString() : QString(QChar(kLrm)));
             else if (rtlLine && !std::exchange(runMarked, true))
                 chars.prepend(QChar(kRlm));
+            if (joins && firstWord)
+                chars.prepend(joined.before);
             if (hyphenEnds)
                 chars += QChar(kLrm);
-            spanText.push_back(std::move(chars));
+            spanText.push_back(hidden ? QString(QChar(kLrm)) : std::move(chars));
         }
+        if (any)
+            firstWord = false;
         wordStart = drawn.size();
         wordSpan = false;
         hyphenEnds = false;
@@ -948,6 +978,10 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
         if (g.blank)
             wordStart = drawn.size();
     }
+    if (joined.goesOn && !rtl) {
+        wordSpan = true;
+        hidden = true;
+    }
     endWord();
 
     // One text object; the pen moves to each glyph's place; outlines after.
@@ -981,26 +1015,12 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
         appendNumber(out, v);
         out += ' ';
     };
-    for (const Drawn &dr : drawn) {
-        const ftext::Glyph &g = glyphs[dr.glyph];
-        Impl::Embedded &e = embedded(g);
-        const double where = at[size_t(dr.glyph)];
-        if (dr.shows.isEmpty()) {
-            outlines += e.program->outline(g.id, size, x + where, d->openHeight - baseline + g.dy * size);
-            continue;
-        }
-        if (dr.span != span) {
-            flush();
-            if (span >= 0)
-                out += "EMC\n";
-            if (dr.span >= 0) {
-                out += "/Span <</ActualText <FEFF";
-                out += utf16Hex(spanText[size_t(dr.span)]);
-                out += ">>> BDC\n";
-            }
-            span = dr.span;
-        }
-        const int layer = d->layerFor(e, g.id, dr.shows, dr.width);
+    // The text matrix stands at the first glyph drawn; the pen moves from
+    // there.
+    const auto firstShown = std::find_if(drawn.begin(), drawn.end(), [](const Drawn &dr) { return !dr.shows.isEmpty(); });
+    const double origin = firstShown == drawn.end() ? 0 : at[size_t(firstShown->glyph)];
+    // Sets layer's font (at size) and moves the pen to where (from x).
+    auto moveTo = [&](Impl::Embedded &e, int layer, double where) {
         if (&e != current || layer != currentLayer) {
             flush();
             out += '/';
@@ -1013,18 +1033,24 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
         }
         if (!placed) {
             out += "1 0 0 1 ";
-            appendNumber(out, x + where);
+            appendNumber(out, x + origin);
             out += ' ';
             appendNumber(out, d->openHeight - baseline);
             out += " Tm\n";
             placed = true;
-            cursor = where;
+            cursor = origin;
         }
         if (std::fabs(where - cursor) >= 0.0005)
             number(-(where - cursor) / size * 1000);
-        if (g.dy != 0) {
+        cursor = where;
+    };
+    // Draws glyph id of layer at where, raised by dy, moving the pen by
+    // advance (at 1 point).
+    auto put = [&](Impl::Embedded &e, int layer, quint32 id, double where, double dy, double advance) {
+        moveTo(e, layer, where);
+        if (dy != 0) {
             flush();
-            appendNumber(out, g.dy * size);
+            appendNumber(out, dy * size);
             out += " Ts\n";
         }
         if (!open)
@@ -1033,12 +1059,96 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
         if (!inString)
             out += '(';
         inString = true;
-        appendGlyph(out, g.id);
-        cursor = where + (dr.width >= 0 ? dr.width / 1000.0 : e.program->advance(g.id)) * size;
-        if (g.dy != 0) {
+        appendGlyph(out, id);
+        cursor = where + advance * size;
+        if (dy != 0) {
             flush();
             out += "0 Ts\n";
         }
+    };
+    auto advanceOf = [&](const Drawn &dr) {
+        return dr.width >= 0 ? dr.width / 1000.0 : embedded(glyphs[dr.glyph]).program->advance(glyphs[dr.glyph].id);
+    };
+    // Where each span's glyphs stand, from its left edge to its right one,
+    // and which of them is drawn last: for the spans of a right-to-left run
+    // of a right-to-left line.
+    struct Extent {
+        double left = std::numeric_limits<double>::max();
+        double right = std::numeric_limits<double>::lowest();
+        size_t last = 0;
+    };
+    std::vector<Extent> extents(rtl && rtlLine ? spanText.size() : 0);
+    for (size_t k = 0; k < drawn.size() && !extents.empty(); ++k) {
+        const Drawn &dr = drawn[k];
+        if (dr.span < 0 || dr.shows.isEmpty())
+            continue;
+        Extent &ex = extents[size_t(dr.span)];
+        const double where = at[size_t(dr.glyph)];
+        ex.left = std::min(ex.left, where);
+        ex.right = std::max(ex.right, where + advanceOf(dr) * size);
+        ex.last = k;
+    }
+    // A word that ends the run where another run follows it on the line
+    // gets no marks: mutool's search and pdf.js would take a mark for a
+    // blank between it and the next run.
+    if (!endsLine && !extents.empty())
+        extents.pop_back();
+    // A mark of a span's edge for poppler: glyph id at a size of 0 (it
+    // moves the pen by nothing), invisible, as near to `edge` as the pen
+    // goes there and back again in steps of an eighth of the size, which
+    // every reader adds and takes away again exactly (the glyphs after it
+    // stand to the last bit where they stood without it). None where the
+    // size is no whole number of eighths, or where the way there crosses a
+    // power of two (the pen would come back a bit off).
+    auto mark = [&](Impl::Embedded &e, quint32 id, double edge) {
+        const double step = size / 8;
+        const double from = placed ? cursor : origin;
+        const double steps = std::floor(std::fabs(edge - from) / step + 1e-9);
+        if (steps < 1 || size * 8 != std::round(size * 8))
+            return;
+        const double pen = x + from, there = pen + std::copysign(steps * step, edge - from);
+        if (there <= 0 || std::ilogb(there) > std::ilogb(pen))
+            return;
+        const int layer = d->layerFor(e, id, u" ", 0);
+        moveTo(e, layer, from);
+        const QByteArray font = '/' + d->useLayer(e.layers[size_t(layer)]);
+        const double units = std::copysign(125 * steps, cursor - edge);
+        number(units);
+        flush();
+        out += "3 Tr\n" + font + " 0 Tf\n[(";
+        appendGlyph(out, id);
+        out += ")] TJ\n" + font + ' ';
+        appendNumber(out, size);
+        out += " Tf\n0 Tr\n";
+        number(-units);
+    };
+    for (size_t k = 0; k < drawn.size(); ++k) {
+        const Drawn &dr = drawn[k];
+        const ftext::Glyph &g = glyphs[dr.glyph];
+        Impl::Embedded &e = embedded(g);
+        const double where = at[size_t(dr.glyph)];
+        if (dr.shows.isEmpty()) {
+            outlines += e.program->outline(g.id, size, x + where, d->openHeight - baseline + g.dy * size);
+            continue;
+        }
+        const Extent *extent = dr.span >= 0 && size_t(dr.span) < extents.size() ? &extents[size_t(dr.span)] : nullptr;
+        if (dr.span != span) {
+            flush();
+            if (span >= 0)
+                out += "EMC\n";
+            if (dr.span >= 0) {
+                out += "/Span <</ActualText <FEFF";
+                out += utf16Hex(spanText[size_t(dr.span)]);
+                out += ">>> BDC\n";
+                if (extent)
+                    mark(e, g.id, extent->left);
+            }
+            span = dr.span;
+        }
+        const double advance = advanceOf(dr);
+        put(e, d->layerFor(e, g.id, dr.shows, dr.width), g.id, where, g.dy, advance);
+        if (extent && extent->last == k)
+            mark(e, g.id, extent->right);
     }
     flush();
     if (span >= 0)

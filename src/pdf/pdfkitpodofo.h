@@ -77,7 +77,8 @@ public:
 
     ftext::Shaped shape(int font, const QString &word, bool rtl) override;
     void text(int font, double size, quint32 colour, double wordSpacing, double x, double baseline,
-              const QString &text, const ftext::Glyph *glyphs, qsizetype count, bool rtl, bool rtlLine, bool endsLine) override;
+              const QString &text, const ftext::Glyph *glyphs, qsizetype count, bool rtl, bool rtlLine, bool endsLine,
+              const Joined &joined) override;
     void rectangle(const QRectF &r, bool fill, quint32 colour, double lineWidth) override;
     void circle(const QPointF &centre, double radius, bool fill, quint32 colour,
                 double lineWidth) override;

@@ -569,13 +569,32 @@ void PdfKitWriter::drawLine(const ftext::Line &line, double left, double top)
     for (const ftext::Run *run : std::as_const(runs))
         if (!run->glyphs.isEmpty())
             last = run;
-    for (const ftext::Run *run : std::as_const(runs)) {
-        const ftext::Run &r = *run;
+    // A word of a left-to-right line that runs from one run into the next
+    // with no blank between (a large first letter and the rest of its
+    // word) is told to both, so that readers take it whole.
+    auto blankAt = [](const QString &t, qsizetype i) { return i >= 0 && i < t.size() && t.at(i).isSpace(); };
+    PdfKitDevice::Joined joined;
+    for (qsizetype k = 0; k < runs.size(); ++k) {
+        const ftext::Run &r = *runs[k];
         const qsizetype n = r.glyphs.size();
         if (n == 0)
             continue;
+        const ftext::Run *next = nullptr;
+        for (qsizetype j = k + 1; j < runs.size() && !next; ++j)
+            if (!runs[j]->glyphs.isEmpty())
+                next = runs[j];
+        joined.goesOn = next && !line.rtl && !r.rtl && !next->rtl && !r.text.isEmpty() && !next->text.isEmpty()
+                        && !blankAt(r.text, r.text.size() - 1) && !blankAt(next->text, 0);
         m_dev->text(r.fontId, r.size, r.colour, r.stretched ? line.wordSpacing : 0, left + r.x,
-                    baseline, r.text, r.glyphs.constData(), n, r.rtl, line.rtl, run == last);
+                    baseline, r.text, r.glyphs.constData(), n, r.rtl, line.rtl, &r == last, joined);
+        if (joined.goesOn) {
+            qsizetype from = r.text.size();
+            while (from > 0 && !blankAt(r.text, from - 1))
+                --from;
+            joined.before = (from == 0 ? joined.before : QString()) + r.text.mid(from);
+        } else {
+            joined.before.clear();
+        }
         for (qsizetype i = 0; i < n; ++i)
             if (r.glyphs[i].replaced)
                 ++m_replaced[r.text.mid(r.glyphs[i].cluster, r.glyphs[i].clusterLength)];

@@ -918,12 +918,71 @@ private slots:
         QVERIFY2(notFound.isEmpty(), qPrintable(notFound.join(u" | ")));
     }
 
+    void rightToLeftPhrasesAreFound()
+    {
+        // The right-to-left books typeset, every two neighbouring words of a
+        // paragraph that both hold right-to-left letters looked for as
+        // Evince's Find looks (poppler's own search) and as a MuPDF viewer's
+        // search does, among the pairs that stand whole on a line (mutool's
+        // lines as written). poppler finds at least as many as the best other
+        // PDF maker measured gave (29 of 93); mutool's search finds every one.
+        // (poppler gives a word that ends in a mark or in punctuation with a
+        // right-to-left mark, which its Find takes for a character: pairs of
+        // fully pointed Arabic are rarely found.)
+        const QString at = folder();
+        int pairs = 0, found = 0;
+        QStringList figures;
+        for (const char *name : {"persian", "arabic", "hebrew", "urdu"}) {
+            QFile f(testenv::sourceDir() + QStringLiteral("/tests/pdf/fixtures/rtl/%1.txt").arg(QLatin1String(name)));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QString book = QString::fromUtf8(f.readAll());
+            QStringList phrases;
+            for (const QString &p : book.section(kChapter, 1).section(QStringLiteral("\n\n"), 1).split(QStringLiteral("\n\n"))) {
+                const QStringList words = p.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+                for (qsizetype k = 0; k + 1 < words.size(); ++k)
+                    if (rightToLeft(words[k]) && rightToLeft(words[k + 1]))
+                        phrases << words[k] + u' ' + words[k + 1];
+            }
+            QVERIFY(phrases.size() > 200);
+            const QString folderOf = at + u'/' + QLatin1String(name);
+            const Typeset t = typesetBook(book, folderOf);
+            QVERIFY2(t.result.errors.isEmpty(), qPrintable(t.result.errors.join(u'\n')));
+            const pdfreaders::Text mutool = pdfreaders::read(pdfreaders::Mutool, t.pdf);
+            const pdfreaders::Finds poppler = pdfreaders::find(t.pdf, phrases, folderOf);
+            const pdfreaders::MutoolFinds mupdf = pdfreaders::mutoolFind(t.pdf, phrases, folderOf);
+            if (!mutool.missing.isEmpty() || !poppler.missing.isEmpty() || !mupdf.missing.isEmpty())
+                QSKIP(qPrintable(mutool.missing + poppler.missing + mupdf.missing));
+            const QStringList lines = pdfreaders::withoutDirectionMarks(mutool.text).split(u'\n');
+            int onLine = 0, byPoppler = 0;
+            QStringList notByMutool;
+            for (qsizetype k = 0; k < phrases.size(); ++k) {
+                if (std::none_of(lines.begin(), lines.end(), [&](const QString &l) { return l.simplified().contains(phrases[k]); }))
+                    continue;  // broken over two lines
+                ++onLine;
+                byPoppler += poppler.phrases[size_t(k)].found > 0;
+                if (mupdf.found[size_t(k)] == 0)
+                    notByMutool << phrases[k];
+            }
+            figures << QStringLiteral("%1 %2 of %3 (%4 pairs)").arg(QLatin1String(name)).arg(byPoppler).arg(onLine).arg(phrases.size());
+            QVERIFY2(notByMutool.isEmpty(), qPrintable(QLatin1String(name) + QStringLiteral(": mutool's search misses ") + notByMutool.join(u" | ")));
+            pairs += onLine;
+            found += byPoppler;
+        }
+        qInfo("poppler's Find finds %d of %d right-to-left pairs that stand on a line: %s", found, pairs,
+              qPrintable(figures.join(QStringLiteral("; "))));
+        QVERIFY2(found * 93 >= pairs * 29, qPrintable(figures.join(QStringLiteral("; "))));
+    }
+
     void dropCapitalsAreTheFirstClusterAsTyped_data()
     {
         QTest::addColumn<QString>("first");    // the chapter's first paragraph
         QTest::addColumn<QString>("reads");    // how the paragraph copies back
         QTest::addColumn<QString>("capital");  // the drop capital's text
         QTest::addColumn<double>("widest");    // the drop capital's widest
+        QTest::newRow("latin opening") << QStringLiteral("Latin opening") << QStringLiteral("Latin opening") << QStringLiteral("L") << 40.0;
+        QTest::newRow("two letters") << QStringLiteral("By Newcomer") << QStringLiteral("By Newcomer") << QStringLiteral("B") << 40.0;
+        QTest::newRow("decomposed accent") << QString::fromUtf8("e\u0301crit ici") << QString::fromUtf8("E\u0301crit ici") << QString::fromUtf8("E\u0301")
+                                           << 40.0;
         QTest::newRow("fi ligature") << QString::fromUtf8("\uFB01ne words") << QStringLiteral("Fine words") << QStringLiteral("F") << 40.0;
         QTest::newRow("dz digraph") << QString::fromUtf8("\u01C6ungla here") << QString::fromUtf8("\u01C5ungla here") << QString::fromUtf8("\u01C5")
                                     << 60.0;
@@ -952,9 +1011,11 @@ private slots:
         // The first grapheme cluster as typed, whole, in title case where
         // it has one, with the punctuation that opens the paragraph before
         // it and the small kana after it: the paragraph copies back as typed
-        // (a ligature of letters as its letters), the drop capital is one
-        // word of its own size, its paragraph goes on beside it on the first
-        // line, and an emoji sequence is no wider than the widest allowed.
+        // (a ligature of letters as its letters), the drop capital stands on
+        // its own at its own size (mutool reads its glyph; poppler takes it
+        // with the rest of its word, which Evince's Find finds whole), its
+        // paragraph goes on beside it on the first line, and an emoji
+        // sequence is no wider than the widest allowed.
         QFETCH(QString, first);
         QFETCH(QString, reads);
         QFETCH(QString, capital);
@@ -976,7 +1037,21 @@ private slots:
             if (w.box.left() < 60 && w.box.left() >= 49.5 && w.box.top() > 110 && (!drop || w.box.top() < drop->box.top()))
                 drop = &w;
         QVERIFY(drop);
-        QCOMPARE(drop->text.normalized(QString::NormalizationForm_C), capital);
+        QVERIFY2(body.mupdf.normalized(QString::NormalizationForm_C).contains(capital.normalized(QString::NormalizationForm_C)), qPrintable(body.mupdf));
+        // Where the drop capital shares its word with the text after it,
+        // poppler gives that word whole after it (the drop's own text is a
+        // mark only): Evince's Find finds the opening words.
+        const QString opening = reads.contains(u' ') ? reads.section(u' ', 0, 1) : reads.left(4);
+        const QString alone = pdfreaders::withoutDirectionMarks(drop->text).normalized(QString::NormalizationForm_C);
+        QVERIFY2(alone == capital.normalized(QString::NormalizationForm_C) || (alone.isEmpty() && !reads.startsWith(capital + u' ')),
+                 qPrintable(drop->text));
+        const pdfreaders::Finds finds = pdfreaders::find(t.pdf, {reads.section(u' ', 0, 0), opening}, QFileInfo(t.pdf).absolutePath());
+        if (finds.missing.isEmpty()) {
+            QVERIFY2(finds.phrases[0].found > 0, qPrintable(reads.section(u' ', 0, 0)));
+            QVERIFY2(finds.phrases[1].found > 0, qPrintable(opening));
+        } else {
+            qWarning("%s", qPrintable(finds.missing));
+        }
         QVERIFY2(drop->box.width() <= widest, qPrintable(QStringLiteral("%1 is %2 wide").arg(drop->text).arg(drop->box.width())));
         // The paragraph goes on right of it, on its line.
         bool beside = false;

@@ -152,4 +152,27 @@ inline Finds find(const QString &pdf, const QStringList &phrases, const QString 
     return out;
 }
 
+// How often a MuPDF viewer's search finds each phrase (mutool run with
+// tests/support/mutoolfind.js), in order; empty with `missing` set when
+// mutool is not installed or failed.
+struct MutoolFinds {
+    std::vector<int> found;
+    QString missing;
+};
+inline MutoolFinds mutoolFind(const QString &pdf, const QStringList &phrases, const QString &folder)
+{
+    const QString list = folder + QStringLiteral("/mutoolphrases.json");
+    testenv::writeFile(list, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(phrases)).toJson()));
+    const Text t = runTool(QStringLiteral("mutool"), {QStringLiteral("run"), testenv::sourceDir() + QStringLiteral("/tests/support/mutoolfind.js"),
+                                                      pdf, list});
+    if (!t.missing.isEmpty())
+        return {{}, t.missing};
+    MutoolFinds out;
+    for (const QJsonValue v : QJsonDocument::fromJson(t.text.toUtf8()).array())
+        out.found.push_back(v.toInt());
+    if (out.found.size() != size_t(phrases.size()))
+        return {{}, QStringLiteral("mutool's search gave no answer for every phrase: ") + t.text.left(200)};
+    return out;
+}
+
 }  // namespace pdfreaders
