@@ -314,7 +314,7 @@ int pathsCase(Window1 &w, const QString &kind, int n)
     });
     QString typed;
     double copyMs = -1;
-    const QString copyBefore = w.bookFile().pauseCopy();
+    const QString copyBefore = w.bookFile().copies().pauseCopy();
     // Until the conversion and the render have come, and the recovery copy
     // of the pause is in place and synced beside the window.
     const Hold pause = held([] {},
@@ -323,8 +323,8 @@ int pathsCase(Window1 &w, const QString &kind, int n)
                                     return false;
                                 if (typed.isNull())
                                     typed = w.editorText();
-                                if (copyMs < 0 && !w.bookFile().pauseCopyPending()
-                                    && w.bookFile().pauseCopy() != copyBefore)
+                                if (copyMs < 0 && !w.bookFile().copies().pauseCopyPending()
+                                    && w.bookFile().copies().pauseCopy() != copyBefore)
                                     copyMs = sinceTick.nsecsElapsed() / 1e6;
                                 return copyMs >= 0 && benchwindow::rendered(w, typed);
                             },
@@ -854,7 +854,7 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     std::thread signalThread([&w, &keptCopy, &keepMs] {
         QElapsedTimer keep;
         keep.start();
-        keptCopy = !w.bookFile().keepHandedOver().isEmpty();
+        keptCopy = !w.bookFile().copies().keepHandedOver().isEmpty();
         keepMs = keep.nsecsElapsed() / 1e6;
     });
     await("the signal's copy", [&] { return keepMs.load() > 0; });

@@ -830,6 +830,9 @@ private slots:
         QString expected = busy ? kPaused : typed;
         if (busy && state == "save")
             expected = kPaused + kAfterPause;
+        // The text the cut into one chapter was given is handed over.
+        if (busy && state == "cut")
+            expected = typed;
         const QString text = book + expected + "\n";
         // Whether a file beside the book (a copy the start will name, a
         // temporary one it will keep) or the book holds the text.
@@ -951,12 +954,12 @@ private slots:
             auto w = bookfixture::open();
             bookfixture::typeAtEnd(*w, kPaused);
             w->timerconvert_Action(w->timerconvert);
-            QVERIFY(testenv::waitFor([&] { return !w->bookFile().pauseCopy().isEmpty(); }, testenv::kStateBound,
+            QVERIFY(testenv::waitFor([&] { return !w->bookFile().copies().pauseCopy().isEmpty(); }, testenv::kStateBound,
                                      "the copy of the pause"));
             QCOMPARE(datedCopies(folder, "recovered").size(), 1);
             if (end == "save") {
                 QVERIFY(bookfixture::save(*w));
-                w->bookFile().waitForPauseCopies();
+                w->bookFile().copies().waitForPauseCopies();
                 QVERIFY(datedCopies(folder, "recovered").isEmpty());
             } else if (end == "taken back") {
                 QTextCursor c(w->TextArea1->document());
@@ -1039,8 +1042,9 @@ private slots:
 
     // The session manager's request to save (a logout under way) keeps the
     // edits not saved in a recovery copy and the run goes on; a second
-    // request without new edits writes nothing more, and the next start
-    // names every copy.
+    // request without new edits writes nothing more; a request after more
+    // edits keeps the newer text in the place of the older (one copy), and
+    // the next start names it.
     void commitRequestKeepsUnsavedEdits()
     {
         const QString folder = bookfixture::prepare(kBook);
@@ -1057,7 +1061,9 @@ private slots:
             bookfixture::typeAtEnd(*w, " And after it was cancelled.");
             app()->commitData();
             copies = datedCopies(folder, "recovered");
-            QCOMPARE(copies.size(), 2);
+            QCOMPARE(copies.size(), 1);
+            QCOMPARE(bytesOf(folder + "/" + copies[0]),
+                     (kBook + "Before the logout. And after it was cancelled.\n").toUtf8());
             QCOMPARE(bytesOf(book), kBook.toUtf8());
             QCOMPARE(w->TextArea1->text(), kBook + "Before the logout. And after it was cancelled.");
         }
@@ -1160,7 +1166,7 @@ int editedRun(int argc, char **argv, const QString &typed)
         }
         bool handedOver = false;
         const QMetaObject::Connection pausing =
-            QObject::connect(&w->bookFile(), &BookFile::handedOver, [&handedOver] { handedOver = true; });
+            QObject::connect(&w->bookFile().copies(), &RecoveryCopies::handedOver, [&handedOver] { handedOver = true; });
         bookfixture::typeAtEnd(*w, kPaused);
         const bool paused = testenv::waitFor([&] { return handedOver; }, testenv::kStateBound, "the pause");
         QObject::disconnect(pausing);
