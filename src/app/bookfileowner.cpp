@@ -3,7 +3,7 @@
 #include "app/bookfile.h"
 #include "app/folderlock.h"
 #include "app/recoverycopies.h"
-#include "kits/wholefolder.h"
+#include "kits/threadmarks.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
@@ -80,6 +80,9 @@ BookFile::BookFile(QObject *parent)
         pool->setMaxThreadCount(1);
         pool->setExpiryTimeout(-1);
     }
+    connect(
+        this, &BookFile::resultsWaiting, this,
+        [this] { tell(); }, Qt::QueuedConnection);
 }
 
 BookFile::~BookFile()
@@ -89,8 +92,8 @@ BookFile::~BookFile()
     // stops making its page (its old copy stays as it was). A save under
     // way is written.
     m_copies.clear();
-    m_worker.waitForDone();
-    m_copies.waitForDone();
+    threadmarks::waitForDone(m_worker);
+    threadmarks::waitForDone(m_copies);
 }
 
 void BookFile::setBeforePlaceHook(std::function<void(const QString &book)> hook)
@@ -179,13 +182,13 @@ QString BookFile::barred(const QString &book)
 void BookFile::enqueue(QThreadPool &pool, std::function<std::function<void()>()> work)
 {
     ++m_jobs;
-    pool.start([this, work = std::move(work)] {
+    threadmarks::startMarked(pool, [this, work = std::move(work)] {
         std::function<void()> told = work();
         {
             QMutexLocker lock(&m_tellLock);
             m_toTell.push_back(std::move(told));
         }
-        QMetaObject::invokeMethod(this, [this] { tell(); }, Qt::QueuedConnection);
+        emit resultsWaiting(QPrivateSignal());
     });
 }
 
@@ -207,8 +210,8 @@ void BookFile::finish()
     // What is told may ask for more (a save's Desktop copy): until none is
     // under way.
     for (int round = 0; round < 8 && m_jobs > 0; ++round) {
-        m_worker.waitForDone();
-        m_copies.waitForDone();
+        threadmarks::waitForDone(m_worker);
+        threadmarks::waitForDone(m_copies);
         tell();
     }
 }
@@ -216,14 +219,14 @@ void BookFile::finish()
 void BookFile::finishSaves()
 {
     for (int round = 0; round < 8 && m_savesPending > 0; ++round) {
-        m_worker.waitForDone();
+        threadmarks::waitForDone(m_worker);
         tell();
     }
 }
 
 void BookFile::waitForWrites()
 {
-    m_worker.waitForDone();
+    threadmarks::waitForDone(m_worker);
 }
 
 void BookFile::whenSavesTold(std::function<void()> then)

@@ -29,6 +29,7 @@
 //     file.save({text, "\n", names, QDateTime::currentDateTime()}, [](const BookFile::Saved &s) { next(s.ok); });
 
 #include "kits/textfile.h"
+#include "kits/threadmarks.h"
 
 #include <QDateTime>
 #include <QMutex>
@@ -159,6 +160,9 @@ signals:
     // A save's write, told once, before the requests it carried are
     // answered.
     void saveTold(const BookFile::Saved &saved);
+    // A write's result waits to be told (emitted on a worker, queued to
+    // this object's thread).
+    void resultsWaiting(QPrivateSignal);
 
 private:
     struct Waiting {
@@ -193,12 +197,12 @@ private:
 
     QThreadPool m_worker;  // saves
     QThreadPool m_copies;  // Desktop copies
-    QMutex m_state;      // the book's state above, while a write uses it
+    OwnedMutex m_state;  // the book's state above, while a write uses it
     int m_jobs = 0;      // asked for and not told yet (this thread)
     int m_savesPending = 0;  // save requests not told yet (this thread)
     std::vector<std::function<void()>> m_whenSavesTold;
-    QMutex m_waitLock;
+    OwnedMutex m_waitLock;
     std::optional<Waiting> m_waiting;  // the save that waits for its turn
-    QMutex m_tellLock;
+    OwnedMutex m_tellLock;
     std::vector<std::function<void()>> m_toTell;  // results to tell, in order
 };

@@ -93,7 +93,7 @@ RecoveryCopies::~RecoveryCopies()
     // A pause's copy is not written any more (one that a save or "do not
     // save" made needless still goes).
     m_stopping = true;
-    m_pauseWorker.waitForDone();
+    threadmarks::waitForDone(m_pauseWorker);
 }
 
 void RecoveryCopies::setStepHook(std::function<void(Keep kind, Step step)> hook)
@@ -373,9 +373,7 @@ void RecoveryCopies::runPauseWorker()
     if (m_pauseRunning)
         return;
     m_pauseRunning = true;
-    threadmarks::handingOver(this);
-    m_pauseWorker.start([this] {
-        threadmarks::takenOver(this);
+    threadmarks::startMarked(m_pauseWorker, [this] {
         for (;;) {
             std::optional<Unsaved> next;
             quint64 ticket = 0;
@@ -433,7 +431,7 @@ bool RecoveryCopies::pauseCopyPending()
 
 void RecoveryCopies::waitForPauseCopies()
 {
-    m_pauseWorker.waitForDone();
+    threadmarks::waitForDone(m_pauseWorker);
 }
 
 // ----- The next start

@@ -12,15 +12,23 @@
 //     { QMutexLocker lock(&m_lock); m_state = next; }
 //
 // The hand-overs ThreadSanitizer cannot see, because they pass through Qt,
-// which is not built for it (a thread pool's start, QtConcurrent::run, a
-// queued signal): the side that hands over marks the object it hands over
-// with handingOver() before, and the side that takes it marks it with
-// takenOver() first. Outside a ThreadSanitizer build both are nothing.
+// which is not built for it (a thread pool's start and end, a queued
+// signal): the side that hands over marks the object it hands over with
+// handingOver() once it is whole, and the side that takes it marks it with
+// takenOver() before it reads any of it. Outside a ThreadSanitizer build
+// both are nothing. A pool's job goes by startMarked() and is waited for
+// by waitForDone(), which mark the job and its end. A queued call goes by
+// a signal connected on the receiving thread (Qt makes and reads the
+// call's event in its own code), its data under a lock both sides take.
 //
-//     threadmarks::handingOver(this);
-//     pool.start([this] { threadmarks::takenOver(this); work(); });
+//     threadmarks::startMarked(pool, [this] { work(); });
+//     threadmarks::waitForDone(pool);
 
+#include <QRunnable>
+#include <QThreadPool>
 #include <QtGlobal>
+
+#include <functional>
 
 #include <atomic>
 #include <mutex>
@@ -57,6 +65,47 @@ inline void takenOver(const void *what)
 #else
     Q_UNUSED(what);
 #endif
+}
+
+// A pool's job whose start and end ThreadSanitizer sees: marked once it is
+// whole, taken up before its work reads anything, and its end marked for
+// waitForDone(). Its run() reads nothing itself, so it is left out of the
+// check (the pool, not built for it, calls it).
+class MarkedJob : public QRunnable {
+public:
+    MarkedJob(QThreadPool *pool, std::function<void()> work)
+        : m_pool(pool)
+        , m_work(std::move(work))
+    {
+        setAutoDelete(true);
+        handingOver(this);
+    }
+#ifdef VAXO_THREAD_SANITIZER
+    __attribute__((no_sanitize("thread")))
+#endif
+    void run() override
+    {
+        takenOver(this);
+        work();
+        handingOver(m_pool);
+    }
+
+private:
+    void work() { m_work(); }
+    QThreadPool *m_pool;
+    std::function<void()> m_work;
+};
+
+inline void startMarked(QThreadPool &pool, std::function<void()> work)
+{
+    pool.start(new MarkedJob(&pool, std::move(work)));
+}
+
+// Waits for the pool's jobs (started by startMarked) to end.
+inline void waitForDone(QThreadPool &pool)
+{
+    pool.waitForDone();
+    takenOver(&pool);
 }
 
 }  // namespace threadmarks
