@@ -306,11 +306,12 @@ int pathsCase(Window1 &w, const QString &kind, int n)
     // The text waited for is read once the tick has read it (the bench
     // never reads it first: the tick does its own work).
     typeKeys(w, QStringLiteral(" typed"));
+    // The pause begins three seconds after the last key.
+    QElapsedTimer sinceKey;
+    sinceKey.start();
     bool ticked = false;
-    QElapsedTimer sinceTick;
     const QMetaObject::Connection tick = QObject::connect(w.timerconvert, &ModeTimer::action, [&] {
         ticked = true;
-        sinceTick.start();
     });
     QString typed;
     double copyMs = -1;
@@ -325,7 +326,7 @@ int pathsCase(Window1 &w, const QString &kind, int n)
                                     typed = w.editorText();
                                 if (copyMs < 0 && !w.bookFile().copies().pauseCopyPending()
                                     && w.bookFile().copies().pauseCopy() != copyBefore)
-                                    copyMs = sinceTick.nsecsElapsed() / 1e6;
+                                    copyMs = sinceKey.nsecsElapsed() / 1e6 - 3000;
                                 return copyMs >= 0 && benchwindow::rendered(w, typed);
                             },
                             "the pause's conversion and copy");
@@ -456,7 +457,7 @@ int pathsCase(Window1 &w, const QString &kind, int n)
     w.stopOutput();
 
     std::printf("%-16s %6d | the window held, at the longest, by: a pause in typing %4.0f ms (its recovery copy synced "
-                "%.0f ms after the tick) | one chapter after an "
+                "%.0f ms after the pause) | one chapter after an "
                 "edit %4.0f ms (the command %.0f ms; a key typed before it showed %s) | Find %4.0f ms | Replace and "
                 "Find Again %4.0f ms | Go Find Again %4.0f ms | the close question after %.0f ms (held %.0f ms), "
                 "during Output after %.0f ms (held %.0f ms%s)\n",

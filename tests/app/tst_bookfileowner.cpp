@@ -933,6 +933,8 @@ private slots:
         // The process's number now another program's, started after the
         // file was written: a leftover all the same.
         QTest::newRow("a process number given again") << "folder" << book << newer << "reused" << "recovered";
+        // This start's own number, given to it again: a leftover too.
+        QTest::newRow("this start's own number") << "folder" << book << newer << "own" << "recovered";
     }
     void startKeepsTheTextOfCutShortWrites()
     {
@@ -945,13 +947,13 @@ private slots:
         const QString desktop = qEnvironmentVariable("HOME") + "/Desktop";
         // A running process (the first of the system's, when its number
         // was given again: the file is older than it).
-        const QString process = kept == "stays"   ? QString::number(QCoreApplication::applicationPid())
-                                 : more == "reused" ? QString("1")
-                                                    : testenv::goneProcess();
+        const QString process = kept == "stays" || more == "own" ? QString::number(QCoreApplication::applicationPid())
+                                : more == "reused"               ? QString("1")
+                                                                 : testenv::goneProcess();
         const QString folder = where == "desktop" ? desktop : o.folder;
         const QString path = folder + "/" + name.arg(process);
         writeBytes(path, bytes);
-        if (more == "reused") {
+        if (more == "reused" || more == "own") {
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadWrite));
             QVERIFY(f.setFileTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime));

@@ -90,7 +90,8 @@ const QString kAfterPause = " Typed after it.";
 // pause ("pause": it types none; "save": a save whose syncs take 5 s, then
 // kAfterSave typed; "output": Output, under way; "cut": one chapter asked
 // for, its chapters still being cut; "question": Close, its question
-// shown), before its window is held busy or left free.
+// shown; "saved, then a key": a save, and kAfterSave typed at once),
+// before its window is held busy or left free.
 const char *const kEndStateRun = "VAXO_TEST_END_STATE_RUN";
 const QString kAfterSave = " Typed while it saved.";
 
@@ -884,6 +885,47 @@ private slots:
         QVERIFY2(!offered.isEmpty(), qPrintable("not offered: " + expected + "\n" + told + "\n"
                                                 + QDir(folder).entryList(QDir::Files | QDir::Hidden).join(", ")));
         QVERIFY2(temporaries(folder).isEmpty(), qPrintable(temporaries(folder).join(", ")));
+        // The file named first, as the newest text, holds it.
+        if (!offered.contains("howto-40.qxm")) {
+            const QRegularExpressionMatch newest = QRegularExpression("The newest text is in \"([^\"]+)\"").match(told);
+            QVERIFY2(newest.hasMatch() && bytesOf(newest.captured(1)) == text.toUtf8(), qPrintable(told));
+        }
+    }
+
+    // A key typed at once after a save: the pause after it has its copy,
+    // whatever the save's conversion does meanwhile, and the next start
+    // after a SIGKILL offers it. On the corpus's novel
+    // (VAXO_END_STATE_COPIES=N: N times over; 30 make about 20 MB).
+    void keyRightAfterASaveIsKept()
+    {
+        const int copies = std::max(1, qEnvironmentVariableIntValue("VAXO_END_STATE_COPIES"));
+        const QString novel = corpusbook::readBook(corpusbook::defaultNovelPath(), copies);
+        if (novel.isEmpty())
+            QSKIP("the corpus's novel is not there");
+        const QString book = " " + novel.trimmed() + "\n";
+        const QString folder = bookfixture::prepare(book);
+        QProcess run;
+        QVERIFY(startOtherRun(run, {{kEditedRun, "-"}, {kPauseRun, "all"}, {kEndStateRun, "saved, then a key"}},
+                              "edited\n"));
+        const QByteArray saved = (book + kPaused + kAfterPause + "\n").toUtf8();
+        const QByteArray text = (book + kPaused + kAfterPause + kAfterSave + "\n").toUtf8();
+        QString copy;
+        QVERIFY(testenv::waitFor(
+            [&] {
+                for (const QString &name : datedCopies(folder, "recovered")) {
+                    if (bytesOf(folder + "/" + name) == text)
+                        copy = name;
+                }
+                return !copy.isEmpty() && bytesOf(folder + "/howto-40.qxm") == saved;
+            },
+            testenv::kProgramBound, "the save and the copy of the key after it"));
+        QCOMPARE(::kill(pid_t(run.processId()), SIGKILL), 0);
+        QVERIFY(run.waitForFinished(testenv::kProgramBound));
+        Prompts::clear();
+        auto w = bookfixture::open();
+        const QString told = Prompts::shownMessages().join("\n");
+        QVERIFY2(told.contains("The newest text is in \"" + folder + "/" + copy + "\""), qPrintable(told));
+        QVERIFY2(temporaries(folder).isEmpty(), qPrintable(temporaries(folder).join(", ")));
     }
 
     // A run killed outright (SIGKILL, as a crash or a power cut ends it:
@@ -1178,6 +1220,11 @@ int editedRun(int argc, char **argv, const QString &typed)
             bookfixture::typeAtEnd(*w, kAfterPause);
         if (state == u"save") {
             failshim::shim().arm("slowsync", 5000, QFile::encodeName(w->gvaf.nativePath() + "/").constData());
+            w->dosave();
+            bookfixture::typeAtEnd(*w, kAfterSave);
+        } else if (state == u"saved, then a key") {
+            // A save, and a key at once: the text typed after it waits for
+            // the next pause.
             w->dosave();
             bookfixture::typeAtEnd(*w, kAfterSave);
         } else if (state == u"output") {
