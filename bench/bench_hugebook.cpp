@@ -306,9 +306,12 @@ int pathsCase(Window1 &w, const QString &kind, int n)
     // The text waited for is read once the tick has read it (the bench
     // never reads it first: the tick does its own work).
     typeKeys(w, QStringLiteral(" typed"));
-    // The pause begins three seconds after the last key.
-    QElapsedTimer sinceKey;
-    sinceKey.start();
+    // The pause: the text handed over, three seconds after the last key.
+    QElapsedTimer sincePause;
+    const QMetaObject::Connection pausing = QObject::connect(&w.bookFile().copies(), &RecoveryCopies::handedOver, [&] {
+        if (!sincePause.isValid())
+            sincePause.start();
+    });
     bool ticked = false;
     const QMetaObject::Connection tick = QObject::connect(w.timerconvert, &ModeTimer::action, [&] {
         ticked = true;
@@ -326,11 +329,12 @@ int pathsCase(Window1 &w, const QString &kind, int n)
                                     typed = w.editorText();
                                 if (copyMs < 0 && !w.bookFile().copies().pauseCopyPending()
                                     && w.bookFile().copies().pauseCopy() != copyBefore)
-                                    copyMs = sinceKey.nsecsElapsed() / 1e6 - 3000;
+                                    copyMs = sincePause.nsecsElapsed() / 1e6;
                                 return copyMs >= 0 && benchwindow::rendered(w, typed);
                             },
                             "the pause's conversion and copy");
     QObject::disconnect(tick);
+    QObject::disconnect(pausing);
 
     // The cross-check's delivery: the hand-over 100 ms after the render,
     // then, 3 s after it, the twin list takes the render's rows (its view
