@@ -302,13 +302,7 @@ private slots:
                     const bool ran = stepper.step(kinds[size_t(who)], who == 0 ? pauseEnded : std::function<bool()>());
                     // After the decision of the keep whose turn it is, the save lands.
                     if (before == "save" && who == landing && ran && ++decided[size_t(who)] == 1) {
-                        QVERIFY2(waitFor(
-                                     [&] {
-                                         QCoreApplication::processEvents();
-                                         return landed;
-                                     },
-                                     "the save"),
-                                 qPrintable(at));
+                        QVERIFY2(waitFor([&] { return landed; }, "the save"), qPrintable(at));
                     }
                 }
                 stepper.release();
@@ -316,14 +310,8 @@ private slots:
                 signalKeep.join();
                 copies.waitForPauseCopies();
                 RecoveryCopies::setStepHook({});
-                if (before == "save" && !landed)
-                    QVERIFY2(waitFor(
-                                 [&] {
-                                     QCoreApplication::processEvents();
-                                     return landed;
-                                 },
-                                 "the save"),
-                             qPrintable(at));
+                if (before == "save")
+                    QVERIFY2(waitFor([&] { return landed; }, "the save"), qPrintable(at));
                 file->finish();
                 copies.waitForPauseCopies();
 
