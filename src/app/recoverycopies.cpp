@@ -130,6 +130,9 @@ void RecoveryCopies::saveLanded(const QString &book, const QString &text, quint6
 
 void RecoveryCopies::dropPauseCopy()
 {
+    // Nor is a pause waited for kept.
+    m_pause->stop();
+    m_atPause = {};
     {
         QMutexLocker lock(&m_lock);
         m_pauseDropTo = m_tickets;
@@ -415,12 +418,6 @@ QString RecoveryCopies::pauseCopy()
 {
     QMutexLocker lock(&m_lock);
     return m_copy.kind == Keep::Pause ? m_copy.path : QString();
-}
-
-QString RecoveryCopies::copy()
-{
-    QMutexLocker lock(&m_lock);
-    return m_copy.path;
 }
 
 bool RecoveryCopies::pauseCopyPending()

@@ -103,13 +103,12 @@ public:
     // keepUnsaved of the text handed over last, from any thread; nothing
     // once a newer text is kept.
     QString keepHandedOver();
-    // The pause's copy goes (the author answered "do not save").
+    // The pause's copy goes, and a pause waited for is not kept (the
+    // author answered "do not save"). On this object's thread.
     void dropPauseCopy();
 
-    // The copy of this run that stands, and whether it is a pause's
-    // (empty: none).
+    // The pause's copy that stands (empty: none).
     QString pauseCopy();
-    QString copy();
     // Whether the pause's worker has work, and a wait for it (for tests).
     bool pauseCopyPending();
     void waitForPauseCopies();
