@@ -3,7 +3,7 @@ BUILD ?= build
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build program run test test-asan bench clean
+.PHONY: deps configure build program run test test-asan test-tsan bench clean
 
 # Install the Debian packages of tools/deps.txt, only when one is missing,
 # and pdf.js for the tests (tools/pdfjs).
@@ -70,6 +70,22 @@ test-asan: deps
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitizers/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/tools/sanitizers/ubsan.supp \
 	  ctest --output-on-failure -j $(JOBS)
+
+# The threads that share the author's text (the recovery copies, the saves,
+# the end signals) under ThreadSanitizer: only their units and their
+# threaded test, in a build folder of their own (CI runs it after `make
+# test`). Qt is not built for it: tools/sanitizers/tsan.supp names only Qt's
+# and the system's libraries, and the hand-overs through Qt are marked in
+# src/kits/threadmarks.h. Any report fails the run.
+TSAN_BUILD ?= build-tsan
+TSAN := -fsanitize=thread -fno-omit-frame-pointer
+test-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVAXO_THREAD_CHECK=ON \
+	  "-DCMAKE_CXX_FLAGS=$(TSAN)" "-DCMAKE_EXE_LINKER_FLAGS=$(TSAN)"
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen \
+	  TSAN_OPTIONS=halt_on_error=1:exitcode=66:second_deadlock_stack=1:suppressions=$(CURDIR)/tools/sanitizers/tsan.supp \
+	  ctest --output-on-failure
 
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target benches

@@ -306,15 +306,19 @@ int pathsCase(Window1 &w, const QString &kind, int n)
     // The text waited for is read once the tick has read it (the bench
     // never reads it first: the tick does its own work).
     typeKeys(w, QStringLiteral(" typed"));
+    // The pause: the text handed over, three seconds after the last key.
+    QElapsedTimer sincePause;
+    const QMetaObject::Connection pausing = QObject::connect(&w.bookFile().copies(), &RecoveryCopies::handedOver, [&] {
+        if (!sincePause.isValid())
+            sincePause.start();
+    });
     bool ticked = false;
-    QElapsedTimer sinceTick;
     const QMetaObject::Connection tick = QObject::connect(w.timerconvert, &ModeTimer::action, [&] {
         ticked = true;
-        sinceTick.start();
     });
     QString typed;
     double copyMs = -1;
-    const QString copyBefore = w.bookFile().pauseCopy();
+    const QString copyBefore = w.bookFile().copies().pauseCopy();
     // Until the conversion and the render have come, and the recovery copy
     // of the pause is in place and synced beside the window.
     const Hold pause = held([] {},
@@ -323,13 +327,14 @@ int pathsCase(Window1 &w, const QString &kind, int n)
                                     return false;
                                 if (typed.isNull())
                                     typed = w.editorText();
-                                if (copyMs < 0 && !w.bookFile().pauseCopyPending()
-                                    && w.bookFile().pauseCopy() != copyBefore)
-                                    copyMs = sinceTick.nsecsElapsed() / 1e6;
+                                if (copyMs < 0 && !w.bookFile().copies().pauseCopyPending()
+                                    && w.bookFile().copies().pauseCopy() != copyBefore)
+                                    copyMs = sincePause.nsecsElapsed() / 1e6;
                                 return copyMs >= 0 && benchwindow::rendered(w, typed);
                             },
                             "the pause's conversion and copy");
     QObject::disconnect(tick);
+    QObject::disconnect(pausing);
 
     // The cross-check's delivery: the hand-over 100 ms after the render,
     // then, 3 s after it, the twin list takes the render's rows (its view
@@ -456,7 +461,7 @@ int pathsCase(Window1 &w, const QString &kind, int n)
     w.stopOutput();
 
     std::printf("%-16s %6d | the window held, at the longest, by: a pause in typing %4.0f ms (its recovery copy synced "
-                "%.0f ms after the tick) | one chapter after an "
+                "%.0f ms after the pause) | one chapter after an "
                 "edit %4.0f ms (the command %.0f ms; a key typed before it showed %s) | Find %4.0f ms | Replace and "
                 "Find Again %4.0f ms | Go Find Again %4.0f ms | the close question after %.0f ms (held %.0f ms), "
                 "during Output after %.0f ms (held %.0f ms%s)\n",
@@ -854,7 +859,7 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     std::thread signalThread([&w, &keptCopy, &keepMs] {
         QElapsedTimer keep;
         keep.start();
-        keptCopy = !w.bookFile().keepHandedOver().isEmpty();
+        keptCopy = !w.bookFile().copies().keepHandedOver().isEmpty();
         keepMs = keep.nsecsElapsed() / 1e6;
     });
     await("the signal's copy", [&] { return keepMs.load() > 0; });

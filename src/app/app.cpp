@@ -2,6 +2,7 @@
 
 #include "app/booksession.h"
 #include "app/endsignals.h"
+#include "app/recoverycopies.h"
 #include "app/workingfolder.h"
 #include "kits/htmlview.h"
 #include "kits/notifier.h"
@@ -118,7 +119,7 @@ void App::keepWithoutWindow(BookSession *session)
 {
     if (!session)
         return;
-    session->file().keepHandedOver();
+    session->file().copies().keepHandedOver();
     session->file().waitForWrites();
 }
 

@@ -2,6 +2,13 @@
 
 #include "kits/textops.h"
 
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -326,25 +333,24 @@ bool isWholeBookFile(QByteArrayView bytes)
            && textfile::isUtf8(QByteArray::fromRawData(bytes.data(), bytes.size()));
 }
 
-QString cutShortWritesMessage(const QStringList &whole, const QStringList &partial)
+NewCopy moveToNewName(const QString &path, const std::function<QString(int n)> &nameFor)
 {
-    const auto named = [](const QStringList &paths) {
-        return u'"' + paths.join(QStringLiteral("\", \"")) + u'"';
-    };
-    QString told = QStringLiteral("vaxo was ended (a kill, a crash or a power cut) while it wrote your book's text to "
-                                  "the disk (a save, its dated copy or a recovery copy), and that text differs from "
-                                  "the book file, which holds what it held before.");
-    if (!whole.isEmpty())
-        told += QStringLiteral(" It is kept in %1 %2. Take from %3 what you want to keep.")
-                    .arg(whole.size() == 1 ? QStringLiteral("the file") : QStringLiteral("the files"), named(whole),
-                         whole.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
-    if (!partial.isEmpty())
-        told += QStringLiteral(" The write was cut short while it wrote %1 %2: %3 the part written by then, which "
-                               "may end before the end of your text. Take from %4 what you want to keep.")
-                    .arg(partial.size() == 1 ? QStringLiteral("the file") : QStringLiteral("the files"),
-                         named(partial), partial.size() == 1 ? QStringLiteral("it holds") : QStringLiteral("they hold"),
-                         partial.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
-    return told;
+    const QByteArray from = QFile::encodeName(path);
+    for (int n = 1; n <= 999; ++n) {
+        const QString to = nameFor(n);
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, QFile::encodeName(to).constData(), RENAME_NOREPLACE)
+            == 0)
+            return {true, to, {}};
+        if (errno == EEXIST)
+            continue;
+        // A file system without the flag: a plain rename while nothing
+        // stands there.
+        if ((errno == EINVAL || errno == ENOSYS) && textfile::kindOf(to) == textfile::Kind::Missing
+            && ::rename(from.constData(), QFile::encodeName(to).constData()) == 0)
+            return {true, to, {}};
+        return {false, to, QString::fromLocal8Bit(std::strerror(errno))};
+    }
+    return {false, nameFor(1), QStringLiteral("every name for the copy is taken")};
 }
 
 bool isBlank(const QString &text)
@@ -452,16 +458,45 @@ QString recoveryNoteName()
     return QStringLiteral(".vaxo.recovered");
 }
 
-QString recoveredMessage(const QStringList &copyPaths, bool beside)
+QString offeredMessage(QList<Offered> offered)
 {
-    const bool one = copyPaths.size() == 1;
-    return QStringLiteral("vaxo was ended from outside (a logout, a shutdown or a signal) with edits that were not "
-                          "saved. They are kept in %1 %2%3; the book file itself was not changed by them. Take from "
-                          "%4 what you want to keep.")
-        .arg(one ? QStringLiteral("the file") : QStringLiteral("the files"),
-             u'"' + copyPaths.join(QStringLiteral("\", \"")) + u'"',
-             beside ? QStringLiteral(", beside the book") : QString(),
-             one ? QStringLiteral("it") : QStringLiteral("them"));
+    if (offered.isEmpty())
+        return {};
+    // The newest text first; of two written in the same second, the
+    // recovery copy (written to its end, and named for it).
+    std::stable_sort(offered.begin(), offered.end(), [](const Offered &a, const Offered &b) {
+        if (a.written != b.written)
+            return a.written > b.written;
+        return int(a.kind) < int(b.kind);
+    });
+    const auto told = [](const Offered &o) {
+        QString what = QStringLiteral("\"%1\" (written %2").arg(o.path, o.written.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        switch (o.kind) {
+        case Offered::Kind::Copy:
+            what += o.beside ? QStringLiteral(", beside the book") : QString();
+            break;
+        case Offered::Kind::Whole:
+            what += QStringLiteral(", by a write that was cut short after its end");
+            break;
+        case Offered::Kind::CutShort:
+            what += QStringLiteral(", by a write cut short while it wrote: it holds the part written by then, which "
+                                   "may end before the end of that text");
+            break;
+        }
+        return what + u')';
+    };
+    QString message = QStringLiteral("vaxo was ended (a logout, a signal, a kill, a crash or a power cut) with edits "
+                                     "that were not saved, and that differ from the book file; the book file itself "
+                                     "was not changed by them. The newest text is in %1. Take from it what you want "
+                                     "to keep.")
+                          .arg(told(offered.first()));
+    if (offered.size() > 1) {
+        QStringList older;
+        for (qsizetype i = 1; i < offered.size(); ++i)
+            older << told(offered[i]);
+        message += QStringLiteral(" Older texts, newest first: %1.").arg(older.join(QStringLiteral("; ")));
+    }
+    return message;
 }
 
 QString folderLostReason()

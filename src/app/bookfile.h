@@ -133,9 +133,21 @@ QString outsideChangeUnkeptReason(const QString &copyPath, const QString &error)
 // when a run was ended from outside (one name a line), for the next start
 // to tell; that start removes it.
 QString recoveryNoteName();
-// What the next start tells about those copies (the paths that still
-// stand; `beside`: all of them beside the book).
-QString recoveredMessage(const QStringList &copyPaths, bool beside = true);
+
+// A file the next start offers: a recovery copy the notes name, or what a
+// write cut short left (written to its end, or not), and when its text
+// was written.
+struct Offered {
+    enum class Kind { Copy, Whole, CutShort };
+    QString path;
+    QDateTime written;
+    Kind kind = Kind::Copy;
+    bool beside = true;  // in the working folder
+};
+// What the next start tells of the files it offers: the newest text first,
+// named as the one that holds it, then the older ones, newest first, each
+// with the time its text was written (empty when none is offered).
+QString offeredMessage(QList<Offered> offered);
 
 // Whether bytes have the shape of every book file a save or a recovery
 // copy writes: one blank first, a line end last, well-formed UTF-8. A
@@ -146,12 +158,9 @@ QString recoveredMessage(const QStringList &copyPaths, bool beside = true);
 //     isWholeBookFile(" Title\n\nTe")         // false
 bool isWholeBookFile(QByteArrayView bytes);
 
-// What a start tells of the text that writes cut short by a kill or a
-// power cut held (a save's book file or dated copy, a recovery copy) and
-// that differs from the book: kept in `whole` (written to its end) and in
-// `partial` (cut short while it was written, or not read), each named by
-// its whole path.
-QString cutShortWritesMessage(const QStringList &whole, const QStringList &partial);
+// Moves a file to the first of nameFor(1), nameFor(2), ... (at most 999)
+// where nothing stands, never over anything.
+NewCopy moveToNewName(const QString &path, const std::function<QString(int n)> &nameFor);
 
 // What a save says when the working folder's lock was lost to another run
 // (follows "could not be saved to <book>: ").

@@ -2,7 +2,7 @@
 // The book file's one owner. Everything that reads or writes the author's
 // book file goes through a BookFile: the load, every save (the book, its
 // dated copy, the Desktop copy of its page), the working folder's lock as
-// saves see it, and the recovery copy of edits never saved. It keeps what
+// saves see it. It keeps what
 // it knows of the file (how it was read, what it held when this run last
 // read or wrote it) and holds every rule that keeps the author's text:
 //
@@ -29,6 +29,7 @@
 //     file.save({text, "\n", names, QDateTime::currentDateTime()}, [](const BookFile::Saved &s) { next(s.ok); });
 
 #include "kits/textfile.h"
+#include "kits/threadmarks.h"
 
 #include <QDateTime>
 #include <QMutex>
@@ -46,6 +47,7 @@
 #include <vector>
 
 class FolderLock;
+class RecoveryCopies;
 
 class BookFile : public QObject {
     Q_OBJECT
@@ -62,8 +64,8 @@ public:
     };
 
     explicit BookFile(QObject *parent = nullptr);
-    // Waits for a save under way and the pause's copy (nothing is told any
-    // more); Desktop copies not written yet are dropped.
+    // Waits for a save under way (nothing is told any more); Desktop copies
+    // not written yet are dropped.
     ~BookFile() override;
 
     // ----- The load
@@ -147,93 +149,8 @@ public:
     const QString &savedText() const { return m_savedText; }
     void setSavedText(const QString &text);
 
-    // ----- Edits never saved (a logout, a signal)
-
-    // Keeps text that differs from what the book file holds in a dated
-    // "-recovered" copy beside the book; where that cannot be written, in
-    // the first of `elsewhere` that takes it (the Desktop, the home folder,
-    // the system's temporary folder), with the book file's permissions,
-    // each synced and named in a note for the next start (`noteFolder`
-    // keeps the note of copies not beside the book). Answers the copy's
-    // path: empty when nothing was unsaved or kept already, or when no
-    // place could take it (logged).
-    //
-    // A copy of the text handed over (below) is the first keep of a run's
-    // end: the next keep (the window's newer text) replaces that copy, the
-    // same way, under the same name. Keeps may run at once (the window's,
-    // an end signal's thread's, a pause's): none waits for another's write
-    // or sync, and the newest text wins (an older one is not put in place
-    // after it).
-    QString keepUnsaved(const QString &text, const QString &eol, const Names &names, const QStringList &elsewhere,
-                        const QString &noteFolder);
-    // What the window hands over for a keep without it (an end signal, kept
-    // at once on the signal's thread): the book as of the last pause in
-    // typing, and where a copy goes. In one-chapter mode the chapters are
-    // handed over as they stand (a list shared, not copied) and joined only
-    // where a copy is written, never on the window's thread.
-    struct Unsaved {
-        QString text, eol;  // the whole book's text (when no chapters are given)
-        Names names;
-        QStringList elsewhere;
-        QString noteFolder;
-        QStringList chapters;  // when not empty: the book is their join
-    };
-    //
-    // A hand-over at a pause in typing (`atPause`) is also kept in a
-    // recovery copy at once, beside the window, so that a crash or a kill
-    // the program never sees costs no more than the typing since: when its
-    // text differs from the book and from the last copy, it is written
-    // (the same places and note as an end's copy, in place, then synced)
-    // on a worker of its own, one write at a time, the newest pause
-    // winning; no lock an end's keep takes is held while it is written or
-    // synced, and it is put in place only while no keep came meanwhile.
-    // That copy goes once a save of this book lands with its text or newer,
-    // or on dropPauseCopy() (the author chose not to save); a keep of an
-    // end writes over it, and it is then that end's copy, never removed.
-    void handOver(Unsaved unsaved, bool atPause = false);
-    // Hands over at the next pause in typing (no call for 3 s, as the
-    // conversion waits): what `unsaved` answers then, on this object's
-    // thread, kept in the pause's copy.
-    void handOverAtPause(std::function<Unsaved()> unsaved);
-    // The pause's copy goes (the author answered "do not save").
-    void dropPauseCopy();
-    // The pause's copy that stands (empty: none), and a wait for the
-    // pause's writes under way (for tests).
-    QString pauseCopy();
-    bool pauseCopyPending();
-    void waitForPauseCopies();
-    // keepUnsaved of the text handed over last, from any thread; nothing
-    // once a keep of the window's own text has come since that hand-over
-    // (its text is newer).
-    QString keepHandedOver();
-    // What the next start tells of the copies its notes name (empty when
-    // none stands); the notes go.
-    static QString recovered(const QString &workingFolder, const QString &noteFolder);
-
-    // ----- Leftovers
-
-    // Tidies what writes cut short (a kill -9, a power cut) left in these
-    // folders (the working folder, the Desktop, the output folders): the
-    // hidden temporary files and folders that this program names as its own
-    // (".<name>.vaxo-<process>-XXXXXX") of processes no longer running, and
-    // never anything else. A whole hidden folder is put back where its
-    // folder is gone, and kept where the folder that stands lacks anything
-    // it holds (kits/wholefolder.h).
-    //
-    // A temporary file of the author's text (a save's book file or dated
-    // copy, a recovery copy: a ".qxm") may hold the newest text: it goes
-    // only when it is empty or holds what the book named by `names` holds
-    // (or a recovery copy that the next start names, or one kept here
-    // already). Any other is kept beside where it stands under a dated name
-    // of its own, "-recovered" when it was written to its end and
-    // "-cut-short" when not, and named. `told` says what was kept, put back
-    // and kept, for the start to show (empty when nothing was).
-    struct Leftovers {
-        QStringList removed;  // the paths removed
-        QStringList kept;     // the author's text kept, under the names it has now
-        QString told;
-    };
-    static Leftovers removeLeftovers(const QStringList &folders, const Names &names = {});
+    // The recovery copies of edits never saved (told when a save lands).
+    RecoveryCopies &copies() { return *m_recovery; }
 
     // For tests: called on the worker with the book's path right before a
     // save puts the new book in its place.
@@ -243,9 +160,9 @@ signals:
     // A save's write, told once, before the requests it carried are
     // answered.
     void saveTold(const BookFile::Saved &saved);
-    // The window's text was handed over (at a pause in typing, a save, the
-    // load).
-    void handedOver();
+    // A write's result waits to be told (emitted on a worker, queued to
+    // this object's thread).
+    void resultsWaiting(QPrivateSignal);
 
 private:
     struct Waiting {
@@ -261,21 +178,6 @@ private:
     // changed from outside, by moving it to an "-outside" name.
     textfile::Result lookAtDisplaced(const QString &displaced, const Names &names, const QDateTime &when,
                                      QStringList *keptCopies);
-    // Every recovery copy: the window's text (keepUnsaved), the text
-    // handed over (keepHandedOver, an end signal's thread) or a pause's
-    // (on the pause's worker). `ticket` tells how new the text is: a copy
-    // goes in place only while no newer text is kept.
-    enum class Keep { Window, HandedOver, Pause };
-    QString keep(const QString &text, const QString &eol, const Names &names, const QStringList &elsewhere,
-                 const QString &noteFolder, quint64 ticket, Keep kind);
-    // The pause's copy: asked for, needless up to a ticket, the worker that
-    // writes and removes it, its removal there, and whether a pause's text
-    // of that ticket is still to be kept.
-    void keepAtPause(Unsaved unsaved, quint64 ticket);
-    void dropPauseCopyUpTo(quint64 ticket);
-    void runPauseWorker();
-    void removePauseCopy(quint64 upTo);
-    bool pauseCurrent(quint64 ticket);
     void enqueue(QThreadPool &pool, std::function<std::function<void()>()> work);
     void tell();
 
@@ -286,58 +188,21 @@ private:
     textfile::Encoding m_encoding = textfile::Encoding::Utf8;
     QByteArray m_unkeptOriginal;  // original bytes no copy holds yet (null once kept)
     QString m_unread, m_unreadReason;  // a book the load could not read
-    std::atomic<int> m_permissions{-1};  // the book's bits as last seen
 
-    // What the last load or save left, and the text of the last recovery
-    // copy: the window writes them, an end signal's thread reads them
-    // (under m_unsavedLock, which is never held while a copy is written or
-    // synced).
+    // What the last load or save left (this object's thread).
     QString m_savedText;
-    QString m_recoveredText;
-    QMutex m_unsavedLock;
-    // Every text handed over or kept gets a ticket when it is taken: a
-    // newer text has a larger one (this object's thread, or a keep's).
-    std::atomic<quint64> m_tickets{0};
-    // The text handed over last, and its ticket.
-    Unsaved m_handedOver;
-    quint64 m_handedOverTicket = 0;
-    // The newest text kept: in the copy in place, or in the book.
-    quint64 m_keptTicket = 0;
-    // The copy of a text handed over (or of a pause), which the next keep
-    // replaces.
-    QString m_handedOverCopy;
-    // The name beside the book that the keeps under way write a new copy
-    // to (claimed by the first, until one is in place), and the copies the
-    // notes name already.
-    QString m_claimedCopy;
-    QSet<QString> m_noted;
-    // The pause's copy that stands, and its ticket.
-    QString m_pauseCopy;
-    quint64 m_pauseCopyTicket = 0;
-    // The book of the last hand-over (this object's thread).
-    QString m_handedOverBook;
-    // The pause's worker and what it has to do (under m_pauseLock, which
-    // is never held across a write, and taken after m_unsavedLock).
-    QThreadPool m_pauseWorker;
-    QMutex m_pauseLock;
-    std::optional<Unsaved> m_pauseNext;
-    quint64 m_pauseNextTicket = 0;
-    quint64 m_pauseDropTo = 0, m_pauseDropped = 0;
-    bool m_pauseRunning = false;
+    std::unique_ptr<RecoveryCopies> m_recovery;
     std::atomic<bool> m_stopping{false};
-    // The pause in typing that the next hand-over waits for.
-    QTimer *m_pause = nullptr;
-    std::function<Unsaved()> m_atPause;
     FolderLock *m_lock = nullptr;
 
     QThreadPool m_worker;  // saves
     QThreadPool m_copies;  // Desktop copies
-    QMutex m_state;      // the book's state above, while a write uses it
+    OwnedMutex m_state;  // the book's state above, while a write uses it
     int m_jobs = 0;      // asked for and not told yet (this thread)
     int m_savesPending = 0;  // save requests not told yet (this thread)
     std::vector<std::function<void()>> m_whenSavesTold;
-    QMutex m_waitLock;
+    OwnedMutex m_waitLock;
     std::optional<Waiting> m_waiting;  // the save that waits for its turn
-    QMutex m_tellLock;
+    OwnedMutex m_tellLock;
     std::vector<std::function<void()>> m_toTell;  // results to tell, in order
 };

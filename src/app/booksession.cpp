@@ -157,6 +157,10 @@ bool BookSession::enterOneChapter(const QString &whole, ChooseChapter choose, Sh
         return false;
     auto entering = std::make_shared<Entering>(Entering{whole, std::move(choose), std::move(show), nullptr});
     m_entering = entering;
+    // The text the chapters are cut from is handed over: an end signal
+    // during the cut keeps it.
+    if (m_host.editorText)
+        m_file->copies().handOver(unsavedOf(whole));
     // Rebuilt on every entry, so edits made to the whole book are in: the
     // chapters prepared beside the text's conversion, when they are of
     // this text, at once; those the conversion of this text under way
@@ -244,7 +248,14 @@ void BookSession::chapterEdited(const QString &text)
         m_chapters[m_shown] = text;
     // Nothing converts here, so no tick hands the book over: the next
     // pause in typing does.
-    m_file->handOverAtPause([this] { return unsaved(); });
+    typed();
+}
+
+void BookSession::typed()
+{
+    // Whatever a conversion, a save or the cut does meanwhile, the text of
+    // the next pause is handed over and kept in the pause's copy.
+    m_file->copies().handOverAtPause([this] { return unsaved(); });
 }
 
 BookSession::Left BookSession::leaveOneChapter()
@@ -454,31 +465,34 @@ void BookSession::writeDesktopCopyOf(const QString &text)
 
 // ----- Edits not saved
 
-BookFile::Unsaved BookSession::unsaved() const
+RecoveryCopies::Unsaved BookSession::unsavedOf(const QString &text) const
 {
-    BookFile::Unsaved u{{}, m_eol, names(), recoveryPlaces(), noteFolder(), {}};
+    return {text, m_eol, names(), recoveryPlaces(), noteFolder(), {}};
+}
+
+RecoveryCopies::Unsaved BookSession::unsaved() const
+{
+    RecoveryCopies::Unsaved u = unsavedOf(oneChapter() ? QString() : editorText());
     if (oneChapter())
         u.chapters = m_chapters;
-    else
-        u.text = editorText();
     return u;
 }
 
 void BookSession::handOver(bool atPause)
 {
     if (m_host.editorText)
-        m_file->handOver(unsaved(), atPause);
+        m_file->copies().handOver(unsaved(), atPause);
 }
 
 QString BookSession::keepUnsaved()
 {
     // Without the window, what it handed over last.
     if (!m_host.editorText)
-        return m_file->keepHandedOver();
+        return m_file->copies().keepHandedOver();
     const BookFile::Names n = names();
     if (n.folder.isEmpty())
         return {};
-    return m_file->keepUnsaved(bookText(), m_eol, n, recoveryPlaces(), noteFolder());
+    return m_file->copies().keepUnsaved(bookText(), m_eol, n, recoveryPlaces(), noteFolder());
 }
 
 // ----- The conversion driver

@@ -23,6 +23,7 @@
 //     session.startOutput(command);                     // outputStep ..., outputEnded
 
 #include "app/bookfileowner.h"
+#include "app/recoverycopies.h"
 #include "chapters/onechaptercore.h"
 #include "convert/bookpreview.h"
 #include "export/outputrun.h"
@@ -142,6 +143,9 @@ public:
     // The chapter shown was changed: its text now. The whole book is handed
     // over at the next pause in typing.
     void chapterEdited(const QString &text);
+    // The author typed (in either mode): the book is handed over and kept
+    // in the pause's copy at the next pause in typing.
+    void typed();
     struct Left {
         bool left = false;     // the mode was one
         bool changed = false;  // the join differs from the book as last joined or loaded
@@ -196,7 +200,9 @@ public:
     // What is handed over: the book as a save would write it (in one-chapter
     // mode the chapters, joined only where a copy is written), and where a
     // copy goes.
-    BookFile::Unsaved unsaved() const;
+    RecoveryCopies::Unsaved unsaved() const;
+    // The same of the whole book's text given.
+    RecoveryCopies::Unsaved unsavedOf(const QString &text) const;
 
     // ----- The conversion driver
     //

@@ -1,5 +1,7 @@
 #include "app/endsignals.h"
 
+#include "kits/threadmarks.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMetaObject>
@@ -26,6 +28,13 @@ int g_handlerEnd = -1;
 
 std::mutex g_keepersLock;
 Keepers g_keepers;
+// The window's side of a signal: made on the GUI thread by watch(), it
+// takes the signal up there (the claim and the signal wait under
+// g_keepersLock).
+class Taker;
+Taker *g_taker = nullptr;
+std::shared_ptr<struct Claim> g_claim;
+int g_claimSignal = 0;
 // Held while the signal's thread keeps (onThread).
 std::mutex g_keepLock;
 
@@ -80,6 +89,39 @@ struct Claim {
     }
 };
 
+class Taker : public QObject {
+    Q_OBJECT
+public:
+    explicit Taker(QObject *parent)
+        : QObject(parent)
+    {
+        connect(this, &Taker::came, this, &Taker::takeUp, Qt::QueuedConnection);
+    }
+signals:
+    void came();
+
+private:
+    void takeUp()
+    {
+        std::shared_ptr<Claim> claim;
+        int signal = 0;
+        // The window's keeper as it stands when the window takes the
+        // signal up (none once its owner has gone).
+        std::function<void(int)> inWindow;
+        {
+            std::lock_guard<std::mutex> l(g_keepersLock);
+            claim = std::exchange(g_claim, nullptr);
+            signal = g_claimSignal;
+            inWindow = g_keepers.inWindow;
+        }
+        if (!claim || !claim->take(Claim::Window))
+            return;
+        if (inWindow)
+            inWindow(signal);
+        claim->finish();
+    }
+};
+
 void onSignalThread(int fd)
 {
     for (;;) {
@@ -95,38 +137,26 @@ void onSignalThread(int fd)
         // The keepers are taken and the thread's keep runs under the keep
         // lock: a watch() that replaces them (the window going) waits for
         // it, and none is run after its owner has gone.
-        std::unique_lock<std::mutex> keeping(g_keepLock);
-        Keepers keepers;
-        {
-            std::lock_guard<std::mutex> l(g_keepersLock);
-            keepers = g_keepers;
-        }
         auto claim = std::make_shared<Claim>();
-        if (QCoreApplication *app = QCoreApplication::instance()) {
-            QMetaObject::invokeMethod(
-                app,
-                [claim, signal] {
-                    if (!claim->take(Claim::Window))
-                        return;
-                    // The window's keeper as it stands when the window
-                    // takes the signal up (none once its owner has gone).
-                    std::function<void(int)> inWindow;
-                    {
-                        std::lock_guard<std::mutex> l(g_keepersLock);
-                        inWindow = g_keepers.inWindow;
-                    }
-                    if (inWindow)
-                        inWindow(signal);
-                    claim->finish();
-                },
-                Qt::QueuedConnection);
+        std::chrono::milliseconds grace{};
+        {
+            std::lock_guard<std::mutex> keeping(g_keepLock);
+            Keepers keepers;
+            {
+                std::lock_guard<std::mutex> l(g_keepersLock);
+                keepers = g_keepers;
+                g_claim = claim;
+                g_claimSignal = signal;
+            }
+            // The window is asked by a queued signal (Qt makes and reads
+            // the call in its own code).
+            if (g_taker)
+                emit g_taker->came();
+            // What was handed over is kept at once, whatever the window does.
+            if (keepers.onThread)
+                keepers.onThread(signal);
+            grace = keepers.grace;
         }
-        // What was handed over is kept at once, whatever the window does.
-        if (keepers.onThread)
-            keepers.onThread(signal);
-        const auto grace = keepers.grace;
-        keepers = {};
-        keeping.unlock();
         {
             std::unique_lock<std::mutex> l(claim->lock);
             claim->changed.wait_until(l, since + grace, [&] { return claim->who != Claim::Nobody; });
@@ -151,6 +181,8 @@ void watch(Keepers keepers)
     }
     if (g_handlerEnd >= 0)
         return;
+    if (QCoreApplication *app = QCoreApplication::instance())
+        g_taker = new Taker(app);
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
         qWarning().noquote() << "the end signals are not watched:" << std::strerror(errno);
@@ -177,3 +209,5 @@ void watch(Keepers keepers)
 }
 
 }  // namespace endsignals
+
+#include "endsignals.moc"

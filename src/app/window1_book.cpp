@@ -1,6 +1,7 @@
 // The book file: loading it into the editor at start-up, saving it.
 
 #include "app/bookfile.h"
+#include "app/leftovers.h"
 #include "editing/editorformat.h"
 #include "export/outputrun.h"
 #include "kits/notifier.h"
@@ -67,8 +68,11 @@ void Window1::loadBook()
                    << outputrun::productFolders(desktop.nativePath(), gmyfilename,
                                                 outputrun::authorsFolders(gvaf.nativePath(), desktop.nativePath(),
                                                                           Places::home().nativePath()));
-        if (const QString told = BookFile::removeLeftovers(places, bookNames()).told; !told.isEmpty())
-            Prompts::message(told);
+        const leftovers::Found found = leftovers::tidy(places, bookNames());
+        if (!found.told.isEmpty())
+            Prompts::message(found.told);
+        // The texts kept are offered with the recovery copies, the newest first.
+        m_cutShort = found.offered;
     }
     const BookFile::Loaded loaded = bookFile().load(gfilepath.nativePath());
     switch (loaded.outcome) {

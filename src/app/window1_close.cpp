@@ -76,7 +76,7 @@ bool Window1::Event_Close()
             speak(QStringLiteral("don't save"));
             // The author lets the edits go: the copy of the last pause goes
             // with them.
-            bookFile().dropPauseCopy();
+            bookFile().copies().dropPauseCopy();
         } else {
             speak(QStringLiteral("cancel"));
             keepOpen = true;
@@ -90,7 +90,7 @@ bool Window1::Event_Close()
     } else if (s == saved) {
         // Nothing is lost: a copy of a pause in between is needless. (An
         // empty editor keeps it: that text may be all there is.)
-        bookFile().dropPauseCopy();
+        bookFile().copies().dropPauseCopy();
     }
     // The window goes at once: an output run under way is stopped and not
     // waited for (its partial products never replace whole ones), the

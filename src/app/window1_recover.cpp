@@ -3,6 +3,7 @@
 // written), and a note that lets the next start tell the author where they
 // are.
 
+#include "app/recoverycopies.h"
 #include "kits/places.h"
 #include "kits/prompts.h"
 #include "window/window1.h"
@@ -16,8 +17,8 @@ QString Window1::writeRecoveryCopy()
 
 void Window1::tellRecoveredCopies()
 {
-    const QString message = BookFile::recovered(gvaf.isNone() || !gvaf.exists() ? QString() : gvaf.nativePath(),
-                                                 Places::preferences().nativePath());
+    const QString message = RecoveryCopies::offered(gvaf.isNone() || !gvaf.exists() ? QString() : gvaf.nativePath(),
+                                                    Places::preferences().nativePath(), std::exchange(m_cutShort, {}));
     if (!message.isEmpty())
         Prompts::message(message);
 }

@@ -40,6 +40,10 @@ void Window1::TextArea1_TextChange(EditorStack *)
         m_session->chapterEdited(editorText());
         return;
     }
+    // The pause's copy comes at the next pause, whatever the conversion
+    // does with its timer meanwhile.
+    if (gloading == 0)
+        m_session->typed();
     timerconvert->setMode(0);
     timerconvert->setPeriod(3000);
     timerconvert->setMode(2);

@@ -479,30 +479,63 @@ Result confirmPlaced(const struct stat &now, qint64 written, const QString &path
     return {true, {}};
 }
 
-// The rest of a write whose file goes in place before it is synced: the
-// rename, `placed`, then the sync of the file still open (and of the
-// folder when asked), each checked. fd is closed here.
-Result placeThenSync(int fd, const QByteArray &temporary, const QString &path, const Options &options, qint64 written)
+// A temporary file beside the target, made with the bits the options ask
+// (the replaced file's owner kept where allowed) and holding every part
+// produce gives; on a failure it is gone and fd is -1.
+struct Made {
+    int fd = -1;
+    QByteArray name;
+    qint64 written = 0;
+    Result result;
+};
+Made writeTemporary(const QString &path, const Options &options, const Produce &produce)
 {
-    if (options.beforePlace)
-        options.beforePlace();
-    const Placed placed = renamed(temporary, QFile::encodeName(path), options);
-    if (!placed.ok) {
-        ::close(fd);
-        ::unlink(temporary.constData());
-        return {false, placed.error.isEmpty() ? systemReason(placed.errorNumber) : placed.error};
+    Made t;
+    struct stat old {};
+    const bool replaces = lookAt(path, &old);
+    if (replaces && S_ISLNK(old.st_mode)) {
+        t.result = {false, kLink};
+        return t;
     }
-    if (options.placed)
-        options.placed();
-    struct stat now {};
-    int error = ::fsync(fd) == 0 ? 0 : errno;
-    if (!error && ::fstat(fd, &now) != 0)
-        error = errno;
-    if (::close(fd) != 0 && !error && errno != EINTR)
-        error = errno;
-    if (error)
-        return {false, systemReason(error), true};
-    return confirmPlaced(now, written, path, options);
+    if (replaces && !S_ISREG(old.st_mode)) {
+        t.result = {false, kNotRegular};
+        return t;
+    }
+    t.fd = makeTemporary(path, &t.name);
+    if (t.fd < 0) {
+        t.result = {false, systemReason(errno)};
+        return t;
+    }
+    auto fail = [&](int error) {
+        ::close(t.fd);
+        t.fd = -1;
+        ::unlink(t.name.constData());
+        t.result = {false, systemReason(error)};
+        return t;
+    };
+    const int bits = options.permissions >= 0 ? options.permissions : replaces ? int(old.st_mode & 07777) : -1;
+    if (bits >= 0 && ::fchmod(t.fd, mode_t(bits)) != 0)
+        return fail(errno);
+    // The replaced file's owner stays its owner (only where allowed: a
+    // process may not give its files away).
+    if (replaces && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
+        (void)!::fchown(t.fd, old.st_uid, old.st_gid);
+
+    int writeErrno = 0;
+    const bool complete = produce([&](QByteArrayView part) {
+        if (!writeAll(t.fd, part)) {
+            writeErrno = errno;
+            return false;
+        }
+        if (options.digest)
+            options.digest->addData(part);
+        t.written += part.size();
+        return true;
+    });
+    if (!complete)
+        return fail(writeErrno);
+    t.result = {true, {}};
+    return t;
 }
 
 // The whole write: a temporary file beside the target, every part written,
@@ -512,48 +545,18 @@ Result placeThenSync(int fd, const QByteArray &temporary, const QString &path, c
 // temporary file.
 Result writeParts(const QString &path, const Options &options, const Produce &produce)
 {
-    struct stat old {};
-    const bool replaces = lookAt(path, &old);
-    if (replaces && S_ISLNK(old.st_mode))
-        return {false, kLink};
-    if (replaces && !S_ISREG(old.st_mode))
-        return {false, kNotRegular};
-
-    QByteArray temporary;
-    int fd = makeTemporary(path, &temporary);
-    if (fd < 0)
-        return {false, systemReason(errno)};
+    Made made = writeTemporary(path, options, produce);
+    if (!made.result.ok)
+        return made.result;
+    int fd = made.fd;
+    const QByteArray &temporary = made.name;
+    const qint64 written = made.written;
     auto fail = [&](int error) -> Result {
         if (fd >= 0)
             ::close(fd);
         ::unlink(temporary.constData());
         return {false, systemReason(error)};
     };
-
-    const int bits = options.permissions >= 0 ? options.permissions : replaces ? int(old.st_mode & 07777) : -1;
-    if (bits >= 0 && ::fchmod(fd, mode_t(bits)) != 0)
-        return fail(errno);
-    // The replaced file's owner stays its owner (only where allowed: a
-    // process may not give its files away).
-    if (replaces && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
-        (void)!::fchown(fd, old.st_uid, old.st_gid);
-
-    qint64 written = 0;
-    int writeErrno = 0;
-    const bool complete = produce([&](QByteArrayView part) {
-        if (!writeAll(fd, part)) {
-            writeErrno = errno;
-            return false;
-        }
-        if (options.digest)
-            options.digest->addData(part);
-        written += part.size();
-        return true;
-    });
-    if (!complete)
-        return fail(writeErrno);
-    if (options.placeFirst && !options.displaced)
-        return placeThenSync(fd, temporary, path, options, written);
     // A disk that fails late (a network share, a stick, a quota) says so
     // only here: at the sync, or at the close.
     if (::fsync(fd) != 0)
@@ -598,11 +601,12 @@ Result writeByteParts(const QString &path, const std::function<bool(const PutByt
     return writeParts(path, options, produce);
 }
 
-Result writeText(const QString &path, const std::function<bool(const PutText &put)> &produce, const Options &options)
+namespace {
+// A text's parts as UTF-8, a part at a time. The encoder carries a pair of
+// surrogates cut by a part's end over to the next part.
+Produce utf8Parts(const std::function<bool(const PutText &put)> &produce)
 {
-    // UTF-8 a part at a time. The encoder carries a pair of surrogates cut
-    // by a part's end over to the next part.
-    return writeParts(path, options, [&produce](const Put &put) {
+    return [&produce](const Put &put) {
         QStringEncoder utf8(QStringEncoder::Utf8);
         return produce([&](QStringView text) {
             constexpr qsizetype kPart = 1 << 20;
@@ -613,7 +617,121 @@ Result writeText(const QString &path, const std::function<bool(const PutText &pu
             }
             return true;
         });
-    });
+    };
+}
+}  // namespace
+
+Result writeText(const QString &path, const std::function<bool(const PutText &put)> &produce, const Options &options)
+{
+    return writeParts(path, options, utf8Parts(produce));
+}
+
+Aside writeAside(const QString &path, const std::function<bool(const PutText &put)> &produce, int permissions)
+{
+    Made made = writeTemporary(path, {permissions}, utf8Parts(produce));
+    Aside aside;
+    aside.m_result = made.result;
+    aside.m_fd = made.fd;
+    aside.m_temporary = made.name;
+    aside.m_written = made.written;
+    return aside;
+}
+
+Aside::Aside(Aside &&other) noexcept
+{
+    *this = std::move(other);
+}
+
+Aside &Aside::operator=(Aside &&other) noexcept
+{
+    if (this != &other) {
+        drop();
+        m_fd = std::exchange(other.m_fd, -1);
+        m_temporary = std::exchange(other.m_temporary, {});
+        m_written = other.m_written;
+        m_path = std::exchange(other.m_path, {});
+        m_result = other.m_result;
+    }
+    return *this;
+}
+
+Aside::~Aside()
+{
+    drop();
+}
+
+void Aside::drop()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    // Never put in place: it goes.
+    if (m_path.isEmpty() && !m_temporary.isEmpty())
+        ::unlink(m_temporary.constData());
+    m_temporary.clear();
+}
+
+QString Aside::place(const std::function<QString(int n)> &nameFor, const QString &replaces)
+{
+    if (!m_result.ok || !m_path.isEmpty())
+        return m_path;
+    for (int n = 1; n <= 999; ++n) {
+        const QString to = nameFor(n);
+        const QByteArray target = QFile::encodeName(to);
+        if (to == replaces) {
+            const Kind kind = kindOf(to);
+            if (kind == Kind::Link || kind == Kind::Other) {
+                m_result = {false, kind == Kind::Link ? kLink : kNotRegular};
+                return {};
+            }
+            if (kind == Kind::Regular) {
+                if (::rename(m_temporary.constData(), target.constData()) != 0) {
+                    m_result = {false, systemReason(errno)};
+                    return {};
+                }
+                m_path = to;
+                return m_path;
+            }
+        }
+        if (::renameat2(AT_FDCWD, m_temporary.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) {
+            m_path = to;
+            return m_path;
+        }
+        if (errno == EEXIST) {
+            if (n > 1 && nameFor(n - 1) == to)
+                break;
+            continue;
+        }
+        // A file system without the flag: a plain rename while nothing
+        // stands there.
+        if ((errno == EINVAL || errno == ENOSYS) && kindOf(to) == Kind::Missing
+            && ::rename(m_temporary.constData(), target.constData()) == 0) {
+            m_path = to;
+            return m_path;
+        }
+        m_result = {false, systemReason(errno)};
+        return {};
+    }
+    m_result = {false, QStringLiteral("every name for the file is taken")};
+    return {};
+}
+
+Result Aside::sync()
+{
+    if (!m_result.ok || m_path.isEmpty() || m_fd < 0)
+        return m_result;
+    struct stat now {};
+    int error = ::fsync(m_fd) == 0 ? 0 : errno;
+    if (!error && ::fstat(m_fd, &now) != 0)
+        error = errno;
+    const int fd = std::exchange(m_fd, -1);
+    if (::close(fd) != 0 && !error && errno != EINTR)
+        error = errno;
+    if (error)
+        m_result = {false, systemReason(error), true};
+    else
+        m_result = confirmPlaced(now, m_written, m_path, {.syncFolder = true});
+    return m_result;
 }
 
 Result write(const QString &path, const QString &text, const Options &options)
@@ -678,9 +796,10 @@ Temporary temporaryOf(const QString &name, const QString &folder)
     // A write under way (this process's, or another's that still runs)
     // is alive.
     bool running = pid <= 0 || pid == qint64(::getpid()) || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
-    if (running && pid > 0 && pid != qint64(::getpid()) && !folder.isEmpty()) {
+    if (running && pid > 0 && !folder.isEmpty()) {
         // A process that started after the file's last write did not write
-        // it (a second of slack for the clocks' steps).
+        // it (a second of slack for the clocks' steps); this process too
+        // (a run before it had the same number).
         struct stat st {};
         const qint64 started = processStart(pid);
         if (started >= 0 && ::lstat(QFile::encodeName(QDir(folder).filePath(name)).constData(), &st) == 0

@@ -118,14 +118,6 @@ struct Options {
     // For tests: called once the file is whole, right before it is put in
     // place.
     std::function<void()> beforePlace = nullptr;
-    // For a file that replaces nothing the author keeps elsewhere (a
-    // recovery copy and its note): it is put in place as soon as every
-    // byte is written, and synced there (file, then folder when asked), so
-    // that a process killed while a slow disk syncs leaves the whole file
-    // at its name (the system holds what was written). `placed` is called
-    // right after the rename, before the sync. Not with `displaced`.
-    bool placeFirst = false;
-    std::function<void()> placed = nullptr;
 };
 
 // Writes text whole as UTF-8 without byte-order mark.
@@ -141,6 +133,51 @@ Result writeText(const QString &path, const std::function<bool(const PutText &pu
 using PutBytes = std::function<bool(QByteArrayView part)>;
 Result writeByteParts(const QString &path, const std::function<bool(const PutBytes &put)> &produce,
                       const Options &options = {});
+
+// A text written whole beside where it goes and not in place yet, for a
+// file that replaces nothing the author keeps elsewhere (a recovery copy,
+// its note): whoever decides that it still goes there puts it in place,
+// then it is synced there (a process killed while a slow disk syncs leaves
+// the whole file at its name). One never put in place goes with the
+// object.
+//
+//     textfile::Aside aside = textfile::writeAside(dated(1), produce, 0600);
+//     if (aside.result().ok && stillTheNewest())
+//         aside.place(dated, copyItReplaces);
+//     aside.sync();
+class Aside {
+public:
+    Aside() = default;
+    Aside(Aside &&other) noexcept;
+    Aside &operator=(Aside &&other) noexcept;
+    Aside(const Aside &) = delete;
+    Aside &operator=(const Aside &) = delete;
+    ~Aside();
+    // The write's (ok: every byte is written), then the placing's and the
+    // sync's.
+    const Result &result() const { return m_result; }
+    // Puts it at the first of nameFor(1), nameFor(2), ... (at most 999)
+    // where nothing stands, or where `replaces` (a regular file) stands
+    // when nameFor gives that name; never over anything else. Answers the
+    // path, empty (and result() says why) when none took it.
+    QString place(const std::function<QString(int n)> &nameFor, const QString &replaces = {});
+    // Syncs the file in place, then its folder, and checks that it holds
+    // every byte written.
+    Result sync();
+
+private:
+    friend Aside writeAside(const QString &path, const std::function<bool(const PutText &put)> &produce,
+                            int permissions);
+    void drop();
+    int m_fd = -1;
+    QByteArray m_temporary;
+    qint64 m_written = 0;
+    QString m_path;  // where it was put (empty: not in place)
+    Result m_result;
+};
+// Writes the text beside `path` (as writeText does, UTF-8, its bits
+// `permissions`), and leaves it there.
+Aside writeAside(const QString &path, const std::function<bool(const PutText &put)> &produce, int permissions = -1);
 
 // Removes what writes cut short left behind in folder (not in its
 // subfolders): the temporary files of processes that no longer run, never

@@ -24,6 +24,8 @@
 #include "app/bookfile.h"
 #include "app/bookfileowner.h"
 #include "app/folderlock.h"
+#include "app/leftovers.h"
+#include "app/recoverycopies.h"
 #include "bookfixture.h"
 #include "failshimcontrol.h"
 #include "testbooks.h"
@@ -496,19 +498,19 @@ private slots:
         const QString desktop = home + "/Desktop";
         const QString notes = home + "/.config";
         const QStringList elsewhere{desktop, home, QDir::tempPath()};
-        QVERIFY(o.file->keepUnsaved(kBook, "\n", o.names, elsewhere, notes).isEmpty());
+        QVERIFY(o.file->copies().keepUnsaved(kBook, "\n", o.names, elsewhere, notes).isEmpty());
 
         const QString text = edited("Typed before the logout.");
         QString copy;
         if (folder == "moved") {
             QVERIFY(QDir().rename(o.folder, home + "/elsewhere"));
-            copy = o.file->keepUnsaved(text, "\n", o.names, elsewhere, notes);
+            copy = o.file->copies().keepUnsaved(text, "\n", o.names, elsewhere, notes);
             QVERIFY(QDir().rename(home + "/elsewhere", o.folder));
         } else if (folder == "failing") {
             Armed failing("sync", EIO, o.folder);
-            copy = o.file->keepUnsaved(text, "\n", o.names, elsewhere, notes);
+            copy = o.file->copies().keepUnsaved(text, "\n", o.names, elsewhere, notes);
         } else {
-            copy = o.file->keepUnsaved(text, "\n", o.names, elsewhere, notes);
+            copy = o.file->copies().keepUnsaved(text, "\n", o.names, elsewhere, notes);
         }
         QVERIFY(!copy.isEmpty());
         const QString where = folder == "there" ? o.folder : desktop;
@@ -519,12 +521,12 @@ private slots:
         QCOMPARE(textfile::permissionsOf(copy), 0600);
         QCOMPARE(bytesOf(o.book()), kBook.toUtf8());
         // Kept once.
-        QVERIFY(o.file->keepUnsaved(text, "\n", o.names, elsewhere, notes).isEmpty());
+        QVERIFY(o.file->copies().keepUnsaved(text, "\n", o.names, elsewhere, notes).isEmpty());
 
-        const QString told = BookFile::recovered(o.folder, notes);
+        const QString told = RecoveryCopies::offered(o.folder, notes);
         QVERIFY2(told.contains(copy) && told.contains("not saved"), qPrintable(told));
         QCOMPARE(told.contains("beside the book"), folder == "there");
-        QVERIFY(BookFile::recovered(o.folder, notes).isEmpty());
+        QVERIFY(RecoveryCopies::offered(o.folder, notes).isEmpty());
     }
 
     // The two keeps of a run ended by a signal: the text handed over (kept
@@ -560,15 +562,15 @@ private slots:
         const QString home = qEnvironmentVariable("HOME");
         const QString notes = home + "/.config";
         const QStringList elsewhere{home + "/Desktop", home, QDir::tempPath()};
-        BookFile::Unsaved unsaved{edited("Paused."), "\n", o.names, elsewhere, notes, {}};
+        RecoveryCopies::Unsaved unsaved{edited("Paused."), "\n", o.names, elsewhere, notes, {}};
         if (order.startsWith("chapters"))
             unsaved.chapters = QStringList{"", " My Book\n\nJane Doe", "Chapter 1\n\nIt began.\n\nIt went on. Paused.",
                                            "Chapter 2\n\nIt ended.\n", ""};
-        o.file->handOver(unsaved);
+        o.file->copies().handOver(unsaved);
         QStringList paths;
         for (const QString &keep : order.split(", ")) {
-            const QString path = keep == "window" ? o.file->keepUnsaved(window, "\n", o.names, elsewhere, notes)
-                                                  : o.file->keepHandedOver();
+            const QString path = keep == "window" ? o.file->copies().keepUnsaved(window, "\n", o.names, elsewhere, notes)
+                                                  : o.file->copies().keepHandedOver();
             if (!path.isEmpty() && !paths.contains(path))
                 paths << path;
         }
@@ -576,14 +578,14 @@ private slots:
         QCOMPARE(bytesOf(o.book()), kBook.toUtf8());
         if (kept.isNull()) {
             QVERIFY(copies.isEmpty());
-            QVERIFY(BookFile::recovered(o.folder, notes).isEmpty());
+            QVERIFY(RecoveryCopies::offered(o.folder, notes).isEmpty());
             return;
         }
         QCOMPARE(copies.size(), 1);
         QCOMPARE(paths, QStringList{o.folder + "/" + copies[0]});
         QCOMPARE(QString::fromUtf8(bytesOf(paths[0])), kept);
         QCOMPARE(QString::fromUtf8(bytesOf(o.folder + "/" + bookfile::recoveryNoteName())), copies[0] + "\n");
-        QVERIFY(BookFile::recovered(o.folder, notes).contains(paths[0]));
+        QVERIFY(RecoveryCopies::offered(o.folder, notes).contains(paths[0]));
     }
 
     // A seeded mix of what a run does to the copies (pauses in typing, the
@@ -610,15 +612,15 @@ private slots:
             QString what;
             if (pick == 0 || pick == 1) {
                 what = "a pause";
-                o.file->handOver({text, "\n", o.names, {home}, notes, {}}, true);
+                o.file->copies().handOver({text, "\n", o.names, {home}, notes, {}}, true);
                 newest = text;
             } else if (pick == 2) {
                 what = "the window's keep";
-                o.file->keepUnsaved(text, "\n", o.names, {home}, notes);
+                o.file->copies().keepUnsaved(text, "\n", o.names, {home}, notes);
                 newest = text;
             } else if (pick == 3) {
                 what = "the thread's keep";
-                o.file->keepHandedOver();
+                o.file->copies().keepHandedOver();
             } else if (pick == 4) {
                 what = "a save";
                 const QString saved = newest.isNull() ? text : newest;
@@ -626,10 +628,10 @@ private slots:
                 newest = saved;
             } else {
                 what = "do not save";
-                o.file->dropPauseCopy();
+                o.file->copies().dropPauseCopy();
                 newest = QString();
             }
-            o.file->waitForPauseCopies();
+            o.file->copies().waitForPauseCopies();
             const QString at = QString("seed %1, step %2 (%3)").arg(seed).arg(step).arg(what);
             if (!newest.isNull()) {
                 // The note beside the book names the copies the next start
@@ -641,7 +643,7 @@ private slots:
                     kept = kept || (named.contains(name) && bytesOf(o.folder + "/" + name) == form(newest));
                 QVERIFY2(kept, qPrintable(at));
             }
-            const QString pause = o.file->pauseCopy();
+            const QString pause = o.file->copies().pauseCopy();
             QVERIFY2(pause.isEmpty() || newest.isNull() || bytesOf(pause) == form(newest), qPrintable(at));
         }
     }
@@ -657,9 +659,9 @@ private slots:
         o.file->setSavedText(kBook);
         const QString home = qEnvironmentVariable("HOME");
         const QString notes = home + "/.config";
-        o.file->handOver({edited("Handed over."), "\n", o.names, {home}, notes, {}});
+        o.file->copies().handOver({edited("Handed over."), "\n", o.names, {home}, notes, {}});
         Armed slow("slowsync", 8000, o.folder + "/");
-        QFuture<QString> thread = QtConcurrent::run([&] { return o.file->keepHandedOver(); });
+        QFuture<QString> thread = QtConcurrent::run([&] { return o.file->copies().keepHandedOver(); });
         const auto holds = [&](const QString &text) {
             const QStringList copies = datedCopies(o.folder, "recovered");
             return copies.size() == 1 && bytesOf(o.folder + "/" + copies[0]) == (text + "\n").toUtf8();
@@ -667,7 +669,7 @@ private slots:
         QVERIFY(testenv::waitFor([&] { return holds(edited("Handed over.")); }, testenv::kStateBound,
                                  "the copy of the text handed over"));
         QFuture<QString> window = QtConcurrent::run(
-            [&] { return o.file->keepUnsaved(edited("Handed over. Typed on."), "\n", o.names, {home}, notes); });
+            [&] { return o.file->copies().keepUnsaved(edited("Handed over. Typed on."), "\n", o.names, {home}, notes); });
         QVERIFY(testenv::waitFor([&] { return holds(edited("Handed over. Typed on.")); }, testenv::kStateBound,
                                  "the window's newer text"));
         QVERIFY2(!thread.isFinished(), "the window's keep waited for the other's sync");
@@ -675,7 +677,7 @@ private slots:
         window.waitForFinished();
         QVERIFY(holds(edited("Handed over. Typed on.")));
         // The text handed over is not kept again.
-        QVERIFY(o.file->keepHandedOver().isEmpty());
+        QVERIFY(o.file->copies().keepHandedOver().isEmpty());
         QCOMPARE(bytesOf(o.book()), kBook.toUtf8());
     }
 
@@ -688,19 +690,19 @@ private slots:
         o.file->setSavedText(kBook);
         const QString home = qEnvironmentVariable("HOME");
         int handOvers = 0;
-        connect(o.file.get(), &BookFile::handedOver, [&] { ++handOvers; });
+        connect(&o.file->copies(), &RecoveryCopies::handedOver, [&] { ++handOvers; });
         for (const char *typed : {"One.", "One. Two."}) {
-            o.file->handOverAtPause([&, typed] {
-                return BookFile::Unsaved{edited(QString::fromUtf8(typed)), "\n", o.names, {home}, home + "/.config", {}};
+            o.file->copies().handOverAtPause([&, typed] {
+                return RecoveryCopies::Unsaved{edited(QString::fromUtf8(typed)), "\n", o.names, {home}, home + "/.config", {}};
             });
         }
         QCOMPARE(handOvers, 0);
-        QVERIFY(o.file->keepHandedOver().isEmpty());
+        QVERIFY(o.file->copies().keepHandedOver().isEmpty());
         QVERIFY(testenv::waitFor([&] { return handOvers > 0; }, testenv::kStateBound, "the pause"));
-        o.file->waitForPauseCopies();
-        const QString copy = o.file->pauseCopy();
+        o.file->copies().waitForPauseCopies();
+        const QString copy = o.file->copies().pauseCopy();
         QCOMPARE(QString::fromUtf8(bytesOf(copy)), edited("One. Two.") + "\n");
-        QVERIFY(o.file->keepHandedOver().isEmpty());
+        QVERIFY(o.file->copies().keepHandedOver().isEmpty());
         QCOMPARE(datedCopies(o.folder, "recovered"), QStringList{QFileInfo(copy).fileName()});
         QCoreApplication::processEvents();
         QCOMPARE(handOvers, 1);
@@ -729,22 +731,32 @@ private slots:
         o.file->setSavedText(kBook);
         const QString home = qEnvironmentVariable("HOME");
         const auto pause = [&](const QString &text) {
-            o.file->handOver({text, "\n", o.names, {home}, home + "/.config", {}}, true);
-            o.file->waitForPauseCopies();
+            o.file->copies().handOver({text, "\n", o.names, {home}, home + "/.config", {}}, true);
+            o.file->copies().waitForPauseCopies();
         };
         // A pause on the book's own text keeps nothing.
         pause(kBook);
-        QVERIFY(o.file->pauseCopy().isEmpty());
+        QVERIFY(o.file->copies().pauseCopy().isEmpty());
         std::optional<BookFile::Saved> saved;
         if (then == "save first")
             o.file->save({edited("One."), "\n", o.names, QDateTime::currentDateTime()},
                          [&](const BookFile::Saved &s) { saved = s; });
         pause(edited("One."));
-        const QString first = o.file->pauseCopy();
+        const QString first = o.file->copies().pauseCopy();
         QCOMPARE(QString::fromUtf8(bytesOf(first)), edited("One.") + "\n");
+        // The next pause a second later: its copy takes the place of the
+        // first, named and dated after its own text.
+        const auto nextSecond = [] {
+            const qint64 now = QDateTime::currentSecsSinceEpoch();
+            QVERIFY(testenv::waitFor([&] { return QDateTime::currentSecsSinceEpoch() > now; }, testenv::kStateBound,
+                                     "the clock's next second"));
+        };
+        nextSecond();
         pause(edited("One. Two."));
-        const QString copy = o.file->pauseCopy();
-        QCOMPARE(copy, first);
+        QString copy = o.file->copies().pauseCopy();
+        QVERIFY(copy != first);
+        QVERIFY(!QFileInfo::exists(first));
+        QCOMPARE(datedCopies(o.folder, "recovered"), QStringList{QFileInfo(copy).fileName()});
         QCOMPARE(QString::fromUtf8(bytesOf(copy)), edited("One. Two.") + "\n");
         QCOMPARE(QString::fromUtf8(bytesOf(o.folder + "/" + bookfile::recoveryNoteName())),
                  QFileInfo(copy).fileName() + "\n");
@@ -757,18 +769,25 @@ private slots:
             QVERIFY(testenv::waitFor([&] { return saved.has_value(); }, testenv::kStateBound, "the save"));
             QVERIFY(saved->ok);
         } else if (then.startsWith("keep")) {
-            QCOMPARE(o.file->keepUnsaved(edited("One. Two. Three."), "\n", o.names, {home}, home + "/.config"), copy);
+            nextSecond();
+            const QString ended = o.file->copies().keepUnsaved(edited("One. Two. Three."), "\n", o.names, {home},
+                                                               home + "/.config");
+            QVERIFY(!ended.isEmpty() && ended != copy);
+            QVERIFY(!QFileInfo::exists(copy));
+            copy = ended;
             expected = edited("One. Two. Three.") + "\n";
         }
         if (then.endsWith("do not save"))
-            o.file->dropPauseCopy();
-        o.file->waitForPauseCopies();
+            o.file->copies().dropPauseCopy();
+        o.file->copies().waitForPauseCopies();
+        // A copy that goes leaves the note too.
+        QCOMPARE(QFileInfo::exists(o.folder + "/" + bookfile::recoveryNoteName()), stays);
         o.file.reset();
         QCOMPARE(QFileInfo::exists(copy), stays);
         if (stays)
             QCOMPARE(QString::fromUtf8(bytesOf(copy)), expected);
         // The next start names what stands, and only that.
-        const QString told = BookFile::recovered(o.folder, home + "/.config");
+        const QString told = RecoveryCopies::offered(o.folder, home + "/.config");
         QCOMPARE(told.contains(copy), stays);
         QCOMPARE(datedCopies(o.folder, "recovered").size(), stays ? 1 : 0);
     }
@@ -858,7 +877,7 @@ private slots:
         QVERIFY(QDir().mkpath(unfinished));
         writeBytes(unfinished + "/.vaxo-unfinished", "");
 
-        const BookFile::Leftovers left = BookFile::removeLeftovers(
+        const leftovers::Found left = leftovers::tidy(
             {o.folder, desktop, desktop + "/howto-pdf", epub, epub + "/META-INF", desktop + "/howto-html5"}, o.names);
         QStringList removed = left.removed;
         QStringList expected;
@@ -914,6 +933,8 @@ private slots:
         // The process's number now another program's, started after the
         // file was written: a leftover all the same.
         QTest::newRow("a process number given again") << "folder" << book << newer << "reused" << "recovered";
+        // This start's own number, given to it again: a leftover too.
+        QTest::newRow("this start's own number") << "folder" << book << newer << "own" << "recovered";
     }
     void startKeepsTheTextOfCutShortWrites()
     {
@@ -926,13 +947,13 @@ private slots:
         const QString desktop = qEnvironmentVariable("HOME") + "/Desktop";
         // A running process (the first of the system's, when its number
         // was given again: the file is older than it).
-        const QString process = kept == "stays"   ? QString::number(QCoreApplication::applicationPid())
-                                 : more == "reused" ? QString("1")
-                                                    : testenv::goneProcess();
+        const QString process = kept == "stays" || more == "own" ? QString::number(QCoreApplication::applicationPid())
+                                : more == "reused"               ? QString("1")
+                                                                 : testenv::goneProcess();
         const QString folder = where == "desktop" ? desktop : o.folder;
         const QString path = folder + "/" + name.arg(process);
         writeBytes(path, bytes);
-        if (more == "reused") {
+        if (more == "reused" || more == "own") {
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadWrite));
             QVERIFY(f.setFileTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime));
@@ -946,7 +967,7 @@ private slots:
             writeBytes(o.folder + "/" + bookfile::recoveryNoteName(), QFileInfo(told).fileName().toUtf8() + "\n");
         }
 
-        const BookFile::Leftovers left = BookFile::removeLeftovers({o.folder, desktop}, o.names);
+        const leftovers::Found left = leftovers::tidy({o.folder, desktop}, o.names);
         QCOMPARE(bytesOf(o.book()), kBook.toUtf8());
         QCOMPARE(QFileInfo::exists(path), kept == "stays" || kept == "untouched");
         if (kept == "untouched")
@@ -959,7 +980,7 @@ private slots:
             if (more == "noted") {
                 // The start still names that copy.
                 QCOMPARE(bytesOf(told), bytes);
-                QVERIFY(BookFile::recovered(o.folder, {}).contains(told));
+                QVERIFY(RecoveryCopies::offered(o.folder, {}).contains(told));
             }
             return;
         }
@@ -970,12 +991,14 @@ private slots:
                      QRegularExpression("^howto-40--\\d{4}_\\d\\d_\\d\\d__\\d\\d_\\d\\d_\\d\\d-" + kept + "\\.qxm$")),
                  qPrintable(copy));
         QCOMPARE(bytesOf(copy), bytes);
-        QVERIFY2(left.told.contains("\"" + copy + "\"") && left.told.contains("differs from the book file"),
-                 qPrintable(left.told));
-        QCOMPARE(left.told.contains("cut short while it wrote"), kept == "cut-short");
+        // Offered with the recovery copies, as the text it holds.
+        QCOMPARE(left.told, QString());
+        const QString offer = RecoveryCopies::offered(o.folder, {}, left.offered);
+        QVERIFY2(offer.contains("\"" + copy + "\"") && offer.contains("differ from the book file"), qPrintable(offer));
+        QCOMPARE(offer.contains("cut short while it wrote"), kept == "cut-short");
         // Told once: the next start finds nothing more to keep.
-        const BookFile::Leftovers again = BookFile::removeLeftovers({o.folder, desktop}, o.names);
-        QVERIFY(again.kept.isEmpty() && again.told.isEmpty());
+        const leftovers::Found again = leftovers::tidy({o.folder, desktop}, o.names);
+        QVERIFY(again.kept.isEmpty() && again.told.isEmpty() && again.offered.isEmpty());
         QCOMPARE(bytesOf(copy), bytes);
     }
 
@@ -1056,7 +1079,7 @@ private slots:
         else if (standing != "-")
             fill(epub, standing.split(','), "standing");
 
-        const BookFile::Leftovers left = BookFile::removeLeftovers({desktop});
+        const leftovers::Found left = leftovers::tidy({desktop});
         if (!product.isEmpty()) {
             QStringList held;
             QDirIterator it(epub, QDir::Files, QDirIterator::Subdirectories);

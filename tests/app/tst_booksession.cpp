@@ -108,7 +108,7 @@ struct Book {
     // over (empty: none written).
     QString keptByASignal()
     {
-        const QString path = session->file().keepHandedOver();
+        const QString path = session->file().copies().keepHandedOver();
         return path.isEmpty() ? QString() : testenv::readFile(path);
     }
 };

@@ -90,7 +90,8 @@ const QString kAfterPause = " Typed after it.";
 // pause ("pause": it types none; "save": a save whose syncs take 5 s, then
 // kAfterSave typed; "output": Output, under way; "cut": one chapter asked
 // for, its chapters still being cut; "question": Close, its question
-// shown), before its window is held busy or left free.
+// shown; "saved, then a key": a save, and kAfterSave typed at once),
+// before its window is held busy or left free.
 const char *const kEndStateRun = "VAXO_TEST_END_STATE_RUN";
 const QString kAfterSave = " Typed while it saved.";
 
@@ -830,6 +831,9 @@ private slots:
         QString expected = busy ? kPaused : typed;
         if (busy && state == "save")
             expected = kPaused + kAfterPause;
+        // The text the cut into one chapter was given is handed over.
+        if (busy && state == "cut")
+            expected = typed;
         const QString text = book + expected + "\n";
         // Whether a file beside the book (a copy the start will name, a
         // temporary one it will keep) or the book holds the text.
@@ -880,6 +884,47 @@ private slots:
         }
         QVERIFY2(!offered.isEmpty(), qPrintable("not offered: " + expected + "\n" + told + "\n"
                                                 + QDir(folder).entryList(QDir::Files | QDir::Hidden).join(", ")));
+        QVERIFY2(temporaries(folder).isEmpty(), qPrintable(temporaries(folder).join(", ")));
+        // The file named first, as the newest text, holds it.
+        if (!offered.contains("howto-40.qxm")) {
+            const QRegularExpressionMatch newest = QRegularExpression("The newest text is in \"([^\"]+)\"").match(told);
+            QVERIFY2(newest.hasMatch() && bytesOf(newest.captured(1)) == text.toUtf8(), qPrintable(told));
+        }
+    }
+
+    // A key typed at once after a save: the pause after it has its copy,
+    // whatever the save's conversion does meanwhile, and the next start
+    // after a SIGKILL offers it. On the corpus's novel
+    // (VAXO_END_STATE_COPIES=N: N times over; 30 make about 20 MB).
+    void keyRightAfterASaveIsKept()
+    {
+        const int copies = std::max(1, qEnvironmentVariableIntValue("VAXO_END_STATE_COPIES"));
+        const QString novel = corpusbook::readBook(corpusbook::defaultNovelPath(), copies);
+        if (novel.isEmpty())
+            QSKIP("the corpus's novel is not there");
+        const QString book = " " + novel.trimmed() + "\n";
+        const QString folder = bookfixture::prepare(book);
+        QProcess run;
+        QVERIFY(startOtherRun(run, {{kEditedRun, "-"}, {kPauseRun, "all"}, {kEndStateRun, "saved, then a key"}},
+                              "edited\n"));
+        const QByteArray saved = (book + kPaused + kAfterPause + "\n").toUtf8();
+        const QByteArray text = (book + kPaused + kAfterPause + kAfterSave + "\n").toUtf8();
+        QString copy;
+        QVERIFY(testenv::waitFor(
+            [&] {
+                for (const QString &name : datedCopies(folder, "recovered")) {
+                    if (bytesOf(folder + "/" + name) == text)
+                        copy = name;
+                }
+                return !copy.isEmpty() && bytesOf(folder + "/howto-40.qxm") == saved;
+            },
+            testenv::kProgramBound, "the save and the copy of the key after it"));
+        QCOMPARE(::kill(pid_t(run.processId()), SIGKILL), 0);
+        QVERIFY(run.waitForFinished(testenv::kProgramBound));
+        Prompts::clear();
+        auto w = bookfixture::open();
+        const QString told = Prompts::shownMessages().join("\n");
+        QVERIFY2(told.contains("The newest text is in \"" + folder + "/" + copy + "\""), qPrintable(told));
         QVERIFY2(temporaries(folder).isEmpty(), qPrintable(temporaries(folder).join(", ")));
     }
 
@@ -951,12 +996,12 @@ private slots:
             auto w = bookfixture::open();
             bookfixture::typeAtEnd(*w, kPaused);
             w->timerconvert_Action(w->timerconvert);
-            QVERIFY(testenv::waitFor([&] { return !w->bookFile().pauseCopy().isEmpty(); }, testenv::kStateBound,
+            QVERIFY(testenv::waitFor([&] { return !w->bookFile().copies().pauseCopy().isEmpty(); }, testenv::kStateBound,
                                      "the copy of the pause"));
             QCOMPARE(datedCopies(folder, "recovered").size(), 1);
             if (end == "save") {
                 QVERIFY(bookfixture::save(*w));
-                w->bookFile().waitForPauseCopies();
+                w->bookFile().copies().waitForPauseCopies();
                 QVERIFY(datedCopies(folder, "recovered").isEmpty());
             } else if (end == "taken back") {
                 QTextCursor c(w->TextArea1->document());
@@ -1039,8 +1084,9 @@ private slots:
 
     // The session manager's request to save (a logout under way) keeps the
     // edits not saved in a recovery copy and the run goes on; a second
-    // request without new edits writes nothing more, and the next start
-    // names every copy.
+    // request without new edits writes nothing more; a request after more
+    // edits keeps the newer text in the place of the older (one copy), and
+    // the next start names it.
     void commitRequestKeepsUnsavedEdits()
     {
         const QString folder = bookfixture::prepare(kBook);
@@ -1057,7 +1103,9 @@ private slots:
             bookfixture::typeAtEnd(*w, " And after it was cancelled.");
             app()->commitData();
             copies = datedCopies(folder, "recovered");
-            QCOMPARE(copies.size(), 2);
+            QCOMPARE(copies.size(), 1);
+            QCOMPARE(bytesOf(folder + "/" + copies[0]),
+                     (kBook + "Before the logout. And after it was cancelled.\n").toUtf8());
             QCOMPARE(bytesOf(book), kBook.toUtf8());
             QCOMPARE(w->TextArea1->text(), kBook + "Before the logout. And after it was cancelled.");
         }
@@ -1160,7 +1208,7 @@ int editedRun(int argc, char **argv, const QString &typed)
         }
         bool handedOver = false;
         const QMetaObject::Connection pausing =
-            QObject::connect(&w->bookFile(), &BookFile::handedOver, [&handedOver] { handedOver = true; });
+            QObject::connect(&w->bookFile().copies(), &RecoveryCopies::handedOver, [&handedOver] { handedOver = true; });
         bookfixture::typeAtEnd(*w, kPaused);
         const bool paused = testenv::waitFor([&] { return handedOver; }, testenv::kStateBound, "the pause");
         QObject::disconnect(pausing);
@@ -1172,6 +1220,11 @@ int editedRun(int argc, char **argv, const QString &typed)
             bookfixture::typeAtEnd(*w, kAfterPause);
         if (state == u"save") {
             failshim::shim().arm("slowsync", 5000, QFile::encodeName(w->gvaf.nativePath() + "/").constData());
+            w->dosave();
+            bookfixture::typeAtEnd(*w, kAfterSave);
+        } else if (state == u"saved, then a key") {
+            // A save, and a key at once: the text typed after it waits for
+            // the next pause.
             w->dosave();
             bookfixture::typeAtEnd(*w, kAfterSave);
         } else if (state == u"output") {

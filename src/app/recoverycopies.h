@@ -1,0 +1,204 @@
+#pragma once
+// The recovery copies of edits never saved: the copy written at each pause
+// in typing, and the copies of a run's end (the window's keep at a logout
+// or a signal, and an end signal thread's keep of the text handed over),
+// with the notes that let the next start offer them.
+//
+// Why no text is lost, and none is kept twice:
+// - Every text gets a ticket when it is taken (a hand-over, the window's
+//   text at its keep): a newer text has a larger ticket.
+// - A keep is five steps. It decides under the lock (a newer text kept
+//   already, or this text in the copy or the book: nothing to write); it
+//   writes its copy aside (a temporary file) with no lock held; it places
+//   it under the lock only while no newer text is kept, else it discards
+//   it; it notes the copy; it syncs it. No lock is held while a copy is
+//   written or synced, so no keep waits for another's disk, and no lock is
+//   taken or released anywhere but in a block of the step that needs it.
+// - There is at most one copy of this run: placing a copy takes the place
+//   of the one before it (a name of its own, dated when its text was
+//   taken, so names follow the order of the texts), and the one before is
+//   removed once the note names the new one. A kill at any moment leaves
+//   the newest text placed so far in a file that the note names, or in a
+//   temporary file that the next start keeps and names.
+// - The pause's copy goes once a save of its text or newer lands, or the
+//   author answers "do not save"; its line in the note goes with it. A
+//   copy of an end's keep is never removed.
+//
+//     RecoveryCopies &copies = bookFile.copies();
+//     copies.handOver(unsaved, true);         // a pause: kept on the pause's worker
+//     copies.keepHandedOver();                // an end signal's thread
+//     copies.keepUnsaved(text, eol, names, elsewhere, noteFolder);  // the window at its end
+//     RecoveryCopies::offered(folder, noteFolder, leftovers.kept);  // the next start's words
+
+#include "app/bookfile.h"
+#include "app/bookfileowner.h"
+#include "kits/threadmarks.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+class RecoveryCopies : public QObject {
+    Q_OBJECT
+public:
+    // What the window hands over for a keep without it (an end signal, kept
+    // at once on the signal's thread): the book as of the last pause in
+    // typing, and where a copy goes. In one-chapter mode the chapters are
+    // handed over as they stand (a list shared, not copied) and joined only
+    // where a copy is written, never on the window's thread.
+    struct Unsaved {
+        QString text, eol;  // the whole book's text (when no chapters are given)
+        BookFile::Names names;
+        QStringList elsewhere;  // where a copy goes when not beside the book
+        QString noteFolder;     // the note of copies not beside the book
+        QStringList chapters;   // when not empty: the book is their join
+    };
+    enum class Keep { Window, HandedOver, Pause };
+
+    explicit RecoveryCopies(QObject *parent = nullptr);
+    // No pause's copy is written any more (one under way stops); the
+    // pause's worker is waited for.
+    ~RecoveryCopies() override;
+
+    // ----- What the book holds (the book file tells)
+
+    // The book file holds this text (a load, a save).
+    void setSavedText(const QString &text);
+    // The newest ticket given so far: a save asked for now holds that text
+    // or a newer one.
+    quint64 newestTicket() const { return m_tickets; }
+    // A save of `book` landed with `text`, asked for when `ticket` was the
+    // newest: the pause's copy of that text or older is needless.
+    void saveLanded(const QString &book, const QString &text, quint64 ticket);
+
+    // ----- Keeps
+
+    // Keeps text that differs from what the book file holds in a dated
+    // "-recovered" copy beside the book; where that cannot be written, in
+    // the first of `elsewhere` that takes it (the Desktop, the home folder,
+    // the system's temporary folder), with the book file's permissions,
+    // synced and named in a note for the next start (`noteFolder` keeps
+    // the note of copies not beside the book). Answers the copy's path:
+    // empty when nothing was unsaved or kept already, or when no place
+    // could take it (logged).
+    QString keepUnsaved(const QString &text, const QString &eol, const BookFile::Names &names,
+                        const QStringList &elsewhere, const QString &noteFolder);
+    // The window's text handed over (at a pause in typing, a save, the
+    // load, the cut into one chapter). At a pause (`atPause`) it is kept in
+    // the pause's copy on a worker of its own, one write at a time, the
+    // newest pause winning.
+    void handOver(Unsaved unsaved, bool atPause = false);
+    // Hands over at the next pause in typing (no call for 3 s): what
+    // `unsaved` answers then, on this object's thread, kept in the pause's
+    // copy. A hand-over at a pause meanwhile stands for it.
+    void handOverAtPause(std::function<Unsaved()> unsaved);
+    // keepUnsaved of the text handed over last, from any thread; nothing
+    // once a newer text is kept.
+    QString keepHandedOver();
+    // The pause's copy goes, and a pause waited for is not kept (the
+    // author answered "do not save"). On this object's thread.
+    void dropPauseCopy();
+
+    // The pause's copy that stands (empty: none).
+    QString pauseCopy();
+    // Whether the pause's worker has work, and a wait for it (for tests).
+    bool pauseCopyPending();
+    void waitForPauseCopies();
+
+    // ----- The next start
+
+    // The copies the note beside the book names (only looked at).
+    static QStringList noted(const QString &workingFolder);
+    // What the next start tells of the copies its notes name and of the
+    // texts that writes cut short left (`cutShort`, as the start kept
+    // them), the newest first (empty when none stands); the notes go.
+    static QString offered(const QString &workingFolder, const QString &noteFolder,
+                           const QList<bookfile::Offered> &cutShort = {});
+
+    // For tests: called on the keeping thread right before each step of a
+    // keep (no lock held).
+    enum class Step { Decide, Write, Place };
+    static void setStepHook(std::function<void(Keep kind, Step step)> hook);
+
+signals:
+    // The window's text was handed over.
+    void handedOver();
+
+private:
+    // What a keep decided to write.
+    struct Plan {
+        quint64 ticket = 0;
+        Keep kind = Keep::Window;
+        int bits = 0600;
+        QDateTime taken;  // the copy's date: when its text was taken
+    };
+    // The copy of this run that stands.
+    struct Copy {
+        QString path;
+        quint64 ticket = 0;
+        QString text;
+        Keep kind = Keep::Window;
+        QString noteFolder;  // for a copy not beside the book
+    };
+    // A copy placed: where, and the copy it took the place of.
+    struct Placed {
+        bool stale = false;  // a newer text is kept: discarded
+        QString path;        // empty: not placed (the aside says why)
+        Copy replaced;
+    };
+
+    QString keep(const QString &text, const QString &eol, const BookFile::Names &names, const QStringList &elsewhere,
+                 const QString &noteFolder, quint64 ticket, Keep kind);
+    std::optional<Plan> decide(const QString &text, quint64 ticket, Keep kind, int bits);
+    Placed place(const Plan &plan, const QString &text, const BookFile::Names &there, bool beside,
+                 const QString &noteFolder, textfile::Aside &aside);
+    bool stale(const Plan &plan) const;  // m_lock held
+    // The notes: `added` named, `removed` no longer (then its file goes).
+    void note(const Copy &added, const Copy &removed);
+    void removeCopy(const Copy &copy);
+
+    // The pause's worker.
+    void keepAtPause(Unsaved unsaved, quint64 ticket);
+    void runPauseWorker();  // m_queueLock held
+    void removePauseCopy();
+
+    // Every text handed over or kept gets a ticket when it is taken.
+    std::atomic<quint64> m_tickets{0};
+    std::atomic<bool> m_stopping{false};
+
+    // The state of the keeps, under m_lock (never held while a copy is
+    // written or synced, nor while a note is written).
+    OwnedMutex m_lock;
+    QString m_savedText;       // what the book file holds
+    QString m_handedOverBook;  // the book of the last hand-over
+    Unsaved m_handedOver;      // the text handed over last, and its ticket
+    quint64 m_handedOverTicket = 0;
+    quint64 m_keptTicket = 0;    // the newest text kept: in the copy, or the book
+    quint64 m_pauseDropTo = 0;   // pauses' texts up to this one are needless
+    Copy m_copy;
+    QSet<QString> m_used;  // names this run placed a copy at (never taken again)
+
+    // The notes are edited one at a time.
+    OwnedMutex m_noteLock;
+
+    // The pause's worker and what it has to do, under m_queueLock (never
+    // held with m_lock).
+    QThreadPool m_pauseWorker;
+    OwnedMutex m_queueLock;
+    std::optional<Unsaved> m_pauseNext;
+    quint64 m_pauseNextTicket = 0;
+    bool m_removeAsked = false;
+    bool m_pauseRunning = false;
+
+    // The pause in typing that the next hand-over waits for.
+    QTimer *m_pause = nullptr;
+    std::function<Unsaved()> m_atPause;
+};

@@ -1,0 +1,370 @@
+// The recovery copies under every order of their threads: a pause's copy
+// (on the pause's worker), the window's keep and an end signal's keep of
+// the text handed over, each stopped before each step (decide, write,
+// place) and let go in every order the three can take (the write, which
+// touches nothing the others share, runs on with the decision unless
+// VAXO_ORDERS_ALL asks for every order of the three steps), with nothing
+// standing before, with a copy standing, and with a save landing between a
+// keep's decision and its placing. After every order: the newest text in
+// one copy, which the note names; no second copy and no temporary file;
+// and no lock released by a thread that does not hold it (the copies' lock
+// stops the program then).
+//
+// An end signal beside a pause's copy: the signal's thread keeps the text
+// handed over while the pause's worker writes, and the window's newer text
+// follows; one copy of the newest text stands after the run ends.
+//
+// This test needs nothing of the window, so that the thread check (make
+// test-tsan) builds it with the few units it runs under ThreadSanitizer.
+
+#include "app/bookfile.h"
+#include "app/bookfileowner.h"
+#include "app/endsignals.h"
+#include "app/recoverycopies.h"
+#include "testbooks.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <csignal>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace {
+using Keep = RecoveryCopies::Keep;
+using Step = RecoveryCopies::Step;
+
+const QString &kBook = testbooks::kSaved;
+// The bound of every wait: a state the program reaches by itself.
+constexpr int kStateBound = 20000;
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+}
+
+bool waitFor(const std::function<bool()> &done, const char *what)
+{
+    QElapsedTimer since;
+    since.start();
+    while (!done()) {
+        if (since.elapsed() > kStateBound) {
+            qWarning() << "waited in vain for" << what;
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+// The book's names in the working folder under HOME.
+struct Place {
+    QString home, folder, notes;
+    BookFile::Names names;
+};
+Place freshPlace()
+{
+    Place p;
+    p.home = qEnvironmentVariable("HOME");
+    p.folder = p.home + "/Desktop/vaxo-folder";
+    p.notes = p.home + "/.config";
+    p.names = {p.folder, "howto", "v0.40"};
+    QDir(p.home + "/Desktop").removeRecursively();
+    QDir(p.notes).removeRecursively();
+    QDir().mkpath(p.folder);
+    writeBytes(p.folder + "/howto-40.qxm", kBook.toUtf8());
+    return p;
+}
+
+const QString kHandedOver = kBook + "Handed over at the pause.";
+const QString kWindow = kHandedOver + " Typed on.";
+
+// The run the end signal ends (started by the test as a process of its
+// own): the text handed over, a pause's copy under way, SIGTERM; the
+// signal's thread keeps what was handed over, the window its newer text.
+int endedRun()
+{
+    const Place p = freshPlace();
+    BookFile file;
+    file.load(p.names.book());
+    file.setSavedText(kBook);
+    RecoveryCopies &copies = file.copies();
+    copies.handOver({kHandedOver, "\n", p.names, {p.home}, p.notes, {}});
+    endsignals::watch({[&](int) { copies.keepUnsaved(kWindow, "\n", p.names, {p.home}, p.notes); },
+                       [&](int) { copies.keepHandedOver(); }});
+    copies.handOver({kHandedOver, "\n", p.names, {p.home}, p.notes, {}}, true);
+    ::kill(::getpid(), SIGTERM);
+    return QCoreApplication::exec();
+}
+
+// One keep driven step by step: it runs a step once it is let go, and says
+// when it stands before the next one or has ended.
+struct Actor {
+    Keep kind;
+    int granted = 0;  // steps let go
+    int reached = 0;  // steps it stands before or ran
+    bool ended = false;
+};
+
+class Stepper {
+public:
+    explicit Stepper(std::vector<Keep> kinds)
+    {
+        for (Keep k : kinds)
+            m_actors.push_back({k});
+    }
+    // The keep's thread, before each step: waits until the step is let go.
+    // With `withWrite`, a keep's write runs on with its decision (it
+    // touches nothing the others share) and a keep has two steps.
+    void before(Keep kind, Step step, bool withWrite)
+    {
+        if (withWrite && step == Step::Write)
+            return;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        Actor &a = actor(kind);
+        ++a.reached;
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] { return a.granted >= a.reached; });
+    }
+    void ended(Keep kind)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        actor(kind).ended = true;
+        m_changed.notify_all();
+    }
+    // Lets the actor's next step go, and waits until it stands before the
+    // one after or has ended. False when it had ended already.
+    bool step(Keep kind, const std::function<bool()> &endedOtherwise)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        Actor &a = actor(kind);
+        // It first stands before its first step.
+        standing(lock, a, 1, endedOtherwise);
+        if (a.ended)
+            return false;
+        ++a.granted;
+        m_changed.notify_all();
+        standing(lock, a, a.granted + 1, endedOtherwise);
+        return true;
+    }
+    // Lets every step go.
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (Actor &a : m_actors)
+            a.granted = 1000;
+        m_changed.notify_all();
+    }
+
+private:
+    Actor &actor(Keep kind)
+    {
+        for (Actor &a : m_actors) {
+            if (a.kind == kind)
+                return a;
+        }
+        qFatal("no such keep");
+    }
+    void standing(std::unique_lock<std::mutex> &lock, Actor &a, int reached, const std::function<bool()> &endedOtherwise)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStateBound);
+        while (!(a.reached >= reached || a.ended)) {
+            m_changed.wait_for(lock, std::chrono::milliseconds(2));
+            if (endedOtherwise && endedOtherwise())
+                a.ended = true;
+            if (std::chrono::steady_clock::now() > deadline)
+                qFatal("a keep did not come to its next step");
+        }
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<Actor> m_actors;
+};
+
+// Every order of the actors' steps (each actor's own steps in their
+// order): sequences of the actors' names.
+void orders(std::vector<int> left, std::vector<int> &now, std::vector<std::vector<int>> *all)
+{
+    bool any = false;
+    for (size_t i = 0; i < left.size(); ++i) {
+        if (left[i] == 0)
+            continue;
+        any = true;
+        --left[i];
+        now.push_back(int(i));
+        orders(left, now, all);
+        now.pop_back();
+        ++left[i];
+    }
+    if (!any)
+        all->push_back(now);
+}
+
+QStringList recoveredIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files).filter(QRegularExpression("^howto-40--.*-recovered(-\\d+)?\\.qxm$"));
+}
+
+QStringList temporariesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(".vaxo-");
+}
+}  // namespace
+
+class TstRecoveryCopies : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { RecoveryCopies::setStepHook({}); }
+
+    // Every order of the three keeps' steps, in three settings.
+    void everyOrderKeepsTheNewestTextOnce_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("no copy") << "";
+        QTest::newRow("a copy stands") << "copy";
+        QTest::newRow("a save lands between decide and place") << "save";
+    }
+    void everyOrderKeepsTheNewestTextOnce()
+    {
+        QFETCH(QString, before);
+        const std::vector<Keep> kinds{Keep::Pause, Keep::Window, Keep::HandedOver};
+        std::vector<std::vector<int>> all;
+        std::vector<int> now;
+        // Three steps each (decide, write, place), or two.
+        const bool everyStep = qEnvironmentVariableIntValue("VAXO_ORDERS_ALL") > 0;
+        const int steps = everyStep ? 3 : 2;
+        orders({steps, steps, steps}, now, &all);
+        // The save lands right after the decision of one keep (each in
+        // turn), before that keep places.
+        const int landings = before == "save" ? 3 : 1;
+        const Place place = freshPlace();
+        const QString &home = place.home, &folder = place.folder, &notes = place.notes;
+        const BookFile::Names &names = place.names;
+        const QString &handedOver = kHandedOver, &window = kWindow;
+        int runs = 0;
+        for (size_t o = 0; o < all.size(); ++o) {
+            for (int landing = 0; landing < landings; ++landing) {
+                const QString at = QString("order %1 (%2), landing after %3").arg(o).arg([&] {
+                    QString s;
+                    for (int i : all[o])
+                        s += "PWS"[i];
+                    return s;
+                }()).arg(landing);
+                freshPlace();
+                auto file = std::make_unique<BookFile>();
+                file->load(names.book());
+                file->setSavedText(kBook);
+                RecoveryCopies &copies = file->copies();
+                if (before == "copy") {
+                    copies.handOver({kBook + "An older pause.", "\n", names, {home}, notes, {}}, true);
+                    copies.waitForPauseCopies();
+                    QVERIFY(!copies.pauseCopy().isEmpty());
+                }
+                Stepper stepper(kinds);
+                RecoveryCopies::setStepHook([&](Keep kind, Step step) { stepper.before(kind, step, !everyStep); });
+                // The pause's text is handed over (the end signal keeps the
+                // same text); a save of it asked for now lands when its
+                // turn comes; the window's text is newer than both.
+                copies.handOver({handedOver, "\n", names, {home}, notes, {}}, true);
+                bool landed = false;
+                if (before == "save")
+                    file->save({handedOver, "\n", names, QDateTime::currentDateTime()},
+                               [&](const BookFile::Saved &s) { landed = s.ok; });
+                std::thread windowKeep([&] {
+                    copies.keepUnsaved(window, "\n", names, {home}, notes);
+                    stepper.ended(Keep::Window);
+                });
+                std::thread signalKeep([&] {
+                    copies.keepHandedOver();
+                    stepper.ended(Keep::HandedOver);
+                });
+                const auto pauseEnded = [&] { return !copies.pauseCopyPending(); };
+                std::vector<int> decided(3, 0);
+                for (int who : all[o]) {
+                    const bool ran = stepper.step(kinds[size_t(who)], who == 0 ? pauseEnded : std::function<bool()>());
+                    // After the decision of the keep whose turn it is, the save lands.
+                    if (before == "save" && who == landing && ran && ++decided[size_t(who)] == 1) {
+                        QVERIFY2(waitFor([&] { return landed; }, "the save"), qPrintable(at));
+                    }
+                }
+                stepper.release();
+                windowKeep.join();
+                signalKeep.join();
+                copies.waitForPauseCopies();
+                RecoveryCopies::setStepHook({});
+                if (before == "save")
+                    QVERIFY2(waitFor([&] { return landed; }, "the save"), qPrintable(at));
+                file->finish();
+                copies.waitForPauseCopies();
+
+                // One copy, of the newest text, named by the note; nothing
+                // else left.
+                const QStringList kept = recoveredIn(folder);
+                QVERIFY2(kept.size() == 1, qPrintable(at + ": " + kept.join(", ")));
+                QVERIFY2(bytesOf(folder + "/" + kept[0]) == (window + "\n").toUtf8(), qPrintable(at));
+                QVERIFY2(bytesOf(folder + "/" + bookfile::recoveryNoteName()) == (kept[0] + "\n").toUtf8(),
+                         qPrintable(at));
+                QVERIFY2(temporariesIn(folder).isEmpty(), qPrintable(at + ": " + temporariesIn(folder).join(", ")));
+                QCOMPARE(bytesOf(names.book()), ((before == "save" ? handedOver + "\n" : kBook)).toUtf8());
+                file.reset();
+                ++runs;
+            }
+        }
+        qInfo().noquote() << runs << "orders";
+    }
+
+    void endSignalBesideAPause()
+    {
+        const Place p = freshPlace();
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VAXO_ENDED_RUN", "1");
+        run.setProcessEnvironment(env);
+        run.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(run.waitForFinished(kStateBound * 3));
+        const QByteArray said = run.readAllStandardError();
+        QCOMPARE(run.exitStatus(), QProcess::CrashExit);  // ended by the signal
+        QVERIFY2(!said.contains("ThreadSanitizer"), said.constData());
+        const QStringList kept = recoveredIn(p.folder);
+        QVERIFY2(kept.size() == 1, qPrintable(kept.join(", ")));
+        QCOMPARE(bytesOf(p.folder + "/" + kept[0]), (kWindow + "\n").toUtf8());
+        QCOMPARE(bytesOf(p.folder + "/" + bookfile::recoveryNoteName()), (kept[0] + "\n").toUtf8());
+        QVERIFY(temporariesIn(p.folder).isEmpty());
+        QCOMPARE(bytesOf(p.names.book()), kBook.toUtf8());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // A HOME of its own, kept by the run the test starts.
+    std::unique_ptr<QTemporaryDir> home;
+    if (qEnvironmentVariableIsEmpty("VAXO_ENDED_RUN")) {
+        home = std::make_unique<QTemporaryDir>();
+        qputenv("HOME", home->path().toUtf8());
+    }
+    QCoreApplication app(argc, argv);
+    if (!qEnvironmentVariableIsEmpty("VAXO_ENDED_RUN"))
+        return endedRun();
+    TstRecoveryCopies tc;
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_recoverycopies.moc"
