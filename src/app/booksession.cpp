@@ -8,13 +8,19 @@
 #include "kits/textops.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPointer>
+#include <QThread>
 #include <QtConcurrent>
 
 namespace {
+// The time the end gives the newest save's Desktop copy (the process is
+// gone within 5 s of the close).
+constexpr int kEndCopyMs = 2500;
+
 // A save that did not reach the disk is never reported as saved.
 QString notSaved(const QString &file, const QString &why)
 {
@@ -394,7 +400,7 @@ void BookSession::finishSaves()
     m_file->finishSaves();
 }
 
-void BookSession::writeDesktopCopy(std::function<QByteArray()> page)
+void BookSession::writeDesktopCopy(BookFile::DesktopPage page)
 {
     // The Desktop copy is reported like the dated copy; a missing Desktop
     // is not made, and said once a run. It is written on the book file's
@@ -425,13 +431,13 @@ void BookSession::writeDesktopCopyOf(const QString &text)
     // itself.
     const qxm::ConvertInput in = conversionInput(text);
     const QString pageTemplate = m_host.pageTemplate ? m_host.pageTemplate() : QString();
-    // Made on the copies' worker, which stops it once the book file goes.
-    const auto makeBeside = [in, pageTemplate, stop = m_file->stopping()] {
+    // Made on the copies' worker, which stops it when the copy stops.
+    const auto makeBeside = [in, pageTemplate](const std::atomic<bool> *stop) {
         return BookPreview::makeNow(in, pageTemplate, stop)->page;
     };
     if (m_closing || (!m_preview && !m_previewParts)) {
         if (m_preview && m_preview->book()->text == text && !m_preview->page().isEmpty())
-            writeDesktopCopy([page = m_preview->page()] { return page; });
+            writeDesktopCopy([page = m_preview->page()](const std::atomic<bool> *) { return page; });
         else
             writeDesktopCopy(makeBeside);
         return;
@@ -439,16 +445,21 @@ void BookSession::writeDesktopCopyOf(const QString &text)
     auto waiting = std::make_shared<std::atomic<bool>>(true);
     auto ofBook = [this, waiting](const BookPreview::Book &book) {
         if (waiting->exchange(false))
-            writeDesktopCopy([page = book.page] { return page; });
+            writeDesktopCopy([page = book.page](const std::atomic<bool> *) { return page; });
     };
     if (!oneChapter() && preview().whenMade(text, ofBook)) {
         std::erase_if(m_desktopWaiting, [](const DesktopWaiting &d) { return !d.waiting->load(); });
         m_desktopWaiting.push_back({waiting, makeBeside});
         return;
     }
-    writeDesktopCopy([page = preview().pageLater(in, pageTemplate), makeBeside]() mutable {
-        page.waitForFinished();
-        return page.resultCount() > 0 ? page.takeResult() : makeBeside();
+    writeDesktopCopy([page = preview().pageLater(in, pageTemplate), makeBeside](const std::atomic<bool> *stop) mutable {
+        // The conversions' worker may be busy with a book nobody waits for
+        // any more: a copy that stops does not wait for it.
+        while (!page.isFinished() && !stop->load())
+            QThread::msleep(5);
+        if (stop->load())
+            return QByteArray();
+        return page.resultCount() > 0 ? page.takeResult() : makeBeside(stop);
     });
 }
 
@@ -512,6 +523,9 @@ void BookSession::showIndexOf(const chapters::BookIndex &index, const QString &t
 
 void BookSession::refresh(Refresh who)
 {
+    // Once the end has begun nothing new starts: no index, no conversion.
+    if (m_closing)
+        return;
     if (oneChapter()) {
         emit said(QStringLiteral("no"));
         return;
@@ -538,6 +552,8 @@ void BookSession::refresh(Refresh who)
 
 void BookSession::convert()
 {
+    if (m_closing)
+        return;
     emit beeped();
     emit conversionAsked();
     refresh(Refresh::BeforeConversion);
@@ -601,6 +617,9 @@ bool BookSession::convertedAsItStands() const
 
 void BookSession::tick()
 {
+    // Once the end has begun, a tick still due does nothing.
+    if (m_closing)
+        return;
     // A pause in typing: the text of now is what an end signal keeps when
     // the window's thread is busy then. One chapter shown converts
     // nothing: the tick goes quiet there, as a finished conversion quiets
@@ -630,6 +649,11 @@ void BookSession::tick()
 void BookSession::close()
 {
     m_closing = true;
+    // The newest save's Desktop copy is made within the end's time, the
+    // older ones not at all; one not made by then is told at the next
+    // start.
+    const BookFile::Names n = names();
+    m_file->endCopies(QDeadlineTimer(kEndCopyMs), noteFolder(), n.folder.isEmpty() ? QString() : n.book());
     cancelEntering();
     // The run stops at its next row or file, untold; the conversions under
     // way are dropped (nothing is delivered to a window that goes), and

@@ -359,7 +359,7 @@ private:
         QString runName;
     };
     void showSaved(const BookFile::Saved &saved);
-    void writeDesktopCopy(std::function<QByteArray()> page);
+    void writeDesktopCopy(BookFile::DesktopPage page);
     int permissions() const;
     // Before a save writes a blank text over a book with text: whether to
     // go on (the author is asked).
@@ -404,7 +404,7 @@ private:
     // the window once the window goes (its conversions are dropped).
     struct DesktopWaiting {
         std::shared_ptr<std::atomic<bool>> waiting;
-        std::function<QByteArray()> makeBeside;
+        BookFile::DesktopPage makeBeside;
     };
     std::vector<DesktopWaiting> m_desktopWaiting;
     OutputRun m_output;

@@ -3,6 +3,7 @@
 
 #include "app/tempfile.h"
 #include "dialogs/mymsgbox.h"
+#include "kits/modetimer.h"
 #include "kits/notifier.h"
 #include "kits/prompts.h"
 #include "kits/textops.h"
@@ -95,7 +96,13 @@ bool Window1::Event_Close()
     // The window goes at once: an output run under way is stopped and not
     // waited for (its partial products never replace whole ones), the
     // conversions under way are dropped (nothing is delivered to a window
-    // that goes), and a save under way is written.
+    // that goes), and a save under way is written. Nothing new starts: the
+    // window's timers stop (a pause's tick still due, a find, a reload),
+    // the quit's alone runs.
+    for (ModeTimer *t : findChildren<ModeTimer *>()) {
+        if (t != timertoquit)
+            t->setMode(0);
+    }
     m_session->close();
     doquitter();
     return true;
