@@ -137,9 +137,9 @@ QAction *Window1::commandOfKey(const QKeySequence &key) const
 
 void Window1::dooneorall(const QString &mode, std::function<void()> then)
 {
-    // The two mode commands and the toggle item follow the mode.
-    // A way in under way counts as one chapter chosen: the commands back
-    // to the whole book give it up.
+    // The two mode commands, the toggle item and the toggle row follow the
+    // mode. A way in under way counts as one chapter chosen: the commands
+    // back to the whole book give it up.
     const bool oneBefore = oneChapterChosen();
     const auto enabling = qScopeGuard([this, oneBefore] {
         if (oneChapterChosen() == oneBefore)
@@ -147,6 +147,7 @@ void Window1::dooneorall(const QString &mode, std::function<void()> then)
         Event_EnableMenuItems();
         if (QAction *item = MainMenuBar::instance()->actionNamed(QStringLiteral("jumper")))
             item->setText(jumperText(oneChapterChosen()));
+        setToggleRow(this, oneChapterChosen() ? chapters::kShowAllRow : chapters::kShowOneRow);
     });
     if (mode == u"one") {
         // The session cuts the book of the editor's text into its chapters
