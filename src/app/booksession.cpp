@@ -149,6 +149,11 @@ QList<int> BookSession::sectionChaptersOf(const QStringList &chapters) const
     return onechapter::sectionChapters(chapters, m_eol);
 }
 
+QList<int> BookSession::sectionChaptersOf(const QStringList &chapters, const QString &text) const
+{
+    return m_ready.isOf(text) ? m_ready.sectionChapters : sectionChaptersOf(chapters);
+}
+
 // A way in to one chapter that waits for its chapters.
 struct BookSession::Entering {
     QString whole;

@@ -120,6 +120,10 @@ public:
     // Where each section lies among these chapters (from those prepared
     // when they are of these chapters).
     QList<int> sectionChaptersOf(const QStringList &chapters) const;
+    // The same for the book `text` the editor holds: those prepared beside
+    // its conversion (delivered with its index) when they are of it, never
+    // counted on the window's thread then; else among `chapters`.
+    QList<int> sectionChaptersOf(const QStringList &chapters, const QString &text) const;
     // Enters one-chapter mode with the editor's whole text: the chapters
     // of that text and the chapter to show, which `choose` picks from where
     // the sections lie (and the last chapter's index) once they are known;

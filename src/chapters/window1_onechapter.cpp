@@ -295,17 +295,25 @@ void Window1::backToChapter(const QStringList &book, int shown, int chosen)
     // Back to the chosen row's chapter; with the toggle row (or no title
     // row, or a row that no longer lies in the chapter shown) chosen, to
     // the chapter that was shown. Only title rows are ever chosen here, so
-    // the positioning never switches the mode again.
-    const QList<int> sections = m_session->sectionChaptersOf(book);
+    // the positioning never switches the mode again. The sections are
+    // those delivered with the index of the book the editor holds, when
+    // they are of it (after a save, the book saved).
+    const QList<int> sections = m_session->sectionChaptersOf(book, editorText());
     int row = chosen;
     if (!chapters::isTitleRow(row, chaptermenu->rowCount()) || onechapter::chapterOfRow(sections, row) != shown)
         row = onechapter::rowOfChapter(sections, shown);
     if (!chapters::isTitleRow(row, chaptermenu->rowCount()))
         return;
+    // The row, then the next (wrapping, with its word) and back: the
+    // editor, the previews and the PDF view are moved once, to where the
+    // last of the three steps ends.
+    const chapters::Step next = chapters::nextRow(row, chaptermenu->rowCount());
+    const chapters::Step back = chapters::prevRow(next.row >= 0 ? next.row : row, chaptermenu->rowCount());
+    const int end = back.row >= 0 ? back.row : next.row >= 0 ? next.row : row;
     const int loading = std::exchange(gloading, 1);
-    dochaptermenugoto(row);
-    donoodle();
-    dopotsticker();
+    if (next.row >= 0 && next.wrap)
+        speak(QStringLiteral("wrap"));
+    dochaptermenugoto(end);
     gloading = loading;
 }
 
