@@ -8,7 +8,6 @@
 #include "kits/textops.h"
 
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -17,10 +16,6 @@
 #include <QtConcurrent>
 
 namespace {
-// The time the end gives the newest save's Desktop copy (the process is
-// gone within 5 s of the close).
-constexpr int kEndCopyMs = 2500;
-
 // A save that did not reach the disk is never reported as saved.
 QString notSaved(const QString &file, const QString &why)
 {
@@ -651,14 +646,14 @@ void BookSession::tick()
 
 // ----- Closing
 
-void BookSession::close()
+void BookSession::close(QDeadlineTimer copiesBy)
 {
     m_closing = true;
     // The newest save's Desktop copy is made within the end's time, the
     // older ones not at all; one not made by then is told at the next
     // start.
     const BookFile::Names n = names();
-    m_file->endCopies(QDeadlineTimer(kEndCopyMs), noteFolder(), n.folder.isEmpty() ? QString() : n.book());
+    m_file->endCopies(copiesBy, noteFolder(), n.folder.isEmpty() ? QString() : n.book());
     cancelEntering();
     // The run stops at its next row or file, untold; the conversions under
     // way are dropped (nothing is delivered to a window that goes), and

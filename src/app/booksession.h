@@ -28,6 +28,7 @@
 #include "export/outputrun.h"
 #include "kits/folderitem.h"
 
+#include <QDeadlineTimer>
 #include <QFuture>
 #include <QMutex>
 #include <QObject>
@@ -265,8 +266,11 @@ public:
     // The window goes: no save is asked for any more; the saves under way
     // are written and told (their Desktop copies go on beside it), the
     // output run is stopped untold, and conversions under way are dropped,
-    // never delivered.
-    void close();
+    // never delivered. The newest save's Desktop copy is made until
+    // `copiesBy` (counted from the author's answer, or the close), older
+    // ones not (BookFile::endCopies).
+    static constexpr int kEndCopyMs = 2000;
+    void close(QDeadlineTimer copiesBy = QDeadlineTimer(kEndCopyMs));
     bool closing() const { return m_closing; }
     // Saves told from now on belong to a window that goes (or, false
     // again, to one that stays after all): nothing is refreshed or

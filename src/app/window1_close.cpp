@@ -28,6 +28,8 @@ bool Window1::Event_CancelClose(bool)
 
 bool Window1::Event_Close()
 {
+    // The end's time counts from the close, or from the author's answer.
+    QDeadlineTimer copiesBy(BookSession::kEndCopyMs);
     const bool tempFolder = tempfile::folderExists();
     if (tempFolder) {
         tempfile::remove();
@@ -62,6 +64,7 @@ bool Window1::Event_Close()
                 .arg(s.size()),
             QStringLiteral("if you don't save, your changes will be lost. "),
             {QStringLiteral("save"), QStringLiteral("do not save"), QStringLiteral("Cancel")}, Save, Cancel);
+        copiesBy = QDeadlineTimer(BookSession::kEndCopyMs);
         bool keepOpen = false;
         if (answer == Save) {
             // The window goes only once the book is written; what the save
@@ -103,7 +106,7 @@ bool Window1::Event_Close()
         if (t != timertoquit)
             t->setMode(0);
     }
-    m_session->close();
+    m_session->close(copiesBy);
     doquitter();
     return true;
 }
