@@ -104,6 +104,19 @@ QString edited(const QString &more)
 {
     return kBook + more;
 }
+
+// A Desktop copy's page that takes as long as its copy is not stopped;
+// counts the pages begun and says when one has.
+BookFile::DesktopPage pageUntilStopped(std::atomic<int> &begun, QSemaphore &reached)
+{
+    return [&begun, &reached](const std::atomic<bool> *stop) -> QByteArray {
+        ++begun;
+        reached.release();
+        while (!stop->load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return {};
+    };
+}
 }  // namespace
 
 class TstBookFileOwner : public QObject {
@@ -454,14 +467,7 @@ private slots:
         const auto unhook = qScopeGuard([] { BookFile::setBeforePlaceHook({}); });
         o.file->save({edited("Saved at the end."), "\n", o.names, QDateTime::currentDateTime()});
         std::atomic<int> pagesBegun{0};
-        const auto page = [&](const std::atomic<bool> *stop) -> QByteArray {
-            ++pagesBegun;
-            pageReached.release();
-            // A page that takes as long as the book file lives, unless stopped.
-            while (!stop->load())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return {};
-        };
+        const BookFile::DesktopPage page = pageUntilStopped(pagesBegun, pageReached);
         o.file->writeDesktopCopy(desktopCopy, page, "\n", -1, {});
         o.file->writeDesktopCopy(desktopCopy, page, "\n", -1, {});
         QVERIFY(testenv::waitFor([&] { return saveReached.tryAcquire(); }, testenv::kStateBound, "the save's write"));
@@ -494,13 +500,7 @@ private slots:
         writeBytes(desktopCopy, "the copy of before");
         QSemaphore olderReached, newestGo;
         std::atomic<int> pagesBegun{0};
-        const auto untilStopped = [&](const std::atomic<bool> *stop) -> QByteArray {
-            ++pagesBegun;
-            olderReached.release();
-            while (!stop->load())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return {};
-        };
+        const BookFile::DesktopPage untilStopped = pageUntilStopped(pagesBegun, olderReached);
         const auto newest = [&](const std::atomic<bool> *stop) -> QByteArray {
             ++pagesBegun;
             // Ready once the end has begun, or never (until stopped).
