@@ -26,7 +26,13 @@
 //     bench_hugebook [novel.txt] paths-chapters <N>   the same on a book of N short chapters
 //     bench_hugebook [novel.txt] quit-mb <N>     quit, "do not save", while a conversion runs (quit-chapters too)
 //     bench_hugebook [novel.txt] quitsave-mb <N>     the same with "save"; quitoutput-mb: "do not save" during Output
+//     bench_hugebook [novel.txt] quitsaveoutput-mb <N>   "save" during Output
 //     bench_hugebook [novel.txt] closeone-mb <N>     the close while a chapter with an edit is shown (joined, saved)
+//
+// The quits go the program's own way (File > Quit or Close Window, the
+// quit timer, the run's end) and the parent times the process's end from
+// the command; a save's Desktop copy is reported renewed or left as it
+// was.
 //
 // The paths are driven as the author drives them (keys into the unlocked
 // editor, the window's own timers, its commands and buttons) and each
@@ -51,6 +57,7 @@
 #include "app/app.h"
 #include "app/bookfile.h"
 #include "app/endsignals.h"
+#include "kits/places.h"
 #include "kits/prompts.h"
 #include "kits/textfile.h"
 #include "benchhome.h"
@@ -62,7 +69,9 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QDir>
 #include <QFile>
@@ -370,8 +379,26 @@ int pathsCase(Window1 &w, const QString &kind, int n)
     const auto savedAndConverting = [&] {
         return !w.TextArea1->showsChapter() && !w.bookFile().busy() && benchwindow::converted(w, w.editorText());
     };
+    // The save's conversion arriving after the way back: from the save
+    // written (its conversion asked for) until that conversion is
+    // delivered, with the positioning that waited for it, and a moment
+    // after.
+    const auto arrival = [&](const char *what) {
+        const QString saved = w.editorText();
+        QElapsedTimer sinceDelivered;
+        return held([] {},
+                    [&] {
+                        if (!benchwindow::sameText(w.session().book()->text, saved))
+                            return false;
+                        if (!sinceDelivered.isValid())
+                            sinceDelivered.start();
+                        return sinceDelivered.elapsed() >= 300;
+                    },
+                    what);
+    };
     const Hold backFirst = held([&] { w._StuffShowAllChapters_Action(); }, savedAndConverting, "the first way back");
     const bool firstWhole = w.editorText() == w.gwhole && w.gwhole.contains(u'Z');
+    const Hold arrivalFirst = arrival("the save's conversion after the first way back");
     // Then the conversion of the book saved.
     benchwindow::waitFor([&] { return !w.bookFile().busy() && benchwindow::rendered(w, w.editorText()); }, 900000);
     caretDeep(w);
@@ -416,6 +443,7 @@ int pathsCase(Window1 &w, const QString &kind, int n)
     oneWithAKey(QStringLiteral("k"));
     const Hold back = held([&] { w._StuffShowAllChapters_Action(); }, savedAndConverting, "the way back");
     const bool backWhole = firstWhole && w.editorText() == w.gwhole && w.gwhole.contains(u'k');
+    const Hold arrivalBack = arrival("the save's conversion after the way back");
 
     // Output's start (Output > PDF), until its typesetting has begun: with
     // a chapter with an edit shown, then in whole-book mode right after the
@@ -471,6 +499,9 @@ int pathsCase(Window1 &w, const QString &kind, int n)
     std::printf("%-16s %6d | the window held, at the longest, by: the cross-check's delivery after the pause %4.0f "
                 "ms\n",
                 qPrintable(kind), n, crossCheck.longest);
+    std::printf("%-16s %6d | the window held, at the longest, by: the save's conversion arriving after the way back "
+                "%4.0f ms the first time, %4.0f ms the next\n",
+                qPrintable(kind), n, arrivalFirst.longest, arrivalBack.longest);
     std::printf("%-16s %6d | the window held, at the longest, by: the whole book back after a key typed in the "
                 "chapter %4.0f ms the first time after the load (the command %.0f ms), %4.0f ms the next (the command "
                 "%.0f ms; %s) | Output's start with a chapter shown %4.0f ms (the command %.0f ms), right after the way "
@@ -497,7 +528,12 @@ int quitRunCase(std::unique_ptr<Window1> window, const QString &kind, int n)
     caretDeep(w);
     typeKeys(w, QStringLiteral(" typed"));
     const char *what = "quit, \"do not save\", a conversion under way";
-    if (how == u"closeone") {
+    if (how == u"quitsaveoutput") {
+        w.dopdf();
+        benchwindow::waitFor([&] { return w.windowTitle().contains(QStringLiteral("page")); }, 900000, 1);
+        Prompts::scriptAnswer(0);  // save
+        what = "quit, \"save\", Output under way";
+    } else if (how == u"closeone") {
         w._StuffShowOneChapter_Action();
         benchwindow::waitFor([&] { return w.oneChapterShown() && w.TextArea1->showsChapter(); }, 900000, 1);
         typeKeys(w, QStringLiteral("k"));
@@ -515,23 +551,41 @@ int quitRunCase(std::unique_ptr<Window1> window, const QString &kind, int n)
             what = "quit, \"save\", a conversion under way";
     }
     const QString book = w.bookNames().book();
+    const QString desktopCopy = QDir(Places::desktop().nativePath()).filePath(QStringLiteral("howto.html"));
+    const QDateTime copyBefore = QFileInfo(desktopCopy).lastModified();
     QElapsedTimer t;
     t.start();
     std::printf("closing\n");
     std::fflush(stdout);
-    w.close();
+    // The program's own way: the close (File > Close Window), or File >
+    // Quit, whose timer closes the window; the window's thread runs its
+    // events until the quit timer ends the run.
+    QEventLoop quitting;
+    QObject::connect(&w, &Window1::quitRequested, &quitting, &QEventLoop::quit);
+    QTimer::singleShot(0, &w, [&w, how] {
+        if (how == u"closeone")
+            w._FileCloseWindow_Action();
+        else
+            w._FileQuit_Action();
+    });
+    quitting.exec();
     const double closeMs = t.nsecsElapsed() / 1e6;
-    // The quit timer's end: the window goes (its editors' texts with it).
+    // The run's end: the window goes (its editors' texts with it), its
+    // book file with the writes it finishes.
     window.reset();
     const double goneMs = t.nsecsElapsed() / 1e6;
     QString kept;
     textfile::read(book, &kept);
+    const bool saves = how == u"quitsave" || how == u"quitsaveoutput" || how == u"closeone";
     const bool keyKept = how == u"closeone" ? kept.contains(u'k') && kept.contains(QStringLiteral(" typed"))
-                                            : how != u"quitsave" || kept.contains(QStringLiteral(" typed"));
-    std::printf("%-16s %6d | %s: the close %.0f ms, the window gone %.0f ms later%s\n", qPrintable(kind), n, what,
-                closeMs, goneMs - closeMs, keyKept ? "" : " (THE EDIT WAS NOT SAVED)");
+                                            : !saves || kept.contains(QStringLiteral(" typed"));
+    const bool copyRenewed = QFileInfo(desktopCopy).lastModified() != copyBefore;
+    std::printf("%-16s %6d | %s: the quit %.0f ms, the window gone %.0f ms later%s%s\n", qPrintable(kind), n, what,
+                closeMs, goneMs - closeMs, keyKept ? "" : " (THE EDIT WAS NOT SAVED)",
+                !saves ? "" : copyRenewed ? "; the Desktop copy renewed" : "; the Desktop copy left as it was");
     std::fflush(stdout);
-    return keyKept ? 0 : 1;
+    // The run ends as the program's does.
+    return App::endRun(keyKept ? 0 : 1);
 }
 
 // The quit's run in a process of its own: how long after the answer the
@@ -915,7 +969,7 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
 int main(int argc, char **argv)
 {
     auto isQuit = [](const char *a) {
-        for (const char *how : {"quit-", "quitsave-", "quitoutput-", "closeone-"})
+        for (const char *how : {"quit-", "quitsave-", "quitoutput-", "quitsaveoutput-", "closeone-"})
             if (std::strncmp(a, how, std::strlen(how)) == 0)
                 return true;
         return false;
@@ -948,7 +1002,8 @@ int main(int argc, char **argv)
                  {"chapters", 50000}, {"chapters", 100000}, {"line", 1}, {"paragraph", 6},
                  {"output", 10000},  {"term", 10000}, {"paths-mb", 20}, {"paths-chapters", 100000},
                  {"quit-mb", 20},    {"quit-chapters", 100000}, {"quitsave-mb", 20}, {"quitsave-chapters", 100000},
-                 {"quitoutput-mb", 20}, {"quitoutput-chapters", 100000}, {"closeone-mb", 20}, {"closeone-chapters", 100000}};
+                 {"quitoutput-mb", 20}, {"quitoutput-chapters", 100000}, {"quitsaveoutput-mb", 20},
+                 {"quitsaveoutput-chapters", 100000}, {"closeone-mb", 20}, {"closeone-chapters", 100000}};
     int failures = 0;
     for (const auto &c : cases) {
         QProcess p;

@@ -16,6 +16,8 @@
 #include <QSessionManager>
 #include <QTextEdit>
 
+#include <cstdio>
+
 #include <unistd.h>
 
 App::App(int &argc, char **argv)
@@ -86,6 +88,14 @@ void App::closeDown()
     // dropped), then the working folder is free.
     m_session.reset();
     m_folderLock.release();
+}
+
+int App::endRun(int status)
+{
+    if (!BookPreview::workersBusy())
+        return status;
+    std::fflush(nullptr);
+    ::_exit(status);
 }
 
 BookSession *App::session() const

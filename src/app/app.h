@@ -35,6 +35,11 @@ public:
     // views are destroyed (their pages before the web engine's profile),
     // the page files removed and the working folder unlocked.
     void closeDown();
+    // After closeDown: ends the process at once when work nobody takes any
+    // more still runs (a huge book's conversion dropped at the close), so
+    // that the application's teardown never waits for it; else answers
+    // `status` for main to return. The author's files are written by then.
+    static int endRun(int status);
 
     // The session manager's request to save (a logout or shutdown is under
     // way): edits not saved yet are kept in a recovery copy beside the book,

@@ -1,8 +1,12 @@
 #include "app/bookfile.h"
 
+#include "kits/textfile.h"
 #include "kits/textops.h"
 
+#include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -513,6 +517,35 @@ QString noDesktopMessage(const QString &desktopPath, const QString &copyName)
     return QStringLiteral("The book is saved, but its Desktop copy \"%1\" was not written: %2, and vaxo does not make "
                           "one. (This is said once.)")
         .arg(copyName, where);
+}
+
+namespace {
+const char kOlderDesktopNote[] = "vaxo-desktop-copy-older.txt";
+}  // namespace
+
+void noteOlderDesktopCopy(const QString &noteFolder, const QString &copy, const QString &book)
+{
+    const textfile::Result r = textfile::write(QDir(noteFolder).filePath(QLatin1String(kOlderDesktopNote)),
+                                               copy + u'\n' + book + u'\n');
+    if (!r.ok)
+        qDebug() << "the older Desktop copy could not be noted:" << r.error;
+}
+
+QString olderDesktopCopy(const QString &noteFolder)
+{
+    const QString note = QDir(noteFolder).filePath(QLatin1String(kOlderDesktopNote));
+    QString text;
+    if (!QFileInfo::exists(note) || !textfile::read(note, &text).ok)
+        return {};
+    QFile::remove(note);
+    const QStringList lines = text.split(u'\n');
+    const QString copy = lines.value(0).trimmed();
+    if (copy.isEmpty())
+        return {};
+    const QString book = lines.value(1).trimmed();
+    return QStringLiteral("The Desktop copy \"%1\" is older than the book%2: vaxo ended before the page of the last "
+                          "save was made. The next save writes the copy again.")
+        .arg(copy, book.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(book));
 }
 
 }  // namespace bookfile

@@ -170,4 +170,11 @@ QString folderLostReason();
 // Desktop copy: the folder looked for (may be empty) and the copy's name.
 QString noDesktopMessage(const QString &desktopPath, const QString &copyName);
 
+// A Desktop copy that a run's end could not make (its page was not ready
+// in time): noted in `noteFolder`, and told once by the next start, which
+// says which copy is older than which book (empty when none is noted; the
+// note goes).
+void noteOlderDesktopCopy(const QString &noteFolder, const QString &copy, const QString &book);
+QString olderDesktopCopy(const QString &noteFolder);
+
 }  // namespace bookfile

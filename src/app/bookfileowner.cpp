@@ -88,10 +88,11 @@ BookFile::BookFile(QObject *parent)
 BookFile::~BookFile()
 {
     m_stopping = true;
-    // Nor is a Desktop copy: those not begun go, and the one under way
-    // stops making its page (its old copy stays as it was). A save under
-    // way is written.
-    m_copies.clear();
+    // Nor is a Desktop copy, but for the newest the end gives its time to
+    // (endCopies): those not begun go, and the one under way stops making
+    // its page (its old copy stays as it was). A save under way is
+    // written.
+    finishCopies();
     threadmarks::waitForDone(m_worker);
     threadmarks::waitForDone(m_copies);
 }
@@ -458,22 +459,75 @@ BookFile::Saved BookFile::saveNow(const Save &request)
     return out;
 }
 
-void BookFile::writeDesktopCopy(const QString &path, std::function<QByteArray()> page, const QString &eol,
-                                int permissions, std::function<void(const QString &error)> done)
+void BookFile::writeDesktopCopy(const QString &path, DesktopPage page, const QString &eol, int permissions,
+                                std::function<void(const QString &error)> done)
 {
-    enqueue(m_copies, [this, path, page = std::move(page), eol, permissions,
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    {
+        QMutexLocker lock(&m_copiesLock);
+        // Once the end has begun, the newest copy is the one it finishes.
+        if (m_copiesDeadline) {
+            for (const DesktopCopy &older : m_copiesUnderWay)
+                older.stop->store(true);
+        }
+        m_copiesUnderWay.push_back({path, stop});
+    }
+    enqueue(m_copies, [this, path, page = std::move(page), eol, permissions, stop,
                        done = std::move(done)]() -> std::function<void()> {
-        // Once the book file goes, a page stopped on the way (none) writes
-        // nothing.
-        const QByteArray made = m_stopping ? QByteArray() : page();
-        if (made.isEmpty() && m_stopping)
+        // A copy stopped (the book file goes, or a newer copy is the one
+        // the end finishes) writes nothing; so does a page stopped on the
+        // way (none).
+        const QByteArray made = stop->load() ? QByteArray() : page(stop.get());
+        const bool stopped = stop->load();
+        textfile::Result r;
+        if (!stopped) {
+            r = textfile::writeByteParts(
+                path, [&](const textfile::PutBytes &put) { return bookfile::desktopCopy(made, eol, put); },
+                {permissions});
+        }
+        {
+            QMutexLocker lock(&m_copiesLock);
+            std::erase_if(m_copiesUnderWay, [&](const DesktopCopy &c) { return c.stop == stop; });
+        }
+        if (stopped)
             return [] {};
-        const textfile::Result r = textfile::writeByteParts(
-            path, [&](const textfile::PutBytes &put) { return bookfile::desktopCopy(made, eol, put); },
-            {permissions});
         return [done, error = r.ok ? QString() : r.error] {
             if (done)
                 done(error);
         };
     });
+}
+
+void BookFile::endCopies(QDeadlineTimer deadline, const QString &noteFolder, const QString &book)
+{
+    QMutexLocker lock(&m_copiesLock);
+    m_copiesDeadline = deadline;
+    m_copiesNoteFolder = noteFolder;
+    m_copiesBook = book;
+    for (size_t k = 0; k + 1 < m_copiesUnderWay.size(); ++k)
+        m_copiesUnderWay[k].stop->store(true);
+}
+
+void BookFile::finishCopies()
+{
+    std::optional<QDeadlineTimer> deadline;
+    {
+        QMutexLocker lock(&m_copiesLock);
+        deadline = m_copiesDeadline;
+    }
+    // The newest copy the end finishes, within its time.
+    if (deadline && m_copies.waitForDone(int(std::max<qint64>(0, deadline->remainingTime()))))
+        return;
+    QString path;
+    {
+        QMutexLocker lock(&m_copiesLock);
+        for (const DesktopCopy &c : m_copiesUnderWay) {
+            c.stop->store(true);
+            path = c.path;
+        }
+    }
+    m_copies.clear();
+    // The copy on the Desktop stays as it was: the next start says so.
+    if (deadline && !path.isEmpty() && !m_copiesNoteFolder.isEmpty())
+        bookfile::noteOlderDesktopCopy(m_copiesNoteFolder, path, m_copiesBook);
 }

@@ -32,6 +32,7 @@
 #include "kits/threadmarks.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QObject>
 #include <QSet>
@@ -122,13 +123,20 @@ public:
     // The Desktop copy of a book page (everything before its first
     // "</body>", then the page's end), written on the copies' worker, after
     // the copies asked for before it. `page` is called there (it may make
-    // the page); `done` gets the error, empty when written. Copies not
-    // written when the book file goes are dropped (a save is not).
-    void writeDesktopCopy(const QString &path, std::function<QByteArray()> page, const QString &eol, int permissions,
+    // the page, and stop on the copy's stop: it is then empty, and nothing
+    // is written); `done` gets the error, empty when written. Copies not
+    // written when the book file goes are dropped (a save is not), but for
+    // the one the end finishes (endCopies).
+    using DesktopPage = std::function<QByteArray(const std::atomic<bool> *stop)>;
+    void writeDesktopCopy(const QString &path, DesktopPage page, const QString &eol, int permissions,
                           std::function<void(const QString &error)> done);
-    // Set once the book file goes: a Desktop copy's page made meanwhile
-    // may stop on it (it is then empty, and nothing is written).
-    const std::atomic<bool> *stopping() const { return &m_stopping; }
+    // The end has begun: of the Desktop copies not written yet only the
+    // newest is made (the others stop or never begin), and the book file's
+    // going waits for it until `deadline`. When it is not written by then,
+    // it stops, the copy on the Desktop stays as it was, and a note in
+    // `noteFolder` lets the next start say that it is older than `book`
+    // (bookfile::olderDesktopCopy).
+    void endCopies(QDeadlineTimer deadline, const QString &noteFolder, const QString &book);
     // Whether a write is under way or its result not told yet.
     bool busy() const { return m_jobs > 0; }
     // Waits for every write under way (saves and copies) and tells their
@@ -194,6 +202,20 @@ private:
     std::unique_ptr<RecoveryCopies> m_recovery;
     std::atomic<bool> m_stopping{false};
     FolderLock *m_lock = nullptr;
+
+    // The Desktop copies asked for and not ended (their stops, newest
+    // last), and what the end gives the newest (endCopies).
+    struct DesktopCopy {
+        QString path;
+        std::shared_ptr<std::atomic<bool>> stop;
+    };
+    QMutex m_copiesLock;
+    std::vector<DesktopCopy> m_copiesUnderWay;
+    std::optional<QDeadlineTimer> m_copiesDeadline;
+    QString m_copiesNoteFolder, m_copiesBook;
+    // Waits for the copy the end finishes, until its deadline (else
+    // stops it, and notes it for the next start); then stops the rest.
+    void finishCopies();
 
     QThreadPool m_worker;  // saves
     QThreadPool m_copies;  // Desktop copies

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPointer>
+#include <QThread>
 #include <QtConcurrent>
 
 namespace {
@@ -141,6 +142,11 @@ QList<int> BookSession::sectionChaptersOf(const QStringList &chapters) const
     if (chapters.isSharedWith(m_ready.chapters) || chapters == m_ready.chapters)
         return m_ready.sectionChapters;
     return onechapter::sectionChapters(chapters, m_eol);
+}
+
+QList<int> BookSession::sectionChaptersOf(const QStringList &chapters, const QString &text) const
+{
+    return m_ready.isOf(text) ? m_ready.sectionChapters : sectionChaptersOf(chapters);
 }
 
 // A way in to one chapter that waits for its chapters.
@@ -405,7 +411,7 @@ void BookSession::finishSaves()
     m_file->finishSaves();
 }
 
-void BookSession::writeDesktopCopy(std::function<QByteArray()> page)
+void BookSession::writeDesktopCopy(BookFile::DesktopPage page)
 {
     // The Desktop copy is reported like the dated copy; a missing Desktop
     // is not made, and said once a run. It is written on the book file's
@@ -436,13 +442,13 @@ void BookSession::writeDesktopCopyOf(const QString &text)
     // itself.
     const qxm::ConvertInput in = conversionInput(text);
     const QString pageTemplate = m_host.pageTemplate ? m_host.pageTemplate() : QString();
-    // Made on the copies' worker, which stops it once the book file goes.
-    const auto makeBeside = [in, pageTemplate, stop = m_file->stopping()] {
+    // Made on the copies' worker, which stops it when the copy stops.
+    const auto makeBeside = [in, pageTemplate](const std::atomic<bool> *stop) {
         return BookPreview::makeNow(in, pageTemplate, stop)->page;
     };
     if (m_closing || (!m_preview && !m_previewParts)) {
         if (m_preview && m_preview->book()->text == text && !m_preview->page().isEmpty())
-            writeDesktopCopy([page = m_preview->page()] { return page; });
+            writeDesktopCopy([page = m_preview->page()](const std::atomic<bool> *) { return page; });
         else
             writeDesktopCopy(makeBeside);
         return;
@@ -450,16 +456,21 @@ void BookSession::writeDesktopCopyOf(const QString &text)
     auto waiting = std::make_shared<std::atomic<bool>>(true);
     auto ofBook = [this, waiting](const BookPreview::Book &book) {
         if (waiting->exchange(false))
-            writeDesktopCopy([page = book.page] { return page; });
+            writeDesktopCopy([page = book.page](const std::atomic<bool> *) { return page; });
     };
     if (!oneChapter() && preview().whenMade(text, ofBook)) {
         std::erase_if(m_desktopWaiting, [](const DesktopWaiting &d) { return !d.waiting->load(); });
         m_desktopWaiting.push_back({waiting, makeBeside});
         return;
     }
-    writeDesktopCopy([page = preview().pageLater(in, pageTemplate), makeBeside]() mutable {
-        page.waitForFinished();
-        return page.resultCount() > 0 ? page.takeResult() : makeBeside();
+    writeDesktopCopy([page = preview().pageLater(in, pageTemplate), makeBeside](const std::atomic<bool> *stop) mutable {
+        // The conversions' worker may be busy with a book nobody waits for
+        // any more: a copy that stops does not wait for it.
+        while (!page.isFinished() && !stop->load())
+            QThread::msleep(5);
+        if (stop->load())
+            return QByteArray();
+        return page.resultCount() > 0 ? page.takeResult() : makeBeside(stop);
     });
 }
 
@@ -526,6 +537,9 @@ void BookSession::showIndexOf(const chapters::BookIndex &index, const QString &t
 
 void BookSession::refresh(Refresh who)
 {
+    // Once the end has begun nothing new starts: no index, no conversion.
+    if (m_closing)
+        return;
     if (oneChapter()) {
         emit said(QStringLiteral("no"));
         return;
@@ -552,6 +566,8 @@ void BookSession::refresh(Refresh who)
 
 void BookSession::convert()
 {
+    if (m_closing)
+        return;
     emit beeped();
     emit conversionAsked();
     refresh(Refresh::BeforeConversion);
@@ -615,6 +631,9 @@ bool BookSession::convertedAsItStands() const
 
 void BookSession::tick()
 {
+    // Once the end has begun, a tick still due does nothing.
+    if (m_closing)
+        return;
     // A pause in typing: the text of now is what an end signal keeps when
     // the window's thread is busy then. One chapter shown converts
     // nothing: the tick goes quiet there, as a finished conversion quiets
@@ -641,9 +660,14 @@ void BookSession::tick()
 
 // ----- Closing
 
-void BookSession::close()
+void BookSession::close(QDeadlineTimer copiesBy)
 {
     m_closing = true;
+    // The newest save's Desktop copy is made within the end's time, the
+    // older ones not at all; one not made by then is told at the next
+    // start.
+    const BookFile::Names n = names();
+    m_file->endCopies(copiesBy, noteFolder(), n.folder.isEmpty() ? QString() : n.book());
     cancelEntering();
     // The run stops at its next row or file, untold; the conversions under
     // way are dropped (nothing is delivered to a window that goes), and

@@ -29,6 +29,7 @@
 #include "export/outputrun.h"
 #include "kits/folderitem.h"
 
+#include <QDeadlineTimer>
 #include <QFuture>
 #include <QMutex>
 #include <QObject>
@@ -121,6 +122,10 @@ public:
     // Where each section lies among these chapters (from those prepared
     // when they are of these chapters).
     QList<int> sectionChaptersOf(const QStringList &chapters) const;
+    // The same for the book `text` the editor holds: those prepared beside
+    // its conversion (delivered with its index) when they are of it, never
+    // counted on the window's thread then; else among `chapters`.
+    QList<int> sectionChaptersOf(const QStringList &chapters, const QString &text) const;
     // Enters one-chapter mode with the editor's whole text: the chapters
     // of that text and the chapter to show, which `choose` picks from where
     // the sections lie (and the last chapter's index) once they are known;
@@ -267,8 +272,11 @@ public:
     // The window goes: no save is asked for any more; the saves under way
     // are written and told (their Desktop copies go on beside it), the
     // output run is stopped untold, and conversions under way are dropped,
-    // never delivered.
-    void close();
+    // never delivered. The newest save's Desktop copy is made until
+    // `copiesBy` (counted from the author's answer, or the close), older
+    // ones not (BookFile::endCopies).
+    static constexpr int kEndCopyMs = 1500;
+    void close(QDeadlineTimer copiesBy = QDeadlineTimer(kEndCopyMs));
     bool closing() const { return m_closing; }
     // Saves told from now on belong to a window that goes (or, false
     // again, to one that stays after all): nothing is refreshed or
@@ -365,7 +373,7 @@ private:
         QString runName;
     };
     void showSaved(const BookFile::Saved &saved);
-    void writeDesktopCopy(std::function<QByteArray()> page);
+    void writeDesktopCopy(BookFile::DesktopPage page);
     int permissions() const;
     // Before a save writes a blank text over a book with text: whether to
     // go on (the author is asked).
@@ -410,7 +418,7 @@ private:
     // the window once the window goes (its conversions are dropped).
     struct DesktopWaiting {
         std::shared_ptr<std::atomic<bool>> waiting;
-        std::function<QByteArray()> makeBeside;
+        BookFile::DesktopPage makeBeside;
     };
     std::vector<DesktopWaiting> m_desktopWaiting;
     OutputRun m_output;

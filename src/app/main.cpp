@@ -8,5 +8,5 @@ int main(int argc, char **argv)
         return 1;
     const int status = app.exec();
     app.closeDown();
-    return status;
+    return App::endRun(status);
 }

@@ -3,6 +3,7 @@
 
 #include "app/tempfile.h"
 #include "dialogs/mymsgbox.h"
+#include "kits/modetimer.h"
 #include "kits/notifier.h"
 #include "kits/prompts.h"
 #include "kits/textops.h"
@@ -27,6 +28,8 @@ bool Window1::Event_CancelClose(bool)
 
 bool Window1::Event_Close()
 {
+    // The end's time counts from the close, or from the author's answer.
+    QDeadlineTimer copiesBy(BookSession::kEndCopyMs);
     const bool tempFolder = tempfile::folderExists();
     if (tempFolder) {
         tempfile::remove();
@@ -61,6 +64,7 @@ bool Window1::Event_Close()
                 .arg(s.size()),
             QStringLiteral("if you don't save, your changes will be lost. "),
             {QStringLiteral("save"), QStringLiteral("do not save"), QStringLiteral("Cancel")}, Save, Cancel);
+        copiesBy = QDeadlineTimer(BookSession::kEndCopyMs);
         bool keepOpen = false;
         if (answer == Save) {
             // The window goes only once the book is written; what the save
@@ -95,8 +99,14 @@ bool Window1::Event_Close()
     // The window goes at once: an output run under way is stopped and not
     // waited for (its partial products never replace whole ones), the
     // conversions under way are dropped (nothing is delivered to a window
-    // that goes), and a save under way is written.
-    m_session->close();
+    // that goes), and a save under way is written. Nothing new starts: the
+    // window's timers stop (a pause's tick still due, a find, a reload),
+    // the quit's alone runs.
+    for (ModeTimer *t : findChildren<ModeTimer *>()) {
+        if (t != timertoquit)
+            t->setMode(0);
+    }
+    m_session->close(copiesBy);
     doquitter();
     return true;
 }

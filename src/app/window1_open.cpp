@@ -1,5 +1,6 @@
 // The main window's open event: the start-up sequence.
 
+#include "app/bookfile.h"
 #include "app/workingfolder.h"
 #include "app/tempfile.h"
 #include "dialogs/drops.h"
@@ -104,6 +105,10 @@ void Window1::Event_Open()
         b->setVisible(true);
     for (QWidget *w : stripControls(StripSizedAtOpen))
         controls::setTextSize(w, 12);
+
+    // A Desktop copy the last run's end could not make is told of once.
+    if (const QString older = bookfile::olderDesktopCopy(Places::preferences().nativePath()); !older.isEmpty())
+        Prompts::message(older);
 
     // 19: the library's shelves and covers.
     dofilllibrary();

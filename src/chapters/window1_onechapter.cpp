@@ -137,9 +137,9 @@ QAction *Window1::commandOfKey(const QKeySequence &key) const
 
 void Window1::dooneorall(const QString &mode, std::function<void()> then)
 {
-    // The two mode commands and the toggle item follow the mode.
-    // A way in under way counts as one chapter chosen: the commands back
-    // to the whole book give it up.
+    // The two mode commands, the toggle item and the toggle row follow the
+    // mode. A way in under way counts as one chapter chosen: the commands
+    // back to the whole book give it up.
     const bool oneBefore = oneChapterChosen();
     const auto enabling = qScopeGuard([this, oneBefore] {
         if (oneChapterChosen() == oneBefore)
@@ -147,6 +147,7 @@ void Window1::dooneorall(const QString &mode, std::function<void()> then)
         Event_EnableMenuItems();
         if (QAction *item = MainMenuBar::instance()->actionNamed(QStringLiteral("jumper")))
             item->setText(jumperText(oneChapterChosen()));
+        setToggleRow(this, oneChapterChosen() ? chapters::kShowAllRow : chapters::kShowOneRow);
     });
     if (mode == u"one") {
         // The session cuts the book of the editor's text into its chapters
@@ -294,17 +295,25 @@ void Window1::backToChapter(const QStringList &book, int shown, int chosen)
     // Back to the chosen row's chapter; with the toggle row (or no title
     // row, or a row that no longer lies in the chapter shown) chosen, to
     // the chapter that was shown. Only title rows are ever chosen here, so
-    // the positioning never switches the mode again.
-    const QList<int> sections = m_session->sectionChaptersOf(book);
+    // the positioning never switches the mode again. The sections are
+    // those delivered with the index of the book the editor holds, when
+    // they are of it (after a save, the book saved).
+    const QList<int> sections = m_session->sectionChaptersOf(book, editorText());
     int row = chosen;
     if (!chapters::isTitleRow(row, chaptermenu->rowCount()) || onechapter::chapterOfRow(sections, row) != shown)
         row = onechapter::rowOfChapter(sections, shown);
     if (!chapters::isTitleRow(row, chaptermenu->rowCount()))
         return;
+    // The row, then the next (wrapping, with its word) and back: the
+    // editor, the previews and the PDF view are moved once, to where the
+    // last of the three steps ends.
+    const chapters::Step next = chapters::nextRow(row, chaptermenu->rowCount());
+    const chapters::Step back = chapters::prevRow(next.row >= 0 ? next.row : row, chaptermenu->rowCount());
+    const int end = back.row >= 0 ? back.row : next.row >= 0 ? next.row : row;
     const int loading = std::exchange(gloading, 1);
-    dochaptermenugoto(row);
-    donoodle();
-    dopotsticker();
+    if (next.row >= 0 && next.wrap)
+        speak(QStringLiteral("wrap"));
+    dochaptermenugoto(end);
     gloading = loading;
 }
 

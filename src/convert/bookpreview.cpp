@@ -9,6 +9,7 @@
 
 #include <QFutureWatcher>
 #include <QPromise>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -44,7 +45,6 @@ BookPreview::BookPreview(Parts parts, QObject *parent)
     , m_table(new BlockTable(this))
     , m_twin(new BlockTable(this))
 {
-    m_converter.setMaxThreadCount(1);
     m_book->rows = std::make_shared<Rows>();
     m_table->share(m_book->rows);
     m_table->setObjectName(QStringLiteral("lbctable"));
@@ -56,6 +56,23 @@ BookPreview::BookPreview(Parts parts, QObject *parent)
 }
 
 BookPreview::~BookPreview() = default;
+
+QThreadPool *BookPreview::converter()
+{
+    // Never deleted: its deletion would wait for the book under way. The
+    // run's end does not wait for it either (workersBusy).
+    static QThreadPool *const pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return pool;
+}
+
+bool BookPreview::workersBusy()
+{
+    return converter()->activeThreadCount() > 0 || QThreadPool::globalInstance()->activeThreadCount() > 0;
+}
 
 BookPreview::Made BookPreview::make(const qxm::ConvertInput &in, const QString &pageTemplate, bool indexed,
                                     const std::atomic<bool> *stop)
@@ -123,9 +140,17 @@ BookPreview::JobRef BookPreview::start(const qxm::ConvertInput &in, const QStrin
         if (!wanted->load())
             return Made{};
         const std::lock_guard<std::mutex> turn(*making);
-        return wanted->load() ? make(in, pageTemplate, true, stop.get()) : Made{};
+        if (!wanted->load())
+            return Made{};
+        Made made = make(in, pageTemplate, true, stop.get());
+        // A book nobody wants any longer goes here, on the worker.
+        if (!wanted->load() && !made.page.isEmpty()) {
+            made = {};
+            heap::giveBackAfter(in.text.size());
+        }
+        return made;
     };
-    job->made = QtConcurrent::run(&m_converter, run);
+    job->made = QtConcurrent::run(converter(), run);
     return job;
 }
 
@@ -136,7 +161,7 @@ QFuture<QByteArray> BookPreview::pageLater(const qxm::ConvertInput &in, const QS
     auto promise = std::make_shared<QPromise<QByteArray>>();
     QFuture<QByteArray> page = promise->future();
     promise->start();
-    m_converter.start([promise, in, pageTemplate, making = m_making, stop = m_stopAll] {
+    converter()->start([promise, in, pageTemplate, making = m_making, stop = m_stopAll] {
         const std::lock_guard<std::mutex> turn(*making);
         // A page stopped on the way is none: its reader makes its own.
         if (QByteArray page = make(in, pageTemplate, false, stop.get()).page; !page.isEmpty())
@@ -154,20 +179,16 @@ void BookPreview::drop(const JobRef &job)
         job->watcher->deleteLater();
         job->watcher = nullptr;
     }
-    // Its book, when it is made, goes on a worker: a huge book's release
-    // would hold the window.
-    const qsizetype chars = job->input.text.size();
-    job->made.then(QtFuture::Launch::Async, [chars](QFuture<Made> done) {
-        if (done.resultCount() == 0)
-            return;
-        Made made = done.takeResult();
+    // Its book goes on a worker (a huge book's release would hold the
+    // window): one under way lets it go itself once made, one made already
+    // is handed over. Nothing waits for it.
+    if (job->made.isFinished() && job->made.resultCount() > 0) {
+        Made made = job->made.takeResult();
         // A job dropped before it began made nothing to give back (the
         // heap walk holds the allocator while it runs).
-        if (made.page.isEmpty())
-            return;
-        made = {};
-        heap::giveBackAfter(chars);
-    });
+        if (!made.page.isEmpty())
+            letgo::later(std::move(made), job->input.text.size());
+    }
 }
 
 void BookPreview::watch(const JobRef &job)
@@ -351,9 +372,9 @@ void BookPreview::stop()
 {
     m_stopped = true;
     m_stopAll->store(true);
-    // Pages asked for that have not begun are never made (their futures
-    // are cancelled).
-    m_converter.clear();
+    // Pages asked for are not made: those that have not begun end at once
+    // without a page (their readers make their own, or none once the book
+    // file goes).
     if (JobRef ahead = std::exchange(m_ahead, nullptr))
         drop(ahead);
     if (JobRef job = std::exchange(m_state.converting, nullptr))

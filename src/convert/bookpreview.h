@@ -55,8 +55,6 @@
 #include <QFuture>
 #include <QObject>
 
-#include <QThreadPool>
-
 #include <atomic>
 #include <mutex>
 #include <functional>
@@ -67,6 +65,7 @@
 template <typename T>
 class QFutureWatcher;
 class ModeTimer;
+class QThreadPool;
 class WindowThread;
 
 class BookPreview : public QObject {
@@ -140,6 +139,10 @@ public:
     // one reader alone (on a worker of its own, which may wait for it); no
     // page (no result) once the preview has stopped.
     QFuture<QByteArray> pageLater(const qxm::ConvertInput &in, const QString &pageTemplate);
+
+    // A book is being made on the conversions' worker, or the window's
+    // background thread runs: at the run's end nothing waits for them.
+    static bool workersBusy();
 
     // Lets a book go on a worker: a huge book's release would hold the
     // window.
@@ -254,10 +257,12 @@ private:
     BlockTable *m_table = nullptr;
     BlockTable *m_twin = nullptr;
     JobRef m_ahead;                    // started ahead, not asked for yet
-    // The conversions' worker: one book is made at a time, in the order
-    // asked (each holds a huge book's page, table and index while it is
-    // made); the preview goes once the one under way has ended.
-    QThreadPool m_converter;
+    // The conversions' worker (the run's one, converter()): one book is
+    // made at a time, in the order asked (each holds a huge book's page,
+    // table and index while it is made). It outlives the preview: a
+    // preview that goes never waits for the book under way, which is
+    // dropped and stops soon (its jobs hold nothing of the preview).
+    static QThreadPool *converter();
     // Held while a book is made: a render waits for it before it begins,
     // so that a huge book's products are made one set at a time.
     std::shared_ptr<std::mutex> m_making = std::make_shared<std::mutex>();

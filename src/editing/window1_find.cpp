@@ -76,11 +76,13 @@ void Window1::doreplace()
         // One undo step gives back the text as it was: the replacement
         // takes the format of the text it replaces, and its colour is a
         // mark over it, as the find's is.
+        // The edit begins at the text replaced: its undo puts the caret
+        // back there.
         QTextCursor e(TextArea1->document());
-        e.beginEditBlock();
-        const QString replacement = TextArea1->textToTakeIn(replacebox->text());
         e.setPosition(c - int(f.size()));
         e.setPosition(c, QTextCursor::KeepAnchor);
+        e.beginEditBlock();
+        const QString replacement = TextArea1->textToTakeIn(replacebox->text());
         const int from = e.selectionStart();
         e.insertText(replacement);
         e.endEditBlock();

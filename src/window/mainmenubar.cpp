@@ -280,6 +280,11 @@ void MainMenuBar::build(int menuIndex)
     }
 }
 
+bool MainMenuBar::isStandard(const QString &name)
+{
+    return standardEntry(name.toLatin1().constData()) != nullptr;
+}
+
 QMenu *MainMenuBar::menuNamed(const QString &name) const
 {
     for (QAction *a : actions()) {

@@ -26,6 +26,10 @@ public:
     QMenu *menuNamed(const QString &name) const;
     QAction *actionNamed(const QString &name) const;
 
+    // Whether the entry is one of the standard editing entries (bound
+    // here, not by the window).
+    static bool isStandard(const QString &name);
+
     // The key sequence of a shortcut as the table writes it ("Cmd+Option+1" gives
     // Ctrl+Alt+1); empty for an empty text.
     static QKeySequence keySequence(const QString &written);

@@ -96,9 +96,10 @@ void Window1::AddMenuHandlers()
 
 void Window1::Event_EnableMenuItems()
 {
-    // The automatic enabling first: every item that enables itself is on,
-    // the two mode commands off. Items that an open panel holds disabled
-    // stay as the panel left them.
+    // The automatic enabling first: every item with a handler that
+    // enables itself is on (the standard editing entries too), the two
+    // mode commands off. Items that an open panel holds disabled stay as
+    // the panel left them.
     MainMenuBar *bar = MainMenuBar::instance();
     const auto set = [this](QAction *a, bool on) {
         if (a && !(m_panelLock && m_panelLock->holds(a)))
@@ -109,7 +110,7 @@ void Window1::Event_EnableMenuItems()
         if (!m || menu->property("AutoEnable").isNull())
             continue;
         for (QAction *a : m->actions()) {
-            if (!a->isSeparator() && bindingNamed(a->objectName()))
+            if (!a->isSeparator() && (bindingNamed(a->objectName()) || MainMenuBar::isStandard(a->objectName())))
                 set(a, a->property("AutoEnable").toBool());
         }
     }

@@ -106,6 +106,19 @@ QString edited(const QString &more)
 {
     return kBook + more;
 }
+
+// A Desktop copy's page that takes as long as its copy is not stopped;
+// counts the pages begun and says when one has.
+BookFile::DesktopPage pageUntilStopped(std::atomic<int> &begun, QSemaphore &reached)
+{
+    return [&begun, &reached](const std::atomic<bool> *stop) -> QByteArray {
+        ++begun;
+        reached.release();
+        while (!stop->load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return {};
+    };
+}
 }  // namespace
 
 class TstBookFileOwner : public QObject {
@@ -455,16 +468,8 @@ private slots:
         });
         const auto unhook = qScopeGuard([] { BookFile::setBeforePlaceHook({}); });
         o.file->save({edited("Saved at the end."), "\n", o.names, QDateTime::currentDateTime()});
-        const std::atomic<bool> *stopping = o.file->stopping();
         std::atomic<int> pagesBegun{0};
-        const auto page = [&]() -> QByteArray {
-            ++pagesBegun;
-            pageReached.release();
-            // A page that takes as long as the book file lives, unless stopped.
-            while (!stopping->load())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return {};
-        };
+        const BookFile::DesktopPage page = pageUntilStopped(pagesBegun, pageReached);
         o.file->writeDesktopCopy(desktopCopy, page, "\n", -1, {});
         o.file->writeDesktopCopy(desktopCopy, page, "\n", -1, {});
         QVERIFY(testenv::waitFor([&] { return saveReached.tryAcquire(); }, testenv::kStateBound, "the save's write"));
@@ -474,6 +479,56 @@ private slots:
         QCOMPARE(bytesOf(o.book()), (edited("Saved at the end.") + "\n").toUtf8());
         QCOMPARE(pagesBegun.load(), 1);
         QCOMPARE(bytesOf(desktopCopy), QByteArray("the copy of before"));
+    }
+
+    // The end finishes the newest Desktop copy within its time: an older
+    // copy under way stops and one not begun never begins; the newest is
+    // written when its page is ready in time. When it is not, it stops, the
+    // Desktop's copy stays as it was, and the next start says once which
+    // copy is older than the book.
+    void theEndFinishesTheNewestCopyInTime_data()
+    {
+        QTest::addColumn<bool>("inTime");
+        QTest::newRow("its page ready in time") << true;
+        QTest::newRow("its page not ready in time") << false;
+    }
+    void theEndFinishesTheNewestCopyInTime()
+    {
+        QFETCH(bool, inTime);
+        Opened o = open();
+        const QString desktopCopy = qEnvironmentVariable("HOME") + "/Desktop/howto.html";
+        const QString notes = qEnvironmentVariable("HOME") + "/.config";
+        QVERIFY(QDir().mkpath(notes));
+        writeBytes(desktopCopy, "the copy of before");
+        QSemaphore olderReached, newestGo;
+        std::atomic<int> pagesBegun{0};
+        const BookFile::DesktopPage untilStopped = pageUntilStopped(pagesBegun, olderReached);
+        const auto newest = [&](const std::atomic<bool> *stop) -> QByteArray {
+            ++pagesBegun;
+            // Ready once the end has begun, or never (until stopped).
+            while (!stop->load() && !(inTime && newestGo.tryAcquire()))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return stop->load() ? QByteArray() : QByteArray("<html><body>the newest save</body></html>");
+        };
+        o.file->writeDesktopCopy(desktopCopy, untilStopped, "\n", -1, {});
+        QVERIFY(testenv::waitFor([&] { return olderReached.tryAcquire(); }, testenv::kStateBound, "the older page"));
+        o.file->writeDesktopCopy(desktopCopy, untilStopped, "\n", -1, {});
+        o.file->writeDesktopCopy(desktopCopy, newest, "\n", -1, {});
+        o.file->endCopies(QDeadlineTimer(inTime ? 60000 : 300), notes, o.book());
+        newestGo.release();
+        o.file.reset();
+        // The older copy under way stopped, the one not begun never began.
+        QCOMPARE(pagesBegun.load(), 2);
+        const QString told = bookfile::olderDesktopCopy(notes);
+        if (inTime) {
+            QVERIFY(bytesOf(desktopCopy).contains("the newest save"));
+            QVERIFY(told.isEmpty());
+        } else {
+            QCOMPARE(bytesOf(desktopCopy), QByteArray("the copy of before"));
+            QVERIFY2(told.contains(desktopCopy) && told.contains(o.book()), qPrintable(told));
+            // Once.
+            QVERIFY(bookfile::olderDesktopCopy(notes).isEmpty());
+        }
     }
 
     // Edits never saved are kept beside the book; when the working folder

@@ -1116,6 +1116,30 @@ private slots:
         for (const QString &name : copies)
             QVERIFY2(shown[0].contains(folder + "/" + name), qPrintable(shown[0]));
     }
+
+    // Ctrl+S, then File > Quit at once (the program's own run, its quit
+    // timer, its end): the save's Desktop copy holds the text saved.
+    void saveThenQuitAtOnceMakesTheDesktopCopy()
+    {
+        const QString folder = bookfixture::prepare(kBook);
+        const QString desktopCopy = qEnvironmentVariable("HOME") + "/Desktop/howto.html";
+        writeBytes(desktopCopy, "the copy of before");
+        Prompts::clear();
+        QVERIFY(app()->Event_Open());
+        Window1 *w = Window1::existing();
+        QVERIFY(w);
+        QVERIFY(bookfixture::converted(*w));
+        bookfixture::typeAtEnd(*w, "Saved right before the quit.");
+        w->findChild<QAction *>("stuffsnowball")->trigger();
+        w->findChild<QAction *>("FileQuit")->trigger();
+        QTimer::singleShot(testenv::kProgramBound, [] { QCoreApplication::exit(2); });
+        QCOMPARE(app()->exec(), 0);
+        app()->closeDown();
+        QVERIFY(!Window1::existing());
+        QVERIFY(bytesOf(folder + "/howto-40.qxm").endsWith("Saved right before the quit.\n"));
+        QVERIFY2(bytesOf(desktopCopy).contains("Saved right before the quit."), bytesOf(desktopCopy).left(200).constData());
+        QVERIFY(Prompts::shown().isEmpty());
+    }
 };
 
 namespace {

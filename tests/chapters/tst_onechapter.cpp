@@ -215,6 +215,62 @@ private slots:
         QVERIFY(!w->editorText().contains("Gone"));
     }
 
+    // The Edit menu's entries, the toggle row and the toggle item before,
+    // during and after a way in that cuts beside the window, in both
+    // modes: the cut holds the editing entries off, and the automatic
+    // enabling gives them back once it is over, whether the chapter showed
+    // or the way in was given up.
+    void menusBeforeDuringAndAfterTheCut_data()
+    {
+        QTest::addColumn<bool>("givenUp");
+        QTest::newRow("the chapter shown") << false;
+        QTest::newRow("the way in given up") << true;
+    }
+    void menusBeforeDuringAndAfterTheCut()
+    {
+        QFETCH(bool, givenUp);
+        g_folder = bookfixture::prepare(kBook);
+        auto w = bookfixture::openForTyping();
+        QVERIFY(w);
+        const auto state = [&w] {
+            // What the menus show as they open.
+            w->Event_EnableMenuItems();
+            QStringList on;
+            for (const char *name : {"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditSelectAll", "EditClear",
+                                     "stuffbaseball", "StuffShowOneChapter", "StuffShowAllChapters"}) {
+                if (MainMenuBar::instance()->actionNamed(name)->isEnabled())
+                    on << name;
+            }
+            return QStringList{on.join(' '), w->chaptermenu->rowText(0),
+                               // Its design text is capitalised.
+                               MainMenuBar::instance()->actionNamed("jumper")->text().toLower()};
+        };
+        const QString editing = "EditUndo EditCut EditCopy EditPaste EditSelectAll EditClear stuffbaseball";
+        const QStringList inAll{editing + " StuffShowOneChapter", chapters::kShowOneRow, "jerk to one-chapter"};
+        const QStringList inOne{editing + " StuffShowAllChapters", chapters::kShowAllRow, "jerk to all-chapters"};
+        const QStringList cutting{"EditCopy EditSelectAll StuffShowAllChapters", chapters::kShowAllRow,
+                                  "jerk to all-chapters"};
+        w->chaptermenu->setMenuValue(2);
+        typeAfter(*w, "First", " EDIT");
+        QCOMPARE(state(), inAll);
+        QVERIFY(w->_StuffShowOneChapter_Action());
+        // The chapters are cut beside the window: nothing has come back yet.
+        QVERIFY(w->session().entering());
+        QCOMPARE(state(), cutting);
+        if (givenUp) {
+            QVERIFY(w->_StuffShowAllChapters_Action());
+            QCOMPARE(w->gallorone, QString("all"));
+            QCOMPARE(state(), inAll);
+            QVERIFY(w->_StuffShowOneChapter_Action());
+        }
+        QVERIFY(bookfixture::switched(*w));
+        QCOMPARE(w->gallorone, QString("one"));
+        QCOMPARE(state(), inOne);
+        QVERIFY(w->_StuffShowAllChapters_Action());
+        QCOMPARE(w->gallorone, QString("all"));
+        QCOMPARE(state(), inAll);
+    }
+
     // The mode row while a chapter is shown returns to the whole book and
     // stays there; in whole-book mode it shows element 0, empty.
     void modeRowTwice()

@@ -193,9 +193,12 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(w->windowTitle(), QString("2 occurrences found total."), testenv::kStateBound);
         QCOMPARE(d->availableUndoSteps(), replaced);
 
-        // Ctrl+Z: the replaced word is back; again: the typing is gone.
+        // Ctrl+Z: the replaced word is back, the caret at it (not at the
+        // book's start); again: the typing is gone.
         QTest::keyClick(w->TextArea1->shown(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(w->editorText(), before);
+        const int caret = w->TextArea1->textCursor().position();
+        QVERIFY2(caret >= first && caret <= first + 3, qPrintable(QString::number(caret)));
         QTest::keyClick(w->TextArea1->shown(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(w->editorText(), loaded);
 
