@@ -1067,10 +1067,11 @@ private slots:
         // a chapter's first paragraph does.
         QTest::addColumn<QString>("first");  // the chapter's first paragraph
         QTest::addColumn<QString>("large");  // its large letter, page and PDF alike ("": none)
-        // The words mutool is known to give apart: a number in quotation
-        // marks or brackets that opens a right-to-left line (mutool puts
-        // each mark on a line of its own, as the glyphs of the number run
-        // the other way; inside a line it reads them as typed).
+        // The words mutool is known to give apart, and poppler's Find not
+        // to find: a number in quotation marks or brackets that opens a
+        // right-to-left line (mutool puts each mark on a line of its own,
+        // as the glyphs of the number run the other way; inside a line both
+        // take them as typed).
         QTest::addColumn<QStringList>("mutoolApart");
         auto longer = [](const char *opening, const char *words) {
             QString p = QString::fromUtf8(opening);
@@ -1139,18 +1140,14 @@ private slots:
         QCOMPARE(largeInThePdf(t.pdf, 2, &error), large);
         QVERIFY2(error.isEmpty(), qPrintable(error));
 
-        // Every word as typed in mutool, which reads the glyphs drawn. In
-        // poppler's reading order every word but the one a large letter
-        // opens (poppler reads the large letter as a word of its own unless
-        // the PDF's text marks tell it otherwise); the other readers'
-        // figures are given.
+        // Every word as typed in mutool, which reads the glyphs drawn, and
+        // in poppler's reading order, the word a large letter opens too;
+        // the other readers' figures are given.
         const QStringList words = first.split(u' ');
         QStringList figures;
         for (const auto &[r, text] : readersText(t.pdf, t.bodyPages)) {
             QStringList missing = pdfreaders::notAsTyped(words, text);
             figures << QStringLiteral("%1 %2%3").arg(pdfreaders::name(r)).arg(missing.size()).arg(missing.isEmpty() ? QString() : QStringLiteral(" (") + missing.join(u" | ") + u')');
-            if (r == pdfreaders::PopplerReading && !large.isEmpty())
-                missing.removeOne(words.first());
             if (r == pdfreaders::Mutool)
                 for (const QString &w : mutoolApart)
                     missing.removeOne(w);
@@ -1158,6 +1155,11 @@ private slots:
                 QVERIFY2(missing.isEmpty(), qPrintable(pdfreaders::name(r) + QStringLiteral(": ") + missing.join(u" | ")));
         }
         qInfo("words of %lld not as typed: %s", qlonglong(words.size()), qPrintable(figures.join(QStringLiteral(", "))));
+
+        // The opening word, as Evince's Find looks for it: whole, with the
+        // large letter it opens with.
+        const pdfreaders::Finds finds = pdfreaders::find(t.pdf, {words.first()}, f);
+        QVERIFY2(finds.phrases[0].found > 0 || mutoolApart.contains(words.first()), qPrintable(words.first()));
     }
 
     void rightToLeftListItemsRunFromTheRight()
