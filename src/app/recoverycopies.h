@@ -163,7 +163,6 @@ private:
     bool stale(const Plan &plan) const;  // m_lock held
     // The notes: `added` named, `removed` no longer (then its file goes).
     void note(const Copy &added, const Copy &removed);
-    void removeCopy(const Copy &copy);
 
     // The pause's worker.
     void keepAtPause(Unsaved unsaved, quint64 ticket);
