@@ -106,9 +106,17 @@ struct Book {
     QString bookFile() const { return testenv::readFile(folder + "/howto-40.qxm"); }
     // The recovery copy an end signal would write now from what was handed
     // over (empty: none written).
+    // What an end signal leaves of the text handed over: its own copy, or,
+    // where the pause's copy holds that text already (the signal's keep
+    // then writes nothing; the pause's worker may come first), that copy.
     QString keptByASignal()
     {
-        const QString path = session->file().copies().keepHandedOver();
+        RecoveryCopies &copies = session->file().copies();
+        QString path = copies.keepHandedOver();
+        if (path.isEmpty()) {
+            copies.waitForPauseCopies();
+            path = copies.pauseCopy();
+        }
         return path.isEmpty() ? QString() : testenv::readFile(path);
     }
 };
