@@ -31,8 +31,8 @@
 //
 // The quits go the program's own way (File > Quit or Close Window, the
 // quit timer, the run's end) and the parent times the process's end from
-// the command; a save's Desktop copy is reported renewed or left as it
-// was.
+// the command, then reads the book and the Desktop copy: a save's copy is
+// reported renewed or left as it was.
 //
 // The paths are driven as the author drives them (keys into the unlocked
 // editor, the window's own timers, its commands and buttons) and each
@@ -42,8 +42,8 @@
 // (a key typed before the chapter shows must be in it), Find, Replace and
 // Find Again (the find a second later by its timer), Go Find Again, and
 // the close question after an edit, also while Output runs. The quit
-// runs in a process of its own: the close and the window's going are
-// timed there, the end of the process from the answer here.
+// runs in a process of its own: the close is timed there, the end of the
+// process from the answer here.
 //
 // The cases: books of 5, 10 and 20 MB (the times grow in step with the
 // size when the work is linear), books of 25,000, 50,000 and 100,000
@@ -513,13 +513,13 @@ int pathsCase(Window1 &w, const QString &kind, int n)
     return keyInChapter && backWhole ? 0 : 1;
 }
 
-// The quits, each in a run of its own: the close and the window's going
-// timed here, the process's end by the parent. `kind` names the state and
+// The quits, each in a run of its own: the close timed here, the end and
+// what it left by the parent. `kind` names the state and
 // the answer: quit-<book> ("do not save", a conversion under way),
 // quitsave-<book> ("save", a conversion under way), quitoutput-<book> ("do
 // not save", Output under way), closeone-<book> (the close while a chapter
 // with an edit is shown: joined and saved, no question).
-int quitRunCase(std::unique_ptr<Window1> window, const QString &kind, int n)
+int quitRunCase(std::unique_ptr<Window1> window, const QString &home, const QString &kind, int n)
 {
     const QString how = kind.section(u'-', 1, 1);
     Window1 &w = *window;
@@ -552,10 +552,15 @@ int quitRunCase(std::unique_ptr<Window1> window, const QString &kind, int n)
     }
     const QString book = w.bookNames().book();
     const QString desktopCopy = QDir(Places::desktop().nativePath()).filePath(QStringLiteral("howto.html"));
-    const QDateTime copyBefore = QFileInfo(desktopCopy).lastModified();
+    const QFileInfo copyBefore(desktopCopy);
     QElapsedTimer t;
     t.start();
-    std::printf("closing\n");
+    // The parent looks at the book and the Desktop copy once the process
+    // has ended, and removes the home (this process ends without its
+    // teardown).
+    std::printf("closing\t%s\t%s\t%s\t%lld\t%s\n", qPrintable(home), qPrintable(book), qPrintable(desktopCopy),
+                copyBefore.exists() ? static_cast<long long>(copyBefore.lastModified().toMSecsSinceEpoch()) : -1LL,
+                what);
     std::fflush(stdout);
     // The program's own way: the close (File > Close Window), or File >
     // Quit, whose timer closes the window; the window's thread runs its
@@ -569,27 +574,18 @@ int quitRunCase(std::unique_ptr<Window1> window, const QString &kind, int n)
             w._FileQuit_Action();
     });
     quitting.exec();
-    const double closeMs = t.nsecsElapsed() / 1e6;
-    // The run's end: the window goes (its editors' texts with it), its
-    // book file with the writes it finishes.
-    window.reset();
-    const double goneMs = t.nsecsElapsed() / 1e6;
-    QString kept;
-    textfile::read(book, &kept);
-    const bool saves = how == u"quitsave" || how == u"quitsaveoutput" || how == u"closeone";
-    const bool keyKept = how == u"closeone" ? kept.contains(u'k') && kept.contains(QStringLiteral(" typed"))
-                                            : !saves || kept.contains(QStringLiteral(" typed"));
-    const bool copyRenewed = QFileInfo(desktopCopy).lastModified() != copyBefore;
-    std::printf("%-16s %6d | %s: the quit %.0f ms, the window gone %.0f ms later%s%s\n", qPrintable(kind), n, what,
-                closeMs, goneMs - closeMs, keyKept ? "" : " (THE EDIT WAS NOT SAVED)",
-                !saves ? "" : copyRenewed ? "; the Desktop copy renewed" : "; the Desktop copy left as it was");
+    std::printf("%-16s %6d | %s: the quit %.0f ms\n", qPrintable(kind), n, what, t.nsecsElapsed() / 1e6);
     std::fflush(stdout);
     // The run ends as the program's does.
-    return App::endRun(keyKept ? 0 : 1);
+    if (!App::clipboardHandedOverAtTheEnd())
+        App::endAtOnce(&w.session(), nullptr, 0);
+    window.reset();
+    return App::endRun(0);
 }
 
 // The quit's run in a process of its own: how long after the answer the
-// process has ended.
+// process has ended, then what it left: the book with the edit when it
+// saves, and its Desktop copy renewed or as it was.
 int quitCase(const char *self, const QString &novel, const QString &kind, int n)
 {
     QProcess p;
@@ -597,24 +593,38 @@ int quitCase(const char *self, const QString &novel, const QString &kind, int n)
     p.setReadChannel(QProcess::StandardOutput);
     p.start(QString::fromLocal8Bit(self), {novel, QStringLiteral("quitrun-") + kind, QString::number(n)});
     QElapsedTimer t;
-    bool closing = false;
-    while (!closing && p.waitForReadyRead(900000)) {
+    QStringList closing;
+    while (closing.isEmpty() && p.waitForReadyRead(900000)) {
         while (p.canReadLine()) {
-            const QString line = QString::fromUtf8(p.readLine());
-            if (line.startsWith(QStringLiteral("closing"))) {
+            const QString line = QString::fromUtf8(p.readLine()).chopped(1);
+            if (line.startsWith(QStringLiteral("closing\t"))) {
                 t.start();
-                closing = true;
+                closing = line.split(u'\t');
             }
         }
     }
-    if (!closing)
+    if (closing.size() < 5)
         return 1;
     p.waitForFinished(900000);
+    const qint64 endedMs = t.elapsed();
     std::fputs(p.readAllStandardOutput().constData(), stdout);
-    std::printf("%-16s %6d | the process ended %lld ms after the answer\n", qPrintable(kind), n,
-                static_cast<long long>(t.elapsed()));
+    const QString how = kind.section(u'-', 0, 0);
+    const QString &home = closing[1], &book = closing[2], &desktopCopy = closing[3];
+    const qint64 copyBefore = closing[4].toLongLong();
+    QString kept;
+    textfile::read(book, &kept);
+    const bool saves = how == u"quitsave" || how == u"quitsaveoutput" || how == u"closeone";
+    const bool keyKept = how == u"closeone" ? kept.contains(u'k') && kept.contains(QStringLiteral(" typed"))
+                                            : !saves || kept.contains(QStringLiteral(" typed"));
+    const QFileInfo copy(desktopCopy);
+    const bool copyRenewed = copy.exists() && copy.lastModified().toMSecsSinceEpoch() != copyBefore;
+    std::printf("%-16s %6d | the process ended %lld ms after the answer%s%s\n", qPrintable(kind), n,
+                static_cast<long long>(endedMs), keyKept ? "" : " (THE EDIT WAS NOT SAVED)",
+                !saves ? "" : copyRenewed ? "; the Desktop copy renewed" : "; the Desktop copy left as it was");
     std::fflush(stdout);
-    return p.exitCode();
+    if (home.startsWith(QDir::tempPath()))
+        QDir(home).removeRecursively();
+    return p.exitCode() == 0 && keyKept ? 0 : 1;
 }
 
 int runCase(int argc, char **argv, const QString &novel, const QString &kind, int n)
@@ -698,7 +708,7 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     if (kind.startsWith(u"paths-"))
         return pathsCase(w, kind, n);
     if (kind.startsWith(u"quitrun-"))
-        return quitRunCase(std::move(window), kind, n);
+        return quitRunCase(std::move(window), home.path(), kind, n);
     // Scrolling through the book: to the end, the middle and the start;
     // at each, whether the editor draws the text (the end: its last line
     // of text in the view, inked).

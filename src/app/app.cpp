@@ -12,6 +12,7 @@
 #include "window/window1.h"
 
 #include <QFileInfo>
+#include <QClipboard>
 #include <QFileOpenEvent>
 #include <QSessionManager>
 #include <QTextEdit>
@@ -88,6 +89,42 @@ void App::closeDown()
     // dropped), then the working folder is free.
     m_session.reset();
     m_folderLock.release();
+}
+
+int App::end(int status)
+{
+    endQuickly(status);
+    closeDown();
+    return endRun(status);
+}
+
+void App::endQuickly(int status)
+{
+    if (clipboardHandedOverAtTheEnd())
+        return;
+    // A signal from now on keeps nothing: the session's book file ends.
+    endsignals::watch({});
+    m_sessionSeen = nullptr;
+    endAtOnce(session(), &m_folderLock, status);
+}
+
+bool App::clipboardHandedOverAtTheEnd()
+{
+    const QClipboard *c = QGuiApplication::clipboard();
+    return c && c->ownsClipboard();
+}
+
+void App::endAtOnce(BookSession *session, FolderLock *lock, int status)
+{
+    if (Window1 *w = Window1::existing())
+        w->hide();
+    if (session)
+        session->file().end();
+    HtmlView::removeOwnPages();
+    if (lock)
+        lock->release();
+    std::fflush(nullptr);
+    ::_exit(status);
 }
 
 int App::endRun(int status)

@@ -31,6 +31,9 @@ public:
     // the session of a window made without it.
     BookSession *session() const;
 
+    // The run's end after its event loop, as main has it: endQuickly, else
+    // closeDown and endRun. Answers the status for main to return.
+    int end(int status);
     // The end of a run, after the event loop: the main window and its web
     // views are destroyed (their pages before the web engine's profile),
     // the page files removed and the working folder unlocked.
@@ -40,6 +43,19 @@ public:
     // that the application's teardown never waits for it; else answers
     // `status` for main to return. The author's files are written by then.
     static int endRun(int status);
+    // The end after the event loop, when no text of the run waits for the
+    // clipboard manager: the author's files are finished as the close
+    // decided (endAtOnce), then the process ends with `status` without
+    // the teardown. Returns, for closeDown and endRun, while the clipboard
+    // holds our text: the teardown hands it over.
+    void endQuickly(int status);
+    // The same for a window and its session: the window hidden, the
+    // session's book file ended (its saves written, the newest Desktop
+    // copy finished within the close's time), the page files removed and
+    // `lock` (if any) released. A window over a huge book takes seconds
+    // to take apart on a busy machine, and it writes nothing.
+    [[noreturn]] static void endAtOnce(BookSession *session, FolderLock *lock, int status);
+    static bool clipboardHandedOverAtTheEnd();
 
     // The session manager's request to save (a logout or shutdown is under
     // way): edits not saved yet are kept in a recovery copy beside the book,

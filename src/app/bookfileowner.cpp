@@ -87,6 +87,11 @@ BookFile::BookFile(QObject *parent)
 
 BookFile::~BookFile()
 {
+    end();
+}
+
+void BookFile::end()
+{
     m_stopping = true;
     // Nor is a Desktop copy, but for the newest the end gives its time to
     // (endCopies): those not begun go, and the one under way stops making
@@ -95,6 +100,7 @@ BookFile::~BookFile()
     finishCopies();
     threadmarks::waitForDone(m_worker);
     threadmarks::waitForDone(m_copies);
+    m_recovery->end();
 }
 
 void BookFile::setBeforePlaceHook(std::function<void(const QString &book)> hook)

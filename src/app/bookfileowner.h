@@ -137,6 +137,11 @@ public:
     // `noteFolder` lets the next start say that it is older than `book`
     // (bookfile::olderDesktopCopy).
     void endCopies(QDeadlineTimer deadline, const QString &noteFolder, const QString &book);
+    // What the book file's going does, while the object stays: the run's
+    // end, before the process goes without its teardown. The saves under
+    // way are written, the newest Desktop copy is finished as endCopies
+    // decided (the others stop), and no pause's copy is written any more.
+    void end();
     // Whether a write is under way or its result not told yet.
     bool busy() const { return m_jobs > 0; }
     // Waits for every write under way (saves and copies) and tells their

@@ -275,7 +275,7 @@ public:
     // never delivered. The newest save's Desktop copy is made until
     // `copiesBy` (counted from the author's answer, or the close), older
     // ones not (BookFile::endCopies).
-    static constexpr int kEndCopyMs = 1500;
+    static constexpr int kEndCopyMs = 2500;
     void close(QDeadlineTimer copiesBy = QDeadlineTimer(kEndCopyMs));
     bool closing() const { return m_closing; }
     // Saves told from now on belong to a window that goes (or, false

@@ -6,7 +6,5 @@ int main(int argc, char **argv)
     App app(argc, argv);
     if (!app.Event_Open())
         return 1;
-    const int status = app.exec();
-    app.closeDown();
-    return App::endRun(status);
+    return app.end(app.exec());
 }

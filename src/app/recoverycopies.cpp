@@ -90,6 +90,11 @@ RecoveryCopies::RecoveryCopies(QObject *parent)
 
 RecoveryCopies::~RecoveryCopies()
 {
+    end();
+}
+
+void RecoveryCopies::end()
+{
     // A pause's copy is not written any more (one that a save or "do not
     // save" made needless still goes).
     m_stopping = true;

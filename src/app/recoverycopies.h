@@ -65,8 +65,11 @@ public:
 
     explicit RecoveryCopies(QObject *parent = nullptr);
     // No pause's copy is written any more (one under way stops); the
-    // pause's worker is waited for.
+    // pause's worker is waited for (end).
     ~RecoveryCopies() override;
+    // The same while the object stays: the run's end, before the process
+    // goes without its teardown.
+    void end();
 
     // ----- What the book holds (the book file tells)
 

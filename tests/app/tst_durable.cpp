@@ -23,6 +23,7 @@
 #include "export/outputrun.h"
 #include "failshimcontrol.h"
 #include "kits/notifier.h"
+#include "kits/places.h"
 #include "kits/prompts.h"
 #include "kits/wholefolder.h"
 #include "testenv.h"
@@ -84,6 +85,9 @@ const char *const kPauseRun = "VAXO_TEST_PAUSE_RUN";
 // the failure shim takes them, and " save" after them: it saves then (and
 // is killed while a sync of that save is under way).
 const char *const kSlowSyncRun = "VAXO_TEST_SLOW_SYNC_RUN";
+// The other run saves its edit (Ctrl+S) and quits at once (File > Quit),
+// and ends as the program does.
+const char *const kQuitRun = "VAXO_TEST_QUIT_RUN";
 const QString kPaused = " Typed before the pause.";
 const QString kAfterPause = " Typed after it.";
 // With kPauseRun: what the other run does after the words typed after the
@@ -1117,6 +1121,62 @@ private slots:
             QVERIFY2(shown[0].contains(folder + "/" + name), qPrintable(shown[0]));
     }
 
+    // The same in a run of its own that ends as the program does, without
+    // its teardown: the book, its dated copy and the Desktop copy hold the
+    // text saved, the author's other files are as they were, no temporary
+    // write or page file of the run is left, and the next start has
+    // nothing to say. Also when the Desktop's writes are slow: the end
+    // waits for the copy (within its time).
+    void saveThenQuitAtOnceEndsTheRun_data()
+    {
+        QTest::addColumn<bool>("slowDesktop");
+        QTest::newRow("quick disk") << false;
+        QTest::newRow("slow Desktop") << true;
+    }
+    void saveThenQuitAtOnceEndsTheRun()
+    {
+        QFETCH(bool, slowDesktop);
+        const QString folder = bookfixture::prepare(kBook);
+        const QString desktopCopy = qEnvironmentVariable("HOME") + "/Desktop/howto.html";
+        writeBytes(desktopCopy, "the copy of before");
+        writeBytes(folder + "/notes.txt", "the author's notes");
+        const QMap<QString, QByteArray> before = treeOf(folder);
+        const QString typed = "Saved right before the quit.";
+
+        QProcess run;
+        QList<std::pair<const char *, QString>> variables{{kEditedRun, typed}, {kQuitRun, "1"}};
+        if (slowDesktop)
+            variables.append(std::pair<const char *, QString>(kSlowDesktopRun, "1"));
+        QVERIFY(startOtherRun(run, variables, "edited\n"));
+        const qint64 pid = run.processId();
+        QVERIFY(run.waitForFinished(testenv::kProgramBound));
+        QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.exitCode(), 0);
+
+        const QByteArray saved = (kBook + typed + "\n").toUtf8();
+        QCOMPARE(bytesOf(folder + "/howto-40.qxm"), saved);
+        const QStringList dated = datedCopies(folder);
+        QCOMPARE(dated.size(), 1);
+        QCOMPARE(bytesOf(folder + "/" + dated[0]), saved);
+        QVERIFY2(bytesOf(desktopCopy).contains(typed.toUtf8()), bytesOf(desktopCopy).left(200).constData());
+        QMap<QString, QByteArray> after = treeOf(folder);
+        after.remove(dated[0]);
+        after.insert("howto-40.qxm", before.value("howto-40.qxm"));
+        QCOMPARE(after.keys(), before.keys());
+        QCOMPARE(after, before);
+        QVERIFY(hiddenWrites(QFileInfo(folder).absolutePath()).isEmpty());
+        const FolderItem tmp = Places::temporary();
+        if (!tmp.isNone()) {
+            const QStringList pages = QDir(tmp.nativePath()).entryList({QStringLiteral("page-%1-*").arg(pid)});
+            QVERIFY2(pages.isEmpty(), qPrintable(pages.join(' ')));
+        }
+
+        Prompts::clear();
+        auto w = bookfixture::open();
+        QCOMPARE(w->TextArea1->text(), kBook + typed + "\n");
+        QVERIFY2(Prompts::shownMessages().isEmpty(), qPrintable(Prompts::shownMessages().join('|')));
+    }
+
     // Ctrl+S, then File > Quit at once (the program's own run, its quit
     // timer, its end): the save's Desktop copy holds the text saved.
     void saveThenQuitAtOnceMakesTheDesktopCopy()
@@ -1194,6 +1254,11 @@ int editedRun(int argc, char **argv, const QString &typed)
     if (!qEnvironmentVariableIsEmpty(kSlowDesktopRun)) {
         const QString desktop = qEnvironmentVariable("HOME") + "/Desktop/";
         failshim::shim().arm("slow", 100, QFile::encodeName(desktop).constData());
+    }
+    if (!qEnvironmentVariableIsEmpty(kQuitRun)) {
+        Window1 *w = Window1::existing();
+        w->findChild<QAction *>("stuffsnowball")->trigger();
+        w->findChild<QAction *>("FileQuit")->trigger();
     }
     if (!qEnvironmentVariableIsEmpty(kNoExchangeRun)) {
         const QString desktop = qEnvironmentVariable("HOME") + "/Desktop/";
@@ -1292,9 +1357,7 @@ int editedRun(int argc, char **argv, const QString &typed)
     }
     std::fputs("edited\n", stdout);
     std::fflush(stdout);
-    const int rc = app.exec();
-    app.closeDown();
-    return rc;
+    return app.end(app.exec());
 }
 }  // namespace
 
