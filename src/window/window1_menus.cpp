@@ -1,5 +1,4 @@
-#include "chapters/panellock.h"
-#include "window/chromecore.h"
+#include "chapters/chapterview.h"
 #include "window/mainmenubar.h"
 #include "window/window1.h"
 
@@ -102,7 +101,7 @@ void Window1::Event_EnableMenuItems()
     // the panel left them.
     MainMenuBar *bar = MainMenuBar::instance();
     const auto set = [this](QAction *a, bool on) {
-        if (a && !(m_panelLock && m_panelLock->holds(a)))
+        if (a && !m_chapters->holds(a))
             a->setEnabled(on);
     };
     for (QAction *menu : bar->actions()) {
@@ -114,8 +113,7 @@ void Window1::Event_EnableMenuItems()
                 set(a, a->property("AutoEnable").toBool());
         }
     }
-    for (const chrome::Enabling &e :
-         chrome::menuEnabling(!lbsort->isHidden(), oneChapterChosen(), m_session->entering())) {
+    for (const chaptermode::Enabling &e : m_chapters->menuEnabling()) {
         if (QMenu *m = bar->menuNamed(e.item))
             set(m->menuAction(), e.enabled);
         else

@@ -2,6 +2,7 @@
 // A working folder on the (temporary) Desktop holding a book, and a main
 // window opened on it, for tests of the whole window.
 
+#include "chapters/chapterview.h"
 #include "testbooks.h"
 #include "window/window1.h"
 
