@@ -17,6 +17,10 @@ namespace bookfixture {
 QString prepare(const QString &book)
 {
     const QString home = qEnvironmentVariable("HOME");
+    // Only a test's own temporary home is emptied (a test without one
+    // would empty the real home).
+    if (home.isEmpty() || home != TestHome::active())
+        qFatal("bookfixture::prepare: HOME is not the test's temporary home (VAXO_TEST_MAIN makes one)");
     QDir::setCurrent(home);
     QDir h(home);
     for (const QString &e : h.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
