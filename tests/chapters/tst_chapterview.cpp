@@ -12,7 +12,6 @@
 
 #include <QAction>
 #include <QSignalSpy>
-#include <QTextCursor>
 
 using chaptermode::Event;
 using chaptermode::Mode;
@@ -21,6 +20,8 @@ Q_DECLARE_METATYPE(chaptermode::Mode)
 Q_DECLARE_METATYPE(chaptermode::Event)
 
 namespace {
+using bookfixture::typeAfter;
+
 const QString six(6, '\n');
 const QString kBook = " My Book\n\nJane Doe" + six + "Chapter One\n\nFirst text." + six
                       + "Chapter Two\n\nSecond text." + six + "Chapter Three\n\nThird text.\n";
@@ -62,14 +63,6 @@ QString enabledOf(const QList<chaptermode::Enabling> &pass)
     return on.join(' ');
 }
 
-void typeAfter(Window1 &w, const QString &anchor, const QString &text)
-{
-    const qsizetype at = w.TextArea1->text().indexOf(anchor);
-    QVERIFY2(at >= 0, qPrintable(anchor));
-    QTextCursor c(w.TextArea1->document());
-    c.setPosition(int(at + anchor.size()));
-    c.insertText(text);
-}
 }  // namespace
 
 class TstChapterView : public QObject {

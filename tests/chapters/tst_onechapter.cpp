@@ -21,6 +21,8 @@
 #include <future>
 
 namespace {
+using bookfixture::typeAfter;
+
 const QString six(6, '\n');
 const QString five(5, '\n');
 
@@ -55,16 +57,6 @@ QString bookFile()
     return g_folder + "/howto-40.qxm";
 }
 
-// Types `text` into the editor right after the first `anchor`, as the
-// author would (the editor's own change, not an assignment).
-void typeAfter(Window1 &w, const QString &anchor, const QString &text)
-{
-    const qsizetype at = w.TextArea1->text().indexOf(anchor);
-    QVERIFY2(at >= 0, qPrintable(anchor));
-    QTextCursor c(w.TextArea1->document());
-    c.setPosition(int(at + anchor.size()));
-    c.insertText(text);
-}
 
 // Selects `from` in the editor and types `to` over it.
 void typeOver(Window1 &w, const QString &from, const QString &to)

@@ -128,6 +128,15 @@ void typeAtEnd(Window1 &w, const QString &text)
     c.insertText(text);
 }
 
+void typeAfter(Window1 &w, const QString &anchor, const QString &text)
+{
+    const qsizetype at = w.TextArea1->text().indexOf(anchor);
+    QVERIFY2(at >= 0, qPrintable(anchor));
+    QTextCursor c(w.TextArea1->document());
+    c.setPosition(int(at + anchor.size()));
+    c.insertText(text);
+}
+
 QByteArray bytesOf(const QString &path)
 {
     QFile f(path);

@@ -58,6 +58,9 @@ bool uploadDone(Window1 &w);
 QString topLine(Window1 &w);
 // Types text at the end of the editor, as the author would.
 void typeAtEnd(Window1 &w, const QString &text);
+// Types text into the editor right after the first `anchor` (the editor's
+// own change, not an assignment); fails the test when there is none.
+void typeAfter(Window1 &w, const QString &anchor, const QString &text);
 // A file's bytes (empty when it cannot be read), and a file written with
 // exactly these bytes (fails the test when it cannot be).
 QByteArray bytesOf(const QString &path);
