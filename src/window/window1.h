@@ -284,7 +284,6 @@ public:
     // The chapters as the window shows them: the editor's mode, the chapter
     // menu and the navigator, the sorter and the renumbering preview.
     ChapterView &chapterView() { return *m_chapters; }
-    void makeChapterView();
     const ChapterView &chapterView() const { return *m_chapters; }
     // The conversion driver's memory (the session's): the editor's text as
     // last indexed and as last converted.
@@ -323,7 +322,6 @@ public:
     QString editorText() const;
     // The editor's text as last read, and made geol's (editorText()).
     mutable QString m_editorRaw, m_editorEol, m_editorText;
-
 
     // ===== Markup conversion
     void timerconvert_Action(ModeTimer *c);
@@ -860,6 +858,8 @@ private:
     QObject *createControl(const ControlDesign &design);
     void createCover(int index, int left, int top, int tabIndex);
     void assignControls();
+    // The chapters' view over the controls (CreateControls makes it).
+    void makeChapterView();
     void bindEvents();
     int menuBarHeightFor(int width) const;
     // The layout: every placed control's geometry as it stands, and
