@@ -378,6 +378,11 @@ void ChapterView::showIndex(const chapters::BookIndex &b)
     // book's rows go in at once, without an item per row.
     m_w.chaptermenu->setRows(b.menuRows);
     m_host.listRows(b.menuRows);
+    // The rows are made for the whole book; an index that comes while one
+    // chapter is chosen (a conversion asked for before the way in) keeps
+    // the toggle row of the mode.
+    if (oneChapterChosen())
+        setToggleRow(chaptermode::toggleRow(m_mode));
 
     // The first index after start-up chooses the first row.
     if (chosen == -2) {

@@ -253,6 +253,25 @@ private slots:
             QVERIFY2(text.contains("First EDIT text."), qPrintable(text));
         Prompts::clear();
     }
+
+    // An index that comes while one chapter shows (the conversion of a save
+    // asked for before the way in, delivered after it) brings rows made
+    // for the whole book: the toggle row keeps the mode's text.
+    void aLateIndexKeepsTheToggleRow()
+    {
+        bookfixture::prepare(kBook);
+        auto w = bookfixture::open();
+        w->chaptermenu->setMenuValue(2);
+        QVERIFY(w->_StuffShowOneChapter_Action());
+        QVERIFY(bookfixture::switched(*w));
+        const QString whole = w->session().bookText();
+        w->showIndex(chapters::indexBook(whole, w->geol), whole);
+        QCOMPARE(w->chaptermenu->rowText(0), chapters::kShowAllRow);
+        QCOMPARE(w->Listbox1->cell(0, 0), chapters::kShowAllRow);
+        QCOMPARE(w->chaptermenu->rowText(2), QString("Chapter One"));
+        QVERIFY(w->_StuffShowAllChapters_Action());
+        QCOMPARE(w->chaptermenu->rowText(0), chapters::kShowOneRow);
+    }
 };
 
 VAXO_TEST_MAIN(TstChapterView)
