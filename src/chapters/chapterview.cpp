@@ -100,10 +100,11 @@ bool ChapterView::holds(const QAction *a) const
 
 // ===== The mode
 
-void ChapterView::step(chaptermode::Event event)
+void ChapterView::step(std::initializer_list<chaptermode::Event> events)
 {
     const Mode before = m_mode;
-    m_mode = chaptermode::next(m_mode, event);
+    for (const chaptermode::Event e : events)
+        m_mode = chaptermode::next(m_mode, e);
     if (m_mode == before)
         return;
     // The two mode commands, the toggle item and the toggle row follow the
@@ -151,7 +152,7 @@ void ChapterView::dooneorall(const QString &mode, std::function<void()> then)
             [this](const QList<int> &sections, int last) { return chapterToShow(sections, last); },
             [this](int shown, const QString &) { showOneChapter(shown); });
         if (started && m_session.entering()) {
-            step(chaptermode::Event::WayIn);
+            step({chaptermode::Event::WayIn});
             if (!m_keyHold)
                 m_keyHold = new KeyHold(m_w.editor->book(), this);
         } else if (!m_session.entering()) {
@@ -170,7 +171,7 @@ void ChapterView::dooneorall(const QString &mode, std::function<void()> then)
         // keys typed meanwhile.
         m_session.cancelEntering();
         m_whenChapterShown.clear();
-        step(chaptermode::Event::GiveUp);
+        step({chaptermode::Event::GiveUp});
         releaseKeys();
         return;
     }
@@ -196,14 +197,14 @@ void ChapterView::dooneorall(const QString &mode, std::function<void()> then)
             if (!oneChapterShown())
                 backToChapter(book, shown, chosen);
             if (--m_waysBack == 0)
-                step(chaptermode::Event::Positioned);
+                step({chaptermode::Event::Positioned});
         });
     } else {
         backToChapter(gchapters(), left.shown, chosen);
     }
     m_putting = false;
     setToggleRow(chapters::kShowOneRow);
-    step(left.changed && m_waysBack > 0 ? chaptermode::Event::WayBackSaved : chaptermode::Event::WayBack);
+    step({left.changed && m_waysBack > 0 ? chaptermode::Event::WayBackSaved : chaptermode::Event::WayBack});
 }
 
 void ChapterView::jumper()
@@ -243,10 +244,9 @@ void ChapterView::showOneChapter(int shown)
     m_putting = false;
     setToggleRow(chapters::kShowAllRow);
     // A way in that waited: the mode changes after the command returned.
-    // One that did not: the mode is one at once.
-    if (m_mode == Mode::WholeBook)
-        step(chaptermode::Event::WayIn);
-    step(chaptermode::Event::ChapterShown);
+    // One that did not (its chapters were cut already): the mode is one at
+    // once, in one step.
+    step({chaptermode::Event::WayIn, chaptermode::Event::ChapterShown});
     releaseKeys();
     runWhenChapterShown();
 }

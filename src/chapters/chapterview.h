@@ -23,6 +23,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 class BookSession;
@@ -148,7 +149,9 @@ signals:
     void modeChanged(chaptermode::Mode mode);
 
 private:
-    void step(chaptermode::Event event);
+    // The mode's steps, one after the other; the toggle row, the jumper
+    // and the menus follow once, to where they end.
+    void step(std::initializer_list<chaptermode::Event> events);
     void setToggleRow(const QString &text);
     int chapterToShow(const QList<int> &sections, int last) const;
     void showOneChapter(int shown);

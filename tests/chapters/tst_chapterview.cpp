@@ -166,19 +166,19 @@ private slots:
         // "type": an edit of the whole book (the next way in cuts beside
         // the window); "rest": the saves and the index of the book saved in.
         row("way in beside the window", {"type", "in"}, "in", "in one", "one");
-        row("way in at once (the load's chapters)", {"in"}, "one", "in one", "one");
+        row("way in at once (the load's chapters)", {"in"}, "one", "one", "one");
         row("the cut given up", {"type", "in", "all"}, "whole", "in whole", "whole");
         row("a close during the cut", {"type", "in", "close"}, "whole", "in whole", "whole");
         row("the chapter shown", {"type", "in", "shown"}, "one", "in one", "one");
         row("way back after an edit", {"type", "in", "shown", "edit", "all"}, "back", "in one back whole", "whole");
-        row("way back, the first after the load", {"in", "shown", "all"}, "back", "in one back whole", "whole");
+        row("way back, the first after the load", {"in", "shown", "all"}, "back", "one back whole", "whole");
         row("way back unchanged", {"in", "shown", "all", "rest", "in", "shown", "all"}, "whole",
-            "in one back whole in one whole", "whole");
+            "one back whole one whole", "whole");
         // Once the end has begun no index comes: the positioning waits on.
         row("a close in the chapter after an edit", {"type", "in", "shown", "edit", "close"}, "back", "in one back",
             "back");
         row("a close in the chapter unchanged", {"in", "shown", "all", "rest", "in", "shown", "close"}, "whole",
-            "in one back whole in one whole", "whole");
+            "one back whole one whole", "whole");
         row("a close on the way back", {"type", "in", "shown", "edit", "all", "close"}, "back", "in one back", "back");
         row("way in again on the way back", {"type", "in", "shown", "edit", "all", "type", "in"}, "in",
             "in one back in one", "one");
