@@ -57,6 +57,7 @@
 #include "app/app.h"
 #include "app/bookfile.h"
 #include "app/endsignals.h"
+#include "chapters/chapterview.h"
 #include "kits/places.h"
 #include "kits/prompts.h"
 #include "kits/textfile.h"
@@ -369,7 +370,7 @@ int pathsCase(Window1 &w, const QString &kind, int n)
             w._StuffShowOneChapter_Action();
             typeKeys(w, QStringLiteral("Z"));
         },
-        [&] { return w.oneChapterShown() && w.TextArea1->showsChapter(); }, "one chapter");
+        [&] { return w.chapterView().oneChapterShown() && w.TextArea1->showsChapter(); }, "one chapter");
     const bool keyInChapter = w.TextArea1->text().contains(u'Z');
     // Back (Organization > Show All-Chapters): the join, the book editor's
     // edit, the save, until the save is written and the saved text's
@@ -397,7 +398,7 @@ int pathsCase(Window1 &w, const QString &kind, int n)
                     what);
     };
     const Hold backFirst = held([&] { w._StuffShowAllChapters_Action(); }, savedAndConverting, "the first way back");
-    const bool firstWhole = w.editorText() == w.gwhole && w.gwhole.contains(u'Z');
+    const bool firstWhole = w.editorText() == w.chapterView().gwhole() && w.chapterView().gwhole().contains(u'Z');
     const Hold arrivalFirst = arrival("the save's conversion after the first way back");
     // Then the conversion of the book saved.
     benchwindow::waitFor([&] { return !w.bookFile().busy() && benchwindow::rendered(w, w.editorText()); }, 900000);
@@ -436,13 +437,13 @@ int pathsCase(Window1 &w, const QString &kind, int n)
     const auto oneWithAKey = [&](const QString &key) {
         between();
         w._StuffShowOneChapter_Action();
-        benchwindow::waitFor([&] { return w.oneChapterShown() && w.TextArea1->showsChapter(); }, 900000, 1);
+        benchwindow::waitFor([&] { return w.chapterView().oneChapterShown() && w.TextArea1->showsChapter(); }, 900000, 1);
         between();
         typeKeys(w, key);
     };
     oneWithAKey(QStringLiteral("k"));
     const Hold back = held([&] { w._StuffShowAllChapters_Action(); }, savedAndConverting, "the way back");
-    const bool backWhole = firstWhole && w.editorText() == w.gwhole && w.gwhole.contains(u'k');
+    const bool backWhole = firstWhole && w.editorText() == w.chapterView().gwhole() && w.chapterView().gwhole().contains(u'k');
     const Hold arrivalBack = arrival("the save's conversion after the way back");
 
     // Output's start (Output > PDF), until its typesetting has begun: with
@@ -535,7 +536,7 @@ int quitRunCase(std::unique_ptr<Window1> window, const QString &home, const QStr
         what = "quit, \"save\", Output under way";
     } else if (how == u"closeone") {
         w._StuffShowOneChapter_Action();
-        benchwindow::waitFor([&] { return w.oneChapterShown() && w.TextArea1->showsChapter(); }, 900000, 1);
+        benchwindow::waitFor([&] { return w.chapterView().oneChapterShown() && w.TextArea1->showsChapter(); }, 900000, 1);
         typeKeys(w, QStringLiteral("k"));
         what = "the close while a chapter with an edit is shown";
     } else if (how == u"quitoutput") {
@@ -946,7 +947,7 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
     std::printf("%-8s %6d  %5.1f MB  %6d chapters | start %5.0f ms | save held %4.0f ms (done %5.0f ms) | save after "
                 "an edit held %4.0f ms (done %5.0f ms) | convert after an edit %5.0f ms | render done %5.0f ms | editor "
                 "laid out %5.0f ms | peak %5.0f MB%s\n",
-                qPrintable(kind), n, megabytes, int(w.gchapters.size()) - 2, startMs, saveHoldMs, saveDoneMs, editSaveHoldMs,
+                qPrintable(kind), n, megabytes, int(w.chapterView().gchapters().size()) - 2, startMs, saveHoldMs, saveDoneMs, editSaveHoldMs,
                 editSaveDoneMs, convertMs, renderedMs, laidOutMs, peakMegabytes(),
                 saved && savedAgain ? "" : "  (save FAILED)");
     std::printf("  conversion after an edit: the tick held the window %.0f ms; its page in ghall after %.0f ms, the "

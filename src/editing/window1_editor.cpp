@@ -2,6 +2,7 @@
 // the mark that it holds the focus) and the edit lock.
 
 #include "editing/editorformat.h"
+#include "chapters/chapterview.h"
 #include "window/window1.h"
 
 namespace {
@@ -36,13 +37,11 @@ void Window1::TextArea1_TextChange(EditorStack *)
     // converts; at the next pause in typing the whole book is handed over
     // for an end signal. Not while a chapter is being loaded or the sorter
     // is open.
-    if (oneChapterShown() && gloading == 0 && lbsort->isHidden()) {
-        m_session->chapterEdited(editorText());
+    if (m_chapters->takeChapterEdit())
         return;
-    }
     // The pause's copy comes at the next pause, whatever the conversion
     // does with its timer meanwhile.
-    if (gloading == 0)
+    if (!m_chapters->puttingText())
         m_session->typed();
     timerconvert->setMode(0);
     timerconvert->setPeriod(3000);

@@ -8,6 +8,7 @@
 #include "kits/escape.h"
 #include "kits/textops.h"
 #include "qxm/blocktable.h"
+#include "chapters/chapterview.h"
 #include "window/window1.h"
 
 #include <QAction>
@@ -51,7 +52,7 @@ QStringList contextCaptions(const Window1 &w)
     for (const BevelButton *tab : {w.fivetabs1, w.fivetabs2, w.fivetabs3, w.fivetabs4, w.fivetabs5})
         c << QStringLiteral("Drop to ") + tab->toolTip() + QStringLiteral(" Tab");
     c << QStringLiteral("-");
-    c << (w.oneChapterChosen() ? QStringLiteral("Show All Chapters Instead")
+    c << (w.chapterView().oneChapterChosen() ? QStringLiteral("Show All Chapters Instead")
                                  : QStringLiteral("Show One Chapter Instead"));
     return c;
 }

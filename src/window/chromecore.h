@@ -8,28 +8,17 @@
 //
 //     switch (chrome::autoHideStep({y, Height(), galwaysshowbuttons, ...})) { ... }
 
+#include "chapters/chaptermode.h"
+
 #include <QList>
 #include <QString>
 
 namespace chrome {
 
-// One entry (or menu) that the enabling pass sets, in the pass's order.
-struct Enabling {
-    QString item;   // the entry's or menu's name
-    bool enabled;
-};
-
-// The pass for the sorter shown or not and the editor mode ("all" or
-// "one"). Entries it does not name keep what the automatic enabling gave
-// them: with the sorter shown it disables the five menus, Next and Prev
-// Chapter, the marking, find, tab and chapter commands and both mode
-// commands, and enables Save and Upload; with the sorter not shown it
-// enables the same but the navigation pair, and of the two mode commands
-// only the one that leads to the other mode.
-// While the chapters are cut for one chapter (`cutting`), the editing
-// commands (marking, undo, cut, paste, replace, find again, css, spelling,
-// dupe, drop to tab, new chapter) are off as well: their keys wait with
-// the keys typed and run in their place once the chapter shows.
+// The enabling pass of the chapter mode (chaptermode::menuEnabling) for
+// the sorter shown or not and the editor mode ("all" or "one"); `cutting`:
+// the chapters are being cut for one chapter.
+using Enabling = chaptermode::Enabling;
 QList<Enabling> menuEnabling(bool sorterShown, bool oneChapter, bool cutting = false);
 
 // The pointer's band on the window's content: the top band (1..49), the

@@ -80,7 +80,7 @@ struct ControlDesign;
     X(tocbutton, BevelButton) \
     X(outputbutton, BevelButton)
 
-class PanelLock;
+class ChapterView;
 class CoverReader;
 
 class Window1 : public QMainWindow, public Window1State {
@@ -281,22 +281,10 @@ public:
     BookSession &session() { return *m_session; }
     BookFile &bookFile() { return m_session->file(); }
     BookSession *const m_session;
-    // Whether one chapter is shown (the session's mode).
-    bool oneChapterShown() const { return m_session->oneChapter(); }
-    // Whether one chapter is shown or on its way (its chapters are cut):
-    // the mode commands and the toggles go by it, so that the whole book
-    // can be asked for again while the way in is under way.
-    bool oneChapterChosen() const { return m_session->oneChapter() || m_session->entering(); }
-    // The session's one-chapter state, by the names the window reads it
-    // under (the session alone changes it): the mode ("all" or "one"), the
-    // chapters (element 0 empty, element k chapter k), the element the
-    // editor shows and its edits go back to (-1 while no chapter shows;
-    // rows count sections, elements chapters), the whole book as last
-    // joined or loaded.
-    const QString &gallorone;
-    const QStringList &gchapters;
-    const int &gshownchapter;
-    const QString &gwhole;
+    // The chapters as the window shows them: the editor's mode, the chapter
+    // menu and the navigator, the sorter and the renumbering preview.
+    ChapterView &chapterView() { return *m_chapters; }
+    const ChapterView &chapterView() const { return *m_chapters; }
     // The conversion driver's memory (the session's): the editor's text as
     // last indexed and as last converted.
     const QString &glasts;
@@ -334,25 +322,6 @@ public:
     QString editorText() const;
     // The editor's text as last read, and made geol's (editorText()).
     mutable QString m_editorRaw, m_editorEol, m_editorText;
-
-    // One-chapter mode: the whole book's text stays in the book's editor,
-    // laid out as it is, set aside while the chapter shows in the
-    // chapter's editor in its place (Qt lays a whole text out again when
-    // an editor takes it back; the chapter's editor is shown exactly while
-    // it is set aside); put back on leaving, edited where the join differs
-    // from it (its ends and the chapters edited).
-    void putBackWholeBook(const QString &text);
-    // The way into one chapter ends: the chapter the session chose shows,
-    // and the keys typed while it was being cut go into it.
-    void showOneChapter(int shown);
-    // The keys typed into the book's editor while the way into one chapter
-    // is under way: held, then given to the editor shown.
-    class KeyHold;
-    KeyHold *m_keyHold = nullptr;
-    // The enabled menu command whose shortcut the key is (none: null).
-    QAction *commandOfKey(const QKeySequence &key) const;
-    void holdKeys();
-    void releaseKeys();
 
     // ===== Markup conversion
     void timerconvert_Action(ModeTimer *c);
@@ -431,18 +400,8 @@ public:
     // The text whose index is shown (shares its characters with glasts).
     QString m_indexShownFor;
     // Switches between the whole book ("all") and one chapter ("one");
-    // `then` runs once the mode is the one asked for (a way into one
-    // chapter may end after the call: its chapters are cut beside the
-    // window). Given up meanwhile, `then` never runs.
+    // `then` runs once the mode is the one asked for (the view's).
     void dooneorall(const QString &mode, std::function<void()> then = {});
-    // The sorter's list, from the chapters as they stand.
-    void fillSorterList();
-    std::vector<std::function<void()>> m_whenChapterShown;
-    void runWhenChapterShown();
-    // Leaving one-chapter mode: the editor and the chapter menu go to the
-    // row `chosen` while it lies in chapter `shown` of the book these
-    // chapters make, else to that chapter's first row.
-    void backToChapter(const QStringList &book, int shown, int chosen);
     // Goes to the chapter menu's chosen row: editor, previews, PDF page.
     void chaptermenuaction();
     // Chooses row n of the chapter menu and goes there.
@@ -467,14 +426,9 @@ public:
     void lbrenumberonly(int n);
     // Opens the renumbering preview, or closes it when it is open.
     void dorenumberchapters();
-    void openRenumbering();
     // Spoken placeholders: a new chapter, automatic chapter names.
     void domakeanewchapter();
     void doautoname();
-    // While either panel is open every command and control that changes
-    // the text is locked; this makes the lock follow the panels.
-    void lockTextCommands();
-    bool textCommandsLocked() const;
     void HTMLViewer1_Open(HtmlView *c);
     void Timer1_Action(ModeTimer *c);
     void prevbutton_Action(BevelButton *c);
@@ -904,6 +858,8 @@ private:
     QObject *createControl(const ControlDesign &design);
     void createCover(int index, int left, int top, int tabIndex);
     void assignControls();
+    // The chapters' view over the controls (CreateControls makes it).
+    void makeChapterView();
     void bindEvents();
     int menuBarHeightFor(int width) const;
     // The layout: every placed control's geometry as it stands, and
@@ -919,7 +875,7 @@ private:
     void sizeChanged();
 
     static Window1 *s_instance;
-    PanelLock *m_panelLock = nullptr;  // made when a panel first opens
+    ChapterView *m_chapters = nullptr;  // made with the controls
     CoverReader *m_coverReader = nullptr;  // made by the first shelf fill
     QWidget *m_content = nullptr;
     std::vector<QObject *> m_controls;

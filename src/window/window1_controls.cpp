@@ -567,6 +567,8 @@ void Window1::CreateControls()
     // reload (the chunk buttons mark the places).
     HTMLViewer2->keepPlace(QStringLiteral("button"));
     HTMLViewer3->keepPlace(QStringLiteral("button"));
+    // The chapters' view drives the controls it was made with.
+    makeChapterView();
     bindEvents();
 }
 

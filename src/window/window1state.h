@@ -12,8 +12,8 @@ struct Window1State {
     // Book text and chapters
     QString geol;                 // the platform's line end, captured at start-up
     // (gwhole, gchapters, gallorone and gshownchapter, the one-chapter
-    // state, are the book session's: Window1 reads them by those names)
-    int gloading = 0;             // 1 while the navigator puts text into the editor
+    // state, are the book session's: the chapters' view reads them by
+    // those names)
     QString glasts = QStringLiteral("\"xxxxx\"");  // editor text as last indexed
     QString gmyfilename;          // base name of the book file and outputs
     QString gbooktitle;           // text of the block table's title row
@@ -73,7 +73,6 @@ struct Window1State {
     int gskipdoresize = 0;
     int galwaysshowbuttons = 1;
     int gediton = 0;
-    int gsortboxshutup = 0;
     double glast2taclick = 0.0, glast1taclick = 0.0, gthistaclick = 0.0;
     QString gsavemeforleftpanel;
     double gmagicmarkposition = 0.0;

@@ -8,6 +8,7 @@
 // takes for breaks of its own come back from the editor as they were.
 
 #include "bookfixture.h"
+#include "chapters/chapterview.h"
 #include "kits/notifier.h"
 #include "kits/prompts.h"
 #include "filesizelimit.h"
@@ -357,7 +358,7 @@ private slots:
             if (mode.startsWith("one:")) {
                 w->chaptermenu->setMenuValue(mode.mid(4).toInt());
                 w->dooneorall("one");
-            } else if (w->gallorone == u"one") {
+            } else if (w->chapterView().gallorone() == u"one") {
                 w->dooneorall("all");
             }
             w->TextArea1->shown()->setFocus();

@@ -1,6 +1,7 @@
 #include "app/bookfile.h"
 #include "app/workingfolder.h"
 #include "bookfixture.h"
+#include "chapters/chapterview.h"
 #include "kits/notifier.h"
 #include "kits/places.h"
 #include "kits/prompts.h"
@@ -122,9 +123,9 @@ private slots:
         QVERIFY(!w->TextArea1->isHidden());
         const QString text = w->TextArea1->text();
         QCOMPARE(text, " My Book\n\nJane Doe" + six + "Chapter 1\n\nIt began." + six + "End\n");
-        QCOMPARE(w->gchapters.size(), 5);
-        QCOMPARE(w->gchapters.size() - 2, 3);  // the chapters, less the two empty ends
-        QCOMPARE(w->gwhole, " My Book\n\nJane Doe" + six + "Chapter 1\n\nIt began." + six + "End\n");
+        QCOMPARE(w->chapterView().gchapters().size(), 5);
+        QCOMPARE(w->chapterView().gchapters().size() - 2, 3);  // the chapters, less the two empty ends
+        QCOMPARE(w->chapterView().gwhole(), " My Book\n\nJane Doe" + six + "Chapter 1\n\nIt began." + six + "End\n");
         QCOMPARE(w->glasts, text);         // one index refresh
         QCOMPARE(w->glastconvert, text);   // one conversion
         QCOMPARE(w->timerconvert->mode(), 0);

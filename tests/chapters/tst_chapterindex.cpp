@@ -63,7 +63,7 @@ private slots:
         QCOMPARE(w->TextArea1->verticalScrollBar()->value(), 0);
         // The design row of the sorter's list went with the first index.
         QCOMPARE(w->lbsort->listCount(), 0);
-        QCOMPARE(w->gsortboxshutup, 0);
+        QCOMPARE(w->chapterView().gsortboxshutup, 0);
         QCOMPARE(w->Listbox1->columnCount(), 3);
         QCOMPARE(w->Listbox1->heading(1), QString("characters"));
     }

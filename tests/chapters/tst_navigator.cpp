@@ -212,19 +212,19 @@ private slots:
         const QString book = w.TextArea1->text();
         w.dooneorall("one");
         QVERIFY(bookfixture::switched(w));
-        const QStringList chapters = w.gchapters;
+        const QStringList chapters = w.chapterView().gchapters();
         w.dochaptermenugoto(2);
         QCOMPARE(w.TextArea1->text(), " " + chapters[2].trimmed());
-        QCOMPARE(w.gloading, 0);
-        QCOMPARE(w.gchapters, chapters);
+        QCOMPARE(w.chapterView().puttingText(), false);
+        QCOMPARE(w.chapterView().gchapters(), chapters);
         w.dochaptermenugoto(3);
-        QCOMPARE(w.gshownchapter, 3);
+        QCOMPARE(w.chapterView().gshownchapter(), 3);
         QVERIFY(chapters[3].contains(QString(5, '\n')));
         w.TextArea1->setText("kept");
-        QCOMPARE(w.gchapters[3], QString("kept"));
+        QCOMPARE(w.chapterView().gchapters()[3], QString("kept"));
         w.dochaptermenugoto(w.chaptermenu->rowCount() - 2);  // the last title row (the end row stands for row 1)
         QCOMPARE(w.TextArea1->text(), QString("kept"));
-        QCOMPARE(w.gshownchapter, 3);
+        QCOMPARE(w.chapterView().gshownchapter(), 3);
         // The chapter as it was, and back to the whole book, unchanged.
         w.TextArea1->setText(chapters[3]);
         w.dooneorall("all");

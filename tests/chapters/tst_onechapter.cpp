@@ -21,6 +21,8 @@
 #include <future>
 
 namespace {
+using bookfixture::typeAfter;
+
 const QString six(6, '\n');
 const QString five(5, '\n');
 
@@ -55,16 +57,6 @@ QString bookFile()
     return g_folder + "/howto-40.qxm";
 }
 
-// Types `text` into the editor right after the first `anchor`, as the
-// author would (the editor's own change, not an assignment).
-void typeAfter(Window1 &w, const QString &anchor, const QString &text)
-{
-    const qsizetype at = w.TextArea1->text().indexOf(anchor);
-    QVERIFY2(at >= 0, qPrintable(anchor));
-    QTextCursor c(w.TextArea1->document());
-    c.setPosition(int(at + anchor.size()));
-    c.insertText(text);
-}
 
 // Selects `from` in the editor and types `to` over it.
 void typeOver(Window1 &w, const QString &from, const QString &to)
@@ -120,21 +112,21 @@ private slots:
 
         QVERIFY(w->_StuffShowOneChapter_Action());
         QVERIFY(bookfixture::switched(*w));
-        QCOMPARE(w->gallorone, QString("one"));
-        QCOMPARE(w->gchapters, kElements);
-        QCOMPARE(w->gshownchapter, element);
+        QCOMPARE(w->chapterView().gallorone(), QString("one"));
+        QCOMPARE(w->chapterView().gchapters(), kElements);
+        QCOMPARE(w->chapterView().gshownchapter(), element);
         QCOMPARE(w->TextArea1->text(), kElements[element]);  // exactly as stored
         QCOMPARE(w->chaptermenu->rowText(0), chapters::kShowAllRow);
         QCOMPARE(w->Listbox1->cell(0, 0), chapters::kShowAllRow);
 
         typeAfter(*w, anchor, " EDIT");
-        QCOMPARE(w->gchapters[element], w->TextArea1->text());
-        QCOMPARE(w->gchapters.size(), kElements.size());
-        QCOMPARE(w->gchapters.last(), QString());
+        QCOMPARE(w->chapterView().gchapters()[element], w->TextArea1->text());
+        QCOMPARE(w->chapterView().gchapters().size(), kElements.size());
+        QCOMPARE(w->chapterView().gchapters().last(), QString());
 
         Notifier::instance().clearLog();
         QVERIFY(w->_StuffShowAllChapters_Action());
-        QCOMPARE(w->gallorone, QString("all"));
+        QCOMPARE(w->chapterView().gallorone(), QString("all"));
         QVERIFY(Notifier::instance().spoken().contains("chapters were changed"));
         const QString book = edited(anchor, " EDIT");
         QCOMPARE(w->editorText(), " " + book.trimmed());
@@ -143,7 +135,7 @@ private slots:
         QCOMPARE(bookfixture::readWhenSaved(*w, bookFile()), book);
         QCOMPARE(w->chaptermenu->rowText(0), chapters::kShowOneRow);
         QCOMPARE(w->chaptermenu->menuValue(), rowAfter);
-        QCOMPARE(w->gloading, 0);
+        QCOMPARE(w->chapterView().puttingText(), false);
     }
 
     // One chapter straight after an edit: the chapters are cut beside the
@@ -162,9 +154,9 @@ private slots:
         QVERIFY(w->session().entering());
         QTest::keyClicks(w->TextArea1->shown(), "Typed ");
         QVERIFY(bookfixture::switched(*w));
-        QCOMPARE(w->gallorone, QString("one"));
+        QCOMPARE(w->chapterView().gallorone(), QString("one"));
         QCOMPARE(w->TextArea1->text(), "Typed Chapter One\n\nFirst EDIT text.");
-        QCOMPARE(w->gchapters[2], w->TextArea1->text());
+        QCOMPARE(w->chapterView().gchapters()[2], w->TextArea1->text());
         QVERIFY(w->_StuffShowAllChapters_Action());
         QCOMPARE(w->editorText().count("Typed"), 1);
         QCOMPARE(bookfixture::readWhenSaved(*w, bookFile()), edited("Jane Doe" + six, "Typed ").replace("First", "First EDIT"));
@@ -176,7 +168,7 @@ private slots:
         QTest::keyClicks(w->TextArea1->shown(), "Kept");
         QVERIFY(w->_StuffShowAllChapters_Action());
         QVERIFY(!w->session().entering());
-        QCOMPARE(w->gallorone, QString("all"));
+        QCOMPARE(w->chapterView().gallorone(), QString("all"));
         QVERIFY(w->editorText().contains("Kept"));
         QVERIFY(w->editorText().contains("Second MORE text."));
     }
@@ -207,7 +199,7 @@ private slots:
         if (w->session().entering())
             QCOMPARE(w->editorText(), before);
         QVERIFY(bookfixture::switched(*w));
-        QCOMPARE(w->gallorone, QString("one"));
+        QCOMPARE(w->chapterView().gallorone(), QString("one"));
         QVERIFY(bold->isEnabled());
         QCOMPARE(w->TextArea1->text(), "*Bold* Chapter One\n\nFirst EDIT text.");
         QVERIFY(w->_StuffShowAllChapters_Action());
@@ -259,15 +251,15 @@ private slots:
         QCOMPARE(state(), cutting);
         if (givenUp) {
             QVERIFY(w->_StuffShowAllChapters_Action());
-            QCOMPARE(w->gallorone, QString("all"));
+            QCOMPARE(w->chapterView().gallorone(), QString("all"));
             QCOMPARE(state(), inAll);
             QVERIFY(w->_StuffShowOneChapter_Action());
         }
         QVERIFY(bookfixture::switched(*w));
-        QCOMPARE(w->gallorone, QString("one"));
+        QCOMPARE(w->chapterView().gallorone(), QString("one"));
         QCOMPARE(state(), inOne);
         QVERIFY(w->_StuffShowAllChapters_Action());
-        QCOMPARE(w->gallorone, QString("all"));
+        QCOMPARE(w->chapterView().gallorone(), QString("all"));
         QCOMPARE(state(), inAll);
     }
 
@@ -282,7 +274,7 @@ private slots:
         typeAfter(*w, "Second", " EDIT");
 
         w->chaptermenu->chooseRow(0);
-        QCOMPARE(w->gallorone, QString("all"));
+        QCOMPARE(w->chapterView().gallorone(), QString("all"));
         const QString book = edited("Second", " EDIT");
         QCOMPARE(w->editorText(), " " + book.trimmed());
         QCOMPARE(w->chaptermenu->rowText(0), chapters::kShowOneRow);
@@ -290,11 +282,11 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(w->chaptermenu->menuValue(), 3, testenv::kStateBound);
 
         w->chaptermenu->chooseRow(0);
-        QCOMPARE(w->gallorone, QString("one"));
-        QCOMPARE(w->gshownchapter, 0);
+        QCOMPARE(w->chapterView().gallorone(), QString("one"));
+        QCOMPARE(w->chapterView().gshownchapter(), 0);
         QCOMPARE(w->TextArea1->text(), QString());
         w->chaptermenu->chooseRow(0);
-        QCOMPARE(w->gallorone, QString("all"));
+        QCOMPARE(w->chapterView().gallorone(), QString("all"));
         QCOMPARE(w->editorText(), " " + book.trimmed());
 
         QVERIFY(bookfixture::save(*w));
@@ -322,7 +314,7 @@ private slots:
         w->chaptermenu->setMenuValue(3);
         QVERIFY(w->_StuffShowOneChapter_Action());
         QVERIFY(bookfixture::switched(*w));
-        QCOMPARE(w->gshownchapter, 3);
+        QCOMPARE(w->chapterView().gshownchapter(), 3);
         typeOver(*w, "Two  Words", to);
 
         // The conversion of the book as saved waits until the save has been
@@ -361,9 +353,9 @@ private slots:
     {
         auto w = openBook();
         w->chaptermenu->chooseRow(0);
-        QCOMPARE(w->gshownchapter, 0);
+        QCOMPARE(w->chapterView().gshownchapter(), 0);
         bookfixture::typeAtEnd(*w, "Prologue\n\nBefore all.");
-        QCOMPARE(w->gchapters[0], QString("Prologue\n\nBefore all."));
+        QCOMPARE(w->chapterView().gchapters()[0], QString("Prologue\n\nBefore all."));
         w->chaptermenu->chooseRow(0);
         QCOMPARE(bookfixture::readWhenSaved(*w, bookFile()), " Prologue\n\nBefore all." + six + kBook);
         QCOMPARE(w->chaptermenu->menuValue(), 1);
@@ -378,16 +370,16 @@ private slots:
         w->_StuffShowOneChapter_Action();
         QVERIFY(bookfixture::switched(*w));
         w->dochaptermenugoto(5);
-        QCOMPARE(w->gshownchapter, 4);
+        QCOMPARE(w->chapterView().gshownchapter(), 4);
         QCOMPARE(w->TextArea1->text(), " " + kElements[4]);
-        QCOMPARE(w->gchapters, kElements);  // loading writes nothing back
+        QCOMPARE(w->chapterView().gchapters(), kElements);  // loading writes nothing back
         typeAfter(*w, "Third", " EDIT");
-        QCOMPARE(w->gchapters[4], " Chapter Three\n\nThird EDIT text.");
-        QCOMPARE(w->gchapters[5], QString());
+        QCOMPARE(w->chapterView().gchapters()[4], " Chapter Three\n\nThird EDIT text.");
+        QCOMPARE(w->chapterView().gchapters()[5], QString());
 
         // The section's row: its chapter, the one that holds it.
         w->dochaptermenugoto(4);
-        QCOMPARE(w->gshownchapter, 3);
+        QCOMPARE(w->chapterView().gshownchapter(), 3);
         QCOMPARE(w->TextArea1->text(), " " + kElements[3]);
 
         w->_StuffShowAllChapters_Action();
@@ -402,11 +394,11 @@ private slots:
         QVERIFY(w->chaptermenu->menuValue() < 0);
         w->_StuffShowOneChapter_Action();
         QVERIFY(bookfixture::switched(*w));
-        QCOMPARE(w->gchapters, QStringList({"", " ", ""}));
-        QCOMPARE(w->gshownchapter, 1);
+        QCOMPARE(w->chapterView().gchapters(), QStringList({"", " ", ""}));
+        QCOMPARE(w->chapterView().gshownchapter(), 1);
         QCOMPARE(w->TextArea1->text(), QString(" "));
         bookfixture::typeAtEnd(*w, "Hello");
-        QCOMPARE(w->gchapters, QStringList({"", " Hello", ""}));
+        QCOMPARE(w->chapterView().gchapters(), QStringList({"", " Hello", ""}));
         w->_StuffShowAllChapters_Action();
         QCOMPARE(w->editorText(), QString(" Hello"));
         QCOMPARE(bookfixture::readWhenSaved(*w, bookFile()), QString(" Hello\n"));
@@ -454,10 +446,10 @@ private slots:
         w->dooneorall("one");
         QVERIFY(bookfixture::switched(*w));
         typeAfter(*w, "First", " EDIT");
-        const QStringList chapters = w->gchapters;
+        const QStringList chapters = w->chapterView().gchapters();
         w->dooneorall("one");
         QVERIFY(bookfixture::switched(*w));
-        QCOMPARE(w->gchapters, chapters);
+        QCOMPARE(w->chapterView().gchapters(), chapters);
         QCOMPARE(w->TextArea1->text(), chapters[2]);
         QCOMPARE(Notifier::instance().spoken(), QStringList());
         QVERIFY(bookfixture::savesDone(*w));
@@ -476,7 +468,7 @@ private slots:
         typeAfter(*w, "Third", " EDIT");
         QVERIFY(bookfixture::save(*w));
         QCOMPARE(bookfixture::readWhenSaved(*w, bookFile()), edited("Third", " EDIT"));
-        QCOMPARE(w->gallorone, QString("one"));
+        QCOMPARE(w->chapterView().gallorone(), QString("one"));
         QCOMPARE(w->TextArea1->text(), "Chapter Three\n\nThird EDIT text.");
         QVERIFY(bookfixture::savesDone(*w));
         const QString copy = testenv::readFile(qEnvironmentVariable("HOME") + "/Desktop/howto.html");
@@ -494,7 +486,7 @@ private slots:
         QVERIFY(bookfixture::switched(*w));
         typeAfter(*w, "First", " EDIT");
         QVERIFY(w->Event_Close());
-        QCOMPARE(w->gallorone, QString("all"));
+        QCOMPARE(w->chapterView().gallorone(), QString("all"));
         QCOMPARE(w->editorText(), " " + edited("First", " EDIT").trimmed());
         QCOMPARE(bookfixture::readWhenSaved(*w, bookFile()), edited("First", " EDIT"));
         QCOMPARE(Prompts::shown().size(), 0);
@@ -513,7 +505,7 @@ private slots:
         QVERIFY(MainMenuBar::instance()->actionNamed("StuffShowOneChapter")->isEnabled());
         MainMenuBar::instance()->actionNamed("StuffShowOneChapter")->trigger();
         QVERIFY(bookfixture::switched(*w));
-        QCOMPARE(w->gallorone, QString("one"));
+        QCOMPARE(w->chapterView().gallorone(), QString("one"));
         QCOMPARE(w->timerconvert->mode(), 2);
         Notifier::instance().clearLog();
 
@@ -521,7 +513,7 @@ private slots:
                  "the conversion timer's first tick in one-chapter mode");
         QCOMPARE(w->timerconvert->mode(), 0);
         QCOMPARE(w->timerconvert->period(), 3000);
-        QCOMPARE(w->gallorone, QString("one"));
+        QCOMPARE(w->chapterView().gallorone(), QString("one"));
     }
 
     // The Navigation item goes by the mode: each press goes to the other
@@ -535,11 +527,11 @@ private slots:
         Notifier::instance().clearLog();
         QVERIFY(w->_jumper_Action());
         QVERIFY(bookfixture::switched(*w));
-        QCOMPARE(w->gallorone, QString("one"));
+        QCOMPARE(w->chapterView().gallorone(), QString("one"));
         QCOMPARE(item->text(), QString("jerk to all-chapters"));
         QVERIFY(w->_jumper_Action());
         QVERIFY(bookfixture::switched(*w));
-        QCOMPARE(w->gallorone, QString("all"));
+        QCOMPARE(w->chapterView().gallorone(), QString("all"));
         QCOMPARE(item->text(), QString("jerk to one-chapter"));
         const QStringList spoken = Notifier::instance().spoken();
         QCOMPARE(spoken.value(0), QString("to one-"));
@@ -553,7 +545,7 @@ private slots:
         Notifier::instance().clearLog();
         w->_jumper_Action();
         QVERIFY(bookfixture::switched(*w));
-        QCOMPARE(w->gallorone, QString("all"));
+        QCOMPARE(w->chapterView().gallorone(), QString("all"));
         QCOMPARE(Notifier::instance().spoken().value(0), QString("to all-"));
         w->_StuffShowOneChapter_Action();
         QVERIFY(bookfixture::switched(*w));
@@ -561,7 +553,7 @@ private slots:
         QCOMPARE(item->text(), QString("jerk to one-chapter"));
         w->_jumper_Action();
         QVERIFY(bookfixture::switched(*w));
-        QCOMPARE(w->gallorone, QString("one"));
+        QCOMPARE(w->chapterView().gallorone(), QString("one"));
     }
 
     // The chapter shows in the chapter's editor in the editor's place, and
@@ -605,7 +597,7 @@ private slots:
         QTRY_VERIFY(place->geometry() != placed);
         QCOMPARE(chapterEditor->geometry(), place->rect());
         QTest::keyClicks(chapterEditor, "Z");
-        QCOMPARE(w->gchapters[2], "ZChapter One\n\nFirst text.");
+        QCOMPARE(w->chapterView().gchapters()[2], "ZChapter One\n\nFirst text.");
         // Locked and out of sight before the way back.
         w->_EditEditText_Action();
         QVERIFY(chapterEditor->isReadOnly() && bookEditor->isReadOnly());
@@ -616,8 +608,8 @@ private slots:
         QVERIFY(shownAlone(bookEditor));
         QCOMPARE(w->TextArea1->document(), bookText);
         QCOMPARE(bookEditor->geometry(), place->rect());
-        QCOMPARE(w->editorText(), w->gwhole);
-        QVERIFY(w->gwhole.contains("Jane Doe" + six + "ZChapter One\n\nFirst text."));
+        QCOMPARE(w->editorText(), w->chapterView().gwhole());
+        QVERIFY(w->chapterView().gwhole().contains("Jane Doe" + six + "ZChapter One\n\nFirst text."));
         QVERIFY(bookEditor->isReadOnly());
         QVERIFY(place->isHidden());
         w->dotabstext();
@@ -713,12 +705,12 @@ private slots:
             if (backWhen == 1)
                 w->timerconvert_Action(w->timerconvert);
             const bool cutting = w->session().entering();
-            const int element = w->gshownchapter;
+            const int element = w->chapterView().gshownchapter();
             QVERIFY(showAll->isEnabled());
             showAll->trigger();
             if (backWhen == 2)
                 w->timerconvert_Action(w->timerconvert);
-            QCOMPARE(w->gallorone, QString("all"));
+            QCOMPARE(w->chapterView().gallorone(), QString("all"));
             QVERIFY(!w->session().entering());
             QCOMPARE(w->TextArea1->shown(), w->TextArea1->book());
             QCOMPARE(w->TextArea1->document(), bookDocument);
@@ -733,7 +725,7 @@ private slots:
                 if (keysWhen != 2)
                     chapters[element].prepend(keys);
                 expected = onechapter::joinBook(chapters, "\n");
-                QCOMPARE(w->gwhole, expected);
+                QCOMPARE(w->chapterView().gwhole(), expected);
             }
             QCOMPARE(w->editorText(), expected);
             QCOMPARE(bookDocument->toRawText().replace(QChar::ParagraphSeparator, u'\n'), expected);
@@ -759,16 +751,16 @@ private slots:
         w->chaptermenu->setMenuValue(3);
         MainMenuBar::instance()->actionNamed("StuffShowOneChapter")->trigger();
         QVERIFY(bookfixture::switched(*w));
-        QCOMPARE(w->gallorone, QString("one"));
+        QCOMPARE(w->chapterView().gallorone(), QString("one"));
         Notifier::instance().clearLog();
 
         QTest::keyClick(w.get(), Qt::Key_J, Qt::ControlModifier);
-        QCOMPARE(w->gallorone, QString("all"));
+        QCOMPARE(w->chapterView().gallorone(), QString("all"));
         QCOMPARE(Notifier::instance().spoken().value(0), QString("to all-"));
         QCOMPARE(MainMenuBar::instance()->actionNamed("jumper")->text(), QString("jerk to one-chapter"));
         QTest::keyClick(w.get(), Qt::Key_J, Qt::ControlModifier);
         QVERIFY(bookfixture::switched(*w));
-        QCOMPARE(w->gallorone, QString("one"));
+        QCOMPARE(w->chapterView().gallorone(), QString("one"));
     }
 };
 

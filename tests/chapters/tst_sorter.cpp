@@ -103,12 +103,12 @@ private slots:
         auto w = openBook();
         QVERIFY(w->_Tabschaptersorter_Action());
         QVERIFY(bookfixture::switched(*w));
-        QCOMPARE(w->gallorone, QString("one"));
+        QCOMPARE(w->chapterView().gallorone(), QString("one"));
         QVERIFY(!w->lbsort->isHidden());
         QVERIFY(w->TextArea1->isHidden());
         QVERIFY(w->HTMLViewer1->isHidden());
         QVERIFY(menusEnabled(false));
-        QVERIFY(w->textCommandsLocked());
+        QVERIFY(w->chapterView().textCommandsLocked());
         QCOMPARE(column(w->lbsort, 0), QStringList({"0001", "0002", "0003"}));
         QCOMPARE(column(w->lbsort, 1), QStringList({" C\n\nc text", " A\n\na text", " B\n\nb text"}));
         const QRect left = w->HTMLViewer1->geometry();
@@ -128,8 +128,8 @@ private slots:
         QCOMPARE(w->lbsorttext->text(), QString());
         QVERIFY(!w->TextArea1->isHidden());
         QVERIFY(menusEnabled(true));
-        QVERIFY(!w->textCommandsLocked());
-        QCOMPARE(w->gallorone, QString("one"));
+        QVERIFY(!w->chapterView().textCommandsLocked());
+        QCOMPARE(w->chapterView().gallorone(), QString("one"));
     }
 
     // Opened right after an edit (the chapters are cut beside the window):
@@ -162,14 +162,14 @@ private slots:
         Notifier::instance().clearLog();
         w->sortbutton2->click();
         const QString t = " B\n\nb text" + six + " C\n\nc text" + six + " A\n\na text\n";
-        QCOMPARE(w->gallorone, QString("all"));
+        QCOMPARE(w->chapterView().gallorone(), QString("all"));
         QCOMPARE(w->editorText(), t);
         QCOMPARE(bookfixture::readWhenSaved(*w, bookFile()), t);
         QVERIFY(Notifier::instance().spoken().contains("reordered"));
         QCOMPARE(w->chaptermenu->menuValue(), 1);
         QVERIFY(w->lbsort->isHidden());
         QVERIFY(menusEnabled(true));
-        QVERIFY(!w->textCommandsLocked());
+        QVERIFY(!w->chapterView().textCommandsLocked());
 
         // Opened again and saved as it is: nothing to save.
         w->_Tabschaptersorter_Action();
@@ -178,7 +178,7 @@ private slots:
         Notifier::instance().clearLog();
         w->sortbutton2->click();
         QCOMPARE(Notifier::instance().spoken(), QStringList({"no change"}));
-        QCOMPARE(w->gallorone, QString("one"));
+        QCOMPARE(w->chapterView().gallorone(), QString("one"));
         QVERIFY(!QFile::exists(bookFile()));
     }
 
@@ -277,14 +277,14 @@ private slots:
         w->chaptermenu->setMenuValue(2);
         w->_Tabschaptersorter_Action();
         QVERIFY(bookfixture::switched(*w));
-        const QStringList chapters = w->gchapters;
+        const QStringList chapters = w->chapterView().gchapters();
         selectRows(w->lbsort, {2});
         dragSelectedTo(w->lbsort, inRow(w->lbsort, 0, 1, -3));
         QVERIFY(QFile::remove(bookFile()));
         (button == 1 ? w->sortbutton1 : w->sortbutton3)->click();
         QVERIFY(w->lbsort->isHidden());
-        QCOMPARE(w->gallorone, QString("one"));
-        QCOMPARE(w->gchapters, chapters);
+        QCOMPARE(w->chapterView().gallorone(), QString("one"));
+        QCOMPARE(w->chapterView().gchapters(), chapters);
         QCOMPARE(w->TextArea1->text(), chapters[2]);
         QVERIFY(!w->TextArea1->isHidden());
         QVERIFY(!QFile::exists(bookFile()));
@@ -307,7 +307,7 @@ private slots:
         w->_Tabschaptersorter_Action();
         QVERIFY(bookfixture::switched(*w));
         const QString text = w->TextArea1->text();
-        const QStringList chapters = w->gchapters;
+        const QStringList chapters = w->chapterView().gchapters();
         const bool findbuttonBefore = w->findbutton->isEnabled();
 
         const char *names[] = {"TabsDroptoTab1", "stufficecream", "stufffriendly", "StuffReplaceandFindAgain",
@@ -346,7 +346,7 @@ private slots:
         QCOMPARE(w->findbox->text(), find);
 
         QCOMPARE(w->TextArea1->text(), text);
-        QCOMPARE(w->gchapters, chapters);
+        QCOMPARE(w->chapterView().gchapters(), chapters);
 
         // Save stays: it writes the book unchanged.
         QVERIFY(menusEnabled(false));
@@ -361,7 +361,7 @@ private slots:
 
         w->sortbutton1->click();
         QVERIFY(menusEnabled(true));
-        QVERIFY(!w->textCommandsLocked());
+        QVERIFY(!w->chapterView().textCommandsLocked());
         for (const char *n : names)
             QVERIFY(entry(n)->isEnabled());
         QCOMPARE(w->findbutton->isEnabled(), findbuttonBefore);
@@ -400,7 +400,7 @@ private slots:
         ListBox *list = w->lbrenumber;
         QVERIFY(!list->isHidden());
         QVERIFY(w->TextArea1->isHidden());
-        QVERIFY(w->textCommandsLocked());
+        QVERIFY(w->chapterView().textCommandsLocked());
         QCOMPARE(controls::textSize(list), 11.0);
         QCOMPARE(column(list, 0), headings);
         QCOMPARE(column(list, 1), QStringList({"", "7", "12", "0", "2", "8", "3", ""}));
@@ -429,7 +429,7 @@ private slots:
         QVERIFY(list->isHidden());
         QCOMPARE(list->listCount(), headings.size());  // kept, hidden
         QVERIFY(!w->TextArea1->isHidden());
-        QVERIFY(!w->textCommandsLocked());
+        QVERIFY(!w->chapterView().textCommandsLocked());
         QVERIFY(menusEnabled(true));
 
         // The command toggles; it does nothing while the sorter is open.
@@ -453,7 +453,7 @@ private slots:
         }
         QVERIFY(w->lbsort->isHidden() && w->lbrenumber->isHidden());
         QVERIFY(!w->TextArea1->isHidden());
-        QVERIFY(!w->textCommandsLocked());
+        QVERIFY(!w->chapterView().textCommandsLocked());
     }
 
     void placeholders()

@@ -5,6 +5,7 @@
 // tick in their order, and the output run in one-chapter mode.
 
 #include "bookfixture.h"
+#include "chapters/chapterview.h"
 #include "convert/bookpageview.h"
 #include "convert/bookpreview.h"
 #include "kits/notifier.h"
@@ -287,7 +288,7 @@ private slots:
         const QString page = w->ghall();
         w->dooneorall("one");
         QVERIFY(bookfixture::switched(*w));
-        QCOMPARE(w->gallorone, QString("one"));
+        QCOMPARE(w->chapterView().gallorone(), QString("one"));
         bookfixture::typeAtEnd(*w, " Oneword.");
         const QString chapter = w->editorText();
         QVERIFY(bookfixture::save(*w));
@@ -298,7 +299,7 @@ private slots:
         QVERIFY2(pdf.contains("Oneword."), qPrintable(pdf));
         QVERIFY(pdf.contains("ended."));
         QVERIFY(readFile(desktop() + "/howto-epub/howto.html").contains("Oneword."));
-        QCOMPARE(w->gallorone, QString("one"));
+        QCOMPARE(w->chapterView().gallorone(), QString("one"));
         QCOMPARE(w->editorText(), chapter);
         QCOMPARE(w->ghall(), page);
         QVERIFY(!w->blockTable()->rows().empty());

@@ -9,6 +9,7 @@
 // VAXO_CHAIN_STEPS run it again with another seed or length.
 
 #include "bookfixture.h"
+#include "chapters/chapterview.h"
 #include "corpusbook.h"
 #include "editing/keptchars.h"
 #include "editing/spellcheckerkit.h"
@@ -174,13 +175,13 @@ public:
         area()->setFocus();
         return true;
     }
-    bool oneChapter() { return m_w.gallorone == u"one"; }
+    bool oneChapter() { return m_w.chapterView().gallorone() == u"one"; }
     bool switchMode()
     {
         if (oneChapter()) {
             m_w.dooneorall(QStringLiteral("all"));
         } else {
-            m_w.chaptermenu->setMenuValue(at(2, std::max(3, int(m_w.gchapters.size()) - 2)));
+            m_w.chaptermenu->setMenuValue(at(2, std::max(3, int(m_w.chapterView().gchapters().size()) - 2)));
             m_w.dooneorall(QStringLiteral("one"));
             if (!bookfixture::switched(m_w))
                 return false;

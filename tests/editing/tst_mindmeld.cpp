@@ -107,7 +107,7 @@ private slots:
         // One-chapter mode offers the way back.
         QVERIFY(w->TextArea1_ContextualMenuAction(w->TextArea1, menu.actions().last()));
         QVERIFY(bookfixture::switched(*w));
-        QCOMPARE(w->gallorone, QString("one"));
+        QCOMPARE(w->chapterView().gallorone(), QString("one"));
         c = QTextCursor(w->TextArea1->document());
         c.setPosition(0);
         c.setPosition(3, QTextCursor::KeepAnchor);

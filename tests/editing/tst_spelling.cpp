@@ -246,13 +246,13 @@ private slots:
         w->chaptermenu->setMenuValue(2);
         QVERIFY(w->_StuffShowOneChapter_Action());
         QVERIFY(bookfixture::switched(*w));
-        QCOMPARE(w->gallorone, QString("one"));
+        QCOMPARE(w->chapterView().gallorone(), QString("one"));
         w->_spellcheck_Action();
         QCOMPARE(panel()->misspelling(), QString("Thiss"));
         panel()->wordField()->setText("This");
         correct();
         QVERIFY(w->TextArea1->text().contains("This is a tset."));
-        QCOMPARE(w->gchapters[w->gshownchapter], w->TextArea1->text());
+        QCOMPARE(w->chapterView().gchapters()[w->chapterView().gshownchapter()], w->TextArea1->text());
     }
 
     // The panel is shown after the spelling window that owns it, as that

@@ -17,6 +17,10 @@ namespace bookfixture {
 QString prepare(const QString &book)
 {
     const QString home = qEnvironmentVariable("HOME");
+    // Only a test's own temporary home is emptied (a test without one
+    // would empty the real home).
+    if (home.isEmpty() || home != TestHome::active())
+        qFatal("bookfixture::prepare: HOME is not the test's temporary home (VAXO_TEST_MAIN makes one)");
     QDir::setCurrent(home);
     QDir h(home);
     for (const QString &e : h.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
@@ -121,6 +125,15 @@ void typeAtEnd(Window1 &w, const QString &text)
 {
     QTextCursor c(w.TextArea1->document());
     c.movePosition(QTextCursor::End);
+    c.insertText(text);
+}
+
+void typeAfter(Window1 &w, const QString &anchor, const QString &text)
+{
+    const qsizetype at = w.TextArea1->text().indexOf(anchor);
+    QVERIFY2(at >= 0, qPrintable(anchor));
+    QTextCursor c(w.TextArea1->document());
+    c.setPosition(int(at + anchor.size()));
     c.insertText(text);
 }
 

@@ -2,6 +2,7 @@
 // A working folder on the (temporary) Desktop holding a book, and a main
 // window opened on it, for tests of the whole window.
 
+#include "chapters/chapterview.h"
 #include "testbooks.h"
 #include "window/window1.h"
 
@@ -57,6 +58,9 @@ bool uploadDone(Window1 &w);
 QString topLine(Window1 &w);
 // Types text at the end of the editor, as the author would.
 void typeAtEnd(Window1 &w, const QString &text);
+// Types text into the editor right after the first `anchor` (the editor's
+// own change, not an assignment); fails the test when there is none.
+void typeAfter(Window1 &w, const QString &anchor, const QString &text);
 // A file's bytes (empty when it cannot be read), and a file written with
 // exactly these bytes (fails the test when it cannot be).
 QByteArray bytesOf(const QString &path);

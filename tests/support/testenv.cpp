@@ -11,13 +11,24 @@
 
 #include <cerrno>
 #include <csignal>
+#include <utility>
 
+
+namespace {
+QString g_activeHome;
+}  // namespace
+
+QString TestHome::active()
+{
+    return g_activeHome;
+}
 
 TestHome::TestHome()
 {
     m_oldHome = qgetenv("HOME");
     if (!m_dir.isValid())
         qFatal("no temporary home");
+    m_oldActive = std::exchange(g_activeHome, path());
     qputenv("HOME", QFile::encodeName(path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(path() + QStringLiteral("/.config")));
     qputenv("XDG_DATA_HOME", QFile::encodeName(path() + QStringLiteral("/.local/share")));
@@ -30,6 +41,7 @@ TestHome::TestHome()
 
 TestHome::~TestHome()
 {
+    g_activeHome = m_oldActive;
     qputenv("HOME", m_oldHome);
 }
 

@@ -18,10 +18,14 @@ public:
 
     // Empties the home again (keeps Desktop and Documents, empty).
     void reset();
+    // The temporary home HOME points at while one exists (else empty): the
+    // fixtures that empty a home empty no other.
+    static QString active();
 
 private:
     QTemporaryDir m_dir;
     QByteArray m_oldHome;
+    QString m_oldActive;
 };
 
 namespace testenv {

@@ -221,7 +221,7 @@ private slots:
             w->chaptermenu->setMenuValue(chapterShown);
             QVERIFY(w->_StuffShowOneChapter_Action());
             QVERIFY(bookfixture::switched(*w));
-            QCOMPARE(w->gallorone, QString("one"));
+            QCOMPARE(w->chapterView().gallorone(), QString("one"));
         }
         const QString shown = w->TextArea1->text();
         select(*w, "Other text.");

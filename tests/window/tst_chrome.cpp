@@ -152,7 +152,7 @@ private slots:
 
         // A click on the toggle row shows one chapter.
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(rows[0]).center());
-        QTRY_COMPARE(w->gallorone, QString("one"));
+        QTRY_COMPARE(w->chapterView().gallorone(), QString("one"));
         QTRY_VERIFY(!w->chaptermenu->shownMenu());
     }
 };

@@ -3,6 +3,7 @@
 // pointer's band.
 
 #include "bookfixture.h"
+#include "chapters/chapterview.h"
 #include "testenv.h"
 #include "window/chromecore.h"
 #include "window/mainmenubar.h"
@@ -156,7 +157,7 @@ private slots:
         for (const char *n : {"NavigationNextChapter", "NavigationPrev", "Tabschaptersorter", "stufficecream",
                               "Chapterschapterstab1"})
             QVERIFY2(entry(n)->isEnabled(), n);
-        QCOMPARE(entry("StuffShowOneChapter")->isEnabled(), w->gallorone == u"all");
+        QCOMPARE(entry("StuffShowOneChapter")->isEnabled(), w->chapterView().gallorone() == u"all");
     }
 
     // Real keys: one action each for Ctrl+D and Ctrl+Y; Save and Upload

@@ -1,3 +1,4 @@
+#include "chapters/chapterview.h"
 #include "testenv.h"
 #include "window/window1.h"
 
@@ -17,7 +18,6 @@ private slots:
         for (const QString &t : s.gsaveit)
             QVERIFY(t.isEmpty());
         QCOMPARE(s.gediton, 0);
-        QCOMPARE(s.gloading, 0);
         QCOMPARE(s.gskipdoresize, 0);
         QCOMPARE(s.gh1black, 0);
         QCOMPARE(s.gh2black, 0);
@@ -46,9 +46,9 @@ private slots:
             Window1 w;
             QCOMPARE(Window1::existing(), &w);
             QCOMPARE(w.windowTitle(), QStringLiteral("vaxo! --  a word processor for authors"));
-            QCOMPARE(w.gallorone, QStringLiteral("all"));
-            QCOMPARE(w.gshownchapter, -1);
-            QVERIFY(w.gchapters.isEmpty() && w.gwhole.isEmpty());
+            QCOMPARE(w.chapterView().gallorone(), QStringLiteral("all"));
+            QCOMPARE(w.chapterView().gshownchapter(), -1);
+            QVERIFY(w.chapterView().gchapters().isEmpty() && w.chapterView().gwhole().isEmpty());
         }
         QVERIFY(!Window1::existing());
     }
