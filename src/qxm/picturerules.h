@@ -22,7 +22,9 @@
 //                              ("http://exa\u00admple.com/"),
 //                              ("http://[fe80::1%25eth0]/"),
 //                              ("http://127.0.0.1./"),
-//                              ("http://bank.example\u2215evil.example/") -> ""
+//                              ("http://bank.example\u2215evil.example/"),
+//                              ("http://p\u0430ypal.com/") -> ""
+//     picturerules::linkTarget("http://col\u00b7legi.cat/")        -> "http://xn--collegi-xma.cat/"
 //     html.startsWith(picturerules::noteAnchorOpening)           a note's anchor paragraph
 
 #include <QLatin1String>

@@ -387,7 +387,7 @@ private slots:
         // look-alike slash, colon, dot, backslash or question mark is still
         // what it looks like (in punycode it has become letters): a symbol,
         // a mark of punctuation, or a letter ICU's confusable data takes for
-        // one of those marks, beside the letters an address is read in.
+        // one of those marks, wherever it stands (hosts() judges more).
         const struct {
             const char *name;
             const char16_t *host;
@@ -415,8 +415,8 @@ private slots:
             const QString address = "http://" + QString::fromUtf16(l.host) + "/p";
             QTest::newRow(qPrintable(QStringLiteral("look-alike: ") + l.name)) << address << QString();
         }
-        // Hosts in other letters still link, look-alikes among the letters
-        // of their own script too.
+        // Hosts in other letters still link, and the few look-alikes that
+        // are letters where they stand as letters of their own script.
         QTest::newRow("a host with an umlaut") << "http://b\u00fccher.example/p" << "http://xn--bcher-kva.example/p";
         QTest::newRow("katakana no in a Japanese word") << "http://\u30ce\u30fc\u30c8.jp/" << "http://xn--fdkl2l.jp/";
         QTest::newRow("a visarga in a Hindi word")
@@ -529,7 +529,10 @@ private slots:
             {"a katakana middle dot among katakana", u"\u30b8\u30e7\u30f3\u30fb\u30b9\u30df\u30b9.jp", "xn--yckca5mnb7duc.jp"},
             {"a Hebrew geresh", u"\u05d2\u05f3\u05d5\u05e0\u05d9.\u05d9\u05e9\u05e8\u05d0\u05dc", "xn--6dbgm1a7g.xn--4dbrk0ce"},
             {"a Hebrew gershayim", u"\u05d2\u05dc\u05f4\u05e6.\u05d9\u05e9\u05e8\u05d0\u05dc", "xn--6dbu4a5c.xn--4dbrk0ce"},
+            {"a Greek lower numeral sign before Greek", u"\u0375\u03b1\u03b2\u03b3.gr", "xn--wva4jde.gr"},
             {"a middle dot elsewhere", u"ba\u00b7nk.example", ""},
+            {"a Greek lower numeral sign before Latin", u"\u0375abc.gr", ""},
+            {"Arabic-Indic digits of both kinds", u"\u0645\u062b\u0627\u0644\u0661\u0662\u06f3.example", ""},
             {"a katakana middle dot among Latin", u"abc\u30fbdef.example", ""},
             {"a geresh after Latin", u"abc\u05f3.example", ""},
             // Ordinary international hosts.
