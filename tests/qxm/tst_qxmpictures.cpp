@@ -504,6 +504,7 @@ private slots:
             {"Latin capital glottal stop", u"bank\u0241evil.example", ""},
             {"Latin glottal stop", u"bank\u0294evil.example", ""},
             {"a triangular colon", u"bank\u02d0evil.example", ""},
+            {"a musical augmentation dot", u"bank\U0001d16devil.example", ""},
             {"an Arabic-Indic zero among Thaana", u"\u078b\u07a8\u0788\u07ac\u0780\u07a8\u0660.mv", ""},
             {"Persian digits as a dotted address", u"\u06f1\u06f9\u06f2\u06f0\u06f1\u06f6\u06f8\u06f0\u06f1\u06f0\u06f1", ""},
             {"Arabic-Indic digits alone", u"\u0661\u0662\u0663.example", ""},
