@@ -391,13 +391,18 @@ bool dottedQuad(QStringView host)
 }
 
 // IDNA as browsers read hosts: UTS #46 without its STD3 rules, as the URL
-// standard takes it; joiners and the bidirectional rule checked.
+// standard takes it; the bidirectional rule checked, and the characters
+// IDNA allows only in a context of their own: the joiners, and the marks
+// of its contextual rules (the middle dot between two "l" as in
+// "col·legi", "・" in a label of Japanese letters, the Hebrew geresh and
+// gershayim after a Hebrew letter, the Greek lower numeral sign before a
+// Greek one, Arabic-Indic digits unmixed with the extended ones).
 UIDNA *uts46()
 {
     static UIDNA *const idna = [] {
         UErrorCode e = U_ZERO_ERROR;
-        UIDNA *u = uidna_openUTS46(UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII
-                                       | UIDNA_NONTRANSITIONAL_TO_UNICODE,
+        UIDNA *u = uidna_openUTS46(UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_CHECK_CONTEXTO
+                                       | UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_NONTRANSITIONAL_TO_UNICODE,
                                    &e);
         return U_SUCCESS(e) ? u : nullptr;
     }();
@@ -425,18 +430,59 @@ QString idnaForm(const QString &host, bool toAscii)
     return QString::fromUtf16(out.data(), n);
 }
 
-// True for a character that ICU's confusable data takes for a mark of an
-// address's syntax: its skeleton holds "/", ":", ".", "@", "?", "#" or a
-// backslash ("∕" U+2215 and "ノ" U+30CE for "/", "ː" U+02D0 for ":", "ꓸ"
-// U+A4F8 for ".", "ʔ" U+0294 for "?"). Every character is one when the
-// data cannot be had.
-bool looksLikeSyntax(char32_t c)
+// ICU's spoof checker as browsers judge the labels of a host: UTS #39's
+// highly restrictive level (the letters of one script, or Latin with
+// Han, Hiragana and Katakana, with Han and Bopomofo, or with Han and
+// Hangul), that check alone; and its confusable data. Null when ICU
+// cannot give it: every host beyond ASCII is then refused.
+const USpoofChecker *spoofChecker()
 {
     static USpoofChecker *const checker = [] {
         UErrorCode e = U_ZERO_ERROR;
         USpoofChecker *s = uspoof_open(&e);
-        return U_SUCCESS(e) ? s : nullptr;
+        if (U_FAILURE(e))
+            return static_cast<USpoofChecker *>(nullptr);
+        uspoof_setChecks(s, USPOOF_RESTRICTION_LEVEL, &e);
+        uspoof_setRestrictionLevel(s, USPOOF_HIGHLY_RESTRICTIVE);
+        if (U_FAILURE(e)) {
+            uspoof_close(s);
+            return static_cast<USpoofChecker *>(nullptr);
+        }
+        return s;
     }();
+    return checker;
+}
+
+// A label of a host, its characters as code points.
+using Label = std::vector<char32_t>;
+
+// The labels of a host: split at "." and, in a host as typed, at the
+// other full stops UTS #46 maps to it ("。", "．", "｡").
+std::vector<Label> labelsOf(QStringView host, bool typed)
+{
+    std::vector<Label> labels(1);
+    for (qsizetype i = 0; i < host.size(); ++i) {
+        const char32_t c = codeAt(host, i);
+        if (c > 0xFFFF)
+            ++i;
+        if (c == u'.' || (typed && (c == 0x3002 || c == 0xFF0E || c == 0xFF61)))
+            labels.emplace_back();
+        else
+            labels.back().push_back(c);
+    }
+    return labels;
+}
+
+// True for a character that ICU's confusable data takes for a mark of an
+// address's syntax: its skeleton holds "/", ":", ".", "@", "?", "#" or a
+// backslash ("∕" U+2215 and "ノ" U+30CE for "/", "ː" U+02D0 for ":", "ꓸ"
+// U+A4F8 for ".", "ʔ" U+0294 and "Ɂ" U+0241 for "?"). Every character
+// beyond ASCII is one when the data cannot be had.
+bool looksLikeSyntax(char32_t c)
+{
+    if (c < 0x80)
+        return c == u'/' || c == u':' || c == u'.' || c == u'@' || c == u'?' || c == u'#' || c == u'\\';
+    const USpoofChecker *const checker = spoofChecker();
     if (!checker)
         return true;
     char16_t in[2];
@@ -458,111 +504,151 @@ bool looksLikeSyntax(char32_t c)
     });
 }
 
-// True when a and b share a script of their own (not Latin, Greek or
-// Cyrillic, whose look-alikes stand among the letters an address is read
-// in, nor the scripts every script uses); Hiragana, Katakana and Han are
-// one, as Japanese writes them together.
-bool shareOwnScript(char32_t a, char32_t b)
+UScriptCode scriptOf(char32_t c)
 {
-    UScriptCode scripts[32];
     UErrorCode e = U_ZERO_ERROR;
-    const int32_t n = uscript_getScriptExtensions(UChar32(a), scripts, 32, &e);
-    if (U_FAILURE(e))
-        return false;
-    for (int32_t k = 0; k < n; ++k) {
-        const UScriptCode s = scripts[k];
-        if (s == USCRIPT_LATIN || s == USCRIPT_GREEK || s == USCRIPT_CYRILLIC || s == USCRIPT_COMMON
-            || s == USCRIPT_INHERITED)
-            continue;
-        if (s == USCRIPT_HIRAGANA || s == USCRIPT_KATAKANA || s == USCRIPT_HAN) {
-            for (const UScriptCode japanese : {USCRIPT_HIRAGANA, USCRIPT_KATAKANA, USCRIPT_HAN})
-                if (uscript_hasScript(UChar32(b), japanese))
-                    return true;
-        } else if (uscript_hasScript(UChar32(b), s)) {
-            return true;
-        }
-    }
-    return false;
+    return uscript_getScript(UChar32(c), &e);
 }
 
-bool decimalDigit(char32_t c)
+bool letter(char32_t c)
 {
-    return u_charType(UChar32(c)) == U_DECIMAL_DIGIT_NUMBER;
+    return (U_GET_GC_MASK(UChar32(c)) & U_GC_L_MASK) != 0;
 }
 
-// True when the look-alike label[i] is a letter of a word of its own
-// script there: the characters beside it in its label (one at least) are
-// of its script and of its kind (a digit among digits, a letter or mark
-// among letters and marks): Katakana "ノ" in "ノート", a Devanagari
-// visarga in "दुःख", "٠" in "١٠٠". Beside letters an address is read in,
-// or alone, it reads as the mark it looks like.
-bool amongItsOwnScript(const std::vector<char32_t> &label, size_t i)
+bool combiningMark(char32_t c)
 {
-    const char32_t c = label[i];
-    const bool digit = decimalDigit(c);
-    bool any = false;
-    for (const size_t k : {i - 1, i + 1}) {
-        if (k >= label.size())  // (i - 1 wraps around at the label's start)
-            continue;
-        const char32_t n = label[k];
-        if (decimalDigit(n) != digit || !shareOwnScript(c, n))
-            return false;
-        any = true;
-    }
-    return any;
+    return (U_GET_GC_MASK(UChar32(c)) & U_GC_M_MASK) != 0;
 }
 
-// True when every character of the host in its own letters (IDNA's
-// mapping done, punycode read) is what a host is made of and reads as
-// itself: a letter, a combining mark, a digit, "-", "_", the "." between
-// labels or a joiner IDNA took; and no character that reads as a mark of
-// an address's syntax (looksLikeSyntax) but among the letters of its own
-// script (amongItsOwnScript). In the punycode form such marks ("∕"
-// U+2215, "⁄", "꞉") have become letters: judged there, the text would
-// show "bank.example∕evil.example" and the link open another host.
-bool readsAsItself(const QString &unicodeHost)
+bool japanese(char32_t c)
 {
-    std::vector<char32_t> label;
-    auto judged = [&label] {
-        for (size_t i = 0; i < label.size(); ++i) {
-            const char32_t c = label[i];
-            if (c < 0x80) {
-                const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
-                                   || c == u'-' || c == u'_';
-                if (!plain)
-                    return false;
-                continue;
-            }
-            if (joiner(c))
-                continue;
-            const int8_t kind = u_charType(UChar32(c));
-            const bool letter = (U_MASK(kind) & (U_GC_L_MASK | U_GC_MN_MASK | U_GC_MC_MASK | U_GC_ND_MASK)) != 0;
-            if (!letter || (looksLikeSyntax(c) && !amongItsOwnScript(label, i)))
+    return uscript_hasScript(UChar32(c), USCRIPT_KATAKANA) || uscript_hasScript(UChar32(c), USCRIPT_HIRAGANA)
+           || uscript_hasScript(UChar32(c), USCRIPT_HAN);
+}
+
+// True for the few look-alikes (looksLikeSyntax) that are letters of a
+// script, where label[i] stands as one: Katakana "ノ" in a label of
+// Japanese letters and no Latin one ("ノート"; beside Latin it reads as
+// "/"); a visarga after a letter of its own script, over the letter's
+// marks (Devanagari "दुःख", Gujarati "દુઃખ"); an Arabic-Indic zero ("٠",
+// "۰") in a label that holds an Arabic letter ("مثال١٠٠"). Any other,
+// whatever stands beside it, reads as the mark it looks like.
+bool letterOfItsOwnScript(const Label &label, size_t i)
+{
+    const auto holds = [&label](auto what) { return std::any_of(label.cbegin(), label.cend(), what); };
+    switch (label[i]) {
+    case 0x30CE:  // ノ
+        return !holds([](char32_t c) { return letter(c) && scriptOf(c) == USCRIPT_LATIN; })
+               && holds([](char32_t c) { return letter(c) && japanese(c) && !looksLikeSyntax(c); });
+    case 0x0903:    // Devanagari visarga
+    case 0x0A83: {  // Gujarati visarga
+        const UScriptCode own = scriptOf(label[i]);
+        for (size_t k = i; k-- > 0;) {
+            const char32_t c = label[k];
+            if (scriptOf(c) != own || looksLikeSyntax(c))
+                return false;
+            if (letter(c))
+                return true;
+            if (!combiningMark(c))
                 return false;
         }
-        label.clear();
-        return true;
-    };
-    for (qsizetype i = 0; i < unicodeHost.size(); ++i) {
-        const char32_t c = codeAt(unicodeHost, i);
-        if (c > 0xFFFF)
-            ++i;
-        if (c != u'.')
-            label.push_back(c);
-        else if (!judged())
-            return false;
+        return false;
     }
-    return judged();
+    case 0x0660:  // ٠
+    case 0x06F0:  // ۰
+        return holds([](char32_t c) { return letter(c) && scriptOf(c) == USCRIPT_ARABIC; });
+    default:
+        return false;
+    }
+}
+
+// True when no character of the label reads as a mark of an address's
+// syntax (looksLikeSyntax) but a letter standing as one of its own script
+// (letterOfItsOwnScript).
+bool noLookAlike(const Label &label)
+{
+    for (size_t i = 0; i < label.size(); ++i)
+        if (looksLikeSyntax(label[i]) && !letterOfItsOwnScript(label, i))
+            return false;
+    return true;
+}
+
+// True when the label's letters are of the scripts one label may mix
+// (spoofChecker): "pаypal" with a Cyrillic "а" and "gοοgle" with Greek
+// "ο" are not; "аррӏе", all Cyrillic, is.
+bool scriptsAllowed(const Label &label)
+{
+    const USpoofChecker *const checker = spoofChecker();
+    if (!checker)
+        return false;
+    const QString text = QString::fromUcs4(label.data(), qsizetype(label.size()));
+    UErrorCode e = U_ZERO_ERROR;
+    icu::LocalUSpoofCheckResultPointer result(uspoof_openCheckResult(&e));
+    uspoof_check2(checker, reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()), result.getAlias(), &e);
+    const int32_t failed = uspoof_getCheckResultChecks(result.getAlias(), &e);
+    return U_SUCCESS(e) && (failed & USPOOF_RESTRICTION_LEVEL) == 0;
+}
+
+// A mark that IDNA allows only in its context, which it has checked
+// (uts46): "·", "͵", "׳", "״", "・".
+bool contextualMark(char32_t c)
+{
+    return c == 0x00B7 || c == 0x0375 || c == 0x05F3 || c == 0x05F4 || c == 0x30FB;
+}
+
+// True when a label of a host in its own letters (IDNA's mapping done,
+// punycode read) is what a label is made of and reads as itself: letters,
+// combining marks, digits, "-", "_", the joiners and contextual marks IDNA
+// took; no look-alike of a mark of an address (noLookAlike); letters of
+// scripts a label may mix (scriptsAllowed); and not digits of another
+// script than ASCII's without a letter ("١٢٣", "۱۹۲۰۱۶۸۰۱۰۱", which reads
+// as a dotted address).
+bool soundLabel(const Label &label)
+{
+    bool foreignDigit = false, anyLetter = false;
+    for (const char32_t c : label) {
+        if (c < 0x80) {
+            const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+                               || c == u'-' || c == u'_';
+            if (!plain)
+                return false;
+            anyLetter = anyLetter || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+            continue;
+        }
+        if (joiner(c) || contextualMark(c))
+            continue;
+        const uint32_t kind = U_GET_GC_MASK(UChar32(c));
+        if ((kind & (U_GC_L_MASK | U_GC_MN_MASK | U_GC_MC_MASK | U_GC_ND_MASK)) == 0)
+            return false;
+        foreignDigit = foreignDigit || (kind & U_GC_ND_MASK) != 0;
+        anyLetter = anyLetter || (kind & U_GC_L_MASK) != 0;
+    }
+    return (anyLetter || !foreignDigit) && noLookAlike(label) && scriptsAllowed(label);
+}
+
+// True when the host reads as the host it is: every label of it in its
+// own letters sound (soundLabel), and no look-alike of a mark of an
+// address in the labels as typed either (a capital "Ɂ" reads as "?", and
+// IDNA maps it to a small "ɂ" that does not). The host is judged before
+// punycode: in the punycode form such marks ("∕" U+2215, "⁄", "꞉") have
+// become letters, and the text would show "bank.example∕evil.example"
+// while the link opened another host.
+bool readsAsItself(const QString &typedHost, const QString &unicodeHost)
+{
+    if (unicodeHost.isEmpty())
+        return false;
+    const std::vector<Label> typed = labelsOf(typedHost, true), own = labelsOf(unicodeHost, false);
+    return std::all_of(typed.cbegin(), typed.cend(), noLookAlike) && std::all_of(own.cbegin(), own.cend(), soundLabel);
 }
 
 // The host in ASCII as a browser reads it: IDNA's form (uts46, idnaForm).
 // Empty when IDNA refuses it, when its mapped form holds anything but
 // letters, digits, "-", "_" and "." (a full-width "＠" maps to "@", "："
 // to ":", "／" to "/", an ideographic space to a blank: the text then
-// shows one host and the address names another), when its own letters
-// read otherwise than they are (readsAsItself: a look-alike slash, colon
-// or dot), or when a browser reads it as an IPv4 address other than as
-// written. An ASCII host stays as written.
+// shows one host and the address names another), when it does not read
+// as the host it is (readsAsItself: a look-alike slash, colon or dot,
+// mixed scripts in a label), or when a browser reads it as an IPv4
+// address other than as written. An ASCII host stays as written.
 QString hostInAscii(const QString &host)
 {
     const QString mapped = idnaForm(host, true);
@@ -575,7 +661,7 @@ QString hostInAscii(const QString &host)
         return {};
     // Hosts of ASCII letters alone read as they are; punycode is read.
     if ((!ascii(host) || mapped.contains(QLatin1String("xn--"), Qt::CaseInsensitive))
-        && !readsAsItself(idnaForm(host, false)))
+        && !readsAsItself(host, idnaForm(host, false)))
         return {};
     return ascii(host) ? host : mapped;
 }

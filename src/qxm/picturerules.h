@@ -22,7 +22,9 @@
 //                              ("http://exa\u00admple.com/"),
 //                              ("http://[fe80::1%25eth0]/"),
 //                              ("http://127.0.0.1./"),
-//                              ("http://bank.example\u2215evil.example/") -> ""
+//                              ("http://bank.example\u2215evil.example/"),
+//                              ("http://p\u0430ypal.com/") -> ""
+//     picturerules::linkTarget("http://col\u00b7legi.cat/")        -> "http://xn--collegi-xma.cat/"
 //     html.startsWith(picturerules::noteAnchorOpening)           a note's anchor paragraph
 
 #include <QLatin1String>
@@ -89,17 +91,26 @@ QString withoutPictureUserInfo(const QString &text);
 // typed them, references read): an absolute http or https address that
 // leads to the host its text shows. Its host is one IDNA takes (UTS #46
 // as browsers read hosts: its joiners and its bidirectional rule
-// checked, hyphens wherever a label has them) whose mapped form is
-// letters, digits, "-", "_" and "." alone (a full-width or small "@",
-// ":", "/", "#", "?", "%" or backslash maps to the ASCII one, which
-// makes another host or user info: no link), whose own letters (the
-// mapping done, punycode read) are letters, marks, digits, "-", "_" and
-// "." alone, none of them one that ICU's confusable data takes for "/",
-// ":", ".", "@", "?", "#" or a backslash but among the letters of its own
-// script ("bank.example\u2215evil.example" and "bank.example\u30ceevil"
-// are no link, Katakana "\u30ce\u30fc\u30c8.jp" is), and not a number a browser
-// reads as another IPv4 address nor an IPv4 address with a final "."; or
-// an IPv6 address in brackets without a zone. A port has 1 to 65535. The address ends where it shows what it
+// checked, and the marks IDNA allows only in their context: "col\u00b7legi",
+// "\u30b8\u30e7\u30f3\u30fb\u30b9\u30df\u30b9", "\u05d2\u05f3\u05d5\u05e0\u05d9";
+// hyphens wherever a label has them) whose mapped form is letters,
+// digits, "-", "_" and "." alone (a full-width or small "@", ":", "/",
+// "#", "?", "%" or backslash maps to the ASCII one, which makes another
+// host or user info: no link), and every label of which, in its own
+// letters (the mapping done, punycode read), is letters, marks, digits,
+// "-", "_" and those marks alone; of one script, or Latin with Japanese's
+// or Chinese's or Korean's scripts ("p\u0430ypal.com" with a Cyrillic "\u0430"
+// is no link, all-Cyrillic "\u0430\u0440\u0440\u04cf\u0435.com" is); not digits of
+// another script without a letter; and with no character, there or as
+// typed, that ICU's confusable data takes for "/", ":", ".", "@", "?",
+// "#" or a backslash, whatever stands beside it ("bank.example\u2215evil",
+// "\u30b3\u30e0\u4e3f\u30ed\u30b0\u30a4\u30f3" are no link) but a letter standing as
+// one of its own script: Katakana "\u30ce" in a label of Japanese letters
+// and no Latin one ("\u30ce\u30fc\u30c8.jp" is a link, "bank.example\u30a2\u30ce\u30a2evil"
+// none), a visarga after a Devanagari or Gujarati letter, an Arabic-Indic
+// zero in a label with an Arabic letter. Nor a number a browser reads as
+// another IPv4 address nor an IPv4 address with a final "."; or an IPv6
+// address in brackets without a zone. A port has 1 to 65535. The address ends where it shows what it
 // leads to: at its first blank beyond ASCII's (a no-break or ideographic
 // space, a line separator, a braille blank; the callers end it at an
 // ASCII blank, a web picture's address at its ".jpg"), its first invisible

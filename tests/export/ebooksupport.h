@@ -216,13 +216,27 @@ inline std::vector<HostileLine> hostileLines()
         "http://bank.example\u02d0443/p",                      "http://bank.example\u2236443/p",
         "http://bank.example\u0589443/p",                      "http://bank.example\u29f5evil.example/p",
         "http://bank.example\u2216evil.example/p",             "http://bank\ua4f8example/p",
-        "http://bank.example\u0294q.evil.example/p",           "http://bank.xn--exampleevil-0h8f.example/p"};
+        "http://bank.example\u0294q.evil.example/p",           "http://bank.xn--exampleevil-0h8f.example/p",
+        // Look-alikes among the letters of their own script, a label of
+        // Persian digits that reads as a dotted address, and labels of
+        // scripts one label may not mix.
+        "http://\ua4ee\ua4d1\ua4d1\ua4e1\ua4f0\ua4f8\ua4da\ua4f3\ua4df.example/p",
+        "http://\u9280\u884c.\u30b3\u30e0\u4e3f\u30ed\u30b0\u30a4\u30f3.jp/",
+        "http://\u304b\u306a\u3033\u304b\u306a.jp/",
+        "http://\u0928\u092e\u0938\u094d\u0924\u0947\u097d\u0926\u0941\u0928\u093f\u092f\u093e.example/",
+        "http://bank.example\u30a2\u30ce\u30a2evil.example/",
+        "http://\u06f1\u06f9\u06f2\u06f0\u06f1\u06f6\u06f8\u06f0\u06f1\u06f0\u06f1/",
+        "http://p\u0430ypal.com/",
+        "http://g\u03bf\u03bfgle.com/"};
     const QString lookAlikes = "Look Alikes\n\n" + lookAlikesShown.join("\n\n");
     const QStringList lookAlikePicturesShown = {
         "http://bank.example\u2215evil.example/p1.jpg", "http://bank.example\u3033evil.example/p2.jpg",
         "http://bank.example\u30ceevil.example/p3.jpg", "http://bank.example\u02d0443/p4.jpg",
         "http://bank.example\ua789443/p5.jpg",          "http://bank\ua4f8example/p6.jpg",
-        "http://bank.example\u2216evil.example/p7.jpg"};
+        "http://bank.example\u2216evil.example/p7.jpg",
+        "http://\ua4ee\ua4d1\ua4d1\ua4e1\ua4f0\ua4f8\ua4da\ua4f3\ua4df.example/p8.jpg",
+        "http://\u9280\u884c.\u30b3\u30e0\u4e3f\u30ed\u30b0\u30a4\u30f3.jp/p9.jpg",
+        "http://p\u0430ypal.com/p10.jpg"};
     const QString titleWithSecrets =
         "Title http://u:secret31@example.com/img/t.jpg\n\nby Ann http://me:secret32@example.com/img/a.jpg";
     const QStringList titleSecrets = {"u:secret31@", "me:secret32@", "secret31", "secret32"};
@@ -448,15 +462,21 @@ inline std::vector<HostileLine> hostileLines()
         // makes no link and no picture's source; the text shows as typed.
         {"look-alike marks in hosts", lookAlikes, {}, lookAlikesShown, {}, {}, {}, {}, false, {}, true},
         {"look-alike marks in pictures' hosts", lookAlikePictures, {}, lookAlikePicturesShown, {}, {},
-         {"p1.jpg", "p2.jpg", "p3.jpg", "p4.jpg", "p5.jpg", "p6.jpg", "p7.jpg"}, {}, false, {}, true},
+         {"p1.jpg", "p2.jpg", "p3.jpg", "p4.jpg", "p5.jpg", "p6.jpg", "p7.jpg", "p8.jpg", "p9.jpg", "p10.jpg"}, {},
+         false, {}, true},
         {"look-alike marks in pictures' hosts, no images folder", lookAlikePictures, {}, lookAlikePicturesShown, {},
          {}, {}, {}, true, {"src=\"http"}, true},
-        // Hosts in other letters link, a look-alike among the letters of
-        // its own script too.
+        // Hosts in other letters link, a look-alike that is a letter of
+        // its own script standing as one too, the marks IDNA allows in
+        // their context, and a label of one script like a Latin word.
         {"hosts in other letters",
          "Other Letters\n\nSee http://b\u00fccher.example/p now.\n\nhttp://\u30ce\u30fc\u30c8.jp/\n\n"
-         "http://\u0926\u0941\u0903\u0916.example/",
-         {"http://xn--bcher-kva.example/p", "http://xn--fdkl2l.jp/", "http://xn--j1b2b5b7f.example/"}},
+         "http://\u0926\u0941\u0903\u0916.example/\n\nhttp://col\u00b7legi.cat/\n\n"
+         "http://\u30b8\u30e7\u30f3\u30fb\u30b9\u30df\u30b9.jp/\n\nhttp://\u05d2\u05f3\u05d5\u05e0\u05d9.\u05d9\u05e9\u05e8\u05d0\u05dc/\n\n"
+         "http://\u0430\u0440\u0440\u04cf\u0435.com/",
+         {"http://xn--bcher-kva.example/p", "http://xn--fdkl2l.jp/", "http://xn--j1b2b5b7f.example/",
+          "http://xn--collegi-xma.cat/", "http://xn--yckca5mnb7duc.jp/", "http://xn--6dbgm1a7g.xn--4dbrk0ce/",
+          "http://xn--80ak6aa92e.com/"}},
         // The title and the author holding a picture's password: no page,
         // no "<title>", no package's title, author or file-as names it.
         {"a title and author holding a picture's password", "Body\n\nText.", {},

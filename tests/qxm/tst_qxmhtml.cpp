@@ -552,6 +552,27 @@ private slots:
             << "_see http://example.com/x._ more"
             << p + "<i><span style=\"color:green\">see <a href=\"http://example.com/x\">http://example.com/x.</a>"
                    "</span></i><a href=\"http://example.com/x\"> more</a></p>";
+        // A host that does not read as the host it is (a look-alike of a
+        // mark of an address, scripts a label may not mix) is no link and
+        // no picture's source: the page shows the address as typed. Hosts
+        // in other letters link and load in punycode.
+        for (const char16_t *host : {u"\ua4ee\ua4d1\ua4d1\ua4e1\ua4f0\ua4f8\ua4da\ua4f3\ua4df.example",
+                                     u"\u9280\u884c.\u30b3\u30e0\u4e3f\u30ed\u30b0\u30a4\u30f3.jp",
+                                     u"bank.example\u30a2\u30ce\u30a2evil.example", u"p\u0430ypal.com",
+                                     u"\u06f1\u06f9\u06f2\u06f0\u06f1\u06f6\u06f8\u06f0\u06f1\u06f0\u06f1"}) {
+            const QString link = "Go to http://" + QString::fromUtf16(host) + "/login now";
+            QTest::newRow(qPrintable("no link: " + link)) << link << p + link + "</p>";
+            const QString picture = "See http://" + QString::fromUtf16(host) + "/p/cat.jpg";
+            QTest::newRow(qPrintable("no picture: " + picture)) << picture << p + picture + "</p>";
+        }
+        QTest::newRow("a katakana middle dot among katakana")
+            << "Go to http://\u30b8\u30e7\u30f3\u30fb\u30b9\u30df\u30b9.jp/ now"
+            << p + "Go to <a href=\"http://xn--yckca5mnb7duc.jp/\">http://\u30b8\u30e7\u30f3\u30fb\u30b9\u30df\u30b9.jp/ now</a></p>";
+        QTest::newRow("a picture from a Persian host with a joiner")
+            << "See http://\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645.\u0627\u06cc\u0631\u0627\u0646/cat.jpg"
+            << p + "See http://\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645.\u0627\u06cc\u0631\u0627\u0646/cat.jpg"
+                   "  <img style=\"width:100%;max-width:100%;padding:0;margin:0;margin-left:auto;margin-right:0;"
+                   "margin-bottom:-1em;\"  src=\"http://xn--mgbn2ecje63gr19l.xn--mgba3a4f16a/cat.jpg\" alt=\"cat\" /> \n</p>";
     }
     void links()
     {

@@ -387,7 +387,7 @@ private slots:
         // look-alike slash, colon, dot, backslash or question mark is still
         // what it looks like (in punycode it has become letters): a symbol,
         // a mark of punctuation, or a letter ICU's confusable data takes for
-        // one of those marks, beside the letters an address is read in.
+        // one of those marks, wherever it stands (hosts() judges more).
         const struct {
             const char *name;
             const char16_t *host;
@@ -409,14 +409,14 @@ private slots:
             {"glottal stop", u"bank.example\u0294q.evil.example"},
             {"a dot above a label of its own", u"bank.example.\u30ce"},
             {"punycode of a look-alike", u"bank.xn--exampleevil-0h8f.example"},
-            {"a middle dot", u"col\u00b7legi.example"},
+            {"a middle dot not between two l", u"ban\u00b7k.example"},
         };
         for (const auto &l : lookAlikes) {
             const QString address = "http://" + QString::fromUtf16(l.host) + "/p";
             QTest::newRow(qPrintable(QStringLiteral("look-alike: ") + l.name)) << address << QString();
         }
-        // Hosts in other letters still link, look-alikes among the letters
-        // of their own script too.
+        // Hosts in other letters still link, and the few look-alikes that
+        // are letters where they stand as letters of their own script.
         QTest::newRow("a host with an umlaut") << "http://b\u00fccher.example/p" << "http://xn--bcher-kva.example/p";
         QTest::newRow("katakana no in a Japanese word") << "http://\u30ce\u30fc\u30c8.jp/" << "http://xn--fdkl2l.jp/";
         QTest::newRow("a visarga in a Hindi word")
@@ -467,6 +467,128 @@ private slots:
         // A target given again comes back as it is.
         if (!target.isEmpty())
             QCOMPARE(picturerules::linkTarget(target), target);
+    }
+
+    // Hosts as browsers judge them, label by label, in their own letters
+    // (after IDNA's mapping, punycode read): letters of one script or of
+    // the scripts a label may mix, no look-alike of a mark of an address
+    // whatever stands beside it (but a letter standing as one of its own
+    // script), no digits of another script alone, the marks IDNA allows
+    // in their context. A host refused is no link; its punycode form is
+    // none either.
+    void hosts_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("ascii");  // empty: no link
+        const struct {
+            const char *name;
+            const char16_t *host;
+            const char *ascii;
+        } rows[] = {
+            // Look-alikes of ".", ":", "/", "\\" and "?" among the letters of
+            // their own script are refused all the same.
+            {"Lisu with a tone mark as a dot", u"\ua4ee\ua4d1\ua4d1\ua4e1\ua4f0\ua4f8\ua4da\ua4f3\ua4df.example", ""},
+            {"Lisu with a tone mark as two dots", u"\ua4ee\ua4d1\ua4d1\ua4e1\ua4f0\ua4fa\ua4da\ua4f3\ua4df.example", ""},
+            {"Lisu with a tone mark as a dot and comma", u"\ua4ee\ua4d1\ua4d1\ua4e1\ua4f0\ua4fb\ua4da\ua4f3\ua4df.example", ""},
+            {"Lisu with a tone mark as a colon", u"\ua4ee\ua4d1\ua4d1\ua4e1\ua4f0\ua4fd\ua4da\ua4f3\ua4df.example", ""},
+            {"a kana repeat mark between kana", u"\u304b\u306a\u3033\u304b\u306a.jp", ""},
+            {"Han slash stroke between kana", u"\u9280\u884c.\u30b3\u30e0\u4e3f\u30ed\u30b0\u30a4\u30f3.jp", ""},
+            {"Han dot stroke between kana", u"\u9280\u884c.\u30b3\u30e0\u4e36\u30ed\u30b0\u30a4\u30f3.jp", ""},
+            {"katakana no between kana in a Latin label", u"bank.example\u30a2\u30ce\u30a2evil.example", ""},
+            {"katakana no alone in a label", u"bank.example.\u30ce", ""},
+            {"Devanagari glottal stop between Devanagari", u"\u0928\u092e\u0938\u094d\u0924\u0947\u097d\u0926\u0941\u0928\u093f\u092f\u093e.example", ""},
+            {"a Devanagari visarga after a digit", u"\u0928\u092e\u0938\u094d\u0924\u0947\u0967\u0903\u0926\u0941\u0928\u093f\u092f\u093e.example", ""},
+            {"a Gujarati visarga after a digit", u"\u0aa8\u0aae\u0ab8\u0acd\u0aa4\u0ac7\u0ae7\u0a83\u0aa6\u0ac1\u0aa8\u0abf\u0aaf\u0abe.example", ""},
+            {"Cherokee he among Cherokee", u"\u13e3\u13b3\u13a9\u13ae\u13e3\u13b3\u13a9.example", ""},
+            {"Coptic capital esh among Coptic", u"\u2c81\u2c83\u2cc6\u2c85\u2c87.example", ""},
+            {"Latin capital glottal stop", u"bank\u0241evil.example", ""},
+            {"Latin glottal stop", u"bank\u0294evil.example", ""},
+            {"a triangular colon", u"bank\u02d0evil.example", ""},
+            {"a musical augmentation dot", u"bank\U0001d16devil.example", ""},
+            {"an Arabic-Indic zero among Thaana", u"\u078b\u07a8\u0788\u07ac\u0780\u07a8\u0660.mv", ""},
+            {"Persian digits as a dotted address", u"\u06f1\u06f9\u06f2\u06f0\u06f1\u06f6\u06f8\u06f0\u06f1\u06f0\u06f1", ""},
+            {"Arabic-Indic digits alone", u"\u0661\u0662\u0663.example", ""},
+            {"Devanagari digits alone", u"\u0967\u0968\u0969.example", ""},
+            // The look-alikes that are letters, standing as letters of
+            // their own script.
+            {"katakana no in a Japanese word", u"\u30ce\u30fc\u30c8.jp", "xn--fdkl2l.jp"},
+            {"a Devanagari visarga after a letter", u"\u0926\u0941\u0903\u0916.\u092d\u093e\u0930\u0924", "xn--j1b2b5b7f.xn--h2brj9c"},
+            {"a Gujarati visarga after a letter", u"\u0aa6\u0ac1\u0a83\u0a96.\u0aad\u0abe\u0ab0\u0aa4", "xn--idc2b5b7f.xn--gecrj9c"},
+            {"Arabic-Indic zero among Arabic letters", u"\u0645\u062b\u0627\u0644\u0661\u0660\u0660.example", "xn--mgbh0fb2laf.example"},
+            {"Persian zero among Persian letters", u"\u0627\u06cc\u0631\u0627\u0646\u06f2\u06f0\u06f2\u06f4.ir", "xn--mgba3a4f16a1gnabs.ir"},
+            // Scripts a label may not mix, and those it may.
+            {"Latin with a Cyrillic a", u"p\u0430ypal.com", ""},
+            {"Latin with Greek omicrons", u"g\u03bf\u03bfgle.com", ""},
+            {"Greek with Latin", u"\u03b1\u03b2\u03b3abc.example", ""},
+            {"Cyrillic with Han", u"\u043f\u0440\u0438\u4f8b.example", ""},
+            {"all Cyrillic, like a Latin word", u"\u0430\u0440\u0440\u04cf\u0435.com", "xn--80ak6aa92e.com"},
+            {"Latin with katakana", u"abc\u30c6\u30b9\u30c8.jp", "xn--abc-7k4bocn.jp"},
+            {"Latin with Hangul", u"abc\ud55c\uad6d.kr", "xn--abc-ot8lk11n.kr"},
+            {"Bopomofo with Han", u"\u3105\u3106\u4e2d\u6587.tw", "xn--5ekc305thxu.tw"},
+            // Marks IDNA allows in their context alone.
+            {"a middle dot between two l", u"col\u00b7legi.cat", "xn--collegi-xma.cat"},
+            {"a katakana middle dot among katakana", u"\u30b8\u30e7\u30f3\u30fb\u30b9\u30df\u30b9.jp", "xn--yckca5mnb7duc.jp"},
+            {"a Hebrew geresh", u"\u05d2\u05f3\u05d5\u05e0\u05d9.\u05d9\u05e9\u05e8\u05d0\u05dc", "xn--6dbgm1a7g.xn--4dbrk0ce"},
+            {"a Hebrew gershayim", u"\u05d2\u05dc\u05f4\u05e6.\u05d9\u05e9\u05e8\u05d0\u05dc", "xn--6dbu4a5c.xn--4dbrk0ce"},
+            {"a Greek lower numeral sign before Greek", u"\u0375\u03b1\u03b2\u03b3.gr", "xn--wva4jde.gr"},
+            {"a middle dot elsewhere", u"ba\u00b7nk.example", ""},
+            {"a Greek lower numeral sign before Latin", u"\u0375abc.gr", ""},
+            {"Arabic-Indic digits of both kinds", u"\u0645\u062b\u0627\u0644\u0661\u0662\u06f3.example", ""},
+            {"a katakana middle dot among Latin", u"abc\u30fbdef.example", ""},
+            {"a geresh after Latin", u"abc\u05f3.example", ""},
+            // Ordinary international hosts.
+            {"German", u"m\u00fcnchen.de", "xn--mnchen-3ya.de"},
+            {"Spanish", u"espa\u00f1a.es", "xn--espaa-rta.es"},
+            {"French", u"cr\u00e8me-br\u00fbl\u00e9e.fr", "xn--crme-brle-13ar8s.fr"},
+            {"Polish", u"\u0142\u00f3d\u017a.pl", "xn--d-uga0v4h.pl"},
+            {"Czech", u"\u010de\u0161tina.cz", "xn--etina-gya30d.cz"},
+            {"Norwegian", u"sm\u00f8rbr\u00f8d.no", "xn--smrbrd-cyad.no"},
+            {"Turkish dotless i", u"\u0131rmak.com.tr", "xn--rmak-kza.com.tr"},
+            {"sharp s", u"stra\u00dfe.de", "xn--strae-oqa.de"},
+            {"Greek", u"\u03c0\u03b1\u03c1\u03ac\u03b4\u03b5\u03b9\u03b3\u03bc\u03b1.\u03b4\u03bf\u03ba\u03b9\u03bc\u03ae", "xn--hxajbheg2az3al.xn--jxalpdlp"},
+            {"Greek final sigma", u"\u03c3\u03af\u03c3\u03c5\u03c6\u03bf\u03c2.gr", "xn--kxa6ajbbmh.gr"},
+            {"Russian", u"\u043f\u0440\u0438\u043c\u0435\u0440.\u0440\u0444", "xn--e1afmkfd.xn--p1ai"},
+            {"Ukrainian", u"\u0443\u043a\u0440\u0430\u0457\u043d\u0430.\u0443\u043a\u0440", "xn--80aa2annq7l.xn--j1amh"},
+            {"Arabic", u"\u0645\u062b\u0627\u0644.\u0625\u062e\u062a\u0628\u0627\u0631", "xn--mgbh0fb.xn--kgbechtv"},
+            {"Arabic with a digit", u"\u0645\u062b\u0627\u0644\u0662.example", "xn--mgbh0fb2m.example"},
+            {"Persian with a joiner", u"\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645.\u0627\u06cc\u0631\u0627\u0646", "xn--mgbn2ecje63gr19l.xn--mgba3a4f16a"},
+            {"Hebrew", u"\u05d3\u05d5\u05d2\u05de\u05d4.\u05d9\u05e9\u05e8\u05d0\u05dc", "xn--6dbbec0c.xn--4dbrk0ce"},
+            {"Hindi", u"\u0909\u0926\u093e\u0939\u0930\u0923.\u092a\u0930\u0940\u0915\u094d\u0937\u093e", "xn--p1b6ci4b4b3a.xn--11b5bs3a9aj6g"},
+            {"Thai with marks", u"\u0e15\u0e31\u0e27\u0e2d\u0e22\u0e48\u0e32\u0e07.\u0e44\u0e17\u0e22", "xn--72c1a1bt4awk9o.xn--o3cw4h"},
+            {"Han with hiragana", u"\u4f8b\u3048.jp", "xn--r8jz45g.jp"},
+            {"Chinese", u"\u4f8b\u5b50.\u6d4b\u8bd5", "xn--fsqu00a.xn--0zwm56d"},
+            {"hiragana", u"\u3072\u3089\u304c\u306a.jp", "xn--v8j0cwa6g.jp"},
+            {"Korean", u"\uc2e4\ub840.\ud14c\uc2a4\ud2b8", "xn--9n2bp8q.xn--9t4b11yi5a"},
+            {"Georgian", u"\u10e1\u10d0\u10e5\u10d0\u10e0\u10d7\u10d5\u10d4\u10da\u10dd.\u10d2\u10d4", "xn--lodamdjuvtg5b.xn--node"},
+            {"Armenian", u"\u0570\u0561\u0575\u0561\u057d\u057f\u0561\u0576.am", "xn--y9aaa1d0ai1cq.am"},
+            {"Tamil", u"\u0b87\u0ba8\u0bcd\u0ba4\u0bbf\u0baf\u0bbe.\u0b87\u0ba8\u0bcd\u0ba4\u0bbf\u0baf\u0bbe", "xn--xkc2dl3a5ee0h.xn--xkc2dl3a5ee0h"},
+            {"Bengali", u"\u09ac\u09be\u0982\u09b2\u09be.bd", "xn--54b7fta0cc.bd"},
+            {"Ethiopic", u"\u12a2\u1275\u12ee\u1335\u12eb.et", "xn--m0d3gwjla96a.et"},
+            // Punycode forms are judged in their own letters.
+            {"punycode: German", u"xn--mnchen-3ya.de", "xn--mnchen-3ya.de"},
+            {"punycode: Russian", u"xn--e1afmkfd.xn--p1ai", "xn--e1afmkfd.xn--p1ai"},
+            {"punycode: Arabic", u"xn--mgbh0fb.xn--kgbechtv", "xn--mgbh0fb.xn--kgbechtv"},
+            {"punycode: Japanese", u"xn--r8jz45g.jp", "xn--r8jz45g.jp"},
+            {"punycode: sharp s", u"xn--strae-oqa.de", "xn--strae-oqa.de"},
+        };
+        for (const auto &r : rows)
+            QTest::newRow(r.name) << QString::fromUtf16(r.host) << QString(r.ascii);
+    }
+    void hosts()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, ascii);
+        const QString target = ascii.isEmpty() ? QString() : "http://" + ascii + "/p";
+        QCOMPARE(picturerules::linkTarget("http://" + host + "/p"), target);
+        if (!target.isEmpty()) {
+            QCOMPARE(picturerules::linkTarget(target), target);
+            return;
+        }
+        // The same host written in punycode is no link either (a capital
+        // "\u0241" is written as the small "\u0242", no look-alike).
+        const QString ace = QString::fromLatin1(QUrl::toAce(host));
+        if (!ace.isEmpty() && ace != host && QUrl::fromAce(ace.toLatin1()) == host)
+            QCOMPARE(picturerules::linkTarget("http://" + ace + "/p"), QString());
     }
 
     // The picture rules the converter and the e-books share.

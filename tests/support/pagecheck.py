@@ -29,7 +29,8 @@ Prints one JSON object:
 - deadLinks: links that lead nowhere, and web picture sources ("src "
   and the source) that a link could not lead to: every href must be an absolute
   http or https address with a host of letters, digits, "-", "_" and "."
-  (punycode for other letters; not a number a browser reads as another
+  (punycode for other letters and the marks IDNA allows in their
+  context; not a number a browser reads as another
   IPv4 address) or an IPv6 one without a zone, and a port of 1 to 65535
   if any, or "#" and an id the page holds; a heading's link (h1, h2) may
   also be "#table_of_contents" or "#";
@@ -151,6 +152,11 @@ def split_as_browsers(url):
     return urllib.parse.urlsplit(url)
 
 
+# The marks of IDNA's contextual rules: the middle dot, the Greek lower
+# numeral sign, the Hebrew geresh and gershayim, the katakana middle dot.
+CONTEXTUAL_MARKS = "\u00b7\u0375\u05f3\u05f4\u30fb"
+
+
 def web_address(href):
     """An absolute http or https address with a sound host and port: a
     name of letters, digits, "-" and "_" (hyphens anywhere, as browsers
@@ -181,9 +187,16 @@ def web_address(href):
             letters = label[4:].encode("ascii").decode("punycode")
         except (UnicodeError, ValueError):
             return False
-        if any(c not in "-_\u200c\u200d" and unicodedata.category(c)[0] != "L"
+        if any(c not in "-_\u200c\u200d" + CONTEXTUAL_MARKS and unicodedata.category(c)[0] != "L"
                and unicodedata.category(c) not in ("Mn", "Mc", "Nd") for c in letters):
             return False
+        # The marks IDNA allows only in their context ("l\u00b7l", "\u30fb" among
+        # Japanese letters, the Hebrew geresh after a Hebrew letter...).
+        if any(c in CONTEXTUAL_MARKS for c in letters):
+            try:
+                idna.check_label(letters)
+            except (idna.IDNAError, UnicodeError, ValueError):
+                return False
     return True
 
 
