@@ -1,7 +1,10 @@
 #include "kits/dropcaprule.h"
 
 #include <QChar>
+#include <QList>
 #include <QTextBoundaryFinder>
+
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <iterator>
@@ -117,6 +120,23 @@ bool stands(char32_t c)
     }
 }
 
+bool emoji(QStringView grapheme)
+{
+    if (grapheme.isEmpty())
+        return false;
+    const QList<uint> chars = grapheme.toUcs4();
+    const UChar32 c = UChar32(chars.first());
+    if (u_hasBinaryProperty(c, UCHAR_EMOJI_PRESENTATION))
+        return true;  // a picture of its own, a regional indicator of a flag
+    // A character shown as text unless a selector, a keycap, a skin tone or
+    // a joiner to another picture makes it a picture: ❤ with U+FE0F, 1 with
+    // U+20E3, ☝ with a tone, 🏳 joined to 🌈.
+    return u_hasBinaryProperty(c, UCHAR_EMOJI) && chars.size() > 1
+           && std::any_of(chars.begin() + 1, chars.end(), [](uint k) {
+                  return k == 0xFE0F || k == 0x20E3 || k == 0x200D || u_hasBinaryProperty(UChar32(k), UCHAR_EMOJI_MODIFIER);
+              });
+}
+
 qsizetype firstLetter(QStringView paragraph, bool pictureLine)
 {
     if (pictureLine || paragraph.isEmpty() || rightToLeft(paragraph))
@@ -132,9 +152,9 @@ qsizetype firstLetter(QStringView paragraph, bool pictureLine)
     while (n < from.size() && smallKana(from.at(n)))
         n = std::max<qsizetype>(n + 1, graphemes.toNextBoundary());
     const char32_t c = from.at(0).isHighSurrogate() && n > 1 ? QChar::surrogateToUcs4(from.at(0), from.at(1)) : from.at(0).unicode();
-    // A number stays whole (a keycap is a picture, not a number).
-    const bool number = QChar::isDigit(c) && !from.left(n).contains(QChar(0x20E3));
-    if (number || QChar::isSpace(c) || !stands(c))
+    // Only a letter or a picture: a digit, a dash, a sign or a number form
+    // set large reads as a letter that is not there.
+    if (!(QChar::isLetter(c) && stands(c)) && !emoji(from.left(n)))
         return 0;
     return open + n;
 }

@@ -8,6 +8,8 @@
 //     dropcaprule::firstLetter(u"“’Twas")                 -> 3
 //     dropcaprule::firstLetter(u"(١) كان")                -> 0     (right to left)
 //     dropcaprule::firstLetter(u"\"1948\" was")           -> 0     (a number is not torn)
+//     dropcaprule::firstLetter(u"— Привет")               -> 0     (a dash is no letter)
+//     dropcaprule::firstLetter(u"한국어")                  -> 1     (the syllable whole)
 //     dropcaprule::firstLetter(u"http://x/a.jpg", true)   -> 0     (a picture line)
 
 #include <QStringView>
@@ -40,13 +42,20 @@ qsizetype opening(QStringView text);
 // syllables (Arabic, Hebrew, the Indic scripts, Thai).
 bool stands(char32_t c);
 
+// Whether a grapheme is an emoji: a character shown as a picture of its
+// own (a regional indicator of a flag too), or one shown as text that a
+// variation selector, a keycap, a skin tone or a joiner after it makes a
+// picture ("❤\uFE0F", "1\uFE0F\u20E3"); a digit, ©, ™ alone are text.
+bool emoji(QStringView grapheme);
+
 // How many characters at the start of a paragraph stand large: the
 // opening punctuation and the first grapheme after it (a letter with its
 // marks, an emoji sequence, a kana with the small kana after it); 0 when
-// the paragraph gets no drop capital: it reads right to left, it opens
-// with a digit of any script (after punctuation too: "1948", ٢٠٢٤, (١)),
-// its first letter does not stand large (stands), it opens with a blank,
-// or it is a picture line.
+// the paragraph gets no drop capital: it reads right to left, its first
+// grapheme is neither a letter nor an emoji (a digit of any script, after
+// punctuation too: "1948", ٢٠٢٤, (١); a dash, an ellipsis, a currency
+// sign, a number form such as Ⅳ, ①, ½, any other sign or a blank), its
+// letter does not stand large (stands), or it is a picture line.
 qsizetype firstLetter(QStringView paragraph, bool pictureLine = false);
 
 }  // namespace dropcaprule

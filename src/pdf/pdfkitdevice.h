@@ -78,7 +78,10 @@ public:
     struct Joined {
         // A word of a left-to-right line that runs over several runs (a
         // large first letter and the rest of its word): the characters of
-        // it that the runs before show (the run's first word ends it) ...
+        // it that the runs before show (the run's first word ends it); a
+        // large letter that is a word of its own, then a blank, where the
+        // run opens with blanks (the run's first word after them goes with
+        // it: "I am") ...
         QString before;
         // ... and whether the run's last word goes on in the next run.
         bool goesOn = false;

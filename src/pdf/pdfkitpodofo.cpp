@@ -285,6 +285,10 @@ QString symbolText(QStringView code)
 // Invisible marks of direction: left-to-right, right-to-left.
 constexpr char16_t kLrm = 0x200E;
 constexpr char16_t kRlm = 0x200F;
+// The /ActualText of glyphs whose text another span gives: poppler passes
+// over a NUL and pdfium gives nothing for it, where a mark would stand in
+// the text they copy.
+constexpr char16_t kNothing = 0x0000;
 
 bool strongRightToLeft(QChar c)
 {
@@ -827,7 +831,9 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
     // a hyphen that ends a line for one it may drop, and gives U+FFFE). A
     // span holds no blank and never more than a word: readers give a span's
     // text a share each of its room, and pdfium a span that is not one word
-    // a blank of its own inside the word.
+    // a blank of its own inside the word (only the span of a word a large
+    // letter goes with has a blank in its text, "I am" over "am", which
+    // every reader measured gives as typed).
     //   poppler places a span's text from where its first glyph is drawn to
     // where its last glyph ends. A right-to-left word is drawn from its right
     // end, so that would run backwards, from its last letter's left to its
@@ -865,9 +871,11 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
     std::vector<QString> spanText;
     size_t wordStart = 0;
     // A word that runs over runs (a large first letter and the rest of its
-    // word) is whole in the span of its last piece, and its other pieces'
-    // spans show nothing: poppler's Find finds it and readers copy it
-    // whole (mutool and pdf.js read the glyphs, which give it as typed).
+    // word, or a large letter that is a word of its own and the word after
+    // it) is whole in the span of its last piece (the run's first word,
+    // after the blanks it opens with), and its other pieces' spans show
+    // nothing (kNothing): poppler's Find finds it and readers copy it whole
+    // (mutool and pdf.js read the glyphs, which give it as typed).
     const bool joins = !rtl && !joined.before.isEmpty();
     bool firstWord = true;
     bool hidden = false;      // the word goes on in the next run
@@ -892,12 +900,12 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
                 chars.prepend(joined.before);
             if (hyphenEnds)
                 chars += QChar(kLrm);
-            spanText.push_back(hidden ? QString(QChar(kLrm)) : std::move(chars));
+            spanText.push_back(hidden ? QString(QChar(kNothing)) : std::move(chars));
         }
         if (any)
             firstWord = false;
         wordStart = drawn.size();
-        wordSpan = false;
+        wordSpan = joins && firstWord;
         hyphenEnds = false;
     };
     // A glyph's room in the reader's eyes, in 1/1000 of the size (-1: its

@@ -571,8 +571,18 @@ void PdfKitWriter::drawLine(const ftext::Line &line, double left, double top)
             last = run;
     // A word of a left-to-right line that runs from one run into the next
     // with no blank between (a large first letter and the rest of its
-    // word) is told to both, so that readers take it whole.
+    // word) is told to both, so that readers take it whole. A large first
+    // letter that is a word of its own ("I am", "A look") goes with the
+    // next word the same way, the blank between them included: poppler
+    // sets text of another size in a block of its own, where its Find
+    // would not find the two words together.
     auto blankAt = [](const QString &t, qsizetype i) { return i >= 0 && i < t.size() && t.at(i).isSpace(); };
+    auto wordAfterBlanks = [&](const QString &t) {
+        qsizetype i = 0;
+        while (blankAt(t, i))
+            ++i;
+        return i > 0 && i < t.size();
+    };
     PdfKitDevice::Joined joined;
     for (qsizetype k = 0; k < runs.size(); ++k) {
         const ftext::Run &r = *runs[k];
@@ -583,8 +593,11 @@ void PdfKitWriter::drawLine(const ftext::Line &line, double left, double top)
         for (qsizetype j = k + 1; j < runs.size() && !next; ++j)
             if (!runs[j]->glyphs.isEmpty())
                 next = runs[j];
+        // Only the large first letter is larger than the text after it on
+        // its line.
+        const bool wordOfItsOwn = next && r.size > next->size && wordAfterBlanks(next->text);
         joined.goesOn = next && !line.rtl && !r.rtl && !next->rtl && !r.text.isEmpty() && !next->text.isEmpty()
-                        && !blankAt(r.text, r.text.size() - 1) && !blankAt(next->text, 0);
+                        && !blankAt(r.text, r.text.size() - 1) && (!blankAt(next->text, 0) || wordOfItsOwn);
         m_dev->text(r.fontId, r.size, r.colour, r.stretched ? line.wordSpacing : 0, left + r.x,
                     baseline, r.text, r.glyphs.constData(), n, r.rtl, line.rtl, &r == last, joined);
         if (joined.goesOn) {
@@ -592,6 +605,8 @@ void PdfKitWriter::drawLine(const ftext::Line &line, double left, double top)
             while (from > 0 && !blankAt(r.text, from - 1))
                 --from;
             joined.before = (from == 0 ? joined.before : QString()) + r.text.mid(from);
+            if (blankAt(next->text, 0))
+                joined.before += u' ';
         } else {
             joined.before.clear();
         }

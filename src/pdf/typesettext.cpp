@@ -300,7 +300,7 @@ QString dropCap(const QString &text, double fontSize, double leading, const Drop
         return text;
     // The line ends a bumper puts in front stay in front. The first
     // character as printed, by the pages' rule: the opening punctuation and
-    // the first grapheme after it, or none; an escaped backslash is one.
+    // the first grapheme after it, or none.
     qsizetype lead = 0;
     while (lead < text.size() && (text.at(lead) == u'\n' || text.at(lead) == u'\r'))
         ++lead;
@@ -311,15 +311,13 @@ QString dropCap(const QString &text, double fontSize, double leading, const Drop
     const qsizetype open = dropcaprule::opening(paragraph);
     const QString opening = text.mid(lead, open);
     const QString from = paragraph.mid(open).toString();
-    const qsizetype n = from.startsWith(QLatin1String("\\\\")) ? 2 : large - open;
+    const qsizetype n = large - open;
     const QString first = from.left(n);
     QString after = from.mid(n);
     const char32_t c = first.toUcs4().value(0);
     QString shown = first;
     double size = 45;
-    const bool picture = u_hasBinaryProperty(UChar32(c), UCHAR_EXTENDED_PICTOGRAPHIC) || first.contains(QChar(0x20E3))
-                         || first.contains(QChar(0x200D));
-    if (picture) {
+    if (dropcaprule::emoji(first)) {
         // A sequence the fonts cannot join stands as pictures side by side:
         // it is set smaller, no wider than its first picture at the drop's
         // size, but never down to the body's size (twice it at the least).
@@ -330,21 +328,19 @@ QString dropCap(const QString &text, double fontSize, double leading, const Drop
                 size = std::max(45 * one / whole, std::min(45.0, 2 * fontSize));
         }
     } else if (QChar::script(c) != QChar::Script_Georgian) {
-        // Title case where a font holds it; a ligature of letters gives its
-        // first letter in title case, its other letters go on after it.
+        // Title case where a font holds it; a typographic ligature (ﬀ ﬁ ﬂ
+        // ﬃ ﬄ ﬅ ﬆ) gives its first letter in title case, its other letters
+        // go on after it. Nothing else is taken apart: a Hangul syllable
+        // or ĳ stays whole.
         const QString cluster = QString::fromUcs4(&c, 1);
         const QString marks = first.mid(cluster.size());
         QString title, rest;
         if (const char32_t t = char32_t(u_totitle(UChar32(c))); t != c) {
             title = QString::fromUcs4(&t, 1);
-        } else {
-            const QList<uint> letters = cluster.normalized(QString::NormalizationForm_KD).toUcs4();
-            if (letters.size() > 1 && std::all_of(letters.begin(), letters.end(), [](uint l) { return QChar::isLetter(l); })) {
-                const char32_t head = char32_t(u_totitle(UChar32(letters.first())));
-                title = QString::fromUcs4(&head, 1);
-                for (qsizetype i = 1; i < letters.size(); ++i)
-                    rest += QString::fromUcs4(reinterpret_cast<const char32_t *>(&letters[i]), 1);
-            }
+        } else if (c >= 0xFB00 && c <= 0xFB06) {
+            const QString letters = cluster.normalized(QString::NormalizationForm_KD);
+            title = letters.left(1).toUpper();
+            rest = letters.mid(1);
         }
         if (!title.isEmpty() && (!fonts.held || fonts.held(title + marks))) {
             shown = title + marks;

@@ -85,16 +85,18 @@ struct DropCapFonts {
 
 // The first grapheme cluster as typed, whole, red and 45 points high, then
 // the body colour, size and leading again, where the pages' rule gives the
-// paragraph a large first letter (dropcaprule::firstLetter: the opening
-// punctuation with it, a kana with its small kana; none in a right-to-left
-// paragraph, before a number, in a script whose letters join or stand in
-// syllables, on a picture line). A letter goes in title case where a font
-// holds it (ǆ: ǅ; ß has no title case of its own and stays ß); a ligature
-// of letters gives its first letter, the rest stands after it (ﬁ: F, then
-// i). Georgian keeps the letters it is written in; an emoji sequence (or a
-// keycap) stays whole at the drop's size, and where its pictures stand side
-// by side it is set smaller, no wider than one of them at the drop's size
-// but never below twice the body size.
+// paragraph a large first letter (dropcaprule::firstLetter: a letter or an
+// emoji, the opening punctuation with it, a kana with its small kana; none
+// in a right-to-left paragraph, before a digit, a dash or another sign, in
+// a script whose letters join or stand in syllables, on a picture line). A
+// letter goes in title case where a font holds it (ǆ: ǅ; ß has no title
+// case of its own and stays ß); a typographic ligature gives its first
+// letter, the rest stands after it (ﬁ: F, then i), and nothing else is
+// taken apart (한 stays whole). Georgian keeps the letters it is written
+// in; an emoji sequence (a keycap, a flag) stays whole at the drop's size,
+// and where its pictures stand side by side it is set smaller, no wider
+// than one of them at the drop's size but never below twice the body
+// size.
 QString dropCap(const QString &text, double fontSize, double leading, const DropCapFonts &fonts = {},
                 bool pictureLine = false);
 

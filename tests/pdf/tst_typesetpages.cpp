@@ -8,6 +8,7 @@
 // The same for the corpus novel as a book, where it lies beside the tree.
 
 #include "corpusbook.h"
+#include "kits/dropcaprule.h"
 #include "pdf/typesetter.h"
 #include "pdf/typesettext.h"
 #include "pdfreaders.h"
@@ -222,22 +223,33 @@ QString largeOnThePage(const QString &html)
     return out.replace(QLatin1String("&ldquo;"), QString(QChar(0x201C))).replace(QLatin1String("&amp;"), QLatin1String("&"));
 }
 
-// The characters drawn larger than 30 points on page n (from 1) of a PDF,
-// each glyph's text as mutool gives it (its ToUnicode entry).
-QString largeInThePdf(const QString &pdf, int n, QString *error)
+// The drop capital on page n (from 1) of a PDF: the characters drawn in
+// its red at 20 points or more (twice the body's size at the least; the
+// margin's tags are red too, and small), each glyph's text as mutool gives
+// it (its ToUnicode entry), and the box they stand in (points, y down).
+struct Large {
+    QString text;
+    QRectF box;
+};
+Large largeInThePdf(const QString &pdf, int n, QString *error)
 {
     const QString xml = pdfwords::run(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("stext"),
                                                                  QStringLiteral("-o"), QStringLiteral("-"), pdf, QString::number(n)},
                                       error);
-    static const QRegularExpression font(QStringLiteral("<font [^>]*size=\"([0-9.]+)\"|<char [^>]*c=\"([^\"]*)\""));
+    static const QRegularExpression font(
+        QStringLiteral("<font [^>]*size=\"([0-9.]+)\"|<char quad=\"([-0-9.]+) ([-0-9.]+) (?:[-0-9.]+ ){4}([-0-9.]+) ([-0-9.]+)\"[^>]* color=\"([^\"]*)\" c=\"([^\"]*)\""));
     QString out;
+    QRectF box;
     bool large = false;
     for (auto m = font.globalMatch(xml); m.hasNext();) {
         const QRegularExpressionMatch e = m.next();
-        if (e.capturedLength(1) > 0)
-            large = e.captured(1).toDouble() > 30;
-        else if (large)
-            out += pdfwords::unescape(e.captured(2));
+        if (e.capturedLength(1) > 0) {
+            large = e.captured(1).toDouble() >= 20;
+        } else if (large && e.captured(6) == u"#c70000") {
+            out += pdfwords::unescape(e.captured(7));
+            const QRectF quad(QPointF(e.captured(2).toDouble(), e.captured(3).toDouble()), QPointF(e.captured(4).toDouble(), e.captured(5).toDouble()));
+            box = box.isNull() ? quad : box.united(quad);
+        }
     }
     // mutool writes a character outside ASCII as a hexadecimal reference.
     static const QRegularExpression reference(QStringLiteral("&#x([0-9a-fA-F]+);"));
@@ -249,7 +261,7 @@ QString largeInThePdf(const QString &pdf, int n, QString *error)
         text += out.mid(at, r.capturedStart() - at) + QString::fromUcs4(&c, 1);
         at = r.capturedEnd();
     }
-    return text + out.mid(at);
+    return {text + out.mid(at), box};
 }
 
 // Text as the comparisons take it: NFC, blanks (and the zero-width marks
@@ -994,8 +1006,12 @@ private slots:
         QTest::newRow("emoji family") << QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466 at home")
                                       << QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466 at home")
                                       << QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466") << 90.0;
-        QTest::newRow("keycap") << QString::fromUtf8("1\uFE0F\u20E3 first") << QString::fromUtf8("1\uFE0F\u20E3 first")
-                                << QString::fromUtf8("1\uFE0F\u20E3") << 60.0;
+        // (A paragraph that opens with a keycap is a numbered one, without
+        // a drop capital; its rule's test is tst_typesetter's.) A flag no
+        // font joins: two pictures, as wide together as one at the drop's
+        // size.
+        QTest::newRow("flag") << QString::fromUtf8("\U0001F1EB\U0001F1F7 oui, en France") << QString::fromUtf8("\U0001F1EB\U0001F1F7 oui, en France")
+                              << QString::fromUtf8("\U0001F1EB\U0001F1F7") << 50.0;
         // Opening punctuation in the drop with its letter, a small kana with
         // the kana before it.
         QTest::newRow("opening quotation mark") << QString::fromUtf8("\u201Cwell,\u201D she said.") << QString::fromUtf8("\u201CWell,\u201D she said.")
@@ -1029,22 +1045,20 @@ private slots:
         QVERIFY2(exactly(reads, body.mupdf), qPrintable(body.mupdf));
         QVERIFY2(inOrder(reads, body.poppler), qPrintable(body.poppler));
         QVERIFY2(inOrder(reads, qtText(t.pdf)), qPrintable(qtText(t.pdf)));
-        // The drop capital: the first word of the text column below the
-        // chapter's heading.
+        // The drop capital: the glyphs drawn large, as mutool reads them.
         const pdfwords::Page &page = t.book.pages[1];
-        const pdfwords::Word *drop = nullptr;
-        for (const pdfwords::Word &w : page.words)
-            if (w.box.left() < 60 && w.box.left() >= 49.5 && w.box.top() > 110 && (!drop || w.box.top() < drop->box.top()))
-                drop = &w;
-        QVERIFY(drop);
+        QString error;
+        const Large drop = largeInThePdf(t.pdf, 2, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY2(!drop.box.isEmpty(), qPrintable(drop.text));
         QVERIFY2(body.mupdf.normalized(QString::NormalizationForm_C).contains(capital.normalized(QString::NormalizationForm_C)), qPrintable(body.mupdf));
-        // Where the drop capital shares its word with the text after it,
-        // poppler gives that word whole after it (the drop's own text is a
-        // mark only): Evince's Find finds the opening words.
+        // poppler gives the drop capital's text with the word after it
+        // (the rest of its word, or the next word where it is a word of its
+        // own), and nothing where it stands: Evince's Find finds the
+        // opening words.
+        for (const pdfwords::Word &w : page.words)
+            QVERIFY2(!drop.box.contains(w.box.center()), qPrintable(w.text));
         const QString opening = reads.contains(u' ') ? reads.section(u' ', 0, 1) : reads.left(4);
-        const QString alone = pdfreaders::withoutDirectionMarks(drop->text).normalized(QString::NormalizationForm_C);
-        QVERIFY2(alone == capital.normalized(QString::NormalizationForm_C) || (alone.isEmpty() && !reads.startsWith(capital + u' ')),
-                 qPrintable(drop->text));
         const pdfreaders::Finds finds = pdfreaders::find(t.pdf, {reads.section(u' ', 0, 0), opening}, QFileInfo(t.pdf).absolutePath());
         if (finds.missing.isEmpty()) {
             QVERIFY2(finds.phrases[0].found > 0, qPrintable(reads.section(u' ', 0, 0)));
@@ -1052,13 +1066,13 @@ private slots:
         } else {
             qWarning("%s", qPrintable(finds.missing));
         }
-        QVERIFY2(drop->box.width() <= widest, qPrintable(QStringLiteral("%1 is %2 wide").arg(drop->text).arg(drop->box.width())));
+        QVERIFY2(drop.box.width() <= widest, qPrintable(QStringLiteral("%1 is %2 wide").arg(drop.text).arg(drop.box.width())));
         // The paragraph goes on right of it, on its line.
         bool beside = false;
         for (const pdfwords::Word &w : page.words)
-            beside = beside || (w.box.left() >= drop->box.right() - 0.5 && w.box.bottom() <= drop->box.bottom() + 0.5
-                                && w.box.bottom() >= drop->box.top() && w.box.height() < drop->box.height());
-        QVERIFY2(beside, qPrintable(QStringLiteral("nothing beside %1").arg(drop->text)));
+            beside = beside || (w.box.left() >= drop.box.right() - 0.5 && w.box.bottom() <= drop.box.bottom() + 0.5
+                                && w.box.bottom() >= drop.box.top() && w.box.height() < drop.box.height());
+        QVERIFY2(beside, qPrintable(QStringLiteral("nothing beside %1").arg(drop.text)));
     }
 
     void firstLettersOnThePageAndInThePdf_data()
@@ -1073,6 +1087,12 @@ private slots:
         // as the glyphs of the number run the other way; inside a line both
         // take them as typed).
         QTest::addColumn<QStringList>("mutoolApart");
+        // How its words read back where not as typed: a typographic
+        // ligature set large as its letters ("": as typed).
+        QTest::addColumn<QString>("reads");
+        // The large letter drawn in the PDF where it is not the page's
+        // (the ligature's first letter; "": the page's).
+        QTest::addColumn<QString>("drawn");
         auto longer = [](const char *opening, const char *words) {
             QString p = QString::fromUtf8(opening);
             for (int i = 0; i < 6; ++i)
@@ -1085,29 +1105,53 @@ private slots:
         const char *arabic = "\u0641\u064A \u0642\u062F\u064A\u0645 \u0627\u0644\u0632\u0645\u0627\u0646 \u0648\u0633\u0627\u0644\u0641 \u0627\u0644\u0639\u0635\u0631.";
         const char *hebrew = "\u05D5\u05D4\u05D9\u05D0 \u05D4\u05D9\u05D9\u05EA\u05D4 \u05E9\u05E0\u05D4 \u05D8\u05D5\u05D1\u05D4.";
         const char *persian = "\u0648 \u0631\u0648\u0632\u0647\u0627\u06CC \u062E\u0648\u0628\u06CC \u06AF\u0630\u0634\u062A.";
-        QTest::newRow("Latin") << longer("Latin opening words,", latin) << QStringLiteral("L") << QStringList();
-        QTest::newRow("Latin, a decomposed accent") << longer("E\u0301crit en fran\u00E7ais,", latin) << QString::fromUtf8("E\u0301") << QStringList();
-        QTest::newRow("Latin after a quotation mark") << longer("\u201CTwas brillig,\u201D he said,", latin) << QString::fromUtf8("\u201CT") << QStringList();
-        QTest::newRow("Latin after an apostrophe") << longer("\u2019Tis the season,", latin) << QString::fromUtf8("\u2019T") << QStringList();
-        QTest::newRow("Latin after both") << longer("\u201C\u2019Twas so,\u201D said Ann,", latin) << QString::fromUtf8("\u201C\u2019T") << QStringList();
+        QTest::newRow("Latin") << longer("Latin opening words,", latin) << QStringLiteral("L") << QStringList() << QString() << QString();
+        QTest::newRow("Latin, a decomposed accent") << longer("E\u0301crit en fran\u00E7ais,", latin) << QString::fromUtf8("E\u0301") << QStringList() << QString() << QString();
+        QTest::newRow("Latin after a quotation mark") << longer("\u201CTwas brillig,\u201D he said,", latin) << QString::fromUtf8("\u201CT") << QStringList() << QString() << QString();
+        QTest::newRow("Latin after an apostrophe") << longer("\u2019Tis the season,", latin) << QString::fromUtf8("\u2019T") << QStringList() << QString() << QString();
+        QTest::newRow("Latin after both") << longer("\u201C\u2019Twas so,\u201D said Ann,", latin) << QString::fromUtf8("\u201C\u2019T") << QStringList() << QString() << QString();
         QTest::newRow("Greek with breathing and accent")
-            << longer("\u0395\u0313\u0301\u03BD \u03B1\u0313\u03C1\u03C7\u1FC7 \u1F26\u03BD,", greek) << QString::fromUtf8("\u0395\u0313\u0301") << QStringList();
+            << longer("\u0395\u0313\u0301\u03BD \u03B1\u0313\u03C1\u03C7\u1FC7 \u1F26\u03BD,", greek) << QString::fromUtf8("\u0395\u0313\u0301") << QStringList() << QString() << QString();
         QTest::newRow("Cyrillic") << longer("\u0416\u0438\u043B\u0438-\u0431\u044B\u043B\u0438 \u0434\u0435\u0434 \u0434\u0430 \u0431\u0430\u0431\u0430,", cyrillic)
-                                  << QString::fromUtf8("\u0416") << QStringList();
-        QTest::newRow("Arabic") << longer("\u0643\u0627\u0646 \u064A\u0627 \u0645\u0627 \u0643\u0627\u0646", arabic) << QString() << QStringList();
-        QTest::newRow("Hebrew") << longer("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD,", hebrew) << QString() << QStringList();
-        QTest::newRow("Persian") << longer("\u0633\u0627\u0644 \u06F1\u06F4\u06F0\u06F2 \u0622\u063A\u0627\u0632 \u0634\u062F", persian) << QString() << QStringList();
+                                  << QString::fromUtf8("\u0416") << QStringList() << QString() << QString();
+        QTest::newRow("Arabic") << longer("\u0643\u0627\u0646 \u064A\u0627 \u0645\u0627 \u0643\u0627\u0646", arabic) << QString() << QStringList() << QString() << QString();
+        QTest::newRow("Hebrew") << longer("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD,", hebrew) << QString() << QStringList() << QString() << QString();
+        QTest::newRow("Persian") << longer("\u0633\u0627\u0644 \u06F1\u06F4\u06F0\u06F2 \u0622\u063A\u0627\u0632 \u0634\u062F", persian) << QString() << QStringList() << QString() << QString();
         QTest::newRow("Hebrew opening with a quoted number") << longer("\"1948\" \u05D4\u05D9\u05D9\u05EA\u05D4", hebrew) << QString()
-                                                             << QStringList{QStringLiteral("\"1948\"")};
-        QTest::newRow("Arabic opening with a number") << longer("\u0662\u0660\u0662\u0664 \u0643\u0627\u0646 \u0639\u0627\u0645\u0627", arabic) << QString() << QStringList();
-        QTest::newRow("Persian opening with a number") << longer("\u06F1\u06F4\u06F0\u06F2 \u0633\u0627\u0644", persian) << QString() << QStringList();
+                                                             << QStringList{QStringLiteral("\"1948\"")} << QString() << QString();
+        QTest::newRow("Arabic opening with a number") << longer("\u0662\u0660\u0662\u0664 \u0643\u0627\u0646 \u0639\u0627\u0645\u0627", arabic) << QString() << QStringList() << QString() << QString();
+        QTest::newRow("Persian opening with a number") << longer("\u06F1\u06F4\u06F0\u06F2 \u0633\u0627\u0644", persian) << QString() << QStringList() << QString() << QString();
         QTest::newRow("Arabic opening with a number in guillemets")
             << longer("\u00AB\u0663\u0660\u00BB \u064A\u0648\u0645\u0627 \u0645\u0636\u062A", arabic) << QString()
-            << QStringList{QString::fromUtf8("\u00AB\u0663\u0660\u00BB")};
+            << QStringList{QString::fromUtf8("\u00AB\u0663\u0660\u00BB")} << QString() << QString();
         QTest::newRow("Arabic opening with a number in brackets") << longer("(\u0661) \u0643\u0627\u0646", arabic) << QString()
-                                                                  << QStringList{QString::fromUtf8("(\u0661)")};
-        QTest::newRow("Latin opening with a quoted number") << longer("\"1948\" was the year,", latin) << QString() << QStringList();
-        QTest::newRow("a picture line") << QStringLiteral("The window: images/wide.png") << QString() << QStringList();
+                                                                  << QStringList{QString::fromUtf8("(\u0661)")} << QString() << QString();
+        QTest::newRow("Latin opening with a quoted number") << longer("\"1948\" was the year,", latin) << QString() << QStringList() << QString() << QString();
+        QTest::newRow("a picture line") << QStringLiteral("The window: images/wide.png") << QString() << QStringList() << QString() << QString();
+        // A one-letter first word: every reader gives it apart from the
+        // next one and poppler's Find finds the two together.
+        QTest::newRow("I am") << longer("I am the opening of this chapter,", latin) << QStringLiteral("I") << QStringList() << QString() << QString();
+        QTest::newRow("A look") << longer("A look at the sky,", latin) << QStringLiteral("A") << QStringList() << QString() << QString();
+        QTest::newRow("quoted I am") << longer("\u201CI am here,\u201D she said,", latin) << QString::fromUtf8("\u201CI") << QStringList() << QString()
+                                     << QString();
+        QTest::newRow("O happy") << longer("O happy day,", latin) << QStringLiteral("O") << QStringList() << QString() << QString();
+        // A Hangul syllable stands whole; a number form, a dash, an
+        // ellipsis, a currency sign, a circled or a fractional number
+        // never stands large; a typographic ligature gives its first
+        // letter.
+        // (One line of it: lines break between Hangul syllables, inside a
+        // word too.)
+        QTest::newRow("Hangul") << QString::fromUtf8("\uD55C\uAD6D\uC5B4 \uBB38\uC7A5\uC785\uB2C8\uB2E4, \uADF8\uB9AC\uACE0 \uC774\uC57C\uAE30\uB294 \uACC4\uC18D\uB429\uB2C8\uB2E4.")
+                                << QString::fromUtf8("\uD55C") << QStringList() << QString() << QString();
+        QTest::newRow("roman numeral") << longer("\u2163 was the number,", latin) << QString() << QStringList() << QString() << QString();
+        QTest::newRow("dialogue dash") << longer("\u2014 \u041F\u0440\u0438\u0432\u0435\u0442, \u0441\u043A\u0430\u0437\u0430\u043B \u043E\u043D,", cyrillic)
+                                       << QString() << QStringList() << QString() << QString();
+        QTest::newRow("ellipsis") << longer("\u2026and then,", latin) << QString() << QStringList() << QString() << QString();
+        QTest::newRow("price") << longer("$12.99 was the price,", latin) << QString() << QStringList() << QString() << QString();
+        QTest::newRow("circled number") << longer("\u2460 is the first,", latin) << QString() << QStringList() << QString() << QString();
+        QTest::newRow("fraction") << longer("\u00BD of it,", latin) << QString() << QStringList() << QString() << QString();
+        QTest::newRow("fi ligature") << longer("\uFB01ne words,", latin) << QString::fromUtf8("\uFB01") << QStringList()
+                                     << longer("Fine words,", latin) << QStringLiteral("F");
     }
     void firstLettersOnThePageAndInThePdf()
     {
@@ -1119,6 +1163,8 @@ private slots:
         QFETCH(QString, first);
         QFETCH(QString, large);
         QFETCH(QStringList, mutoolApart);
+        QFETCH(QString, reads);
+        QFETCH(QString, drawn);
         const QString f = folder();
         QVERIFY(savePicture(f, QStringLiteral("wide.png"), 400, 150));
         const QString book = QStringLiteral("The Test Book\n\nby Some Author") + kChapter + QStringLiteral("Chapter One\n\n") + first
@@ -1137,29 +1183,48 @@ private slots:
         // mutool gives each glyph's text (the drop capital is 45 points, the
         // heading 22).
         QString error;
-        QCOMPARE(largeInThePdf(t.pdf, 2, &error), large);
+        QCOMPARE(largeInThePdf(t.pdf, 2, &error).text, drawn.isEmpty() ? large : drawn);
         QVERIFY2(error.isEmpty(), qPrintable(error));
 
         // Every word as typed in mutool, which reads the glyphs drawn, and
-        // in poppler's reading order, the word a large letter opens too;
-        // the other readers' figures are given.
-        const QStringList words = first.split(u' ');
+        // in poppler's reading order, the word a large letter opens too; in
+        // a left-to-right paragraph in every reader, without a mark of
+        // direction; the other readers' figures are given.
+        const bool rightToLeft = dropcaprule::rightToLeft(first);
+        // (A reader may give a letter and its marks composed.)
+        const QStringList typed = (reads.isEmpty() ? first : reads).split(u' ');
+        const QStringList words = (reads.isEmpty() ? first : reads).normalized(QString::NormalizationForm_C).split(u' ');
         QStringList figures;
         for (const auto &[r, text] : readersText(t.pdf, t.bodyPages)) {
-            QStringList missing = pdfreaders::notAsTyped(words, text);
+            QStringList missing = pdfreaders::notAsTyped(words, text.normalized(QString::NormalizationForm_C));
             figures << QStringLiteral("%1 %2%3").arg(pdfreaders::name(r)).arg(missing.size()).arg(missing.isEmpty() ? QString() : QStringLiteral(" (") + missing.join(u" | ") + u')');
             if (r == pdfreaders::Mutool)
                 for (const QString &w : mutoolApart)
                     missing.removeOne(w);
-            if (r == pdfreaders::PopplerReading || r == pdfreaders::Mutool)
+            // pdf.js takes a glyph that shows a letter with a combining mark
+            // typed after it (E and U+0301 as one glyph) for a mark of no
+            // width, and gives the letter apart from its word.
+            static const QRegularExpression mark(QStringLiteral("\\p{Mn}"));
+            if (r == pdfreaders::PdfJs)
+                for (const QString &w : typed)
+                    if (w.contains(mark))
+                        missing.removeOne(w.normalized(QString::NormalizationForm_C));
+            if (r == pdfreaders::PopplerReading || r == pdfreaders::Mutool || !rightToLeft)
                 QVERIFY2(missing.isEmpty(), qPrintable(pdfreaders::name(r) + QStringLiteral(": ") + missing.join(u" | ")));
+            if (!rightToLeft)
+                QVERIFY2(!text.contains(QChar(0x200E)) && !text.contains(QChar(0x200F)), qPrintable(pdfreaders::name(r) + QStringLiteral(": a mark of direction")));
         }
         qInfo("words of %lld not as typed: %s", qlonglong(words.size()), qPrintable(figures.join(QStringLiteral(", "))));
 
         // The opening word, as Evince's Find looks for it: whole, with the
-        // large letter it opens with.
-        const pdfreaders::Finds finds = pdfreaders::find(t.pdf, {words.first()}, f);
+        // large letter it opens with; in a left-to-right paragraph the two
+        // first words together too ("I am").
+        const QStringList phrases{words.first(), words.mid(0, 2).join(u' ')};
+        const pdfreaders::Finds finds = pdfreaders::find(t.pdf, phrases, f);
+        if (!finds.missing.isEmpty())
+            QSKIP(qPrintable(finds.missing));
         QVERIFY2(finds.phrases[0].found > 0 || mutoolApart.contains(words.first()), qPrintable(words.first()));
+        QVERIFY2(finds.phrases[1].found > 0 || rightToLeft, qPrintable(phrases[1]));
     }
 
     void rightToLeftListItemsRunFromTheRight()

@@ -261,7 +261,20 @@ private slots:
         QTest::newRow("latin") << "it was.\n" << true << "I" << 45.0 << "t was.\n";
         QTest::newRow("accent in one character") << "\u00E9t\u00E9\n" << true << "\u00C9" << 45.0 << "t\u00E9\n";
         QTest::newRow("accent as a mark") << "e\u0301te\u0301\n" << true << "E\u0301" << 45.0 << "te\u0301\n";
-        QTest::newRow("escaped backslash") << "\\\\x\n" << true << "\\\\" << 45.0 << "x\n";
+        // Only a letter (with its marks) or an emoji stands large: a sign
+        // set large reads as a letter that is not there.
+        QTest::newRow("escaped backslash") << "\\\\x\n" << true << "" << 45.0 << "";
+        QTest::newRow("dialogue dash") << "\u2014 \u041F\u0440\u0438\u0432\u0435\u0442\n" << true << "" << 45.0 << "";
+        QTest::newRow("ellipsis") << "\u2026and\n" << true << "" << 45.0 << "";
+        QTest::newRow("currency sign") << "$12.99 was\n" << true << "" << 45.0 << "";
+        QTest::newRow("circled number") << "\u2460 is\n" << true << "" << 45.0 << "";
+        QTest::newRow("fraction") << "\u00BD of it\n" << true << "" << 45.0 << "";
+        QTest::newRow("roman numeral") << "\u2163 was\n" << true << "" << 45.0 << "";
+        QTest::newRow("copyright sign") << "\u00A9 2024\n" << true << "" << 45.0 << "";
+        // Nothing but a typographic ligature is taken apart.
+        QTest::newRow("hangul syllable whole") << "\uD55C\uAD6D\uC5B4\n" << true << "\uD55C" << 45.0 << "\uAD6D\uC5B4\n";
+        QTest::newRow("armenian ligature whole") << "\uFB13\u0576\n" << true << "\uFB13" << 45.0 << "\u0576\n";
+        QTest::newRow("long s t ligature") << "\uFB05ory\n" << true << "S" << 45.0 << "tory\n";
         QTest::newRow("greek") << "\u03B1\u03C1\u03C7\u03AE\n" << true << "\u0391" << 45.0 << "\u03C1\u03C7\u03AE\n";
         QTest::newRow("no font for the title case") << "it was.\n" << false << "i" << 45.0 << "t was.\n";
         // Title case, not upper case; one letter stays one letter.
@@ -277,6 +290,10 @@ private slots:
                                       << QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466") << 21.0 << " us\n";
         QTest::newRow("two pictures") << QString::fromUtf8("\U0001F469\u200D\U0001F467 us\n") << true
                                       << QString::fromUtf8("\U0001F469\u200D\U0001F467") << 22.5 << " us\n";
+        QTest::newRow("flag") << QString::fromUtf8("\U0001F1EB\U0001F1F7 oui\n") << true << QString::fromUtf8("\U0001F1EB\U0001F1F7") << 22.5
+                              << " oui\n";
+        QTest::newRow("picture joined to a picture") << QString::fromUtf8("\U0001F3F3\u200D\U0001F308 pride\n") << true
+                                                     << QString::fromUtf8("\U0001F3F3\u200D\U0001F308") << 22.5 << " pride\n";
         QTest::newRow("emoji with its selector") << QString::fromUtf8("\u2764\uFE0F us\n") << true << QString::fromUtf8("\u2764\uFE0F") << 45.0
                                                  << " us\n";
         // Opening punctuation goes into the drop with the letter; a small
@@ -289,7 +306,7 @@ private slots:
         QTest::newRow("german quotes") << "\u00BBja\u00AB\n" << true << "\u00BBJ" << 45.0 << "a\u00AB\n";
         QTest::newRow("bracket") << "(aside)\n" << true << "(A" << 45.0 << "side)\n";
         QTest::newRow("quote before a letter with its mark") << "\u201Ce\u0301te\u0301\n" << true << "\u201CE\u0301" << 45.0 << "te\u0301\n";
-        QTest::newRow("a quotation mark alone") << "\u201C hello\n" << true << "\u201C" << 45.0 << " hello\n";
+        QTest::newRow("a quotation mark alone") << "\u201C hello\n" << true << "" << 45.0 << "";
         QTest::newRow("small kana") << "\u304D\u3087\u3046\u306F\n" << true << "\u304D\u3087" << 45.0 << "\u3046\u306F\n";
         QTest::newRow("small katakana") << "\u30C1\u30E3\u30A4\n" << true << "\u30C1\u30E3" << 45.0 << "\u30A4\n";
         QTest::newRow("quote before arabic") << "\u00AB\u0643\u062A\u0627\u0628\u00BB\n" << true << "" << 45.0 << "";

@@ -186,7 +186,10 @@ private slots:
             << "E\u0301crit" << open + big + "E\u0301</span>crit</p>";
         QTest::newRow("Greek with two marks") << "\u0395\u0313\u0301\u03BD" << open + big + "\u0395\u0313\u0301</span>\u03BD</p>";
         QTest::newRow("typed quotation mark and apostrophe") << "\u201C\u2019Twas" << open + big + "\u201C\u2019T</span>was</p>";
-        QTest::newRow("an entity the author typed") << "&amp;c." << open + big + "&amp;</span>c.</p>";
+        QTest::newRow("an entity the author typed") << "&Eacute;cole" << open + big + "&Eacute;</span>cole</p>";
+        // Only a letter or an emoji stands large: a sign, a dash or a
+        // number form would read as a letter that is not there.
+        QTest::newRow("ampersand") << "&amp;c." << open + "&amp;c.</p>";
         // A number is never torn apart, in any script.
         QTest::newRow("Latin number in quotation marks")
             << "\"1948\" was" << open + "&ldquo;<span style=\"color:purple\">1948</span>&rdquo; was</p>";
@@ -194,7 +197,10 @@ private slots:
         QTest::newRow("italic: the elements stay in front")
             << "_You_ want"
             << open + "<i><span style=\"color:green\">" + big + "Y</span>ou</span></i> want</p>";
-        QTest::newRow("less-than") << "<b> first" << open + big + "&lt;</span>b> first</p>";
+        QTest::newRow("less-than") << "<b> first" << open + "&lt;b> first</p>";
+        QTest::newRow("dialogue dash") << "\u2014 Привет" << open + "\u2014 Привет</p>";
+        QTest::newRow("Hangul syllable") << "한국어" << open + big + "한</span>국어</p>";
+        QTest::newRow("emoji") << "\u2764\uFE0F us" << open + big + "\u2764\uFE0F</span> us</p>";
         QTest::newRow("link with > in its address")
             << "http://x.com/a>b rest"
             << open + "<a href=\"http://x.com/a%3Eb\">" + big + "h</span>ttp://x.com/a>b rest</a></p>";
