@@ -271,9 +271,20 @@ private slots:
                 if (page.name == "the Desktop copy" || page.name == "howto5.html" || page.name == "the HTML5 folder's page")
                     files.emplace_back(QString(hostile.name) + ", " + page.name, page.text);
         }
+        // A page as the Desktop copy was before its gourds closed (the last
+        // one open, a lone empty block's closing with none open): the
+        // checker must find its faults.
+        const QString broken = "a gourd left open";
+        files.emplace_back(broken, "<!doctype html><html lang=\"en\"><head><title>t</title></head><body>"
+                                   "<div class=\"gourdborder\"><p>a</p></div><hr></div><div class=\"gourdborder\">"
+                                   "<p>b</p>\n</body></html>");
         QString failed;
-        const QStringList errors = nuchecker::pageErrors(files, failed);
+        QStringList errors = nuchecker::pageErrors(files, failed);
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        const QStringList caught = errors.filter(QRegularExpression("^" + broken + ": "));
+        QVERIFY2(caught.size() >= 2, qPrintable(caught.join(u'\n')));
+        for (const QString &e : caught)
+            errors.removeOne(e);
         QVERIFY2(errors.isEmpty(), qPrintable(QString::number(errors.size()) + " errors:\n" + errors.mid(0, 60).join(u'\n')));
     }
 
