@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 .PHONY: deps configure build program run test test-asan test-tsan bench clean
 
 # Install the Debian packages of tools/deps.txt, only when one is missing,
-# and pdf.js for the tests (tools/pdfjs).
+# and pdf.js and the Nu HTML checker for the tests (tools/pdfjs, tools/vnu).
 deps:
 	@missing=$$(tools/missing-deps tools/deps.txt); \
 	if [ -n "$$missing" ]; then \
@@ -19,6 +19,11 @@ deps:
 	@command -v npm >/dev/null || $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends npm
 	@[ -e tools/pdfjs/node_modules/pdfjs-dist/package.json ] || \
 	  (cd tools/pdfjs && npm install --omit=optional --no-audit --no-fund --no-package-lock)
+	@# The Nu HTML checker (vnu.jar) for the tests that check the HTML pages,
+	@# into tools/vnu/node_modules; it runs on Debian's Java (its own
+	@# install script, which would fetch a Java, is not run).
+	@[ -e tools/vnu/node_modules/vnu-jar/build/dist/vnu.jar ] || \
+	  (cd tools/vnu && npm install --omit=optional --ignore-scripts --no-audit --no-fund --no-package-lock)
 
 $(BUILD)/build.ninja: CMakeLists.txt
 	cmake -S . -B $(BUILD) -G Ninja

@@ -83,12 +83,13 @@ QString html5Page(const QString &ghall, const QString &name, const QString &imag
     page = replaceAll(page, QStringLiteral("(9999)\")"), QStringLiteral("(9999)\""));
 
     // Cut after the "<" of the first "</body>" and complete it again. That
-    // "</body></html>" is the first one, so it is where the bordered
-    // division gets its closing tag; a page without "</body>" keeps none.
+    // "</body></html>" is the first one: the book page has closed its
+    // gourds before it (finished() closes what another page left open);
+    // a page without "</body>" keeps none.
     const int body = textops::inStr(page, QStringLiteral("</body>"));
     if (body > 0) {
         page.truncate(body - 1);
-        page += QStringLiteral("</div></body></html>") + eol;
+        page += QStringLiteral("</body></html>") + eol;
     } else {
         page = QStringLiteral("/body></html>") + eol;
     }

@@ -25,8 +25,8 @@ namespace html5writer {
 // stands in the body, and the gourds still open close where they stood.
 QString desktopPage(const QString &ghall, const QString &imagesUrl);
 
-// The book page cut after its chunks (no page scripts, no magic mark), its
-// bordered division closed, every button hidden, the book name as title,
+// The book page cut after its chunks and the closings of its gourds (no
+// page scripts, no magic mark), every button hidden, the book name as title,
 // runs of line ends shortened, the images folder's URL path removed.
 QString html5Page(const QString &ghall, const QString &name, const QString &imagesUrl, const QString &eol);
 

@@ -1,7 +1,7 @@
 #include "export/xhtmlwriter.h"
 
 #include "kits/escape.h"
-#include "kits/textops.h"
+#include "kits/typography.h"
 #include "qxm/picturerules.h"
 
 namespace xhtmlwriter {
@@ -63,14 +63,15 @@ QString contentPage(const ebookbody::Body &body, const QString &booktitle, const
 
     QString page;
     page.reserve(size + size / 16);
-    page += headLines(escape::xmlFromHtmlText(textops::replaceAll(picturerules::withoutPictureUserInfo(booktitle), dash,
-                                                                  QStringLiteral(" &mdash; "))),
+    // The dash goes into the words, never into a tag or an address.
+    page += headLines(escape::xmlFromHtmlText(typography::inHtml(picturerules::withoutPictureUserInfo(booktitle), dash,
+                                                                 QStringLiteral(" &mdash; "))),
                       eol);
     page += eol;
     page += QStringLiteral("<p id=\"top\">&#160;</p>") + eol;
     for (size_t r = 1; r < body.rows.size(); ++r) {
         page += e2;
-        page += textops::replaceAll(body.rows[r], dash, QStringLiteral(" &#8212; "));
+        page += typography::inHtml(body.rows[r], dash, QStringLiteral(" &#8212; "));
     }
     page += e2 + QStringLiteral("</body>") + eol + QStringLiteral("</html>") + eol;
     return page;

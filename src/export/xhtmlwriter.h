@@ -8,7 +8,8 @@
 //
 // body is the block table made fit for the page (ebookbody.h): rows 1 to
 // the last (the trailing empty block included) follow the top paragraph,
-// each after two line ends, with " -- " written " &#8212; ". The title
+// each after two line ends, with " -- " written " &#8212; " in their text
+// (a tag and its attributes keep theirs, typography.h). The title
 // shows as the page shows it, its picture's address without its user info
 // (no password in the head), gets its " -- " the same way, its stray "&"
 // and "<" escaped and its

@@ -3,6 +3,7 @@
 #include "kits/dropcaprule.h"
 #include "kits/escape.h"
 #include "kits/textops.h"
+#include "kits/typography.h"
 #include "pdf/formattedtext.h"
 #include "qxm/picturerules.h"
 
@@ -401,11 +402,7 @@ QString stripCodeMarkers(const QString &text)
 
 QString emDashes(const QString &text)
 {
-    if (!text.contains(QLatin1String("--")))
-        return text;
-    QString t = text;
-    t.replace(QStringLiteral("--"), QString(QChar(0x2014)));
-    return t;
+    return typography::inText(text, QStringLiteral("--"), QString(QChar(0x2014)));
 }
 
 int alignmentFor(const QString &tag, int current)

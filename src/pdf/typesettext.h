@@ -114,7 +114,8 @@ QString quoteText(const QString &text, const QString &eol);
 // The code markers " ` " and " ~ " removed.
 QString stripCodeMarkers(const QString &text);
 
-// Every "--", from the left, as the em dash.
+// Every "--", from the left, as the em dash; an address keeps its "--"
+// (typography::inText).
 QString emDashes(const QString &text);
 
 // Text cut to fit: the longest start of text (whole characters, blanks at

@@ -7,6 +7,7 @@
 #include "qxm/picturerules.h"
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -107,16 +108,17 @@ private:
 // chunk closes or opens a gourd comes from the marks of the row's own
 // html: the chunk's markup around it can hold neither mark.
 template <typename Out>
-void appendChunk(Out &out, int row, const Marks &marks, QStringView html, int *gourdNumber,
+void appendChunk(Out &out, int row, const Marks &marks, QStringView html, Gourds *gourds,
                  const QString &eol)
 {
     const QString j = QString::number(row);
     if (marks.opens) {
-        ++*gourdNumber;
+        ++gourds->number;
+        ++gourds->open;
         out += eol;
         out += eol;
         out += parts::gourdOpening;
-        out += QString::number(*gourdNumber);
+        out += QString::number(gourds->number);
         out += QStringLiteral("\">");
         out += eol;
     }
@@ -140,20 +142,26 @@ void appendChunk(Out &out, int row, const Marks &marks, QStringView html, int *g
     out += parts::divisionClosing;
     out += eol;
     out += eol;
-    if (marks.closes) {
-        out += QStringLiteral("</div>");
+    if (marks.closes && gourds->open > 0) {
+        --gourds->open;
+        out += parts::divisionClosing;
         out += eol;
         out += eol;
     }
 }
 }  // namespace
 
-QString chunk(int row, const QString &html, int *gourdNumber, const QString &eol)
+QString chunk(int row, const QString &html, Gourds *gourds, const QString &eol)
 {
     QString c;
     c.reserve(html.size() + 420);
-    appendChunk(c, row, marksOf(html), html, gourdNumber, eol);
+    appendChunk(c, row, marksOf(html), html, gourds, eol);
     return c;
+}
+
+QString closing(const Gourds &gourds)
+{
+    return parts::divisionClosing.repeated(std::max(0, gourds.open));
 }
 
 QByteArray assemble(const QString &pageTemplate, const std::vector<qxm::BlockRow> &rows,
@@ -187,7 +195,7 @@ QByteArray assemble(const QString &pageTemplate, const std::vector<qxm::BlockRow
     page += e2;
     page += parts::fadeTop;
     page += parts::firstGourd;
-    int gourd = 1;
+    Gourds gourds;
     QString box;
     for (int j = 1; j <= last; ++j) {
         const QString &html = rows[size_t(j)][htmlColumn];
@@ -199,11 +207,14 @@ QByteArray assemble(const QString &pageTemplate, const std::vector<qxm::BlockRow
             // In the block's text only (an id or an address keeps the
             // word); the box never stands inside a paragraph, a heading
             // or a link, but right after it.
-            appendChunk(page, j, marks, qxm::balancedHtml(qxm::replacedAsBlock(html, kAutotoc, box)), &gourd, eol);
+            appendChunk(page, j, marks, qxm::balancedHtml(qxm::replacedAsBlock(html, kAutotoc, box)), &gourds, eol);
         } else {
-            appendChunk(page, j, marks, html, &gourd, eol);
+            appendChunk(page, j, marks, html, &gourds, eol);
         }
     }
+    // The gourds still open close before the end of document (the Desktop
+    // copy keeps the page up to there).
+    page += closing(gourds);
 
     page += eol;
     page += QStringLiteral("</body>");

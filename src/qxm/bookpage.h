@@ -19,9 +19,23 @@ namespace bookpage {
 QString contentsBox(const std::vector<qxm::BlockRow> &rows, const std::vector<qxm::RowInfo> &info,
                     const QString &titleId, const QString &eol);
 
-// Chunk `row` of the page from the row's block html, with the gourd
-// counter that opening gourds count up.
-QString chunk(int row, const QString &html, int *gourdNumber, const QString &eol);
+// The gourds while the chunks are made: the number of the last one opened
+// (the first gourd, which the page opens, is 1) and how many are open.
+// An empty block after text ("mte") closes the innermost open gourd, none
+// when none is open; the gourds still open after the last chunk close
+// there, before the first end of document: every gourd opened is closed,
+// none closed that was not opened.
+struct Gourds {
+    int number = 1;
+    int open = 1;
+};
+
+// Chunk `row` of the page from the row's block html, with the gourds that
+// it opens and closes.
+QString chunk(int row, const QString &html, Gourds *gourds, const QString &eol);
+
+// What closes the gourds still open: one "</div>" each.
+QString closing(const Gourds &gourds);
 
 // The whole page, as UTF-8. `yellow` gives the body the yellow background that marks
 // the conversion's own page. The rows run from the lead block (0) to the

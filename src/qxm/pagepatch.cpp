@@ -234,11 +234,20 @@ std::optional<Shape> read(QByteArrayView page)
     if (!t.endsWith(tail))
         return {};
     s.tail = t.size() - tail.size();
+    // The gourds still open after the last chunk close right before the
+    // tail, with no line end between (a chunk ends with line ends).
+    const QByteArray closing = parts::divisionClosing.toUtf8() + e2;
+    const QByteArrayView divisionClosing = QByteArrayView(closing).first(closing.size() - e2.size());
+    s.chunksEnd = s.tail;
+    int closedAtEnd = 0;
+    while (s.chunksEnd >= divisionClosing.size() && at(t, s.chunksEnd - divisionClosing.size(), divisionClosing)) {
+        s.chunksEnd -= divisionClosing.size();
+        ++closedAtEnd;
+    }
 
     Reader r{t, s.fadeTop + fadeTop.size()};
     r.expect(parts::firstGourd.toUtf8());
     s.chunksStart = r.pos;
-    const QByteArray closing = parts::divisionClosing.toUtf8() + e2;
     const QByteArray gourdEnd = "\">" + s.eol.toUtf8();
     const QByteArray gourdOpening = parts::gourdOpening.toUtf8(), buttonOpening = parts::buttonOpening.toUtf8(),
                      buttonOnclick = parts::buttonOnclick.toUtf8(), buttonStyle = parts::buttonStyle.toUtf8(),
@@ -276,8 +285,8 @@ std::optional<Shape> read(QByteArrayView page)
         // gourd's opening and the two joining line ends before it), or at
         // the tail.
         qsizetype next = t.indexOf(nextButton, c.html);
-        if (next < 0 || next > s.tail) {
-            c.end = s.tail;
+        if (next < 0 || next > s.chunksEnd) {
+            c.end = s.chunksEnd;
         } else {
             if (!at(t, next + nextButton.size(), QByteArray::number(j + 1) + buttonOnclick))
                 return {};
@@ -294,10 +303,10 @@ std::optional<Shape> read(QByteArrayView page)
         c.htmlEnd = c.end - closing.size() * (c.closes ? 2 : 1);
         s.chunks.push_back(c);
         r.pos = c.end;
-        if (c.end == s.tail)
+        if (c.end == s.chunksEnd)
             break;
     }
-    if (!r.ok || s.chunks.empty())
+    if (!r.ok || s.chunks.empty() || gourdsOf(s).depth.back() != closedAtEnd)
         return {};
     s.head = digest(t.first(s.styleStart));
     s.middle = digest(t.sliced(s.styleEnd, s.chunksStart - s.styleEnd));
@@ -457,7 +466,12 @@ Plan plan(const Shape &was, QByteArrayView page, const Shape &is)
                 g.from = chunk.htmlEnd + parts::divisionClosing.toUtf8().size();
             }
         }
-        if (right == n) {
+        if (right == n && oldGourds.depth[size_t(n)] > 0) {
+            // The gourd open at the end closes after the last chunk, and the
+            // bottom paragraph stands in the body after it.
+            g.rightKind = Region::End;
+            g.to = is.chunksEnd;
+        } else if (right == n) {
             g.rightKind = Region::Bottom;
             g.to = bottom;
         } else if (was.chunks[size_t(right)].opens) {
@@ -544,9 +558,10 @@ else if(r[0]===3){var v=division(r[1]);left=gourd(r[2]);if(!v||!left||v.parentNo
 if(r[0]!==1&&(!left||left.parentNode!==parent))return 'whole';
 var from=left?left.nextSibling:parent.firstChild;
 if(!from||(r[0]!==0&&from.nodeType!==3))return 'whole';
-var right=r[4]===0?button(r[5]):r[4]===1?gourd(r[5]):bottom();
-if(!right||right.parentNode!==parent||!right.previousSibling||right.previousSibling.nodeType!==3)return 'whole';
-if(left&&!(left.compareDocumentPosition(right)&4))return 'whole';
+var right=r[4]===0?button(r[5]):r[4]===1?gourd(r[5]):r[4]===2?bottom():null;
+if(r[4]===3){if(parent===b||!parent.lastChild||parent.lastChild.nodeType!==3)return 'whole'}
+else{if(!right||right.parentNode!==parent||!right.previousSibling||right.previousSibling.nodeType!==3)return 'whole';
+if(left&&!(left.compareDocumentPosition(right)&4))return 'whole'}
 var inBody=parent===b,doc=new DOMParser().parseFromString('<!DOCTYPE html><body>'+(inBody?'':'<div>')+r[6]+'<i id=vaxoprobe></i>','text/html'),w=inBody?doc.body:doc.body.firstChild,p=w&&w.lastChild;
 if(!p||p.nodeName!=='I'||p.id!=='vaxoprobe'||p.firstChild||(!inBody&&(w.nodeName!=='DIV'||doc.body.lastChild!==w)))return 'whole';
 w.removeChild(p);

@@ -61,6 +61,7 @@ struct Shape {
     qsizetype fadeTop = 0;                   // the top fade-to-black paragraph
     qsizetype chunksStart = 0;               // just after the first gourd's opening
     std::vector<Chunk> chunks;               // chunk J at J - 1
+    qsizetype chunksEnd = 0;                 // after the last chunk: the gourds still open close here
     qsizetype tail = 0;                      // the first end of document
     qsizetype size = 0;                      // of the whole page
     Digest head;    // of the text before the body's style
@@ -84,8 +85,10 @@ struct Region {
     // The parent: 0 the body, 1 the first gourd, N the gourd "roomtospareN".
     int parent = 0;
     // The element after (numbers of the shown page): chunk `right`'s
-    // button, gourd `right`, or the bottom fade-to-black paragraph.
-    enum Right { Button, Opening, Bottom } rightKind = Button;
+    // button, gourd `right`, or the bottom fade-to-black paragraph; or
+    // none: the stretch runs to the end of its parent, a gourd still open
+    // after the last chunk.
+    enum Right { Button, Opening, Bottom, End } rightKind = Button;
     int right = 0;
     // The new text between the two elements: page[from, to).
     qsizetype from = 0, to = 0;

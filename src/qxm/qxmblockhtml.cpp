@@ -4,6 +4,7 @@
 
 #include "kits/dropcaprule.h"
 #include "kits/escape.h"
+#include "kits/typography.h"
 #include "qxm/balance.h"
 #include "qxm/pageids.h"
 #include "qxm/picturerules.h"
@@ -275,46 +276,15 @@ QString firstParagraph(const QString &t, bool pictureLine)
     return html.append(QStringView(t).mid(to)).append(QLatin1String("</p>"));
 }
 
-// The text without its "#" marks: every "#" but that of a numeric
-// character reference ("&#65;", "&#x41;"), which shows its character as
-// the contents box shows it.
-QString withoutHashes(const QString &t)
-{
-    if (!t.contains(u'#'))
-        return t;
-    QString out;
-    out.reserve(t.size());
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        if (t[i] != u'#') {
-            out += t[i];
-            continue;
-        }
-        if (i == 0 || t[i - 1] != u'&')
-            continue;
-        qsizetype j = i + 1;
-        const bool hex = j < t.size() && (t[j] == u'x' || t[j] == u'X');
-        if (hex)
-            ++j;
-        auto digit = [hex](QChar c) {
-            const char16_t u = c.unicode();
-            return (u >= u'0' && u <= u'9') || (hex && (u | 0x20) >= u'a' && (u | 0x20) <= u'f');
-        };
-        const qsizetype digits = j;
-        while (j < t.size() && digit(t[j]))
-            ++j;
-        if (j > digits && j < t.size() && t[j] == u';')
-            out += t[i];
-    }
-    return out;
-}
-
 // A heading; the title and the chapter headers link back to the contents
 // (the contents heading to the title) unless `backLink` is false.
 QString heading(int level, const QString &t, const QString &id, const HeadingState &headings, bool backLink)
 {
-    QString shown = textops::trim(withoutHashes(t));
+    // The "#" marks go and (but in the title) "--" is a dash, in the
+    // heading's words: a tag, a reference and an address keep theirs.
+    QString shown = textops::trim(typography::inHtml(t, QStringLiteral("#"), QString()));
     if (level > 1)
-        shown = replaceAll(shown, QStringLiteral("--"), QStringLiteral("&mdash;"));
+        shown = typography::inHtml(shown, QStringLiteral("--"), QStringLiteral("&mdash;"));
     const QString h = QStringLiteral("h") + QString::number(level);
     // Without an id the class still has its blank to stand in.
     QString html = u'<' + h + (id.isEmpty() ? QStringLiteral(" >") : QStringLiteral(" id=\"") + attributeText(id) + QStringLiteral("\">"));

@@ -241,6 +241,25 @@ inline std::vector<HostileLine> hostileLines()
         "Title http://u:secret31@example.com/img/t.jpg\n\nby Ann http://me:secret32@example.com/img/a.jpg";
     const QStringList titleSecrets = {"u:secret31@", "me:secret32@", "secret31", "secret32"};
     const QString lookAlikePictures = "Look Alike Pictures\n\n" + lookAlikePicturesShown.join("\n\n");
+    // Headings holding a picture's address and links with "--" in their
+    // hosts (punycode, typed or made), paths and queries: the addresses
+    // keep it, shown, linked and as sources; the headings' other "--" are
+    // dashes.
+    const QString dashes =
+        "Dashes -- http://xn--r8jz45g.jp/img--a/dd.jpg\n\nBody -- see http://a--b.example/x--y now." + six
+        + "Links -- http://a--b.xn--mgbh0fb.xn--kgbechtv/p--q?x--y\n\nMore." + six
+        + "Intl -- http://\u0645\u062b\u0627\u0644.\u0625\u062e\u062a\u0628\u0627\u0631/a--b -- now\n\nEnd.";
+    const QStringList dashesHrefs = {"http://a--b.example/x--y", "http://a--b.xn--mgbh0fb.xn--kgbechtv/p--q?x--y",
+                                     "http://xn--mgbh0fb.xn--kgbechtv/a--b"};
+    const QStringList dashesShown = {
+        "Dashes \u2014 http://xn--r8jz45g.jp/img--a/dd.jpg",
+        "Links \u2014 http://a--b.xn--mgbh0fb.xn--kgbechtv/p--q?x--y",
+        "Intl \u2014 http://\u0645\u062b\u0627\u0644.\u0625\u062e\u062a\u0628\u0627\u0631/a--b \u2014 now"};
+    const QStringList dashesLinkTexts = {"http://a--b.xn--mgbh0fb.xn--kgbechtv/p--q?x--y"};
+    QStringList dashesHidden;
+    for (const QString dash : {"&mdash;", "&#8212;", "\u2014"})
+        for (const char *around : {"xn%1", "a%1b", "img%1a", "p%1q", "x%1y"})
+            dashesHidden.append(QString::fromLatin1(around).arg(dash));
     return {
         {"stray closing marks", "Strays\n\nStray a_ b* c\" d` e~ and ab_. closings.", {}},
         {"crossing marks", "Crossings\n\nCrossing _a *b_ c* and \"q _r\" s_ end.", {}},
@@ -457,6 +476,10 @@ inline std::vector<HostileLine> hostileLines()
         {"a heading holding a picture's address, its copy at hand",
          "Heading http://example.com/img/hc.jpg\n\nBody." + six + "Contents\n\nautotoc", {}, {}, {},
          {{"twin-lower.jpg", "hc.jpg"}}},
+        {"addresses with -- in headings", dashes, dashesHrefs, dashesShown, {"http://xn--r8jz45g.jp/img--a/dd.jpg"}, {},
+         {"dd.jpg"}, dashesLinkTexts, false, dashesHidden},
+        {"addresses with -- in headings, no images folder", dashes, dashesHrefs, dashesShown,
+         {"http://xn--r8jz45g.jp/img--a/dd.jpg"}, {}, {"dd.jpg"}, dashesLinkTexts, true, dashesHidden},
         // A host is judged in its own letters: a look-alike slash, colon,
         // dot, backslash or question mark (in punycode they are letters)
         // makes no link and no picture's source; the text shows as typed.

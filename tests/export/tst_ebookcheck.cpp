@@ -1,13 +1,17 @@
 // The e-books as strict readers and stores take them: epubcheck on the
 // EPUB folder zipped as an .epub (mimetype first and stored), xmllint on
-// every XML and XHTML file of the EPUB and mobi folders, and calibre's
-// ebook-convert on the corpus book where it is installed.
+// every XML and XHTML file of the EPUB and mobi folders, the Nu HTML
+// checker on the Desktop copy, howto5.html and the HTML5 folder's page,
+// and calibre's ebook-convert on the corpus book where it is installed.
 
+#include "app/bookfile.h"
 #include "corpusbook.h"
 #include "ebooksupport.h"
 #include "export/ebookpictures.h"
 #include "export/ebookset.h"
 #include "export/picturelookup.h"
+#include "kits/pagetemplate.h"
+#include "nuchecker.h"
 #include "testenv.h"
 
 #include <QDir>
@@ -221,6 +225,24 @@ private slots:
         // PNG named ".jpg").
         const QStringList misnamed = warnings.filter(QStringLiteral("PKG-022"));
         QVERIFY2(misnamed.isEmpty(), qPrintable(misnamed.join(u'\n')));
+
+        // The pages a browser opens as files, made from the page template,
+        // pass the Nu HTML checker as the EPUB passes epubcheck.
+        const QString why = nuchecker::missing();
+        if (!why.isEmpty()) {
+            qInfo().noquote() << why + ": the HTML pages are not checked";
+            return;
+        }
+        const Book paged = convertBook(text, pageTemplateText(), withImages ? FolderItem(images) : FolderItem());
+        std::vector<std::pair<QString, QString>> pages{{"the Desktop copy", bookfile::desktopCopy(paged.ghall, "\n")}};
+        for (const ebookset::Entry &e : ebookset::entries(paged.input()))
+            if (e.path == "howto5.html" || e.path == "howto-html5/howto.html")
+                pages.emplace_back(e.path, e.text);
+        QCOMPARE(pages.size(), size_t(3));
+        QString failed;
+        const QStringList errors = nuchecker::pageErrors(pages, failed);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        QVERIFY2(errors.isEmpty(), qPrintable(QString::number(errors.size()) + " errors:\n" + errors.mid(0, 60).join(u'\n')));
     }
 
     // A second run after a picture's local copy has gone: the pictures the

@@ -751,19 +751,20 @@ private slots:
         QTest::addColumn<QString>("ghall");
         QTest::addColumn<QString>("page");
         QTest::newRow("empty page") << "" << "/body></html>\n";
+        // (The book page closes its gourds before its first "</body>".)
         QTest::newRow("cut after the chunks")
-            << "<title>mytitle</title><style>p{}</style><div class=\"gourdborder\">x mytitle</body>\n</html>"
+            << "<title>mytitle</title><style>p{}</style><div class=\"gourdborder\">x mytitle</div></body>\n</html>"
                "<button onclick=\"dochunk(9999)\">fade</button><script>s</script></body></html>"
             << "<title>howto</title><style>p{}button {display:none}</style><div class=\"gourdborder\">x mytitle"
                "</div></body></html>\n";
         QTest::newRow("contents box")
-            << "<p>box<a>t</a></p></div></div></p></div></body>"
-            << "<p>box<a>t</a></p></div></div></div></div></body></html>\n";
-        QTest::newRow("9999 in the text") << "dochunk(9999)\">x (9999)\")</body>" << "dochunk(9999)\">x (9999)\"</div></body></html>\n";
+            << "<div><div><div><p>box<a>t</a></p></div></div></p></div></body>"
+            << "<div><div><div><p>box<a>t</a></p></div></div></div></body></html>\n";
+        QTest::newRow("9999 in the text") << "dochunk(9999)\">x (9999)\")</body>" << "dochunk(9999)\">x (9999)\"</body></html>\n";
         QTest::newRow("line ends") << "a\n\n\nb\n\n\n\nc\n\n\n\n\nd\n\n\n\n\n\n\n\ne\n\n\n\n\n\n\n\n\n\n\nf</body>"
-                                   << "a\n\nb\n\nc\n\n\nd\n\n\n\ne\n\n\n\n\n\nf</div></body></html>\n";
+                                   << "a\n\nb\n\nc\n\n\nd\n\n\n\ne\n\n\n\n\n\nf</body></html>\n";
         QTest::newRow("images folder") << "<img src=\"file:///i/a.jpg\"><img src=\"http://h/b.jpg\"></body>"
-                                       << "<img src=\"a.jpg\"><img src=\"http://h/b.jpg\"></div></body></html>\n";
+                                       << "<img src=\"a.jpg\"><img src=\"http://h/b.jpg\"></body></html>\n";
     }
     void html5Page()
     {

@@ -11,6 +11,7 @@
 #include "export/ebookset.h"
 #include "kits/pagetemplate.h"
 #include "kits/picturecheck.h"
+#include "nuchecker.h"
 #include "qxm/balance.h"
 #include "qxm/bookpage.h"
 #include "testenv.h"
@@ -242,6 +243,49 @@ private slots:
         for (const HostilePicture &p : hostile.pictures)
             packaged += !hostile.notPackaged.contains(p.name);
         QCOMPARE(copies, packaged);
+    }
+
+    // The pages a browser opens as files, the Desktop copy, howto5.html and
+    // the HTML5 folder's page, pass the Nu HTML checker for every line and
+    // the corpus book: every gourd opened is closed, none closed that was
+    // not opened, and so on (the page template's own style sheet aside).
+    void nuChecker()
+    {
+        const QString why = nuchecker::missing();
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
+        const std::vector<HostileLine> lines = ebooksupport::hostileLines();
+        std::vector<std::pair<QString, QString>> files;
+        const HostileLine corpus{"the corpus book", {}, {}};
+        for (int k = -1; k < int(lines.size()); ++k) {
+            const HostileLine &hostile = k < 0 ? corpus : lines[size_t(k)];
+            const QString text = k < 0 ? corpusbook::readBook(corpusbook::defaultNovelPath()) : hostileLineBook(hostile);
+            if (text.isEmpty()) {
+                qInfo().noquote() << "the corpus's novel is not at " + corpusbook::defaultNovelPath() + ": not checked";
+                continue;
+            }
+            const QString images = imagesFolder();
+            placePictures(images, {hostile});
+            const Book book = convertBook(text, pageTemplateText(), hostile.withoutImages ? FolderItem() : FolderItem(images));
+            for (const Page &page : pagesOf(book, ebookset::entries(book.input())))
+                if (page.name == "the Desktop copy" || page.name == "howto5.html" || page.name == "the HTML5 folder's page")
+                    files.emplace_back(QString(hostile.name) + ", " + page.name, page.text);
+        }
+        // A page as the Desktop copy was before its gourds closed (the last
+        // one open, a lone empty block's closing with none open): the
+        // checker must find its faults.
+        const QString broken = "a gourd left open";
+        files.emplace_back(broken, "<!doctype html><html lang=\"en\"><head><title>t</title></head><body>"
+                                   "<div class=\"gourdborder\"><p>a</p></div><hr></div><div class=\"gourdborder\">"
+                                   "<p>b</p>\n</body></html>");
+        QString failed;
+        QStringList errors = nuchecker::pageErrors(files, failed);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        const QStringList caught = errors.filter(QRegularExpression("^" + broken + ": "));
+        QVERIFY2(caught.size() >= 2, qPrintable(caught.join(u'\n')));
+        for (const QString &e : caught)
+            errors.removeOne(e);
+        QVERIFY2(errors.isEmpty(), qPrintable(QString::number(errors.size()) + " errors:\n" + errors.mid(0, 60).join(u'\n')));
     }
 
     // Every page kind gives a block the direction of its text, as the PDF

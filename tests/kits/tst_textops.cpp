@@ -1,4 +1,5 @@
 #include "kits/textops.h"
+#include "kits/typography.h"
 #include "testenv.h"
 
 class TstTextops : public QObject {
@@ -145,6 +146,55 @@ private slots:
                  QStringLiteral("a\r\nb\r\nc\r\nd") + QChar(0x2029) + "e" + QChar(0x2028) + "f");
         const QString plain = QString(QChar(0x2028)) + "x\ny";
         QVERIFY(textops::normalizeFileLineEnds(plain, "\n").isSharedWith(plain));
+    }
+
+    // A replacement over words (a heading's dash, its "#" marks, the
+    // e-book's " -- ") leaves tags, references and addresses as they are.
+    void typography_data()
+    {
+        QTest::addColumn<bool>("html");
+        QTest::addColumn<QString>("src");
+        QTest::addColumn<QString>("find");
+        QTest::addColumn<QString>("with");
+        QTest::addColumn<QString>("expected");
+        const QString em(QChar(0x2014));
+        QTest::newRow("words") << false << "a--b---c----d" << "--" << em << "a" + em + "b" + em + "-c" + em + em + "d";
+        QTest::newRow("an address in the text") << false << "A -- B http://xn--r8jz45g.jp/p--q?x--y#z--w. -- C"
+                                                << "--" << em
+                                                << "A " + em + " B http://xn--r8jz45g.jp/p--q?x--y#z--w. " + em + " C";
+        QTest::newRow("from its scheme on, any letter case")
+            << false << "see--HTTPS://a--b.example/ x--y" << "--" << em << "see" + em + "HTTPS://a--b.example/ x" + em + "y";
+        QTest::newRow("another scheme") << false << "ftp://a--b.example/ x--y" << "--" << em
+                                        << "ftp://a--b.example/ x" + em + "y";
+        QTest::newRow("a line end ends an address") << false << "http://a--b.example/\n--x" << "--" << em
+                                                    << "http://a--b.example/\n" + em + "x";
+        QTest::newRow("attributes") << true << "<img src=\"http://xn--r8jz45g.jp/z.jpg\" alt=\"a -- b\" /> x -- y"
+                                    << " -- " << " &#8212; "
+                                    << "<img src=\"http://xn--r8jz45g.jp/z.jpg\" alt=\"a -- b\" /> x &#8212; y";
+        QTest::newRow("a link's address and text")
+            << true << "Go -- <a href=\"http://a--b.example/p--q\">http://a--b.example/p--q -- more</a>" << "--"
+            << "&mdash;"
+            << "Go &mdash; <a href=\"http://a--b.example/p--q\">http://a--b.example/p--q &mdash; more</a>";
+        QTest::newRow("an address across marks") << true << "<i>http://a--b.example/</i>x--y z--w" << "--" << "&mdash;"
+                                                 << "<i>http://a--b.example/</i>x--y z&mdash;w";
+        QTest::newRow("a reference in an address") << true << "http&#58;//a--b.example/ a--b" << "--" << "&mdash;"
+                                                   << "http&#58;//a--b.example/ a&mdash;b";
+        QTest::newRow("a reference is a blank between words")
+            << true << "http://a.example/&nbsp;--x" << "--" << "&mdash;" << "http://a.example/&nbsp;&mdash;x";
+        QTest::newRow("hash marks") << true << "## A #1 &#35; &#x41; <a href=\"#top\">x</a> http://a.example/#f"
+                                    << "#" << ""
+                                    << " A 1 &#35; &#x41; <a href=\"#top\">x</a> http://a.example/#f";
+        QTest::newRow("a \"<\" that starts no tag") << true << "a < b -- c" << "--" << "&mdash;" << "a < b &mdash; c";
+        QTest::newRow("nothing to replace") << true << "<p>x</p>" << "--" << "&mdash;" << "<p>x</p>";
+    }
+    void typography()
+    {
+        QFETCH(bool, html);
+        QFETCH(QString, src);
+        QFETCH(QString, find);
+        QFETCH(QString, with);
+        QFETCH(QString, expected);
+        QCOMPARE(html ? typography::inHtml(src, find, with) : typography::inText(src, find, with), expected);
     }
 
     void fields()

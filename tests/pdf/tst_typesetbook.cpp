@@ -484,6 +484,35 @@ private slots:
         m_w->timergoload->setMode(0);
     }
 
+    // An address keeps its "--" in the PDF's rows, a heading's and a
+    // paragraph's, in the contents and the outline; the words' "--" are
+    // dashes in the rows.
+    void addressesKeepTheirDashes()
+    {
+        const QString chapter(6, u'\n');
+        m_w->TextArea1->setText(QStringLiteral("Dashes\n\nby A. Author") + chapter
+                                + QStringLiteral("Go -- http://a--b.example/c--d\n\n"
+                                                 "See http://xn--r8jz45g.jp/e--f?g--h -- now.\n\nThe end."));
+        m_w->doconvert();
+        QVERIFY(bookfixture::converted(*m_w));
+        const QString pdf = typesetOnce();
+        QVERIFY(!pdf.isEmpty());
+        const QString text = tool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+        const QString em(QChar(0x2014));
+        for (const QString &shown : {"Go " + em + " http://a--b.example/c--d",
+                                     "See http://xn--r8jz45g.jp/e--f?g--h " + em + " now.",
+                                     QStringLiteral("...Go -- http://a--b.example/c--d")})
+            QVERIFY2(text.contains(shown), qPrintable(shown + " in\n" + text));
+        for (const QString &never : {"a" + em + "b", "c" + em + "d", "xn" + em, "e" + em + "f", "g" + em + "h"})
+            QVERIFY2(!text.contains(never), qPrintable(never + " in\n" + text));
+        PdfMemDocument doc(pdf.toUtf8().constData());
+        QStringList titles;
+        for (PdfOutlineItem *item = doc.GetOutlines(false)->First(); item; item = item->Next())
+            titles << QString::fromStdString(item->GetTitle().GetStringUtf8());
+        QVERIFY2(titles.contains(QStringLiteral("Go -- http://a--b.example/c--d")), qPrintable(titles.join(u'|')));
+        m_w->timergoload->setMode(0);
+    }
+
     void noFolderNoRun()
     {
         // A file where the PDF folder should be: one message, nothing written.

@@ -410,6 +410,9 @@ private slots:
         QCOMPARE(typeset::stripCodeMarkers(QStringLiteral(" ~ x\n ~ y\n")), QStringLiteral("x\ny\n"));
         const QString em(QChar(0x2014));
         QCOMPARE(typeset::emDashes(QStringLiteral("a--b---c----d")), "a" + em + "b" + em + "-c" + em + em + "d");
+        // An address keeps its "--" (a host in punycode, a path, a query).
+        QCOMPARE(typeset::emDashes(QStringLiteral("Pic -- http://xn--r8jz45g.jp/img--a/z.jpg?x--y -- more\n")),
+                 "Pic " + em + " http://xn--r8jz45g.jp/img--a/z.jpg?x--y " + em + " more\n");
     }
 
     void contentsPlaces_data()

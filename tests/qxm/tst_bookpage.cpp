@@ -37,7 +37,7 @@ QString simplePage(const QString &pageTemplate, const std::vector<BlockRow> &row
     using namespace textops;
     const QString e2 = eol + eol, e4 = e2 + e2;
     QStringList chunks{"<div class=\"gourdborder\">"};
-    int gourd = 1;
+    int gourd = 1, open = 1;
     for (int j = 1; j <= bookpage::lastChunk(rows); ++j) {
         const QString jn = QString::number(j);
         QString html = rows[size_t(j)][4];
@@ -49,18 +49,27 @@ QString simplePage(const QString &pageTemplate, const std::vector<BlockRow> &row
                     + jn + "</button>" + e2 + "<div id=chunk" + jn + " onclick=\"dodbl(" + jn
                     + ")\" style=\"border-width:0px;border-color:lightgray;border-style:solid\">" + html
                     + "</div>" + e2;
-        if (inStr(rows[size_t(j)][4], "class=\"mte\""))
-            c += "</div>" + e2;
-        if (inStr(rows[size_t(j)][4], "class=\"mtb\""))
+        // A gourd opens in front of an "mtb" chunk; an "mte" chunk closes
+        // the innermost one open, if one is.
+        if (inStr(rows[size_t(j)][4], "class=\"mtb\"")) {
             c.prepend(e2 + "<div class=\"gourdborder\" id=\"roomtospare" + QString::number(++gourd) + "\">" + eol);
+            ++open;
+        }
+        if (inStr(rows[size_t(j)][4], "class=\"mte\"") && open > 0) {
+            c += "</div>" + e2;
+            --open;
+        }
         chunks << c;
     }
+    // Those still open close after the last chunk.
+    chunks.last() += QString("</div>").repeated(open);
     const QString fadeTop = "<p style=\"text-align:center;text-indent:0em;\"><button style=\"text-indent:0;\" "
                             "onclick=\"dochunk(9999)\">fade to black</button></p>";
     const QString page0 = bookpage::assemble("", {BlockRow(), BlockRow()}, {}, "", eol, false);
     // Everything after the chunks is the same for every page: take it from
     // the smallest page, which has none.
-    const QString tail = page0.mid(page0.indexOf("<div class=\"gourdborder\">") + 25);
+    // (The smallest page's one gourd closes after its no chunks.)
+    const QString tail = page0.mid(page0.indexOf("<div class=\"gourdborder\">") + 25 + 6);
     QString body = e2 + fadeTop + chunks.join(e2) + tail;
     body.chop(tail.size() - tail.indexOf("<div  id=\"magicmark\""));
     QString page = pageTemplate + body + tail.mid(tail.indexOf("<div  id=\"magicmark\""));
@@ -108,6 +117,8 @@ private slots:
             + chunkText(2, "<p class=\"bat\"></p>" + box) + "\n\n" + chunkText(3, rows[3][4]) + "</div>\n\n"
             + "\n\n" + "\n\n<div class=\"gourdborder\" id=\"roomtospare2\">\n" + chunkText(4, rows[4][4]) + "\n\n"
             + chunkText(5, rows[5][4]) + "\n\n" + chunkText(6, rows[6][4])
+            // The gourd still open closes before the end of document.
+            + "</div>"
             + "\n</body>\n</html>\n\n\n\n"
             + "<p style=\"text-align:center;text-indent:-1.4em;\"><button style=\"text-indent:0;\" "
               "onclick=\"dochunk(9999)\">fade to black</button></p>"
@@ -148,6 +159,10 @@ private slots:
         QTest::newRow("lone empty block") << QStringList{"bh1", "mte", "ppp"} << 0 << 1 << "";
         QTest::newRow("run of three") << QStringList{"bh1", "mte", "mtb", "mtb", "ppp", "mte"} << 2 << 2
                                       << "roomtospare3";
+        // An empty block with no gourd open closes none.
+        QTest::newRow("two lone empty blocks") << QStringList{"bh1", "mte", "ppp", "mte", "ppp"} << 0 << 1 << "";
+        QTest::newRow("lone empty block, then a break")
+            << QStringList{"bh1", "mte", "ppp", "mte", "mtb", "ppp", "mte", "ppp"} << 1 << 2 << "roomtospare2";
     }
     void gourds()
     {
@@ -155,16 +170,19 @@ private slots:
         QFETCH(int, opens);
         QFETCH(int, closes);
         QFETCH(QString, lastId);
-        int gourd = 1;
+        bookpage::Gourds gourds;
         QString all;
         for (int j = 0; j < tags.size(); ++j) {
             const QString html = "<p class=\"" + tags[j] + "\">x</p>";
-            all += bookpage::chunk(j + 1, html, &gourd, "\n");
+            all += bookpage::chunk(j + 1, html, &gourds, "\n");
         }
         QCOMPARE(all.count("<div class=\"gourdborder\""), opens);
         QCOMPARE(all.count("</div>\n\n") - tags.size(), closes);  // each chunk ends its own division
         if (!lastId.isEmpty())
             QVERIFY(all.contains("id=\"" + lastId + "\""));
+        // The first gourd and those opened, less those closed, close at the end.
+        QCOMPARE(gourds.open, 1 + opens - closes);
+        QCOMPARE(bookpage::closing(gourds), QString("</div>").repeated(1 + opens - closes));
     }
 
     void autotocInAnyCase()

@@ -105,6 +105,8 @@ private slots:
         QTest::addColumn<int>("right");  // the last region's element after
         const QString book = pagecases::sampleBook();
         for (const pagecases::Edit &e : pagecases::edits()) {
+            if (!e.inPlace)
+                continue;  // plansWholeLoads
             struct Want {
                 int regions, gourdBy, left, right;
             };
@@ -123,7 +125,11 @@ private slots:
                 // A gourd closed in the middle of a chapter: the rest of
                 // the chapter stands outside it.
                 {"a lone empty block", {1, 0, Region::Gourd, Region::Opening}},
-                {"the last paragraph", {1, 0, Region::Division, Region::Bottom}},
+                // The last gourd closes after the last chunk: the stretch
+                // runs to its end; with no gourd open there, to the bottom
+                // paragraph.
+                {"the last paragraph", {1, 0, Region::Division, Region::End}},
+                {"the last paragraph outside any gourd", {1, 0, Region::Division, Region::Bottom}},
                 {"two places at once", {2, 0, Region::Division, Region::Button}},
                 // The title and its entry in the contents box.
                 {"a new title", {2, 0, Region::First, Region::Button}},
@@ -157,7 +163,7 @@ private slots:
         if (p.last >= p.first)
             QCOMPARE(p.by, added);
         else
-            QVERIFY(added == 0 || p.regions.back().rightKind == Region::Bottom);
+            QVERIFY(added == 0 || p.regions.back().rightKind == Region::Bottom || p.regions.back().rightKind == Region::End);
         QCOMPARE(p.gourdBy, gourdBy);
         QCOMPARE(p.bodyStyle, after.mid(after.indexOf("<body style=") + 12).section('>', 0, 0));
         if (regions) {
@@ -183,6 +189,9 @@ private slots:
         QTest::newRow("a tint") << page << QString(page).replace("</style>", "p {color:red}</style>");
         QTest::newRow("most of the book gone")
             << page << pagecases::pageOf(book.left(book.indexOf("Chapter 2")) + "\n", true);
+        for (const pagecases::Edit &e : pagecases::edits())
+            if (!e.inPlace)
+                QTest::newRow(e.name) << pagecases::pageOf(e.before, false) << pagecases::pageOf(e.after, true);
     }
 
     void plansWholeLoads()

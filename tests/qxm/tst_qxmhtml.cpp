@@ -294,6 +294,48 @@ private slots:
         QCOMPARE(htmlOf(block, "End.\n\n[3] The note."), html);
     }
 
+    // A heading's "--" becomes a dash in its words, never in a picture's
+    // source or a link's address, shown or linked (punycode); its "#"
+    // marks go, an address's "#" stays.
+    void headingsKeepTheirAddresses_data()
+    {
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<QStringList>("holds");
+        const QString img = "<img style=\"width:100%;max-width:100%;padding:0;margin:0;margin-left:auto;"
+                            "margin-right:0;margin-bottom:-1em;\"  src=\"";
+        QTest::newRow("a picture with -- in its host and path")
+            << " ### Pic -- http://xn--r8jz45g.jp/img--a/z.jpg"
+            << QStringList{"Pic &mdash; http://xn--r8jz45g.jp/img--a/z.jpg ",
+                           img + "http://xn--r8jz45g.jp/img--a/z.jpg\" alt=\"z\" />"};
+        QTest::newRow("a picture whose host is in other letters")
+            << " ### Intl -- http://\u4f8b\u3048.jp/img--b/z.jpg"
+            << QStringList{"Intl &mdash; http://\u4f8b\u3048.jp/img--b/z.jpg ",
+                           img + "http://xn--r8jz45g.jp/img--b/z.jpg\" alt=\"z\" />"};
+        QTest::newRow("a link with -- in its host, path and query")
+            << " ### Link -- http://a--b.example/p--q?x--y#f--g"
+            << QStringList{"Link &mdash; <a href=\"http://a--b.example/p--q?x--y#f--g\">"
+                           "http://a--b.example/p--q?x--y#f--g</a></h3>"};
+        QTest::newRow("a chapter's link whose host is in other letters, words after it")
+            << " ## Go -- http://\u0645\u062b\u0627\u0644.\u0625\u062e\u062a\u0628\u0627\u0631/a--b -- now"
+            << QStringList{"Go &mdash; <a href=\"http://xn--mgbh0fb.xn--kgbechtv/a--b\">"
+                           "http://\u0645\u062b\u0627\u0644.\u0625\u062e\u062a\u0628\u0627\u0631/a--b &mdash; now</a></h2>"};
+        QTest::newRow("an address no link leads to, shown as typed")
+            << " ### Odd -- http://a--b.example:99999/p--q"
+            << QStringList{">Odd &mdash; http://a--b.example:99999/p--q</h3>"};
+        QTest::newRow("a link's fragment keeps its #")
+            << " ### ## Frag http://example.com/a#b"
+            << QStringList{">Frag <a href=\"http://example.com/a#b\">http://example.com/a#b</a></h3>"};
+    }
+    void headingsKeepTheirAddresses()
+    {
+        QFETCH(QString, block);
+        QFETCH(QStringList, holds);
+        const QString html = htmlOf(block);
+        for (const QString &part : holds)
+            QVERIFY2(html.contains(part), qPrintable(html + "\nholds no\n" + part));
+        QVERIFY2(!html.contains("xn&mdash;") && !html.contains("-&mdash;") && !html.contains("&mdash;-"), qPrintable(html));
+    }
+
     void titleKeepsDashes()
     {
         const auto r = convertText("Me -- You");

@@ -73,6 +73,10 @@ inline std::vector<Edit> edits()
     // An italic opened and never closed ends with its block: the chunks
     // after it are as they were, so the page changes in place.
     const QString open = edited(book, para, QStringLiteral("vaxo shows _your book beside the editor"));
+    // A book whose last paragraphs stand outside any gourd (a lone empty
+    // block closed the last one): the bottom paragraph follows them in
+    // the body.
+    const QString outside = book.trimmed() + QStringLiteral("\n\n\n\nAfter a lone empty block.\n");
     const QString wide =
         edited(book, QStringLiteral("Welcome to vaxo"), QStringLiteral("Welcome to vaxo \u00e9\u2014\u00fc \u4e16\u754c \U0001F4D6"));
     return {
@@ -90,6 +94,9 @@ inline std::vector<Edit> edits()
          edited(book, para, QStringLiteral("The window once more -- images/vaxo-window.png\n\n") + para)},
         {"a lone empty block", book, edited(book, para, QStringLiteral("\n\n") + para)},
         {"the last paragraph", book, book.trimmed() + QStringLiteral("\n\nThe very end.\n")},
+        {"the last paragraph outside any gourd", outside, outside.trimmed() + QStringLiteral("\n\nThe very end.\n")},
+        // The last gourd closes earlier: what stood in it stands in the body.
+        {"the last gourd closed by a lone empty block", book, outside, false},
         {"two places at once", book,
          edited(edited(book, para, QStringLiteral("vaxo shows your book")),
                 QStringLiteral("Welcome to vaxo"), QStringLiteral("Welcome, author, to vaxo"))},

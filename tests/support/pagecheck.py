@@ -308,8 +308,22 @@ def shown_host(text):
     try:
         mapped = idna.uts46_remap(host, std3_rules=False, transitional=False)
     except (idna.IDNAError, UnicodeError, ValueError):
-        mapped = "<no host: " + host + ">"
-    return unicodedata.normalize("NFC", mapped).removesuffix("."), port.lstrip("0") or port
+        return "<no host: " + host + ">", port.lstrip("0") or port
+    # A host shown in punycode is the host of its letters.
+    return read_punycode(mapped), port.lstrip("0") or port
+
+
+def read_punycode(host):
+    """The host with its "xn--" labels read as the letters they stand for."""
+    labels = []
+    for label in host.lower().removesuffix(".").split("."):
+        if label.startswith("xn--"):
+            try:
+                label = label[4:].encode("ascii").decode("punycode")
+            except (UnicodeError, ValueError):
+                pass
+        labels.append(label)
+    return unicodedata.normalize("NFC", ".".join(labels))
 
 
 def target_host(href):
@@ -322,15 +336,7 @@ def target_host(href):
     host, port = host_and_port(netloc.rsplit("@", 1)[-1])
     if host.startswith("["):
         return host.lower(), port.lstrip("0") or port
-    labels = []
-    for label in host.lower().removesuffix(".").split("."):
-        if label.startswith("xn--"):
-            try:
-                label = label[4:].encode("ascii").decode("punycode")
-            except (UnicodeError, ValueError):
-                pass
-        labels.append(label)
-    return unicodedata.normalize("NFC", ".".join(labels)), port.lstrip("0") or port
+    return read_punycode(host), port.lstrip("0") or port
 
 
 def words_in(text):
