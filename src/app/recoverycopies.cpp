@@ -370,10 +370,11 @@ QString RecoveryCopies::keep(const QString &text, const QString &eol, const Book
         atStep(kind, Step::Settle);
         const textfile::Result settled = aside.settle();
         if (!settled.ok) {
-            // It may hold the text all the same: named, and the copy it took
-            // the place of stays too.
+            // Its name may not be on the disk: the next place takes its
+            // place, and it goes once that copy is noted (the copy it took
+            // the place of stays named meanwhile; a start finds it even
+            // when no other place takes the text).
             qWarning().noquote() << "the edits not saved could not be kept in" << placed.path << ":" << settled.error;
-            note(added, {});
             continue;
         }
         // 5. Note: the next start names the new copy, and no longer the one
@@ -674,9 +675,30 @@ QString RecoveryCopies::offered(const QString &workingFolder, const QString &not
             offered << o;
             added << NoteLine{beside ? QFileInfo(o.path).fileName() : o.path, o.taken};
         }
-        if (gone.isEmpty() && added.isEmpty())
+        // This book's copies beside it that no note names (a kill between
+        // a copy's placing and its note): named from now on, dated by their
+        // names.
+        if (beside && !book.isEmpty()) {
+            const QRegularExpression ours(
+                u'^' + QRegularExpression::escape(QFileInfo(book).completeBaseName())
+                + QStringLiteral("--\\d{4}_\\d\\d_\\d\\d__\\d\\d_\\d\\d_\\d\\d-(recovered|cut-short)(-\\d+)?\\.qxm$"));
+            for (const QString &name : QDir(folder).entryList(QDir::Files)) {
+                const QString path = QDir(folder).filePath(name);
+                if (!ours.match(name).hasMatch() || named.contains(path)
+                    || textfile::kindOf(path) != textfile::Kind::Regular)
+                    continue;
+                if (holdsTheBook(path)) {
+                    held << path;
+                    continue;
+                }
+                named << path;
+                offered << bookfile::Offered{path, takenFromName(path), offeredKindOf(path), true};
+                added << NoteLine{name, takenFromName(path)};
+            }
+        }
+        if (gone.isEmpty() && added.isEmpty() && held.isEmpty())
             return;
-        if (!editNote(notePath, [&](QList<NoteLine> &now) {
+        if ((!gone.isEmpty() || !added.isEmpty()) && !editNote(notePath, [&](QList<NoteLine> &now) {
                 now.removeIf([&](const NoteLine &l) { return gone.contains(l.copy); });
                 for (const NoteLine &a : std::as_const(added)) {
                     if (!now.contains(a))

@@ -862,6 +862,92 @@ private slots:
         QCOMPARE(datedCopies(o.folder, "recovered").size(), stays ? 1 : 0);
     }
 
+    // What a start says of the copies beside the book is true and whole:
+    // a copy of the book's own text goes without a word (and its line);
+    // a copy taken before the book file was last written is never called
+    // the newest text; a copy no note names (a kill between its placing and
+    // its note) is named, and noted from then on; a save's book file cut
+    // short is dated by when its text was taken, not by its last write, and
+    // where its dated copy holds the same text that copy is named instead
+    // (one text, one file; the dated copy is never removed).
+    void startNamesTheCopiesTruly_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::newRow("a copy of the book's text") << "book's text";
+        QTest::newRow("a copy older than the book's last write") << "older than the book";
+        QTest::newRow("a copy no note names") << "unnoted";
+        QTest::newRow("a save cut short, dated by its text") << "save cut short";
+        QTest::newRow("a save cut short whose dated copy holds its text") << "dated copy holds it";
+    }
+    void startNamesTheCopiesTruly()
+    {
+        QFETCH(QString, situation);
+        Opened o = open();
+        const QDateTime taken = QDateTime::currentDateTime().addSecs(-3600);
+        const QString copy = o.names.dated(taken, "recovered");
+        const QString text = edited("Not saved.") + "\n";
+        QList<bookfile::Offered> cutShort;
+        QString expected = copy;  // the file named (empty: none)
+        if (situation == "book's text" || situation == "older than the book" || situation == "unnoted") {
+            writeBytes(copy, situation == "book's text" ? kBook.toUtf8() : text.toUtf8());
+            if (situation != "unnoted")
+                writeBytes(o.folder + "/" + bookfile::recoveryNoteName(),
+                           (QFileInfo(copy).fileName() + "\t" + taken.toUTC().toString(Qt::ISODateWithMs) + "\n").toUtf8());
+            if (situation == "book's text")
+                expected.clear();
+        } else {
+            // The temporary file of a save's book file, cut short after its
+            // end by a process gone, written last an hour after its text
+            // was taken.
+            const QString temporary = o.folder + "/.howto-40.qxm.vaxo-" + testenv::goneProcess() + "-t"
+                                      + QString::number(taken.toMSecsSinceEpoch()) + "-Ab3dE9";
+            writeBytes(temporary, text.toUtf8());
+            if (situation == "dated copy holds it") {
+                expected = o.names.dated(taken);
+                writeBytes(expected, text.toUtf8());
+            }
+            const leftovers::Found left = leftovers::tidy({o.folder}, o.names);
+            QVERIFY(!QFileInfo::exists(temporary));
+            cutShort = left.offered;
+            if (situation == "save cut short") {
+                QCOMPARE(left.kept, QStringList{copy});
+                QCOMPARE(bytesOf(copy), text.toUtf8());
+            } else {
+                QVERIFY(left.kept.isEmpty());
+            }
+        }
+        // The book was written last after the copy's text was taken, or
+        // before.
+        if (situation != "older than the book") {
+            QFile book(o.book());
+            QVERIFY(book.open(QIODevice::ReadWrite)
+                    && book.setFileTime(taken.addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        const QString told = RecoveryCopies::offered(o.folder, {}, cutShort, o.book());
+        if (expected.isEmpty()) {
+            QCOMPARE(told, QString());
+            QVERIFY(!QFileInfo::exists(copy));
+            QVERIFY(!QFileInfo::exists(o.folder + "/" + bookfile::recoveryNoteName()));
+            QCOMPARE(bytesOf(o.book()), kBook.toUtf8());
+            return;
+        }
+        QVERIFY2(told.contains("\"" + expected + "\" (its text taken " + taken.toString("yyyy-MM-dd hh:mm:ss")),
+                 qPrintable(told));
+        // Taken before the book was last written: never the newest.
+        QCOMPARE(told.contains("The newest text"), situation != "older than the book");
+        QCOMPARE(told.contains("before the book file was last written"), !told.contains("The newest text"));
+        // Named again by the next start, until the author removes it.
+        QCOMPARE(RecoveryCopies::noted(o.folder), QStringList{expected});
+        QVERIFY(RecoveryCopies::offered(o.folder, {}, {}, o.book()).contains("\"" + expected + "\""));
+        QCOMPARE(bytesOf(expected), text.toUtf8());
+        // A save that makes the book hold its text: the next start says
+        // nothing; a recovery copy goes, a dated copy stays.
+        writeBytes(o.book(), text.toUtf8());
+        QCOMPARE(RecoveryCopies::offered(o.folder, {}, {}, o.book()), QString());
+        QCOMPARE(QFileInfo::exists(expected), situation == "dated copy holds it");
+        QVERIFY(!QFileInfo::exists(o.folder + "/" + bookfile::recoveryNoteName()));
+    }
+
     // The lock of a start that cannot write its process (a full disk) is
     // held all the same: another run still finds the folder taken.
     void lockWithAFullDiskIsHeld()

@@ -341,8 +341,8 @@ private slots:
     // A signal that ends a running vaxo with edits not saved: the edits are
     // kept in a dated "-recovered" copy beside the book, the book is not
     // touched, the run ends by the signal as before, and the next start
-    // tells where the copy is (once). Without unsaved edits nothing is
-    // written.
+    // tells where the copy is (every start does, until the author removes
+    // it). Without unsaved edits nothing is written.
     void signalKeepsUnsavedEdits_data()
     {
         QTest::addColumn<int>("signal");
@@ -384,7 +384,8 @@ private slots:
             QCOMPARE(QString::fromUtf8(bytesOf(keptIn + "/" + recovered[0])), kBook + typed + "\n");
         }
 
-        // The next start tells where, once.
+        // The next start tells where, and so does every start after it
+        // until the author removes the copy.
         Prompts::clear();
         {
             auto w = bookfixture::open();
@@ -399,9 +400,20 @@ private slots:
             }
         }
         Prompts::clear();
-        auto again = bookfixture::open();
-        QVERIFY(Prompts::shownMessages().isEmpty());
-        QCOMPARE(datedCopies(keptIn, "recovered"), recovered);
+        {
+            auto again = bookfixture::open();
+            const QStringList shown = Prompts::shownMessages();
+            QCOMPARE(datedCopies(keptIn, "recovered"), recovered);
+            if (typed.isEmpty())
+                QVERIFY2(shown.isEmpty(), qPrintable(shown.join('|')));
+            else
+                QVERIFY2(shown.size() == 1 && shown[0].contains(keptIn + "/" + recovered[0]), qPrintable(shown.join('|')));
+        }
+        for (const QString &name : recovered)
+            QVERIFY(QFile::remove(keptIn + "/" + name));
+        Prompts::clear();
+        auto removed = bookfixture::open();
+        QVERIFY2(Prompts::shownMessages().isEmpty(), qPrintable(Prompts::shownMessages().join('|')));
     }
 
     // SIGTERM while Output typesets a long book: the edits not saved are
@@ -1284,7 +1296,8 @@ private slots:
         if (expected.isEmpty()) {
             QVERIFY2(named.isEmpty(), qPrintable(told));
         } else if (runs == "two kills") {
-            QCOMPARE(named.size(), 2);
+            QVERIFY2(named.size() == 2, qPrintable(told + "\n" + QDir(folder).entryList(QDir::Files | QDir::Hidden).join(", ")
+                                                   + "\n" + QString::fromUtf8(bytesOf(folder + "/" + bookfile::recoveryNoteName()))));
             QCOMPARE(QString::fromUtf8(bytesOf(named[0])), expected[0]);
             QCOMPARE(QString::fromUtf8(bytesOf(named[1])), expected[1]);
             QVERIFY2(told.contains("The newest text is in \"" + named[0] + "\""), qPrintable(told));
