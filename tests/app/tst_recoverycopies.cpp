@@ -43,6 +43,17 @@
 
 namespace {
 using Keep = RecoveryCopies::Keep;
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadCheck = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kThreadCheck = true;
+#else
+constexpr bool kThreadCheck = false;
+#endif
+#else
+constexpr bool kThreadCheck = false;
+#endif
 using Step = RecoveryCopies::Step;
 
 const QString &kBook = testbooks::kSaved;
@@ -421,6 +432,9 @@ private slots:
     // the folder synced again. The order is printed.
     void keepSyncsBeforeItRemoves()
     {
+        if (kThreadCheck)
+            QSKIP("not under ThreadSanitizer: a test that starts a process and then threads dies there (its fork "
+                  "handling); the order of calls is checked in the plain build");
         if (QStandardPaths::findExecutable("strace").isEmpty())
             QSKIP("strace is not installed (tools/deps.txt)");
         const Place p = freshPlace();
