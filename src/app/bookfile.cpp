@@ -513,9 +513,9 @@ QString offeredMessage(QList<Offered> offered, const QDateTime &bookWritten)
             message += QStringLiteral(" Older texts, newest first: %1.").arg(list(1, newer));
     }
     if (newer < offered.size()) {
-        message += QStringLiteral(" %1 before the book file was last written (%2), so the book may hold a later "
-                                  "text, newest first: %3.")
-                       .arg(newer > 0 ? QStringLiteral("These texts were taken") : QStringLiteral("Each text was taken"),
+        message += QStringLiteral(" %1 taken before the book file was last written (%2), so the book may hold a "
+                                  "later text than they do; newest first: %3.")
+                       .arg(newer > 0 ? QStringLiteral("These older texts were") : QStringLiteral("Every text here was"),
                             when(bookWritten), list(newer, offered.size()));
         if (newer == 0)
             message += QStringLiteral(" Take from them what you want to keep.");

@@ -23,7 +23,7 @@
 //
 //     const leftovers::Found found = leftovers::tidy({folder, desktop}, names);
 //     if (!found.told.isEmpty()) show(found.told);
-//     show(RecoveryCopies::offered(folder, notes, found.offered));
+//     show(RecoveryCopies::offered(folder, notes, found.offered, names.book()));
 
 #include "app/bookfile.h"
 #include "app/bookfileowner.h"

@@ -684,13 +684,11 @@ QString RecoveryCopies::offered(const QString &workingFolder, const QString &not
                 + QStringLiteral("--\\d{4}_\\d\\d_\\d\\d__\\d\\d_\\d\\d_\\d\\d-(recovered|cut-short)(-\\d+)?\\.qxm$"));
             for (const QString &name : QDir(folder).entryList(QDir::Files)) {
                 const QString path = QDir(folder).filePath(name);
+                // One of the book's text needs no word (and, named by no
+                // note, it is left as it is).
                 if (!ours.match(name).hasMatch() || named.contains(path)
-                    || textfile::kindOf(path) != textfile::Kind::Regular)
+                    || textfile::kindOf(path) != textfile::Kind::Regular || holdsTheBook(path))
                     continue;
-                if (holdsTheBook(path)) {
-                    held << path;
-                    continue;
-                }
                 named << path;
                 offered << bookfile::Offered{path, takenFromName(path), offeredKindOf(path), true};
                 added << NoteLine{name, takenFromName(path)};

@@ -38,7 +38,7 @@
 //     copies.handOver(unsaved, true);         // a pause: kept on the pause's worker
 //     copies.keepHandedOver();                // an end signal's thread
 //     copies.keepUnsaved(text, eol, names, elsewhere, noteFolder);  // the window at its end
-//     RecoveryCopies::offered(folder, noteFolder, leftovers.kept);  // the next start's words
+//     RecoveryCopies::offered(folder, noteFolder, leftovers.offered, book);  // the next start's words
 
 #include "app/bookfile.h"
 #include "app/bookfileowner.h"
@@ -206,7 +206,7 @@ private:
     QString m_handedOverBook;  // the book of the last hand-over
     Unsaved m_handedOver;      // the text handed over last, and its ticket
     quint64 m_handedOverTicket = 0;
-    QDateTime m_handedOverTaken;
+    QDateTime m_handedOverTaken;  // when that text was taken
     quint64 m_keptTicket = 0;    // the newest text kept: in the copy, or the book
     quint64 m_pauseDropTo = 0;   // pauses' texts up to this one are needless
     Copy m_copy;

@@ -781,7 +781,7 @@ private slots:
     // it goes once a save of its text or newer lands, or the author
     // answers "do not save", and stays when the save's text is older than
     // it; an end's keep writes over it, and it is then the end's copy,
-    // which nothing removes.
+    // which "do not save" does not remove (a save of its text would).
     void pauseCopyComesAndGoes_data()
     {
         QTest::addColumn<QString>("then");  // what follows two pauses
