@@ -96,7 +96,8 @@ const QString kAfterPause = " Typed after it.";
 // kAfterSave typed; "output": Output, under way; "cut": one chapter asked
 // for, its chapters still being cut; "question": Close, its question
 // shown; "saved, then a key": a save, and kAfterSave typed at once;
-// "saved": a save alone), before its window is held busy or left free.
+// "saved": a save alone, once the pause's copy stands), before its
+// window is held busy or left free.
 const char *const kEndStateRun = "VAXO_TEST_END_STATE_RUN";
 const QString kAfterSave = " Typed while it saved.";
 
@@ -1428,7 +1429,12 @@ int editedRun(int argc, char **argv, const QString &typed)
             w->dosave();
             bookfixture::typeAtEnd(*w, kAfterSave);
         } else if (state == u"saved") {
-            // A save alone (the window's thread is held at once after it).
+            // A save alone, once the pause's copy stands and its worker is
+            // done (the window's thread is held at once after the save).
+            RecoveryCopies &copies = w->bookFile().copies();
+            if (!testenv::waitFor([&] { return !copies.pauseCopy().isEmpty() && !copies.pauseCopyPending(); },
+                                  testenv::kStateBound, "the pause's copy"))
+                return 8;
             w->dosave();
         } else if (state == u"saved, then a key") {
             // A save, and a key at once: the text typed after it waits for
