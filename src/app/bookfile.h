@@ -136,18 +136,23 @@ QString recoveryNoteName();
 
 // A file the next start offers: a recovery copy the notes name, or what a
 // write cut short left (written to its end, or not), and when its text
-// was written.
+// was taken (never the time of its last write: a save cut short in a slow
+// sync wrote last after newer texts were taken).
 struct Offered {
-    enum class Kind { Copy, Whole, CutShort };
+    // A recovery copy; what a write cut short left, written to its end or
+    // not; the dated copy of a save cut short before the book was replaced.
+    enum class Kind { Copy, Whole, CutShort, Dated };
     QString path;
-    QDateTime written;
+    QDateTime taken;
     Kind kind = Kind::Copy;
     bool beside = true;  // in the working folder
 };
 // What the next start tells of the files it offers: the newest text first,
 // named as the one that holds it, then the older ones, newest first, each
-// with the time its text was written (empty when none is offered).
-QString offeredMessage(QList<Offered> offered);
+// with the time its text was taken (empty when none is offered). Texts
+// taken before `bookWritten` (when the book file was last written, when
+// known) are never called the newest: the book may hold a later one.
+QString offeredMessage(QList<Offered> offered, const QDateTime &bookWritten = {});
 
 // Whether bytes have the shape of every book file a save or a recovery
 // copy writes: one blank first, a line end last, well-formed UTF-8. A
@@ -172,8 +177,8 @@ QString noDesktopMessage(const QString &desktopPath, const QString &copyName);
 
 // A Desktop copy that a run's end could not make (its page was not ready
 // in time): noted in `noteFolder`, and told once by the next start, which
-// says which copy is older than which book (empty when none is noted; the
-// note goes).
+// says which copy is older than which book, or that it was not made when
+// none stands (empty when none is noted; the note goes).
 void noteOlderDesktopCopy(const QString &noteFolder, const QString &copy, const QString &book);
 QString olderDesktopCopy(const QString &noteFolder);
 

@@ -281,14 +281,13 @@ void BookFile::save(Save request, std::function<void(const Saved &)> done)
         Saved saved = saveNow(waiting.request);
         saved.datedCopy = waiting.request.datedCopy;
         saved.finishSound = waiting.request.finishSound;
-        return [this, saved, done = std::move(waiting.done), handOvers = waiting.handOvers,
-                book = waiting.request.names.book()] {
-            if (saved.ok) {
-                // The book holds this text: a copy of it or of an older
-                // one is needless.
+        // The book holds this text: a copy of it or of an older one goes
+        // now, here (the window may be held busy long after).
+        if (saved.ok)
+            m_recovery->saveLanded(waiting.request.names.book(), saved.text, waiting.handOvers);
+        return [this, saved, done = std::move(waiting.done)] {
+            if (saved.ok)
                 m_savedText = saved.text;
-                m_recovery->saveLanded(book, saved.text, handOvers);
-            }
             // Told once; then every request it carried gets its answer.
             emit saveTold(saved);
             for (const auto &d : done) {
@@ -404,7 +403,9 @@ BookFile::Saved BookFile::saveNow(const Save &request)
 
     // The copies are as private as the book; a dated copy never replaces
     // another (a second save within the second gets "-2", and on).
-    const textfile::Options asTheBook{textfile::permissionsOf(book)};
+    // Their temporary files carry when the text was taken.
+    textfile::Options asTheBook{textfile::permissionsOf(book)};
+    asTheBook.taken = request.when;
     bookfile::NewCopy dated{true, {}, {}};
     if (request.datedCopy)
         dated = bookfile::writeNewCopy([&](int n) { return names.dated(request.when, {}, n); },
@@ -420,6 +421,7 @@ BookFile::Saved BookFile::saveNow(const Save &request)
     options.digest = &digest;
     options.syncFolder = true;
     options.written = &written;
+    options.taken = request.when;
     if (const auto &hook = beforePlaceHook())
         options.beforePlace = [&hook, &book] { hook(book); };
     options.displaced = [&](const QString &displaced) {

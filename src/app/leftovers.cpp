@@ -66,6 +66,26 @@ private:
     QSet<QByteArray> m_digests;
 };
 
+// The dated copy that the save of a book file cut short (`t`, dated by its
+// text) wrote beside it, when it holds `bytes` (empty when none does).
+QString datedCopyHolding(const QString &folder, const BookFile::Names &names, const textfile::Temporary &t,
+                         const QByteArray &bytes)
+{
+    if (names.base.isEmpty() || !t.taken.isValid() || t.target != bookfile::bookFileName(names.base, names.version))
+        return {};
+    BookFile::Names there = names;
+    there.folder = folder;
+    for (int n = 1; n <= 9; ++n) {
+        const QString dated = there.dated(t.taken, {}, n);
+        if (textfile::kindOf(dated) != textfile::Kind::Regular)
+            break;
+        QByteArray held;
+        if (textfile::readBytes(dated, &held).ok && held == bytes)
+            return dated;
+    }
+    return {};
+}
+
 // The temporary files of the author's text that writes cut short left in
 // folder: those empty or holding text known already (the book's, a copy
 // kept or to be told) go; every other one is given a dated name of its own
@@ -85,6 +105,9 @@ void keepCutShortText(const QString &folder, const BookFile::Names &names, Known
             continue;
         QByteArray bytes;
         const bool read = textfile::readBytes(path, &bytes).ok;
+        // Dated by when its text was taken, as its name says (a name of an
+        // older run says nothing: when it was last written).
+        const QDateTime when = t.taken.isValid() ? t.taken : QFileInfo(path).lastModified();
         if (read) {
             const QByteArray digest = QCryptographicHash::hash(bytes, kDigest);
             if (bytes.isEmpty() || known->digests().contains(digest)) {
@@ -92,11 +115,21 @@ void keepCutShortText(const QString &folder, const BookFile::Names &names, Known
                     found->removed << path;
                 continue;
             }
+            // A save's book file cut short whose dated copy was written
+            // whole: one text, one file; that copy is offered.
+            if (const QString dated = datedCopyHolding(folder, names, t, bytes); !dated.isEmpty()) {
+                if (QFile::remove(path))
+                    found->removed << path;
+                known->digests().insert(digest);
+                qInfo().noquote() << "a save cut short left its text in its dated copy:" << dated;
+                found->offered << bookfile::Offered{dated, when, bookfile::Offered::Kind::Dated,
+                                                    QFileInfo(dated).absolutePath()
+                                                        == QFileInfo(names.folder).absoluteFilePath()};
+                continue;
+            }
             known->digests().insert(digest);
         }
         const bool wasWhole = read && bookfile::isWholeBookFile(bytes);
-        // Dated by when it was last written.
-        const QDateTime when = QFileInfo(path).lastModified();
         const QString kind = wasWhole ? QStringLiteral("recovered") : QStringLiteral("cut-short");
         BookFile::Names there = names;
         there.folder = folder;

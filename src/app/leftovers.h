@@ -13,14 +13,17 @@
 // A temporary file of the author's text (a save's book file or dated copy,
 // a recovery copy: a ".qxm") may hold the newest text: it goes only when
 // it is empty or holds what the book named by `names` holds (or a recovery
-// copy that the next start names, or one kept here already). Any other is
-// kept beside where it stands under a dated name of its own (dated when it
-// was last written), "-recovered" when it was written to its end and
-// "-cut-short" when not, and offered with the recovery copies.
+// copy that the next start names, or one kept here already); a save's book
+// file whose dated copy holds the same text goes too, and that dated copy
+// is offered (one text, one file). Any other is kept beside where it
+// stands under a dated name of its own (dated when its text was taken, as
+// its temporary name says; when it was last written where the name says
+// nothing), "-recovered" when it was written to its end and "-cut-short"
+// when not, and offered with the recovery copies.
 //
 //     const leftovers::Found found = leftovers::tidy({folder, desktop}, names);
 //     if (!found.told.isEmpty()) show(found.told);
-//     show(RecoveryCopies::offered(folder, notes, found.offered));
+//     show(RecoveryCopies::offered(folder, notes, found.offered, names.book()));
 
 #include "app/bookfile.h"
 #include "app/bookfileowner.h"

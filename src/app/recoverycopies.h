@@ -7,28 +7,38 @@
 // Why no text is lost, and none is kept twice:
 // - Every text gets a ticket when it is taken (a hand-over, the window's
 //   text at its keep): a newer text has a larger ticket.
-// - A keep is five steps. It decides under the lock (a newer text kept
-//   already, or this text in the copy or the book: nothing to write); it
-//   writes its copy aside (a temporary file) with no lock held; it places
-//   it under the lock only while no newer text is kept, else it discards
-//   it; it notes the copy; it syncs it. No lock is held while a copy is
-//   written or synced, so no keep waits for another's disk, and no lock is
-//   taken or released anywhere but in a block of the step that needs it.
+// - A keep decides under the lock (a newer text kept already, or this
+//   text in the copy or the book: nothing to write); it writes its copy
+//   aside (a temporary file) and syncs it with no lock held; it places it
+//   (a rename) under the lock only while no newer text is kept, else it
+//   discards it; it syncs the folder; it notes the copy (the note too is
+//   written aside, synced, renamed and its folder synced); only then does
+//   the copy it took the place of go (and the folder is synced again). A
+//   power cut at any moment leaves a whole copy of the newest text placed
+//   so far or of the one before; for a moment both stand. No lock is held
+//   while anything is written or synced, so no keep waits for another's
+//   disk, and no lock is taken or released anywhere but in a block of the
+//   step that needs it.
 // - There is at most one copy of this run: placing a copy takes the place
 //   of the one before it (a name of its own, dated when its text was
-//   taken, so names follow the order of the texts), and the one before is
-//   removed once the note names the new one. A kill at any moment leaves
-//   the newest text placed so far in a file that the note names, or in a
-//   temporary file that the next start keeps and names.
-// - The pause's copy goes once a save of its text or newer lands, or the
-//   author answers "do not save"; its line in the note goes with it. A
-//   copy of an end's keep is never removed.
+//   taken, so names follow the order of the texts). A kill at any moment
+//   leaves the newest text placed so far in a file that the note names, or
+//   in a temporary file that the next start keeps and names.
+// - A save that lands removes, on the thread that saved, the copy whose
+//   text it holds (its ticket or an older one, or the same text), whatever
+//   kept it; "do not save" removes the pause's copy. Their lines in the
+//   note go with them.
+// - The notes stay from start to start: each line names a copy and when
+//   its text was taken. Every start names every copy they name whose text
+//   the book does not hold, newest first; one whose text the book holds
+//   goes without a word, and so does the line of a file the author
+//   removed.
 //
 //     RecoveryCopies &copies = bookFile.copies();
 //     copies.handOver(unsaved, true);         // a pause: kept on the pause's worker
 //     copies.keepHandedOver();                // an end signal's thread
 //     copies.keepUnsaved(text, eol, names, elsewhere, noteFolder);  // the window at its end
-//     RecoveryCopies::offered(folder, noteFolder, leftovers.kept);  // the next start's words
+//     RecoveryCopies::offered(folder, noteFolder, leftovers.offered, book);  // the next start's words
 
 #include "app/bookfile.h"
 #include "app/bookfileowner.h"
@@ -79,7 +89,9 @@ public:
     // or a newer one.
     quint64 newestTicket() const { return m_tickets; }
     // A save of `book` landed with `text`, asked for when `ticket` was the
-    // newest: the pause's copy of that text or older is needless.
+    // newest: the copy of that text or an older one is needless, and goes
+    // now, on the caller's thread (the save's worker: a window held busy
+    // does not keep it).
     void saveLanded(const QString &book, const QString &text, quint64 ticket);
 
     // ----- Keeps
@@ -122,13 +134,17 @@ public:
     static QStringList noted(const QString &workingFolder);
     // What the next start tells of the copies its notes name and of the
     // texts that writes cut short left (`cutShort`, as the start kept
-    // them), the newest first (empty when none stands); the notes go.
+    // them), the newest text first (empty when none stands). The notes
+    // stay and name from now on the texts kept by the start too; a copy
+    // whose text the book file `book` holds goes, and so does the line of
+    // a file no longer there.
     static QString offered(const QString &workingFolder, const QString &noteFolder,
-                           const QList<bookfile::Offered> &cutShort = {});
+                           const QList<bookfile::Offered> &cutShort = {}, const QString &book = {});
 
     // For tests: called on the keeping thread right before each step of a
-    // keep (no lock held).
-    enum class Step { Decide, Write, Place };
+    // keep (no lock held): decide, write aside, sync aside, place, sync
+    // the folder, note, remove the copy replaced.
+    enum class Step { Decide, Write, Sync, Place, Settle, Note, Unlink };
     static void setStepHook(std::function<void(Keep kind, Step step)> hook);
 
 signals:
@@ -142,6 +158,7 @@ private:
         Keep kind = Keep::Window;
         int bits = 0600;
         QDateTime taken;  // the copy's date: when its text was taken
+        quint64 saved = 0;  // m_savedEdits when decided
     };
     // The copy of this run that stands.
     struct Copy {
@@ -150,6 +167,8 @@ private:
         QString text;
         Keep kind = Keep::Window;
         QString noteFolder;  // for a copy not beside the book
+        QDateTime taken;
+        QString book;  // the book it is a copy of
     };
     // A copy placed: where, and the copy it took the place of.
     struct Placed {
@@ -159,16 +178,19 @@ private:
     };
 
     QString keep(const QString &text, const QString &eol, const BookFile::Names &names, const QStringList &elsewhere,
-                 const QString &noteFolder, quint64 ticket, Keep kind);
-    std::optional<Plan> decide(const QString &text, quint64 ticket, Keep kind, int bits);
+                 const QString &noteFolder, quint64 ticket, Keep kind, const QDateTime &taken);
+    std::optional<Plan> decide(const QString &text, quint64 ticket, Keep kind, int bits, const QDateTime &taken);
     Placed place(const Plan &plan, const QString &text, const BookFile::Names &there, bool beside,
-                 const QString &noteFolder, textfile::Aside &aside);
+                 const QString &noteFolder, const QString &book, textfile::Aside &aside);
     bool stale(const Plan &plan) const;  // m_lock held
-    // The notes: `added` named, `removed` no longer (then its file goes).
-    void note(const Copy &added, const Copy &removed);
+    // The notes: `added` named, `removed` no longer; false when a note
+    // could not be written.
+    static bool note(const Copy &added, const Copy &removed);
+    // A copy no longer wanted: out of its note, then its file goes.
+    static void drop(const Copy &gone);
 
     // The pause's worker.
-    void keepAtPause(Unsaved unsaved, quint64 ticket);
+    void keepAtPause(Unsaved unsaved, quint64 ticket, const QDateTime &taken);
     void runPauseWorker();  // m_queueLock held
     void removePauseCopy();
 
@@ -180,16 +202,15 @@ private:
     // written or synced, nor while a note is written).
     OwnedMutex m_lock;
     QString m_savedText;       // what the book file holds
+    quint64 m_savedEdits = 0;  // how often m_savedText was set
     QString m_handedOverBook;  // the book of the last hand-over
     Unsaved m_handedOver;      // the text handed over last, and its ticket
     quint64 m_handedOverTicket = 0;
+    QDateTime m_handedOverTaken;  // when that text was taken
     quint64 m_keptTicket = 0;    // the newest text kept: in the copy, or the book
     quint64 m_pauseDropTo = 0;   // pauses' texts up to this one are needless
     Copy m_copy;
     QSet<QString> m_used;  // names this run placed a copy at (never taken again)
-
-    // The notes are edited one at a time.
-    OwnedMutex m_noteLock;
 
     // The pause's worker and what it has to do, under m_queueLock (never
     // held with m_lock).
@@ -197,6 +218,7 @@ private:
     OwnedMutex m_queueLock;
     std::optional<Unsaved> m_pauseNext;
     quint64 m_pauseNextTicket = 0;
+    QDateTime m_pauseNextTaken;
     bool m_removeAsked = false;
     bool m_pauseRunning = false;
 

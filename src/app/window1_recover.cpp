@@ -17,8 +17,10 @@ QString Window1::writeRecoveryCopy()
 
 void Window1::tellRecoveredCopies()
 {
-    const QString message = RecoveryCopies::offered(gvaf.isNone() || !gvaf.exists() ? QString() : gvaf.nativePath(),
-                                                    Places::preferences().nativePath(), std::exchange(m_cutShort, {}));
+    const bool folder = !gvaf.isNone() && gvaf.exists();
+    const QString message =
+        RecoveryCopies::offered(folder ? gvaf.nativePath() : QString(), Places::preferences().nativePath(),
+                                std::exchange(m_cutShort, {}), folder ? bookNames().book() : QString());
     if (!message.isEmpty())
         Prompts::message(message);
 }

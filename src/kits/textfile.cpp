@@ -350,22 +350,24 @@ bool writeAll(int fd, QByteArrayView part)
 }
 
 // The temporary files of writes: ".<name>.vaxo-<process>-XXXXXX" beside
-// the target. Hidden, never taken for the file itself or for a copy of it,
-// and marked with the writing process, so that what a write cut short
+// the target, or ".<name>.vaxo-<process>-t<ms>-XXXXXX" with the time its
+// text was taken. Hidden, never taken for the file itself or for a copy of
+// it, and marked with the writing process, so that what a write cut short
 // leaves behind can be told from a write under way.
 const QRegularExpression &temporaryPattern()
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\.(.+)\\.vaxo-(\\d+)-[A-Za-z0-9]{6}$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\.(.+)\\.vaxo-(\\d+)-(?:t(\\d{1,15})-)?[A-Za-z0-9]{6}$"));
     return pattern;
 }
 
 // A new file beside path, under a name of its own, made here and nowhere
 // else (never through a link); -1 with errno set when none can be made.
 // The usual bits of a new file (the umask applies).
-int makeTemporary(const QString &path, QByteArray *name)
+int makeTemporary(const QString &path, QByteArray *name, const QDateTime &taken)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray candidate = QFile::encodeName(temporaryNameFor(path));
+        const QByteArray candidate = QFile::encodeName(temporaryNameFor(path, taken));
         const int fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) {
             *name = candidate;
@@ -501,7 +503,7 @@ Made writeTemporary(const QString &path, const Options &options, const Produce &
         t.result = {false, kNotRegular};
         return t;
     }
-    t.fd = makeTemporary(path, &t.name);
+    t.fd = makeTemporary(path, &t.name, options.taken);
     if (t.fd < 0) {
         t.result = {false, systemReason(errno)};
         return t;
@@ -626,9 +628,13 @@ Result writeText(const QString &path, const std::function<bool(const PutText &pu
     return writeParts(path, options, utf8Parts(produce));
 }
 
-Aside writeAside(const QString &path, const std::function<bool(const PutText &put)> &produce, int permissions)
+Aside writeAside(const QString &path, const std::function<bool(const PutText &put)> &produce, int permissions,
+                 const QDateTime &taken)
 {
-    Made made = writeTemporary(path, {permissions}, utf8Parts(produce));
+    Options options;
+    options.permissions = permissions;
+    options.taken = taken;
+    Made made = writeTemporary(path, options, utf8Parts(produce));
     Aside aside;
     aside.m_result = made.result;
     aside.m_fd = made.fd;
@@ -649,6 +655,7 @@ Aside &Aside::operator=(Aside &&other) noexcept
         m_fd = std::exchange(other.m_fd, -1);
         m_temporary = std::exchange(other.m_temporary, {});
         m_written = other.m_written;
+        m_synced = other.m_synced;
         m_path = std::exchange(other.m_path, {});
         m_result = other.m_result;
     }
@@ -718,10 +725,23 @@ QString Aside::place(const std::function<QString(int n)> &nameFor, const QString
 
 Result Aside::sync()
 {
+    if (!m_result.ok || m_fd < 0 || m_synced)
+        return m_result;
+    // A disk that fails late says so here.
+    if (::fsync(m_fd) != 0)
+        m_result = {false, systemReason(errno)};
+    else
+        m_synced = true;
+    return m_result;
+}
+
+Result Aside::settle()
+{
     if (!m_result.ok || m_path.isEmpty() || m_fd < 0)
         return m_result;
+    // Synced before it was placed (a caller that skipped it: now, late).
+    int error = m_synced || ::fsync(m_fd) == 0 ? 0 : errno;
     struct stat now {};
-    int error = ::fsync(m_fd) == 0 ? 0 : errno;
     if (!error && ::fstat(m_fd, &now) != 0)
         error = errno;
     const int fd = std::exchange(m_fd, -1);
@@ -732,6 +752,27 @@ Result Aside::sync()
     else
         m_result = confirmPlaced(now, m_written, m_path, {.syncFolder = true});
     return m_result;
+}
+
+Result removeFile(const QString &path)
+{
+    const Kind kind = kindOf(path);
+    if (kind == Kind::Missing)
+        return {true, {}};
+    if (kind != Kind::Regular)
+        return {false, kind == Kind::Link ? kLink : kNotRegular};
+    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
+        return {false, systemReason(errno)};
+    if (const int error = syncFolderOf(path))
+        return {false, systemReason(error)};
+    return {true, {}};
+}
+
+Result syncFolder(const QString &path)
+{
+    if (const int error = syncFolderOf(path))
+        return {false, systemReason(error)};
+    return {true, {}};
 }
 
 Result write(const QString &path, const QString &text, const Options &options)
@@ -745,12 +786,14 @@ bool isTemporaryName(const QString &name)
     return temporaryPattern().match(name).hasMatch();
 }
 
-QString temporaryNameFor(const QString &path)
+QString temporaryNameFor(const QString &path, const QDateTime &taken)
 {
     static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     const QFileInfo target(path);
     QString name = target.path() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".vaxo-")
                    + QString::number(qint64(::getpid())) + u'-';
+    if (taken.isValid() && taken.toMSecsSinceEpoch() >= 0)
+        name += u't' + QString::number(taken.toMSecsSinceEpoch()) + u'-';
     for (int i = 0; i < 6; ++i)
         name += QLatin1Char(kChars[QRandomGenerator::global()->bounded(int(sizeof kChars - 1))]);
     return name;
@@ -806,7 +849,10 @@ Temporary temporaryOf(const QString &name, const QString &folder)
             && started > qint64(st.st_mtim.tv_sec) + 2)
             running = false;
     }
-    return {true, m.captured(1), running};
+    QDateTime taken;
+    if (m.hasCaptured(3))
+        taken = QDateTime::fromMSecsSinceEpoch(m.captured(3).toLongLong());
+    return {true, m.captured(1), running, taken};
 }
 
 QStringList removeLeftovers(const QString &folder, const std::function<bool(const QString &target)> &spared)

@@ -22,6 +22,7 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -118,6 +119,10 @@ struct Options {
     // For tests: called once the file is whole, right before it is put in
     // place.
     std::function<void()> beforePlace = nullptr;
+    // When the text written was taken (a save's): carried in the temporary
+    // file's name, so that what a write cut short leaves is dated by its
+    // text, not by its last write (temporaryOf).
+    QDateTime taken = QDateTime();
 };
 
 // Writes text whole as UTF-8 without byte-order mark.
@@ -136,15 +141,18 @@ Result writeByteParts(const QString &path, const std::function<bool(const PutByt
 
 // A text written whole beside where it goes and not in place yet, for a
 // file that replaces nothing the author keeps elsewhere (a recovery copy,
-// its note): whoever decides that it still goes there puts it in place,
-// then it is synced there (a process killed while a slow disk syncs leaves
-// the whole file at its name). One never put in place goes with the
-// object.
+// its note): it is synced aside, then whoever decides that it still goes
+// there puts it in place, then its folder is synced. Only then is the
+// name durable with its bytes, and only then may the file it replaces be
+// removed (removeFile): a power cut at any moment leaves one of the two
+// whole. No step needs a lock held across it but the placing, which is a
+// rename. One never put in place goes with the object.
 //
-//     textfile::Aside aside = textfile::writeAside(dated(1), produce, 0600);
-//     if (aside.result().ok && stillTheNewest())
-//         aside.place(dated, copyItReplaces);
-//     aside.sync();
+//     textfile::Aside aside = textfile::writeAside(dated(1), produce, 0600, taken);
+//     if (aside.result().ok && aside.sync().ok && stillTheNewest())   // data on the disk
+//         aside.place(dated, copyItReplaces);                          // a rename
+//     if (aside.settle().ok)                                           // the folder: the name on the disk
+//         textfile::removeFile(older);
 class Aside {
 public:
     Aside() = default;
@@ -153,31 +161,43 @@ public:
     Aside(const Aside &) = delete;
     Aside &operator=(const Aside &) = delete;
     ~Aside();
-    // The write's (ok: every byte is written), then the placing's and the
-    // sync's.
+    // The write's (ok: every byte is written), then the sync's, the
+    // placing's and the settling's.
     const Result &result() const { return m_result; }
+    // Syncs the written bytes to the disk, before the file is put in place.
+    Result sync();
     // Puts it at the first of nameFor(1), nameFor(2), ... (at most 999)
     // where nothing stands, or where `replaces` (a regular file) stands
     // when nameFor gives that name; never over anything else. Answers the
     // path, empty (and result() says why) when none took it.
     QString place(const std::function<QString(int n)> &nameFor, const QString &replaces = {});
-    // Syncs the file in place, then its folder, and checks that it holds
-    // every byte written.
-    Result sync();
+    // Once in place: checks that it holds every byte written and syncs its
+    // folder (the new name is on the disk).
+    Result settle();
 
 private:
     friend Aside writeAside(const QString &path, const std::function<bool(const PutText &put)> &produce,
-                            int permissions);
+                            int permissions, const QDateTime &taken);
     void drop();
     int m_fd = -1;
     QByteArray m_temporary;
     qint64 m_written = 0;
+    bool m_synced = false;
     QString m_path;  // where it was put (empty: not in place)
     Result m_result;
 };
 // Writes the text beside `path` (as writeText does, UTF-8, its bits
-// `permissions`), and leaves it there.
-Aside writeAside(const QString &path, const std::function<bool(const PutText &put)> &produce, int permissions = -1);
+// `permissions`, `taken` in its temporary name), and leaves it there.
+Aside writeAside(const QString &path, const std::function<bool(const PutText &put)> &produce, int permissions = -1,
+                 const QDateTime &taken = {});
+
+// Removes the regular file at path (never a link or anything else) and
+// syncs its folder, so that the removal is on the disk; a file already gone
+// is no failure.
+Result removeFile(const QString &path);
+// Syncs the folder that holds path (a rename or a removal in it is then on
+// the disk).
+Result syncFolder(const QString &path);
 
 // Removes what writes cut short left behind in folder (not in its
 // subfolders): the temporary files of processes that no longer run, never
@@ -187,18 +207,22 @@ QStringList removeLeftovers(const QString &folder, const std::function<bool(cons
 // Whether a file name is one that a write gives its temporary file.
 bool isTemporaryName(const QString &name);
 // A fresh temporary name beside path, as a write gives it:
-// "<folder>/.<name>.vaxo-<this process>-XXXXXX" (nothing is made).
-QString temporaryNameFor(const QString &path);
+// "<folder>/.<name>.vaxo-<this process>-XXXXXX", or with the time its text
+// was taken "<folder>/.<name>.vaxo-<this process>-t<ms since the epoch>-XXXXXX"
+// (nothing is made).
+QString temporaryNameFor(const QString &path, const QDateTime &taken = {});
 // What a name tells as a temporary name: whether it is one, the name of
 // what it stands for, and whether the process that made it still runs.
 // Given the folder it stands in, a process of that number that started
 // after the file was last written is another one (the number was given
 // again): the file is a leftover.
 //     temporaryOf(".howto-epub.vaxo-4242-aB3dE9")  // {true, "howto-epub", <4242 runs>}
+//     temporaryOf(".howto-40.qxm.vaxo-4242-t1797508800000-aB3dE9")  // taken 2026-12-17 12:00:00 UTC
 struct Temporary {
     bool ours = false;
     QString target;
     bool running = false;
+    QDateTime taken;  // when its text was taken (invalid: the name does not say)
 };
 Temporary temporaryOf(const QString &name, const QString &folder = {});
 

@@ -4,6 +4,9 @@
 #include "testenv.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
 #include <QRandomGenerator>
 
 #include <iterator>
@@ -347,6 +350,33 @@ private slots:
         QCOMPARE(desktopCopy(page, "\n"), QString("<html><body><div>a</p></div></div>"
                                                   "<button onclick=\"x(9999)\">b</button>\n\n</body></html>\n\n"));
         QCOMPARE(desktopCopy("no body end", "\n"), QString("\n\n</body></html>\n\n"));
+    }
+
+    // A Desktop copy the end could not make is told of once by the next
+    // start: older than the book where one stands, not made where none does
+    // (a fresh Desktop).
+    void desktopCopyNotMadeIsToldTruly_data()
+    {
+        QTest::addColumn<bool>("stands");
+        QTest::newRow("an older copy stands") << true;
+        QTest::newRow("no copy on the Desktop") << false;
+    }
+    void desktopCopyNotMadeIsToldTruly()
+    {
+        QFETCH(bool, stands);
+        QTemporaryDir home;
+        const QString copy = home.path() + "/Desktop/howto.html";
+        QVERIFY(QDir().mkpath(home.path() + "/Desktop"));
+        if (stands) {
+            QFile f(copy);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("the copy of before") > 0);
+        }
+        bookfile::noteOlderDesktopCopy(home.path(), copy, home.path() + "/folder/howto-40.qxm");
+        const QString told = bookfile::olderDesktopCopy(home.path());
+        QVERIFY2(told.contains("\"" + copy + "\""), qPrintable(told));
+        QCOMPARE(told.contains("is older than the book"), stands);
+        QCOMPARE(told.contains("was not made"), !stands);
+        QVERIFY(bookfile::olderDesktopCopy(home.path()).isEmpty());
     }
 };
 

@@ -578,10 +578,13 @@ private slots:
         // Kept once.
         QVERIFY(o.file->copies().keepUnsaved(text, "\n", o.names, elsewhere, notes).isEmpty());
 
-        const QString told = RecoveryCopies::offered(o.folder, notes);
+        const QString told = RecoveryCopies::offered(o.folder, notes, {}, o.book());
         QVERIFY2(told.contains(copy) && told.contains("not saved"), qPrintable(told));
         QCOMPARE(told.contains("beside the book"), folder == "there");
-        QVERIFY(RecoveryCopies::offered(o.folder, notes).isEmpty());
+        // Named at every start until the author removes it.
+        QVERIFY(RecoveryCopies::offered(o.folder, notes, {}, o.book()).contains(copy));
+        QVERIFY(QFile::remove(copy));
+        QVERIFY(RecoveryCopies::offered(o.folder, notes, {}, o.book()).isEmpty());
     }
 
     // The two keeps of a run ended by a signal: the text handed over (kept
@@ -639,7 +642,8 @@ private slots:
         QCOMPARE(copies.size(), 1);
         QCOMPARE(paths, QStringList{o.folder + "/" + copies[0]});
         QCOMPARE(QString::fromUtf8(bytesOf(paths[0])), kept);
-        QCOMPARE(QString::fromUtf8(bytesOf(o.folder + "/" + bookfile::recoveryNoteName())), copies[0] + "\n");
+        QCOMPARE(RecoveryCopies::noted(o.folder), QStringList{paths[0]});
+        QCOMPARE(QString::fromUtf8(bytesOf(o.folder + "/" + bookfile::recoveryNoteName())).count('\n'), 1);
         QVERIFY(RecoveryCopies::offered(o.folder, notes).contains(paths[0]));
     }
 
@@ -691,11 +695,10 @@ private slots:
             if (!newest.isNull()) {
                 // The note beside the book names the copies the next start
                 // offers (read as it stands; a start would take it).
-                const QStringList named =
-                    QString::fromUtf8(bytesOf(o.folder + "/" + bookfile::recoveryNoteName())).split('\n');
+                const QStringList named = RecoveryCopies::noted(o.folder);
                 bool kept = bytesOf(o.book()) == form(newest);
                 for (const QString &name : datedCopies(o.folder, "recovered"))
-                    kept = kept || (named.contains(name) && bytesOf(o.folder + "/" + name) == form(newest));
+                    kept = kept || (named.contains(o.folder + "/" + name) && bytesOf(o.folder + "/" + name) == form(newest));
                 QVERIFY2(kept, qPrintable(at));
             }
             const QString pause = o.file->copies().pauseCopy();
@@ -705,9 +708,10 @@ private slots:
 
     // Keeps never wait for each other's sync: on a disk whose syncs take
     // seconds (a save's, a copy's), an end signal's thread keeps the text
-    // handed over, and the window's newer text, kept meanwhile, goes in
-    // its place while that copy still syncs (a SIGKILL then loses
-    // neither). The older text is never put in place after the newer.
+    // handed over, and the window's newer text, kept meanwhile, is written
+    // and syncing while that copy still syncs; it ends in its place (for a
+    // moment both stand: a SIGKILL then loses neither). The older text is
+    // never put in place after the newer.
     void keepsNeverWaitForASlowSync()
     {
         Opened o = open();
@@ -717,20 +721,29 @@ private slots:
         o.file->copies().handOver({edited("Handed over."), "\n", o.names, {home}, notes, {}});
         Armed slow("slowsync", 8000, o.folder + "/");
         QFuture<QString> thread = QtConcurrent::run([&] { return o.file->copies().keepHandedOver(); });
+        // Written aside whole (its sync under way, or its copy in place).
+        const auto written = [&](const QString &text) {
+            for (const QString &name : QDir(o.folder).entryList(QDir::Files | QDir::Hidden)) {
+                if (name.contains("-recovered.qxm") && bytesOf(o.folder + "/" + name) == (text + "\n").toUtf8())
+                    return true;
+            }
+            return false;
+        };
         const auto holds = [&](const QString &text) {
             const QStringList copies = datedCopies(o.folder, "recovered");
             return copies.size() == 1 && bytesOf(o.folder + "/" + copies[0]) == (text + "\n").toUtf8();
         };
-        QVERIFY(testenv::waitFor([&] { return holds(edited("Handed over.")); }, testenv::kStateBound,
+        QVERIFY(testenv::waitFor([&] { return written(edited("Handed over.")); }, testenv::kStateBound,
                                  "the copy of the text handed over"));
         QFuture<QString> window = QtConcurrent::run(
             [&] { return o.file->copies().keepUnsaved(edited("Handed over. Typed on."), "\n", o.names, {home}, notes); });
-        QVERIFY(testenv::waitFor([&] { return holds(edited("Handed over. Typed on.")); }, testenv::kStateBound,
+        QVERIFY(testenv::waitFor([&] { return written(edited("Handed over. Typed on.")); }, testenv::kStateBound,
                                  "the window's newer text"));
         QVERIFY2(!thread.isFinished(), "the window's keep waited for the other's sync");
         thread.waitForFinished();
         window.waitForFinished();
         QVERIFY(holds(edited("Handed over. Typed on.")));
+        QCOMPARE(RecoveryCopies::noted(o.folder), QStringList{o.folder + "/" + datedCopies(o.folder, "recovered")[0]});
         // The text handed over is not kept again.
         QVERIFY(o.file->copies().keepHandedOver().isEmpty());
         QCOMPARE(bytesOf(o.book()), kBook.toUtf8());
@@ -768,7 +781,7 @@ private slots:
     // it goes once a save of its text or newer lands, or the author
     // answers "do not save", and stays when the save's text is older than
     // it; an end's keep writes over it, and it is then the end's copy,
-    // which nothing removes.
+    // which "do not save" does not remove (a save of its text would).
     void pauseCopyComesAndGoes_data()
     {
         QTest::addColumn<QString>("then");  // what follows two pauses
@@ -793,8 +806,10 @@ private slots:
         pause(kBook);
         QVERIFY(o.file->copies().pauseCopy().isEmpty());
         std::optional<BookFile::Saved> saved;
+        // (A save of an older text: one of the pause's own text may land
+        // before that pause, which then keeps nothing.)
         if (then == "save first")
-            o.file->save({edited("One."), "\n", o.names, QDateTime::currentDateTime()},
+            o.file->save({edited("Zero."), "\n", o.names, QDateTime::currentDateTime()},
                          [&](const BookFile::Saved &s) { saved = s; });
         pause(edited("One."));
         const QString first = o.file->copies().pauseCopy();
@@ -813,8 +828,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(first));
         QCOMPARE(datedCopies(o.folder, "recovered"), QStringList{QFileInfo(copy).fileName()});
         QCOMPARE(QString::fromUtf8(bytesOf(copy)), edited("One. Two.") + "\n");
-        QCOMPARE(QString::fromUtf8(bytesOf(o.folder + "/" + bookfile::recoveryNoteName())),
-                 QFileInfo(copy).fileName() + "\n");
+        QCOMPARE(RecoveryCopies::noted(o.folder), QStringList{copy});
+        QCOMPARE(QString::fromUtf8(bytesOf(o.folder + "/" + bookfile::recoveryNoteName())).count('\n'), 1);
         QString expected = edited("One. Two.") + "\n";
 
         if (then.startsWith("save")) {
@@ -845,6 +860,92 @@ private slots:
         const QString told = RecoveryCopies::offered(o.folder, home + "/.config");
         QCOMPARE(told.contains(copy), stays);
         QCOMPARE(datedCopies(o.folder, "recovered").size(), stays ? 1 : 0);
+    }
+
+    // What a start says of the copies beside the book is true and whole:
+    // a copy of the book's own text goes without a word (and its line);
+    // a copy taken before the book file was last written is never called
+    // the newest text; a copy no note names (a kill between its placing and
+    // its note) is named, and noted from then on; a save's book file cut
+    // short is dated by when its text was taken, not by its last write, and
+    // where its dated copy holds the same text that copy is named instead
+    // (one text, one file; the dated copy is never removed).
+    void startNamesTheCopiesTruly_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::newRow("a copy of the book's text") << "book's text";
+        QTest::newRow("a copy older than the book's last write") << "older than the book";
+        QTest::newRow("a copy no note names") << "unnoted";
+        QTest::newRow("a save cut short, dated by its text") << "save cut short";
+        QTest::newRow("a save cut short whose dated copy holds its text") << "dated copy holds it";
+    }
+    void startNamesTheCopiesTruly()
+    {
+        QFETCH(QString, situation);
+        Opened o = open();
+        const QDateTime taken = QDateTime::currentDateTime().addSecs(-3600);
+        const QString copy = o.names.dated(taken, "recovered");
+        const QString text = edited("Not saved.") + "\n";
+        QList<bookfile::Offered> cutShort;
+        QString expected = copy;  // the file named (empty: none)
+        if (situation == "book's text" || situation == "older than the book" || situation == "unnoted") {
+            writeBytes(copy, situation == "book's text" ? kBook.toUtf8() : text.toUtf8());
+            if (situation != "unnoted")
+                writeBytes(o.folder + "/" + bookfile::recoveryNoteName(),
+                           (QFileInfo(copy).fileName() + "\t" + taken.toUTC().toString(Qt::ISODateWithMs) + "\n").toUtf8());
+            if (situation == "book's text")
+                expected.clear();
+        } else {
+            // The temporary file of a save's book file, cut short after its
+            // end by a process gone, written last an hour after its text
+            // was taken.
+            const QString temporary = o.folder + "/.howto-40.qxm.vaxo-" + testenv::goneProcess() + "-t"
+                                      + QString::number(taken.toMSecsSinceEpoch()) + "-Ab3dE9";
+            writeBytes(temporary, text.toUtf8());
+            if (situation == "dated copy holds it") {
+                expected = o.names.dated(taken);
+                writeBytes(expected, text.toUtf8());
+            }
+            const leftovers::Found left = leftovers::tidy({o.folder}, o.names);
+            QVERIFY(!QFileInfo::exists(temporary));
+            cutShort = left.offered;
+            if (situation == "save cut short") {
+                QCOMPARE(left.kept, QStringList{copy});
+                QCOMPARE(bytesOf(copy), text.toUtf8());
+            } else {
+                QVERIFY(left.kept.isEmpty());
+            }
+        }
+        // The book was written last after the copy's text was taken, or
+        // before.
+        if (situation != "older than the book") {
+            QFile book(o.book());
+            QVERIFY(book.open(QIODevice::ReadWrite)
+                    && book.setFileTime(taken.addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        const QString told = RecoveryCopies::offered(o.folder, {}, cutShort, o.book());
+        if (expected.isEmpty()) {
+            QCOMPARE(told, QString());
+            QVERIFY(!QFileInfo::exists(copy));
+            QVERIFY(!QFileInfo::exists(o.folder + "/" + bookfile::recoveryNoteName()));
+            QCOMPARE(bytesOf(o.book()), kBook.toUtf8());
+            return;
+        }
+        QVERIFY2(told.contains("\"" + expected + "\" (its text taken " + taken.toString("yyyy-MM-dd hh:mm:ss")),
+                 qPrintable(told));
+        // Taken before the book was last written: never the newest.
+        QCOMPARE(told.contains("The newest text"), situation != "older than the book");
+        QCOMPARE(told.contains("before the book file was last written"), !told.contains("The newest text"));
+        // Named again by the next start, until the author removes it.
+        QCOMPARE(RecoveryCopies::noted(o.folder), QStringList{expected});
+        QVERIFY(RecoveryCopies::offered(o.folder, {}, {}, o.book()).contains("\"" + expected + "\""));
+        QCOMPARE(bytesOf(expected), text.toUtf8());
+        // A save that makes the book hold its text: the next start says
+        // nothing; a recovery copy goes, a dated copy stays.
+        writeBytes(o.book(), text.toUtf8());
+        QCOMPARE(RecoveryCopies::offered(o.folder, {}, {}, o.book()), QString());
+        QCOMPARE(QFileInfo::exists(expected), situation == "dated copy holds it");
+        QVERIFY(!QFileInfo::exists(o.folder + "/" + bookfile::recoveryNoteName()));
     }
 
     // The lock of a start that cannot write its process (a full disk) is

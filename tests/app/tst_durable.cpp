@@ -41,6 +41,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSemaphore>
+#include <QSet>
 #include <QTextCursor>
 #include <QThread>
 
@@ -94,8 +95,9 @@ const QString kAfterPause = " Typed after it.";
 // pause ("pause": it types none; "save": a save whose syncs take 5 s, then
 // kAfterSave typed; "output": Output, under way; "cut": one chapter asked
 // for, its chapters still being cut; "question": Close, its question
-// shown; "saved, then a key": a save, and kAfterSave typed at once),
-// before its window is held busy or left free.
+// shown; "saved, then a key": a save, and kAfterSave typed at once;
+// "saved": a save alone, once the pause's copy stands), before its
+// window is held busy or left free.
 const char *const kEndStateRun = "VAXO_TEST_END_STATE_RUN";
 const QString kAfterSave = " Typed while it saved.";
 
@@ -340,8 +342,8 @@ private slots:
     // A signal that ends a running vaxo with edits not saved: the edits are
     // kept in a dated "-recovered" copy beside the book, the book is not
     // touched, the run ends by the signal as before, and the next start
-    // tells where the copy is (once). Without unsaved edits nothing is
-    // written.
+    // tells where the copy is (every start does, until the author removes
+    // it). Without unsaved edits nothing is written.
     void signalKeepsUnsavedEdits_data()
     {
         QTest::addColumn<int>("signal");
@@ -383,7 +385,8 @@ private slots:
             QCOMPARE(QString::fromUtf8(bytesOf(keptIn + "/" + recovered[0])), kBook + typed + "\n");
         }
 
-        // The next start tells where, once.
+        // The next start tells where, and so does every start after it
+        // until the author removes the copy.
         Prompts::clear();
         {
             auto w = bookfixture::open();
@@ -398,9 +401,20 @@ private slots:
             }
         }
         Prompts::clear();
-        auto again = bookfixture::open();
-        QVERIFY(Prompts::shownMessages().isEmpty());
-        QCOMPARE(datedCopies(keptIn, "recovered"), recovered);
+        {
+            auto again = bookfixture::open();
+            const QStringList shown = Prompts::shownMessages();
+            QCOMPARE(datedCopies(keptIn, "recovered"), recovered);
+            if (typed.isEmpty())
+                QVERIFY2(shown.isEmpty(), qPrintable(shown.join('|')));
+            else
+                QVERIFY2(shown.size() == 1 && shown[0].contains(keptIn + "/" + recovered[0]), qPrintable(shown.join('|')));
+        }
+        for (const QString &name : recovered)
+            QVERIFY(QFile::remove(keptIn + "/" + name));
+        Prompts::clear();
+        auto removed = bookfixture::open();
+        QVERIFY2(Prompts::shownMessages().isEmpty(), qPrintable(Prompts::shownMessages().join('|')));
     }
 
     // SIGTERM while Output typesets a long book: the edits not saved are
@@ -1200,6 +1214,109 @@ private slots:
         QVERIFY2(bytesOf(desktopCopy).contains("Saved right before the quit."), bytesOf(desktopCopy).left(200).constData());
         QVERIFY(Prompts::shown().isEmpty());
     }
+
+    // ----- What the next start names after runs killed outright
+
+private slots:
+    // What a start names is true and whole: after a save that landed while
+    // the window's thread was held, nothing (the copy of the pause before
+    // the save went on the save's own thread); after two runs killed in a
+    // row, both runs' copies, the second run's first; after a save whose
+    // syncs take 5 s, more typing, SIGTERM and SIGKILL 0.6 s later, the
+    // text with everything typed first, and no text in two files.
+    void startNamesTheCopiesTruly_data()
+    {
+        QTest::addColumn<QString>("runs");
+        QTest::newRow("a save lands while the window is held, then SIGKILL") << "saved while busy";
+        QTest::newRow("two kills in a row") << "two kills";
+        QTest::newRow("a slow save, more typing, SIGTERM, SIGKILL at 0.6 s") << "slow save";
+    }
+    void startNamesTheCopiesTruly()
+    {
+        QFETCH(QString, runs);
+        const QString folder = bookfixture::prepare(kBook);
+        // The copy beside the book that holds exactly `text`.
+        const auto copyHolding = [&](const QString &text) {
+            for (const QString &name : datedCopies(folder, "recovered")) {
+                if (bytesOf(folder + "/" + name) == text.toUtf8())
+                    return name;
+            }
+            return QString();
+        };
+        const auto killed = [&](QProcess &run) {
+            QCOMPARE(::kill(pid_t(run.processId()), SIGKILL), 0);
+            QVERIFY(run.waitForFinished(testenv::kProgramBound));
+            QCOMPARE(run.exitCode(), SIGKILL);
+        };
+        QStringList expected;  // the texts named, newest first (empty: none)
+        if (runs == "saved while busy") {
+            QProcess run;
+            QVERIFY(startOtherRun(run, {{kEditedRun, "-"}, {kPauseRun, "all busy"}, {kEndStateRun, "saved"}},
+                                  "edited\n"));
+            QVERIFY(saysNext(run, "busy\n", "the busy window"));
+            const QByteArray saved = (kBook + kPaused + kAfterPause + "\n").toUtf8();
+            QVERIFY2(testenv::waitFor(
+                         [&] {
+                             return bytesOf(folder + "/howto-40.qxm") == saved
+                                    && datedCopies(folder, "recovered").isEmpty();
+                         },
+                         testenv::kStateBound, "the save, and the pause's copy gone"),
+                     qPrintable(datedCopies(folder, "recovered").join(", ")));
+            killed(run);
+        } else if (runs == "two kills") {
+            for (const QString &typed : {QString("First run."), QString("Second run.")}) {
+                QProcess run;
+                QVERIFY(startOtherRun(run, {{kEditedRun, typed}, {kPauseRun, "all"}, {kEndStateRun, "pause"}},
+                                      "edited\n"));
+                const QString text = kBook + typed + kPaused + "\n";
+                QVERIFY(testenv::waitFor([&] { return !copyHolding(text).isEmpty(); }, testenv::kStateBound,
+                                         "the copy of the pause"));
+                killed(run);
+                if (QTest::currentTestFailed())
+                    return;
+                expected.prepend(text);
+            }
+        } else {
+            QProcess run;
+            QVERIFY(startOtherRun(run, {{kEditedRun, "-"}, {kPauseRun, "all"}, {kEndStateRun, "save"}}, "edited\n"));
+            QCOMPARE(::kill(pid_t(run.processId()), SIGTERM), 0);
+            QThread::msleep(600);
+            killed(run);
+            expected << kBook + kPaused + kAfterPause + kAfterSave + "\n";
+        }
+        if (QTest::currentTestFailed())
+            return;
+
+        Prompts::clear();
+        auto w = bookfixture::open();
+        const QString told = Prompts::shownMessages().join("\n");
+        // The files named, in the order named.
+        QStringList named;
+        for (auto m = QRegularExpression("\"([^\"]+\\.qxm)\"").globalMatch(told); m.hasNext();)
+            named << m.next().captured(1);
+        if (expected.isEmpty()) {
+            QVERIFY2(named.isEmpty(), qPrintable(told));
+        } else if (runs == "two kills") {
+            QVERIFY2(named.size() == 2, qPrintable(told + "\n" + QDir(folder).entryList(QDir::Files | QDir::Hidden).join(", ")
+                                                   + "\n" + QString::fromUtf8(bytesOf(folder + "/" + bookfile::recoveryNoteName()))));
+            QCOMPARE(QString::fromUtf8(bytesOf(named[0])), expected[0]);
+            QCOMPARE(QString::fromUtf8(bytesOf(named[1])), expected[1]);
+            QVERIFY2(told.contains("The newest text is in \"" + named[0] + "\""), qPrintable(told));
+        } else {
+            QVERIFY2(!named.isEmpty() && bytesOf(named[0]) == expected[0].toUtf8(), qPrintable(told));
+            QVERIFY2(told.contains("The newest text is in \"" + named[0] + "\""), qPrintable(told));
+        }
+        // One text, one file; and every file named stands.
+        QSet<QByteArray> texts;
+        for (const QString &path : named) {
+            QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+            QVERIFY2(!texts.contains(bytesOf(path)), qPrintable("named twice: " + path + "\n" + told));
+            texts.insert(bytesOf(path));
+        }
+        QVERIFY2(temporaries(folder).isEmpty(), qPrintable(temporaries(folder).join(", ")));
+        QCOMPARE(bytesOf(folder + "/howto-40.qxm"),
+                 runs == "saved while busy" ? (kBook + kPaused + kAfterPause + "\n").toUtf8() : kBook.toUtf8());
+    }
 };
 
 namespace {
@@ -1311,6 +1428,14 @@ int editedRun(int argc, char **argv, const QString &typed)
             failshim::shim().arm("slowsync", 5000, QFile::encodeName(w->gvaf.nativePath() + "/").constData());
             w->dosave();
             bookfixture::typeAtEnd(*w, kAfterSave);
+        } else if (state == u"saved") {
+            // A save alone, once the pause's copy stands and its worker is
+            // done (the window's thread is held at once after the save).
+            RecoveryCopies &copies = w->bookFile().copies();
+            if (!testenv::waitFor([&] { return !copies.pauseCopy().isEmpty() && !copies.pauseCopyPending(); },
+                                  testenv::kStateBound, "the pause's copy"))
+                return 8;
+            w->dosave();
         } else if (state == u"saved, then a key") {
             // A save, and a key at once: the text typed after it waits for
             // the next pause.

@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QDateTime>
 
 #include <cstring>
 #include <sys/stat.h>
@@ -300,6 +302,62 @@ private slots:
         QVERIFY(textfile::read(path, &read, &enc).ok);
         QCOMPARE(enc, textfile::Encoding::Windows1252);
         QCOMPARE(read, QString("Cr") + QChar(0xE8) + "me br" + QChar(0xFB) + "l" + QChar(0xE9) + QChar(0x2026) + "\n");
+    }
+
+    // A temporary name carries when its text was taken, when given; a name
+    // of before says nothing of it, and both are the program's own.
+    void temporaryNameCarriesTheTextsTime()
+    {
+        const QDateTime taken = QDateTime::fromMSecsSinceEpoch(1797508800123);
+        const QString dated = textfile::temporaryNameFor(m_dir + "/howto-40.qxm", taken);
+        const textfile::Temporary t = textfile::temporaryOf(QFileInfo(dated).fileName());
+        QVERIFY(t.ours && t.running);
+        QCOMPARE(t.target, QString("howto-40.qxm"));
+        QCOMPARE(t.taken, taken);
+        const textfile::Temporary before = textfile::temporaryOf(".howto-40.qxm.vaxo-4242-aB3dE9");
+        QVERIFY(before.ours);
+        QCOMPARE(before.target, QString("howto-40.qxm"));
+        QVERIFY(!before.taken.isValid());
+        QVERIFY(!textfile::temporaryOf("howto-40.qxm.vaxo-4242-t17-aB3dE9").ours);
+        // A write's temporary file is named so.
+        textfile::Options options;
+        options.taken = taken;
+        QString seen;
+        options.beforePlace = [&] {
+            for (const QString &name : QDir(m_dir).entryList(QDir::Files | QDir::Hidden))
+                if (textfile::temporaryOf(name).taken == taken)
+                    seen = name;
+        };
+        QVERIFY(textfile::write(m_dir + "/dated.qxm", "text\n", options).ok);
+        QVERIFY2(seen.startsWith(".dated.qxm.vaxo-"), qPrintable(seen));
+    }
+
+    // A file written aside is in place only once placed, and whole on the
+    // disk before (its sync), its folder synced after (settle); one never
+    // placed goes with the object.
+    void asideIsSyncedThenPlacedThenSettled()
+    {
+        const QString path = m_dir + "/copy.qxm";
+        const auto hidden = [&] { return QDir(m_dir).entryList(QDir::Files | QDir::Hidden).filter(".copy.qxm.vaxo-"); };
+        {
+            textfile::Aside dropped = textfile::writeAside(path, [](const textfile::PutText &put) { return put(u"gone"); });
+            QVERIFY(dropped.result().ok && dropped.sync().ok);
+            QCOMPARE(hidden().size(), 1);
+        }
+        QVERIFY(hidden().isEmpty());
+        textfile::Aside aside = textfile::writeAside(path, [](const textfile::PutText &put) { return put(u"kept"); }, 0600);
+        QVERIFY(aside.result().ok && aside.sync().ok);
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(aside.place([&](int) { return path; }), path);
+        QVERIFY(aside.settle().ok);
+        QVERIFY(hidden().isEmpty());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("kept"));
+        QCOMPARE(textfile::permissionsOf(path), 0600);
+        QVERIFY(textfile::removeFile(path).ok);
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(textfile::removeFile(path).ok);  // gone already: no failure
     }
 };
 
