@@ -27,6 +27,7 @@
 //     bench_hugebook [novel.txt] quit-mb <N>     quit, "do not save", while a conversion runs (quit-chapters too)
 //     bench_hugebook [novel.txt] quitsave-mb <N>     the same with "save"; quitoutput-mb: "do not save" during Output
 //     bench_hugebook [novel.txt] quitsaveoutput-mb <N>   "save" during Output
+//     bench_hugebook [novel.txt] quitsavelate-mb <N>     the same, the Desktop copy's page unfinished at the deadline
 //     bench_hugebook [novel.txt] closeone-mb <N>     the close while a chapter with an edit is shown (joined, saved)
 //
 // The quits go the program's own way (File > Quit or Close Window, the
@@ -83,6 +84,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextCursor>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -269,6 +271,7 @@ void caretDeep(Window1 &w)
 struct Hold {
     double step = 0;     // the command's own handler
     double longest = 0;  // the longest stall from the command until what it leads to has come
+    double until = 0;    // from the command until what it leads to has come
 };
 
 // Runs `command` from the event loop, then waits for `done` with the
@@ -279,8 +282,8 @@ Hold held(const std::function<void()> &command, const std::function<bool()> &don
     Hold h;
     bool ran = false;
     stalls.start();
+    QElapsedTimer s;
     QTimer::singleShot(0, [&] {
-        QElapsedTimer s;
         s.start();
         command();
         h.step = s.nsecsElapsed() / 1e6;
@@ -288,6 +291,7 @@ Hold held(const std::function<void()> &command, const std::function<bool()> &don
     });
     if (!benchwindow::waitFor([&] { return ran && done(); }, 900000, 1))
         std::fprintf(stderr, "  %s did not happen within 900 s\n", what);
+    h.until = s.nsecsElapsed() / 1e6;
     stalls.stop();
     h.longest = std::max(h.step, stalls.longest());
     return h;
@@ -491,10 +495,11 @@ int pathsCase(Window1 &w, const QString &kind, int n)
 
     std::printf("%-16s %6d | the window held, at the longest, by: a pause in typing %4.0f ms (its recovery copy synced "
                 "%.0f ms after the pause) | one chapter after an "
-                "edit %4.0f ms (the command %.0f ms; a key typed before it showed %s) | Find %4.0f ms | Replace and "
+                "edit %4.0f ms (the command %.0f ms; shown %.0f ms after it, the cut beside the window; a key typed "
+                "before it showed %s) | Find %4.0f ms | Replace and "
                 "Find Again %4.0f ms | Go Find Again %4.0f ms | the close question after %.0f ms (held %.0f ms), "
                 "during Output after %.0f ms (held %.0f ms%s)\n",
-                qPrintable(kind), n, pause.longest, copyMs, one.longest, one.step, keyInChapter ? "in it" : "LOST",
+                qPrintable(kind), n, pause.longest, copyMs, one.longest, one.step, one.until, keyInChapter ? "in it" : "LOST",
                 find.longest, replace.longest, again.longest, askedMs, closeHold.longest, askedOutputMs,
                 closeOutputHold.longest, outputWent ? "" : ", Output had ended");
     std::printf("%-16s %6d | the window held, at the longest, by: the cross-check's delivery after the pause %4.0f "
@@ -529,11 +534,17 @@ int quitRunCase(std::unique_ptr<Window1> window, const QString &home, const QStr
     caretDeep(w);
     typeKeys(w, QStringLiteral(" typed"));
     const char *what = "quit, \"do not save\", a conversion under way";
-    if (how == u"quitsaveoutput") {
+    if (how == u"quitsaveoutput" || how == u"quitsavelate") {
         w.dopdf();
         benchwindow::waitFor([&] { return w.windowTitle().contains(QStringLiteral("page")); }, 900000, 1);
         Prompts::scriptAnswer(0);  // save
         what = "quit, \"save\", Output under way";
+        if (how == u"quitsavelate") {
+            // The save's Desktop copy gets a page that is not made by the
+            // end's deadline and never looks at its stop.
+            BookFile::setBeforePageHook([] { QThread::sleep(60); });
+            what = "quit, \"save\", Output under way, the Desktop copy's page unfinished at the deadline";
+        }
     } else if (how == u"closeone") {
         w._StuffShowOneChapter_Action();
         benchwindow::waitFor([&] { return w.chapterView().oneChapterShown() && w.TextArea1->showsChapter(); }, 900000, 1);
@@ -556,6 +567,12 @@ int quitRunCase(std::unique_ptr<Window1> window, const QString &home, const QStr
     const QFileInfo copyBefore(desktopCopy);
     QElapsedTimer t;
     t.start();
+    // The save's write, told: what the end may take 3 s beyond.
+    qint64 savedMs = -1;
+    QObject::connect(&w.bookFile(), &BookFile::saveTold, &w, [&] {
+        if (savedMs < 0)
+            savedMs = t.elapsed();
+    });
     // The parent looks at the book and the Desktop copy once the process
     // has ended, and removes the home (this process ends without its
     // teardown).
@@ -576,6 +593,7 @@ int quitRunCase(std::unique_ptr<Window1> window, const QString &home, const QStr
     });
     quitting.exec();
     std::printf("%-16s %6d | %s: the quit %.0f ms\n", qPrintable(kind), n, what, t.nsecsElapsed() / 1e6);
+    std::printf("saved\t%lld\n", static_cast<long long>(savedMs));
     std::fflush(stdout);
     // The run ends as the program's does.
     if (!App::clipboardHandedOverAtTheEnd())
@@ -608,24 +626,39 @@ int quitCase(const char *self, const QString &novel, const QString &kind, int n)
         return 1;
     p.waitForFinished(900000);
     const qint64 endedMs = t.elapsed();
-    std::fputs(p.readAllStandardOutput().constData(), stdout);
+    qint64 savedMs = -1;
+    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("saved\t"))
+            savedMs = line.mid(6).toLongLong();
+        else if (!line.isEmpty())
+            std::printf("%s\n", line.constData());
+    }
     const QString how = kind.section(u'-', 0, 0);
     const QString &home = closing[1], &book = closing[2], &desktopCopy = closing[3];
     const qint64 copyBefore = closing[4].toLongLong();
     QString kept;
     textfile::read(book, &kept);
-    const bool saves = how == u"quitsave" || how == u"quitsaveoutput" || how == u"closeone";
+    const bool saves = how == u"quitsave" || how == u"quitsaveoutput" || how == u"quitsavelate" || how == u"closeone";
     const bool keyKept = how == u"closeone" ? kept.contains(u'k') && kept.contains(QStringLiteral(" typed"))
                                             : !saves || kept.contains(QStringLiteral(" typed"));
     const QFileInfo copy(desktopCopy);
     const bool copyRenewed = copy.exists() && copy.lastModified().toMSecsSinceEpoch() != copyBefore;
-    std::printf("%-16s %6d | the process ended %lld ms after the answer%s%s\n", qPrintable(kind), n,
-                static_cast<long long>(endedMs), keyKept ? "" : " (THE EDIT WAS NOT SAVED)",
-                !saves ? "" : copyRenewed ? "; the Desktop copy renewed" : "; the Desktop copy left as it was");
+    // What a write cut short would leave: a hidden file of vaxo's own.
+    const QStringList halfMade = copy.dir().entryList({QStringLiteral(".*.vaxo-*")}, QDir::AllEntries | QDir::Hidden);
+    QString withinSave;
+    if (savedMs >= 0)
+        withinSave = QStringLiteral(" (the save told after %1 ms: %2)")
+                         .arg(savedMs)
+                         .arg(endedMs <= savedMs + 3000 ? QStringLiteral("within the save plus 3 s")
+                                                        : QStringLiteral("PAST THE SAVE PLUS 3 S"));
+    std::printf("%-16s %6d | the process ended %lld ms after the answer%s%s%s%s\n", qPrintable(kind), n,
+                static_cast<long long>(endedMs), qPrintable(withinSave), keyKept ? "" : " (THE EDIT WAS NOT SAVED)",
+                !saves ? "" : copyRenewed ? "; the Desktop copy renewed" : "; the Desktop copy left as it was",
+                halfMade.isEmpty() ? "" : "; A HALF-MADE FILE ON THE DESKTOP");
     std::fflush(stdout);
     if (home.startsWith(QDir::tempPath()))
         QDir(home).removeRecursively();
-    return p.exitCode() == 0 && keyKept ? 0 : 1;
+    return p.exitCode() == 0 && keyKept && halfMade.isEmpty() && (savedMs < 0 || endedMs <= savedMs + 3000) ? 0 : 1;
 }
 
 int runCase(int argc, char **argv, const QString &novel, const QString &kind, int n)
@@ -980,7 +1013,7 @@ int runCase(int argc, char **argv, const QString &novel, const QString &kind, in
 int main(int argc, char **argv)
 {
     auto isQuit = [](const char *a) {
-        for (const char *how : {"quit-", "quitsave-", "quitoutput-", "quitsaveoutput-", "closeone-"})
+        for (const char *how : {"quit-", "quitsave-", "quitoutput-", "quitsaveoutput-", "quitsavelate-", "closeone-"})
             if (std::strncmp(a, how, std::strlen(how)) == 0)
                 return true;
         return false;
@@ -1014,7 +1047,8 @@ int main(int argc, char **argv)
                  {"output", 10000},  {"term", 10000}, {"paths-mb", 20}, {"paths-chapters", 100000},
                  {"quit-mb", 20},    {"quit-chapters", 100000}, {"quitsave-mb", 20}, {"quitsave-chapters", 100000},
                  {"quitoutput-mb", 20}, {"quitoutput-chapters", 100000}, {"quitsaveoutput-mb", 20},
-                 {"quitsaveoutput-chapters", 100000}, {"closeone-mb", 20}, {"closeone-chapters", 100000}};
+                 {"quitsaveoutput-chapters", 100000}, {"quitsavelate-mb", 20}, {"quitsavelate-chapters", 100000},
+                 {"closeone-mb", 20}, {"closeone-chapters", 100000}};
     int failures = 0;
     for (const auto &c : cases) {
         QProcess p;

@@ -29,6 +29,12 @@ std::function<void(const QString &)> &beforePlaceHook()
     return hook;
 }
 
+std::function<void()> &beforePageHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 // What stood in the book's place when the new book was to go there was no
 // file (a link, a folder): it stays as it is.
 QString notAFileMeanwhile()
@@ -94,9 +100,9 @@ void BookFile::end()
 {
     m_stopping = true;
     // Nor is a Desktop copy, but for the newest the end gives its time to
-    // (endCopies): those not begun go, and the one under way stops making
-    // its page (its old copy stays as it was). A save under way is
-    // written.
+    // (endCopies): those not begun go, and the one under way is given up,
+    // its page left to stop on its own (its old copy stays as it was). A
+    // save under way is written.
     finishCopies();
     threadmarks::waitForDone(m_worker);
     threadmarks::waitForDone(m_copies);
@@ -106,6 +112,11 @@ void BookFile::end()
 void BookFile::setBeforePlaceHook(std::function<void(const QString &book)> hook)
 {
     beforePlaceHook() = std::move(hook);
+}
+
+void BookFile::setBeforePageHook(std::function<void()> hook)
+{
+    beforePageHook() = std::move(hook);
 }
 
 // ----- The load
@@ -470,32 +481,48 @@ BookFile::Saved BookFile::saveNow(const Save &request)
 void BookFile::writeDesktopCopy(const QString &path, DesktopPage page, const QString &eol, int permissions,
                                 std::function<void(const QString &error)> done)
 {
-    auto stop = std::make_shared<std::atomic<bool>>(false);
+    auto run = std::make_shared<DesktopRun>();
     {
         QMutexLocker lock(&m_copiesLock);
         // Once the end has begun, the newest copy is the one it finishes.
         if (m_copiesDeadline) {
             for (const DesktopCopy &older : m_copiesUnderWay)
-                older.stop->store(true);
+                older.run->stop.store(true);
         }
-        m_copiesUnderWay.push_back({path, stop});
+        m_copiesUnderWay.push_back({path, run});
     }
-    enqueue(m_copies, [this, path, page = std::move(page), eol, permissions, stop,
-                       done = std::move(done)]() -> std::function<void()> {
+    enqueue(m_copies, [this, path, page = std::move(page), eol, permissions, run,
+                       done = std::move(done)]() mutable -> std::function<void()> {
         // A copy stopped (the book file goes, or a newer copy is the one
         // the end finishes) writes nothing; so does a page stopped on the
-        // way (none).
-        const QByteArray made = stop->load() ? QByteArray() : page(stop.get());
-        const bool stopped = stop->load();
+        // way (none), and a copy the end gave up.
+        const bool made = !run->stop.load() && pageOf(run, std::move(page));
+        const bool writes = made && !run->stop.load();
         textfile::Result r;
-        if (!stopped) {
+        if (writes) {
+            // A write the end gives up stops at its next part, and its
+            // temporary file goes.
             r = textfile::writeByteParts(
-                path, [&](const textfile::PutBytes &put) { return bookfile::desktopCopy(made, eol, put); },
+                path,
+                [&](const textfile::PutBytes &put) {
+                    return bookfile::desktopCopy(run->page, eol, [&](QByteArrayView part) {
+                        return !run->givenUp.load() && put(part);
+                    });
+                },
                 {permissions});
+        }
+        bool stopped = !writes;
+        if (made) {
+            std::lock_guard<std::mutex> lock(run->lock);
+            run->writing = false;
+            run->written = writes && r.ok;
+            stopped = stopped || (!r.ok && run->givenUp.load());
+            run->page = QByteArray();
+            run->changed.notify_all();
         }
         {
             QMutexLocker lock(&m_copiesLock);
-            std::erase_if(m_copiesUnderWay, [&](const DesktopCopy &c) { return c.stop == stop; });
+            std::erase_if(m_copiesUnderWay, [&](const DesktopCopy &c) { return c.run == run; });
         }
         if (stopped)
             return [] {};
@@ -506,6 +533,30 @@ void BookFile::writeDesktopCopy(const QString &path, DesktopPage page, const QSt
     });
 }
 
+bool BookFile::pageOf(const std::shared_ptr<DesktopRun> &run, DesktopPage page)
+{
+    // Made on a thread of the global pool: a page that takes long (a huge
+    // book's, a loaded machine) and looks at its stop only now and then is
+    // never waited for once the end gives the copy up (the run's end does
+    // not wait for that pool either).
+    threadmarks::startMarked(*QThreadPool::globalInstance(), [run, page = std::move(page)] {
+        if (const auto &hook = beforePageHook())
+            hook();
+        QByteArray made = run->stop.load() ? QByteArray() : page(&run->stop);
+        std::lock_guard<std::mutex> lock(run->lock);
+        run->page = std::move(made);
+        run->made = true;
+        run->changed.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(run->lock);
+    run->changed.wait(lock, [&] { return run->made || run->givenUp.load(); });
+    if (run->givenUp.load())
+        return false;
+    // From here the end waits for the write to stop.
+    run->writing = true;
+    return true;
+}
+
 void BookFile::endCopies(QDeadlineTimer deadline, const QString &noteFolder, const QString &book)
 {
     QMutexLocker lock(&m_copiesLock);
@@ -513,7 +564,33 @@ void BookFile::endCopies(QDeadlineTimer deadline, const QString &noteFolder, con
     m_copiesNoteFolder = noteFolder;
     m_copiesBook = book;
     for (size_t k = 0; k + 1 < m_copiesUnderWay.size(); ++k)
-        m_copiesUnderWay[k].stop->store(true);
+        m_copiesUnderWay[k].run->stop.store(true);
+}
+
+QString BookFile::giveUpCopies()
+{
+    std::vector<DesktopCopy> underWay;
+    {
+        QMutexLocker lock(&m_copiesLock);
+        underWay = m_copiesUnderWay;
+    }
+    // All of them first: none begins once the one before it is given up.
+    for (const DesktopCopy &c : underWay) {
+        std::lock_guard<std::mutex> lock(c.run->lock);
+        c.run->stop.store(true);
+        c.run->givenUp.store(true);
+        c.run->changed.notify_all();
+    }
+    QString path;
+    for (const DesktopCopy &c : underWay) {
+        // A write under way stops at its next part (the disk's own calls
+        // aside): nothing half made stays on the Desktop.
+        std::unique_lock<std::mutex> lock(c.run->lock);
+        c.run->changed.wait(lock, [&] { return !c.run->writing; });
+        if (!c.run->written)
+            path = c.path;
+    }
+    return path;
 }
 
 void BookFile::finishCopies()
@@ -526,14 +603,7 @@ void BookFile::finishCopies()
     // The newest copy the end finishes, within its time.
     if (deadline && m_copies.waitForDone(int(std::max<qint64>(0, deadline->remainingTime()))))
         return;
-    QString path;
-    {
-        QMutexLocker lock(&m_copiesLock);
-        for (const DesktopCopy &c : m_copiesUnderWay) {
-            c.stop->store(true);
-            path = c.path;
-        }
-    }
+    const QString path = giveUpCopies();
     m_copies.clear();
     // The copy on the Desktop stays as it was: the next start says so.
     if (deadline && !path.isEmpty() && !m_copiesNoteFolder.isEmpty())

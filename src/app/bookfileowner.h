@@ -42,8 +42,10 @@
 #include <QTimer>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -122,19 +124,22 @@ public:
     void whenSavesTold(std::function<void()> then);
     // The Desktop copy of a book page (everything before its first
     // "</body>", then the page's end), written on the copies' worker, after
-    // the copies asked for before it. `page` is called there (it may make
-    // the page, and stop on the copy's stop: it is then empty, and nothing
-    // is written); `done` gets the error, empty when written. Copies not
-    // written when the book file goes are dropped (a save is not), but for
-    // the one the end finishes (endCopies).
+    // the copies asked for before it. `page` is called beside it, on a
+    // thread of the global pool (it may make the page, and stop on the
+    // copy's stop: it is then empty, and nothing is written); `done` gets
+    // the error, empty when written. Copies not written when the book file
+    // goes are dropped (a save is not), but for the one the end finishes
+    // (endCopies): the end never waits for a page, only for a write under
+    // way to stop at its next part and take its temporary file away.
     using DesktopPage = std::function<QByteArray(const std::atomic<bool> *stop)>;
     void writeDesktopCopy(const QString &path, DesktopPage page, const QString &eol, int permissions,
                           std::function<void(const QString &error)> done);
     // The end has begun: of the Desktop copies not written yet only the
     // newest is made (the others stop or never begin), and the book file's
     // going waits for it until `deadline`. When it is not written by then,
-    // it stops, the copy on the Desktop stays as it was, and a note in
-    // `noteFolder` lets the next start say that it is older than `book`
+    // it is given up (its page is left to stop on its own, unwaited for),
+    // the copy on the Desktop stays as it was, and a note in `noteFolder`
+    // lets the next start say that it is older than `book`
     // (bookfile::olderDesktopCopy).
     void endCopies(QDeadlineTimer deadline, const QString &noteFolder, const QString &book);
     // What the book file's going does, while the object stays: the run's
@@ -168,6 +173,10 @@ public:
     // For tests: called on the worker with the book's path right before a
     // save puts the new book in its place.
     static void setBeforePlaceHook(std::function<void(const QString &book)> hook);
+    // For tests and benchmarks: called on the page's thread right before a
+    // Desktop copy's page is made (a page that takes long and does not look
+    // at its stop).
+    static void setBeforePageHook(std::function<void()> hook);
 
 signals:
     // A save's write, told once, before the requests it carried are
@@ -208,12 +217,34 @@ private:
     std::atomic<bool> m_stopping{false};
     FolderLock *m_lock = nullptr;
 
-    // The Desktop copies asked for and not ended (their stops, newest
-    // last), and what the end gives the newest (endCopies).
+    // A Desktop copy asked for, shared by the copies' worker, the thread
+    // that makes its page and the end: the page made, or the copy given up
+    // by the end (its worker then writes nothing and goes on), and whether
+    // its write is under way (the end waits for that to stop, never for
+    // the page).
+    struct DesktopRun {
+        std::atomic<bool> stop{false};       // the page and the write stop
+        std::atomic<bool> givenUp{false};    // the end went on without it
+        std::mutex lock;
+        std::condition_variable changed;
+        bool made = false;       // the page is in `page`
+        QByteArray page;
+        bool writing = false;    // its write is under way
+        bool written = false;    // the Desktop holds it
+    };
+    // The Desktop copies asked for and not ended (newest last), and what
+    // the end gives the newest (endCopies).
     struct DesktopCopy {
         QString path;
-        std::shared_ptr<std::atomic<bool>> stop;
+        std::shared_ptr<DesktopRun> run;
     };
+    // Makes the copy's page beside the copies' worker and waits for it, or
+    // until the end gives the copy up (false).
+    static bool pageOf(const std::shared_ptr<DesktopRun> &run, DesktopPage page);
+    // Gives the copies under way up, and waits for a write among them to
+    // stop (at its next part: its temporary file goes); the path of the
+    // newest one not written, empty when none.
+    QString giveUpCopies();
     QMutex m_copiesLock;
     std::vector<DesktopCopy> m_copiesUnderWay;
     std::optional<QDeadlineTimer> m_copiesDeadline;

@@ -531,6 +531,55 @@ private slots:
         }
     }
 
+    // The end gives a Desktop copy whose page is not made by its deadline
+    // up, even when the page never looks at its stop (a huge book's page on
+    // a loaded machine): the book file goes without waiting for it, the
+    // Desktop's copy stays as it was, nothing half made is left on the
+    // Desktop, and the next start says that the copy is older than the
+    // book. The page's thread, let go afterwards, writes nothing.
+    void theEndGivesUpAPageItWaitedForInVain()
+    {
+        Opened o = open();
+        const QString desktop = qEnvironmentVariable("HOME") + "/Desktop";
+        const QString desktopCopy = desktop + "/howto.html";
+        const QString notes = qEnvironmentVariable("HOME") + "/.config";
+        writeBytes(desktopCopy, "the copy of before");
+        const QStringList before = QDir(desktop).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        auto pageGo = std::make_shared<QSemaphore>();
+        auto pageBegun = std::make_shared<QSemaphore>();
+        auto pageEnded = std::make_shared<QSemaphore>();
+        const auto blind = [pageGo, pageBegun, pageEnded](const std::atomic<bool> *) -> QByteArray {
+            pageBegun->release();
+            pageGo->acquire();
+            pageEnded->release();
+            return QByteArray("<html><body>made too late</body></html>");
+        };
+        // The page holds nothing of the test's but these.
+        const auto letGo = qScopeGuard([pageGo] { pageGo->release(); });
+        o.file->writeDesktopCopy(desktopCopy, blind, "\n", -1, {});
+        QVERIFY(testenv::waitFor([&] { return pageBegun->tryAcquire(); }, testenv::kStateBound, "the page"));
+        o.file->endCopies(QDeadlineTimer(200), notes, o.book());
+        // An end that waited for the page would be let go only by this
+        // watch, and find the page ended.
+        QSemaphore endReturned;
+        std::thread watch([&] {
+            if (!endReturned.tryAcquire(1, testenv::kStateBound))
+                pageGo->release();
+        });
+        o.file->end();
+        endReturned.release();
+        watch.join();
+        QVERIFY2(!pageEnded->tryAcquire(), "the end waited for the page");
+        QCOMPARE(bytesOf(desktopCopy), QByteArray("the copy of before"));
+        const QString told = bookfile::olderDesktopCopy(notes);
+        QVERIFY2(told.contains(desktopCopy) && told.contains(o.book()), qPrintable(told));
+        pageGo->release();
+        QVERIFY(testenv::waitFor([&] { return pageEnded->tryAcquire(); }, testenv::kStateBound, "the page's end"));
+        o.file.reset();
+        QCOMPARE(bytesOf(desktopCopy), QByteArray("the copy of before"));
+        QCOMPARE(QDir(desktop).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    }
+
     // Edits never saved are kept beside the book; when the working folder
     // was moved away, or its sync fails, on the Desktop (the book's bits,
     // synced), and the next start names the copy once. Nothing unsaved
