@@ -1076,6 +1076,7 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
         double left = std::numeric_limits<double>::max();
         double right = std::numeric_limits<double>::lowest();
         size_t last = 0;
+        int glyphs = 0;
     };
     std::vector<Extent> extents(rtl && rtlLine ? spanText.size() : 0);
     for (size_t k = 0; k < drawn.size() && !extents.empty(); ++k) {
@@ -1087,20 +1088,27 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
         ex.left = std::min(ex.left, where);
         ex.right = std::max(ex.right, where + advanceOf(dr) * size);
         ex.last = k;
+        ++ex.glyphs;
     }
     // A word that ends the run where another run follows it on the line
     // gets no marks: mutool's search and pdf.js would take a mark for a
     // blank between it and the next run.
     if (!endsLine && !extents.empty())
         extents.pop_back();
-    // A mark of a span's edge for poppler: glyph id at a size of 0 (it
-    // moves the pen by nothing), invisible, as near to `edge` as the pen
-    // goes there and back again in steps of an eighth of the size, which
-    // every reader adds and takes away again exactly (the glyphs after it
-    // stand to the last bit where they stood without it). None where the
-    // size is no whole number of eighths, or where the way there crosses a
-    // power of two (the pen would come back a bit off).
-    auto mark = [&](Impl::Embedded &e, quint32 id, double edge) {
+    // A mark of a span's edge for poppler: glyph 0 (.notdef, which no text
+    // draws) showing a blank, with no width (it moves the pen by nothing),
+    // invisible (3 Tr: mutool leaves it out of its lines, and what it shows
+    // is a blank, which its search takes with the blank beside it), as near
+    // to `edge` as the pen goes there and back again in steps of an eighth
+    // of the size, which every reader adds and takes away again exactly
+    // (the glyphs after it stand to the last bit where they stood without
+    // it). None where the size is no whole number of eighths, or where the
+    // way there crosses a power of two (the pen would come back a bit off).
+    // It is drawn in the font of the word's glyphs: no font change, no size
+    // of 0 (poppler would take that size for the word's), and no letter's
+    // place taken in the font's first layer. A span of one glyph needs none:
+    // its glyph stands from its left edge to its right one.
+    auto mark = [&](Impl::Embedded &e, double edge) {
         const double step = size / 8;
         const double from = placed ? cursor : origin;
         const double steps = std::floor(std::fabs(edge - from) / step + 1e-9);
@@ -1109,17 +1117,14 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
         const double pen = x + from, there = pen + std::copysign(steps * step, edge - from);
         if (there <= 0 || std::ilogb(there) > std::ilogb(pen))
             return;
-        const int layer = d->layerFor(e, id, u" ", 0);
+        const int layer = d->layerFor(e, 0, u" ", 0);
         moveTo(e, layer, from);
-        const QByteArray font = '/' + d->useLayer(e.layers[size_t(layer)]);
         const double units = std::copysign(125 * steps, cursor - edge);
         number(units);
         flush();
-        out += "3 Tr\n" + font + " 0 Tf\n[(";
-        appendGlyph(out, id);
-        out += ")] TJ\n" + font + ' ';
-        appendNumber(out, size);
-        out += " Tf\n0 Tr\n";
+        out += "3 Tr\n[(";
+        appendGlyph(out, 0);
+        out += ")] TJ\n0 Tr\n";
         number(-units);
     };
     for (size_t k = 0; k < drawn.size(); ++k) {
@@ -1131,7 +1136,8 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
             outlines += e.program->outline(g.id, size, x + where, d->openHeight - baseline + g.dy * size);
             continue;
         }
-        const Extent *extent = dr.span >= 0 && size_t(dr.span) < extents.size() ? &extents[size_t(dr.span)] : nullptr;
+        const Extent *extent =
+                dr.span >= 0 && size_t(dr.span) < extents.size() && extents[size_t(dr.span)].glyphs > 1 ? &extents[size_t(dr.span)] : nullptr;
         if (dr.span != span) {
             flush();
             if (span >= 0)
@@ -1141,14 +1147,14 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
                 out += utf16Hex(spanText[size_t(dr.span)]);
                 out += ">>> BDC\n";
                 if (extent)
-                    mark(e, g.id, extent->left);
+                    mark(e, extent->left);
             }
             span = dr.span;
         }
         const double advance = advanceOf(dr);
         put(e, d->layerFor(e, g.id, dr.shows, dr.width), g.id, where, g.dy, advance);
         if (extent && extent->last == k)
-            mark(e, g.id, extent->right);
+            mark(e, extent->right);
     }
     flush();
     if (span >= 0)
