@@ -834,8 +834,8 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
     // first letter's right, and poppler would set each such word on a line
     // of its own, out of the line's order, where Find finds no phrase. So on
     // a right-to-left line such a span opens with a glyph at the word's left
-    // edge and closes with one at its right edge (mark), each at a size of
-    // 0 and invisible: mutool leaves them out of its text, and what they
+    // edge and closes with one at its right edge (mark), each of no width
+    // and invisible: mutool leaves them out of its text, and what they
     // show is a blank, which its search takes with the blank beside it;
     // pdfium and poppler read the span's /ActualText in their place. A word
     // that ends a run that another run follows on the line gets none (its
@@ -1095,19 +1095,21 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
     // blank between it and the next run.
     if (!endsLine && !extents.empty())
         extents.pop_back();
-    // A mark of a span's edge for poppler: glyph 0 (.notdef, which no text
-    // draws) showing a blank, with no width (it moves the pen by nothing),
-    // invisible (3 Tr: mutool leaves it out of its lines, and what it shows
-    // is a blank, which its search takes with the blank beside it), as near
-    // to `edge` as the pen goes there and back again in steps of an eighth
-    // of the size, which every reader adds and takes away again exactly
-    // (the glyphs after it stand to the last bit where they stood without
-    // it). None where the size is no whole number of eighths, or where the
-    // way there crosses a power of two (the pen would come back a bit off).
-    // It is drawn in the font of the word's glyphs: no font change, no size
-    // of 0 (poppler would take that size for the word's), and no letter's
-    // place taken in the font's first layer. A span of one glyph needs none:
-    // its glyph stands from its left edge to its right one.
+    // A mark of a span's edge for poppler: glyph 0 (.notdef, which text
+    // seldom draws) showing a blank, with no width (it moves the pen by
+    // nothing), invisible (3 Tr: a visible mark breaks mutool's lines at a
+    // size of 0 and pdfium's words at the word's size), as near to `edge`
+    // as the pen goes there and back again in steps of an eighth of the
+    // size, which every reader adds and takes away again exactly (the
+    // glyphs after it stand to the last bit where they stood without it).
+    // None where the size is no whole number of eighths, or where the way
+    // there crosses a power of two (the pen would come back a bit off).
+    // It is drawn at the word's size in the first layer of the word's font,
+    // where its letters mostly are: seldom a font change, no size of 0
+    // (poppler would take a size of 0 left at the span's end for the
+    // word's), and no letter's place in that layer taken by a blank. A span
+    // of one glyph needs none: its glyph stands from its left edge to its
+    // right one.
     auto mark = [&](Impl::Embedded &e, double edge) {
         const double step = size / 8;
         const double from = placed ? cursor : origin;
