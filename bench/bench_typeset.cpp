@@ -6,6 +6,8 @@
 // Output: the PDF and the e-books), with the longest the window was held
 // during each. Compare with
 // bench_pdfkit, which writes the same paragraphs through the kit alone.
+// Without a novel named, a right-to-left book as long as the corpus book
+// is typeset too, its PDF's size beside its time.
 //
 //   bench_typeset [novel.txt] [runs] [keep.pdf]
 //
@@ -137,6 +139,33 @@ bool checkPages(const QString &book, const QString &file)
     return report.all().isEmpty();
 }
 
+// A right-to-left novel at least bytes long in UTF-8, as a plain-text
+// novel: the chapters of the right-to-left test books (Persian, Arabic,
+// Hebrew, Urdu) in turn, each a "Chapter N", without their vowel points
+// (as novels are printed). Empty when a book cannot be read.
+QString rightToLeftNovel(qsizetype bytes)
+{
+    std::vector<QStringList> chapters;
+    for (const char *name : {"persian", "arabic", "hebrew", "urdu"}) {
+        QFile f(QStringLiteral(VAXO_RTL_BOOKS "/%1.txt").arg(QLatin1String(name)));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QString text = QString::fromUtf8(f.readAll());
+        text.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+        // The title page, then the chapter: its title, then its paragraphs.
+        QStringList paragraphs;
+        for (const QString &p : text.section(QStringLiteral("\n\n\n\n\n\n"), 1).split(QStringLiteral("\n\n")).mid(1))
+            if (!p.trimmed().isEmpty())
+                paragraphs << QString(p).replace(u'\n', u' ').trimmed();
+        chapters.push_back(paragraphs);
+    }
+    QString novel;
+    for (int n = 0; novel.toUtf8().size() < bytes;)
+        for (const QStringList &paragraphs : chapters)
+            novel += QStringLiteral("Chapter %1\n\n").arg(++n) + paragraphs.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n");
+    return novel;
+}
+
 void report(const char *what, const Figures &f)
 {
     std::printf("%-22s %6lld ms median (best %lld)  %5d pages  %6d rows  %9lld bytes  %d errors  %d told\n", what,
@@ -166,6 +195,19 @@ int main(int argc, char **argv)
     report("corpus book twice", two);
     std::printf("twice / once            %.2f (linear: 2.00)\n", double(two.medianMs) / std::max<qint64>(1, one.medianMs));
     std::printf("target                  < 1000 ms for the corpus book on 2 cores\n");
+    if (argc < 2 || !argv[1][0]) {
+        // A right-to-left book of the same length: its time and its PDF's
+        // size (a novel named instead of the corpus's has no such row).
+        const QString novel = rightToLeftNovel(once.toUtf8().size());
+        if (novel.isEmpty()) {
+            std::fprintf(stderr, "cannot read the right-to-left books in %s\n", VAXO_RTL_BOOKS);
+            return 1;
+        }
+        const Figures rtl = measure(corpusbook::qxmBook(corpusbook::chaptersOf(novel), 1), dir.filePath("rtl.pdf"), runs);
+        report("right-to-left book", rtl);
+        if (rtl.errors != 0)
+            return 1;
+    }
     const bool pagesOk = checkPages(once, dir.filePath("check.pdf"));
     if (argc > 3)
         QFile::copy(dir.filePath("check.pdf"), QString::fromLocal8Bit(argv[3]));

@@ -840,8 +840,8 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
     // first letter's right, and poppler would set each such word on a line
     // of its own, out of the line's order, where Find finds no phrase. So on
     // a right-to-left line such a span opens with a glyph at the word's left
-    // edge and closes with one at its right edge (mark), each at a size of
-    // 0 and invisible: mutool leaves them out of its text, and what they
+    // edge and closes with one at its right edge (mark), each of no width
+    // and invisible: mutool leaves them out of its text, and what they
     // show is a blank, which its search takes with the blank beside it;
     // pdfium and poppler read the span's /ActualText in their place. A word
     // that ends a run that another run follows on the line gets none (its
@@ -1084,6 +1084,7 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
         double left = std::numeric_limits<double>::max();
         double right = std::numeric_limits<double>::lowest();
         size_t last = 0;
+        int glyphs = 0;
     };
     std::vector<Extent> extents(rtl && rtlLine ? spanText.size() : 0);
     for (size_t k = 0; k < drawn.size() && !extents.empty(); ++k) {
@@ -1095,20 +1096,29 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
         ex.left = std::min(ex.left, where);
         ex.right = std::max(ex.right, where + advanceOf(dr) * size);
         ex.last = k;
+        ++ex.glyphs;
     }
     // A word that ends the run where another run follows it on the line
     // gets no marks: mutool's search and pdf.js would take a mark for a
     // blank between it and the next run.
     if (!endsLine && !extents.empty())
         extents.pop_back();
-    // A mark of a span's edge for poppler: glyph id at a size of 0 (it
-    // moves the pen by nothing), invisible, as near to `edge` as the pen
-    // goes there and back again in steps of an eighth of the size, which
-    // every reader adds and takes away again exactly (the glyphs after it
-    // stand to the last bit where they stood without it). None where the
-    // size is no whole number of eighths, or where the way there crosses a
-    // power of two (the pen would come back a bit off).
-    auto mark = [&](Impl::Embedded &e, quint32 id, double edge) {
+    // A mark of a span's edge for poppler: glyph 0 (.notdef, which text
+    // seldom draws) showing a blank, with no width (it moves the pen by
+    // nothing), invisible (3 Tr: a visible mark breaks mutool's lines at a
+    // size of 0 and pdfium's words at the word's size), as near to `edge`
+    // as the pen goes there and back again in steps of an eighth of the
+    // size, which every reader adds and takes away again exactly (the
+    // glyphs after it stand to the last bit where they stood without it).
+    // None where the size is no whole number of eighths, or where the way
+    // there crosses a power of two (the pen would come back a bit off).
+    // It is drawn at the word's size in the first layer of the word's font,
+    // where its letters mostly are: seldom a font change, no size of 0
+    // (poppler would take a size of 0 left at the span's end for the
+    // word's), and no letter's place in that layer taken by a blank. A span
+    // of one glyph needs none: its glyph stands from its left edge to its
+    // right one.
+    auto mark = [&](Impl::Embedded &e, double edge) {
         const double step = size / 8;
         const double from = placed ? cursor : origin;
         const double steps = std::floor(std::fabs(edge - from) / step + 1e-9);
@@ -1117,17 +1127,14 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
         const double pen = x + from, there = pen + std::copysign(steps * step, edge - from);
         if (there <= 0 || std::ilogb(there) > std::ilogb(pen))
             return;
-        const int layer = d->layerFor(e, id, u" ", 0);
+        const int layer = d->layerFor(e, 0, u" ", 0);
         moveTo(e, layer, from);
-        const QByteArray font = '/' + d->useLayer(e.layers[size_t(layer)]);
         const double units = std::copysign(125 * steps, cursor - edge);
         number(units);
         flush();
-        out += "3 Tr\n" + font + " 0 Tf\n[(";
-        appendGlyph(out, id);
-        out += ")] TJ\n" + font + ' ';
-        appendNumber(out, size);
-        out += " Tf\n0 Tr\n";
+        out += "3 Tr\n[(";
+        appendGlyph(out, 0);
+        out += ")] TJ\n0 Tr\n";
         number(-units);
     };
     for (size_t k = 0; k < drawn.size(); ++k) {
@@ -1139,7 +1146,8 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
             outlines += e.program->outline(g.id, size, x + where, d->openHeight - baseline + g.dy * size);
             continue;
         }
-        const Extent *extent = dr.span >= 0 && size_t(dr.span) < extents.size() ? &extents[size_t(dr.span)] : nullptr;
+        const Extent *extent =
+                dr.span >= 0 && size_t(dr.span) < extents.size() && extents[size_t(dr.span)].glyphs > 1 ? &extents[size_t(dr.span)] : nullptr;
         if (dr.span != span) {
             flush();
             if (span >= 0)
@@ -1149,14 +1157,14 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
                 out += utf16Hex(spanText[size_t(dr.span)]);
                 out += ">>> BDC\n";
                 if (extent)
-                    mark(e, g.id, extent->left);
+                    mark(e, extent->left);
             }
             span = dr.span;
         }
         const double advance = advanceOf(dr);
         put(e, d->layerFor(e, g.id, dr.shows, dr.width), g.id, where, g.dy, advance);
         if (extent && extent->last == k)
-            mark(e, g.id, extent->right);
+            mark(e, extent->right);
     }
     flush();
     if (span >= 0)
