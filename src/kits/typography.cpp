@@ -8,20 +8,6 @@ namespace typography {
 
 namespace {
 
-// Index just past the tag that opens at s[at] (a "<"), its double-quoted
-// values skipped whole; -1 when it never closes (the "<" is text).
-qsizetype tagEnd(const QString &s, qsizetype at)
-{
-    bool inValue = false;
-    for (qsizetype i = at + 1; i < s.size(); ++i) {
-        if (s[i] == u'"')
-            inValue = !inValue;
-        else if (s[i] == u'>' && !inValue)
-            return i + 1;
-    }
-    return -1;
-}
-
 // The end of the character reference at s[at] (an "&") that a page reads
 // as other characters, with those characters; -1 when none starts there.
 qsizetype referenceEnd(const QString &s, qsizetype at, QString &read)
@@ -128,6 +114,18 @@ QString replaced(const QString &s, const QString &find, const QString &with, boo
 }
 
 }  // namespace
+
+qsizetype tagEnd(const QString &html, qsizetype at)
+{
+    bool inValue = false;
+    for (qsizetype i = at + 1; i < html.size(); ++i) {
+        if (html[i] == u'"')
+            inValue = !inValue;
+        else if (html[i] == u'>' && !inValue)
+            return i + 1;
+    }
+    return -1;
+}
 
 QString inText(const QString &text, const QString &find, const QString &with)
 {

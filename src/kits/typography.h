@@ -26,4 +26,10 @@ namespace typography {
 QString inText(const QString &text, const QString &find, const QString &with);
 QString inHtml(const QString &html, const QString &find, const QString &with);
 
+// Index just past the element tag that opens at html[at] (a "<"), its
+// double-quoted values skipped whole (they may hold ">" from the book);
+// -1 when the tag never closes (the "<" is text).
+//     typography::tagEnd("<a href=\"x>y\">t", 0) -> 14
+qsizetype tagEnd(const QString &html, qsizetype at);
+
 }  // namespace typography

@@ -126,20 +126,7 @@ const Wrap *wrapOf(const QString &tag)
     return nullptr;
 }
 
-// Index just past the element tag that opens at html[at] (a "<"), its
-// double-quoted values skipped whole (they may hold ">" from the book);
-// -1 when the tag never closes.
-qsizetype tagEnd(const QString &html, qsizetype at)
-{
-    bool inValue = false;
-    for (qsizetype i = at + 1; i < html.size(); ++i) {
-        if (html[i] == u'"')
-            inValue = !inValue;
-        else if (html[i] == u'>' && !inValue)
-            return i + 1;
-    }
-    return -1;
-}
+using typography::tagEnd;
 
 // The characters of a block's HTML as a reader sees them, from html[at]
 // on: element tags left out, character references read. Each piece (a
