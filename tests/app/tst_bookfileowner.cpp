@@ -935,6 +935,21 @@ private slots:
         const QDateTime taken = QDateTime::currentDateTime().addSecs(-3600);
         const QString copy = o.names.dated(taken, "recovered");
         const QString text = edited("Not saved.") + "\n";
+        // The author's own files beside the book, some holding the book's
+        // text, one named as another book's copy: the start removes none.
+        const QMap<QString, QByteArray> authors{
+            {o.folder + "/notes.txt", "my notes\n"},
+            {o.folder + "/howto-40.qxm.backup", kBook.toUtf8()},
+            {o.folder + "/other--2026_01_01__00_00_00-recovered.qxm", kBook.toUtf8()},
+        };
+        for (auto a = authors.cbegin(); a != authors.cend(); ++a)
+            writeBytes(a.key(), a.value());
+        const auto authorsKept = [&] {
+            for (auto a = authors.cbegin(); a != authors.cend(); ++a)
+                if (bytesOf(a.key()) != a.value())
+                    return false;
+            return true;
+        };
         QList<bookfile::Offered> cutShort;
         QString expected = copy;  // the file named (empty: none)
         if (situation == "book's text" || situation == "older than the book" || situation == "unnoted") {
@@ -978,6 +993,7 @@ private slots:
             QVERIFY(!QFileInfo::exists(copy));
             QVERIFY(!QFileInfo::exists(o.folder + "/" + bookfile::recoveryNoteName()));
             QCOMPARE(bytesOf(o.book()), kBook.toUtf8());
+            QVERIFY(authorsKept());
             return;
         }
         QVERIFY2(told.contains("\"" + expected + "\" (its text taken " + taken.toString("yyyy-MM-dd hh:mm:ss")),
@@ -995,6 +1011,7 @@ private slots:
         QCOMPARE(RecoveryCopies::offered(o.folder, {}, {}, o.book()), QString());
         QCOMPARE(QFileInfo::exists(expected), situation == "dated copy holds it");
         QVERIFY(!QFileInfo::exists(o.folder + "/" + bookfile::recoveryNoteName()));
+        QVERIFY(authorsKept());
     }
 
     // The lock of a start that cannot write its process (a full disk) is
