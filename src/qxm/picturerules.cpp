@@ -5,9 +5,12 @@
 
 #include <QUrl>
 
+#include <unicode/locid.h>
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/uidna.h>
 #include <unicode/uscript.h>
+#include <unicode/unistr.h>
 #include <unicode/uspoof.h>
 
 #include <algorithm>
@@ -433,7 +436,8 @@ QString idnaForm(const QString &host, bool toAscii)
 // ICU's spoof checker as browsers judge the labels of a host: UTS #39's
 // highly restrictive level (the letters of one script, or Latin with
 // Han, Hiragana and Katakana, with Han and Bopomofo, or with Han and
-// Hangul), that check alone; and its confusable data. Null when ICU
+// Hangul) and its check of mixed numbers (digits of one system only),
+// those checks alone; and its confusable data. Null when ICU
 // cannot give it: every host beyond ASCII is then refused.
 const USpoofChecker *spoofChecker()
 {
@@ -442,7 +446,7 @@ const USpoofChecker *spoofChecker()
         USpoofChecker *s = uspoof_open(&e);
         if (U_FAILURE(e))
             return static_cast<USpoofChecker *>(nullptr);
-        uspoof_setChecks(s, USPOOF_RESTRICTION_LEVEL, &e);
+        uspoof_setChecks(s, USPOOF_RESTRICTION_LEVEL | USPOOF_MIXED_NUMBERS, &e);
         uspoof_setRestrictionLevel(s, USPOOF_HIGHLY_RESTRICTIVE);
         if (U_FAILURE(e)) {
             uspoof_close(s);
@@ -473,35 +477,76 @@ std::vector<Label> labelsOf(QStringView host, bool typed)
     return labels;
 }
 
-// True for a character that ICU's confusable data takes for a mark of an
-// address's syntax: its skeleton holds "/", ":", ".", "@", "?", "#" or a
-// backslash ("∕" U+2215 and "ノ" U+30CE for "/", "ː" U+02D0 for ":", "ꓸ"
-// U+A4F8 for ".", "ʔ" U+0294 and "Ɂ" U+0241 for "?"). Every character
-// beyond ASCII is one when the data cannot be had.
-bool looksLikeSyntax(char32_t c)
+bool syntaxMark(char32_t c)
 {
-    if (c < 0x80)
-        return c == u'/' || c == u':' || c == u'.' || c == u'@' || c == u'?' || c == u'#' || c == u'\\';
-    const USpoofChecker *const checker = spoofChecker();
-    if (!checker)
-        return true;
-    char16_t in[2];
-    const int32_t length = QChar::requiresSurrogates(c) ? 2 : 1;
-    if (length == 2) {
-        in[0] = QChar::highSurrogate(c);
-        in[1] = QChar::lowSurrogate(c);
-    } else {
-        in[0] = char16_t(c);
-    }
+    return c == u'/' || c == u':' || c == u'.' || c == u'@' || c == u'?' || c == u'#' || c == u'\\';
+}
+
+// True for a combining mark drawn across the letter before it: a stroke,
+// a slash, a backslash, a ring or an arrow through it ("k\u0338" reads
+// as "k/").
+bool overlayMark(char32_t c)
+{
+    return (c >= 0x0334 && c <= 0x0338) || c == 0x20D2 || c == 0x20D3 || (c >= 0x20D8 && c <= 0x20DA) || c == 0x20E5
+           || c == 0x20E6 || c == 0x20EA || c == 0x20EB;
+}
+
+// The look-alikes ICU's confusable data does not give: "\u02c0" and
+// "\u02a1" read as "?", "\ua78f" (whose skeleton is the middle dot) as ".".
+// The middle dot itself is no such mark: it is part of letters ("\u0140",
+// the Canadian syllabics) and IDNA allows it between two "l" alone.
+bool namedLookAlike(char32_t c)
+{
+    return c == 0x02C0 || c == 0x02A1 || c == 0xA78F;
+}
+
+// True when ICU's confusable data takes the text for one that holds a mark
+// of an address's syntax: its skeleton holds one.
+bool skeletonHoldsSyntax(const icu::UnicodeString &text, const USpoofChecker *checker)
+{
     char16_t skeleton[64];
     UErrorCode e = U_ZERO_ERROR;
-    const int32_t n = uspoof_getSkeleton(checker, 0, reinterpret_cast<const UChar *>(in), length,
+    const int32_t n = uspoof_getSkeleton(checker, 0, text.getBuffer(), text.length(),
                                          reinterpret_cast<UChar *>(skeleton), 64, &e);
     if (U_FAILURE(e))
         return true;
-    return std::any_of(skeleton, skeleton + n, [](char16_t k) {
-        return k == u'/' || k == u':' || k == u'.' || k == u'@' || k == u'?' || k == u'#' || k == u'\\';
-    });
+    return std::any_of(skeleton, skeleton + n, [](char16_t k) { return syntaxMark(k); });
+}
+
+// True for a character that reads as a mark of an address's syntax: as
+// typed, in its upper or its lower case, or in its compatibility
+// decomposition (ICU's data lists most look-alikes in one case and form
+// alone: "\u0241" and "\u0242" both read as "?", "\uff89" is "\u30ce"), its
+// skeleton under ICU's confusable data holds "/", ":", ".", "@", "?", "#"
+// or a backslash ("\u2215" and "\u30ce" for "/", "\u02d0" for ":", "\ua4f8" for
+// ".", "\u0294" for "?"); or one of them is or holds a mark drawn across a
+// letter (overlayMark) or a look-alike ICU does not give (namedLookAlike).
+// Every character beyond ASCII is one when the data cannot be had.
+bool looksLikeSyntax(char32_t c)
+{
+    if (c < 0x80)
+        return syntaxMark(c);
+    const USpoofChecker *const checker = spoofChecker();
+    UErrorCode e = U_ZERO_ERROR;
+    const icu::Normalizer2 *const nfkd = icu::Normalizer2::getNFKDInstance(e);
+    if (!checker || U_FAILURE(e))
+        return true;
+    const icu::UnicodeString typed{UChar32(c)};
+    icu::UnicodeString forms[] = {typed, typed, typed, nfkd->normalize(typed, e)};
+    forms[1].toUpper(icu::Locale::getRoot());
+    forms[2].toLower(icu::Locale::getRoot());
+    if (U_FAILURE(e))
+        return true;
+    for (const icu::UnicodeString &form : forms) {
+        for (int32_t i = 0; i < form.length(); i = form.moveIndex32(i, 1)) {
+            const char32_t k = char32_t(form.char32At(i));
+            if (overlayMark(k) || namedLookAlike(k))
+                return true;
+        }
+        if (skeletonHoldsSyntax(form, checker))
+            return true;
+    }
+    return false;
 }
 
 UScriptCode scriptOf(char32_t c)
@@ -527,9 +572,9 @@ bool japanese(char32_t c)
 }
 
 // True for the few look-alikes (looksLikeSyntax) that are letters of a
-// script, where label[i] stands as one: Katakana "ノ" in a label of
-// Japanese letters and no Latin one ("ノート"; beside Latin it reads as
-// "/"); a visarga after a letter of its own script, over the letter's
+// script, where label[i] stands as one: Katakana "ノ" (or its half-width
+// form "ﾉ") in a label of Japanese letters and no Latin one ("ノート";
+// beside Latin it reads as "/"); a visarga after a letter of its own script, over the letter's
 // marks (Devanagari "दुःख", Gujarati "દુઃખ"); an Arabic-Indic zero ("٠",
 // "۰") in a label that holds an Arabic letter ("مثال١٠٠"). Any other,
 // whatever stands beside it, reads as the mark it looks like.
@@ -538,6 +583,7 @@ bool letterOfItsOwnScript(const Label &label, size_t i)
     const auto holds = [&label](auto what) { return std::any_of(label.cbegin(), label.cend(), what); };
     switch (label[i]) {
     case 0x30CE:  // ノ
+    case 0xFF89:  // ﾉ
         return !holds([](char32_t c) { return letter(c) && scriptOf(c) == USCRIPT_LATIN; })
                && holds([](char32_t c) { return letter(c) && japanese(c) && !looksLikeSyntax(c); });
     case 0x0903:    // Devanagari visarga
@@ -573,9 +619,10 @@ bool noLookAlike(const Label &label)
     return true;
 }
 
-// True when the label's letters are of the scripts one label may mix
-// (spoofChecker): "pаypal" with a Cyrillic "а" and "gοοgle" with Greek
-// "ο" are not; "аррӏе", all Cyrillic, is.
+// True when the label's letters are of the scripts one label may mix and
+// its digits of one system (spoofChecker): "pаypal" with a Cyrillic "а",
+// "gοοgle" with Greek "ο" and "বাংলা৪4" with a Bengali four beside an
+// ASCII one are not; "аррӏе", all Cyrillic, is.
 bool scriptsAllowed(const Label &label)
 {
     const USpoofChecker *const checker = spoofChecker();
@@ -586,7 +633,7 @@ bool scriptsAllowed(const Label &label)
     icu::LocalUSpoofCheckResultPointer result(uspoof_openCheckResult(&e));
     uspoof_check2(checker, reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()), result.getAlias(), &e);
     const int32_t failed = uspoof_getCheckResultChecks(result.getAlias(), &e);
-    return U_SUCCESS(e) && (failed & USPOOF_RESTRICTION_LEVEL) == 0;
+    return U_SUCCESS(e) && (failed & (USPOOF_RESTRICTION_LEVEL | USPOOF_MIXED_NUMBERS)) == 0;
 }
 
 // A mark that IDNA allows only in its context, which it has checked

@@ -101,11 +101,15 @@ QString withoutPictureUserInfo(const QString &text);
 // "-", "_" and those marks alone; of one script, or Latin with Japanese's
 // or Chinese's or Korean's scripts ("p\u0430ypal.com" with a Cyrillic "\u0430"
 // is no link, all-Cyrillic "\u0430\u0440\u0440\u04cf\u0435.com" is); not digits of
-// another script without a letter; and with no character, there or as
+// another script without a letter, nor digits of two systems
+// ("\u09ac\u09be\u0982\u09b2\u09be\u09ea4"); and with no character, there or as
 // typed, that ICU's confusable data takes for "/", ":", ".", "@", "?",
-// "#" or a backslash, whatever stands beside it ("bank.example\u2215evil",
-// "\u30b3\u30e0\u4e3f\u30ed\u30b0\u30a4\u30f3" are no link) but a letter standing as
-// one of its own script: Katakana "\u30ce" in a label of Japanese letters
+// "#" or a backslash in any of its cases or its compatibility form
+// ("\u0241" and "\u0242", "\u2cc6" and "\u2cc7"), no mark drawn across a letter
+// ("bank\u0338evil") and none of the few look-alikes the data leaves out
+// ("\u02c0", "\u02a1", "\ua78f"), whatever stands beside it
+// ("bank.example\u2215evil", "\u30b3\u30e0\u4e3f\u30ed\u30b0\u30a4\u30f3" are no link) but a letter standing as
+// one of its own script: Katakana "\u30ce" (or "\uff89") in a label of Japanese letters
 // and no Latin one ("\u30ce\u30fc\u30c8.jp" is a link, "bank.example\u30a2\u30ce\u30a2evil"
 // none), a visarga after a Devanagari or Gujarati letter, an Arabic-Indic
 // zero in a label with an Arabic letter. Nor a number a browser reads as

@@ -227,7 +227,12 @@ inline std::vector<HostileLine> hostileLines()
         "http://bank.example\u30a2\u30ce\u30a2evil.example/",
         "http://\u06f1\u06f9\u06f2\u06f0\u06f1\u06f6\u06f8\u06f0\u06f1\u06f0\u06f1/",
         "http://p\u0430ypal.com/",
-        "http://g\u03bf\u03bfgle.com/"};
+        "http://g\u03bf\u03bfgle.com/",
+        // Small letters whose capitals read as "?" or "/", their punycode
+        // form, a mark drawn across a letter, digits of two systems.
+        "http://bank\u0242evil.example/p", "http://xn--bankevil-3kd.example/p",
+        "http://\u2c83\u2c81\u2c9b\u2c95\u2cc7\u2c89\u2c83\u2c93\u2c97.example/p", "http://bank\u0338evil.example/p",
+        "http://\u09ac\u09be\u0982\u09b2\u09be\u09ea4.com/"};
     const QString lookAlikes = "Look Alikes\n\n" + lookAlikesShown.join("\n\n");
     const QStringList lookAlikePicturesShown = {
         "http://bank.example\u2215evil.example/p1.jpg", "http://bank.example\u3033evil.example/p2.jpg",
@@ -236,7 +241,7 @@ inline std::vector<HostileLine> hostileLines()
         "http://bank.example\u2216evil.example/p7.jpg",
         "http://\ua4ee\ua4d1\ua4d1\ua4e1\ua4f0\ua4f8\ua4da\ua4f3\ua4df.example/p8.jpg",
         "http://\u9280\u884c.\u30b3\u30e0\u4e3f\u30ed\u30b0\u30a4\u30f3.jp/p9.jpg",
-        "http://p\u0430ypal.com/p10.jpg"};
+        "http://p\u0430ypal.com/p10.jpg",              "http://bank\u0242evil.example/p11.jpg"};
     const QString titleWithSecrets =
         "Title http://u:secret31@example.com/img/t.jpg\n\nby Ann http://me:secret32@example.com/img/a.jpg";
     const QStringList titleSecrets = {"u:secret31@", "me:secret32@", "secret31", "secret32"};
@@ -485,7 +490,7 @@ inline std::vector<HostileLine> hostileLines()
         // makes no link and no picture's source; the text shows as typed.
         {"look-alike marks in hosts", lookAlikes, {}, lookAlikesShown, {}, {}, {}, {}, false, {}, true},
         {"look-alike marks in pictures' hosts", lookAlikePictures, {}, lookAlikePicturesShown, {}, {},
-         {"p1.jpg", "p2.jpg", "p3.jpg", "p4.jpg", "p5.jpg", "p6.jpg", "p7.jpg", "p8.jpg", "p9.jpg", "p10.jpg"}, {},
+         {"p1.jpg", "p2.jpg", "p3.jpg", "p4.jpg", "p5.jpg", "p6.jpg", "p7.jpg", "p8.jpg", "p9.jpg", "p10.jpg", "p11.jpg"}, {},
          false, {}, true},
         {"look-alike marks in pictures' hosts, no images folder", lookAlikePictures, {}, lookAlikePicturesShown, {},
          {}, {}, {}, true, {"src=\"http"}, true},

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <unicode/uchar.h>
+
 using S = Window1State;
 
 namespace {
@@ -502,16 +504,29 @@ private slots:
             {"Cherokee he among Cherokee", u"\u13e3\u13b3\u13a9\u13ae\u13e3\u13b3\u13a9.example", ""},
             {"Coptic capital esh among Coptic", u"\u2c81\u2c83\u2cc6\u2c85\u2c87.example", ""},
             {"Latin capital glottal stop", u"bank\u0241evil.example", ""},
+            // The small partners of capitals that read as marks of an
+            // address, its compatibility form, a look-alike ICU does not
+            // give; a mark drawn across a letter (all of them below).
+            {"Latin small glottal stop", u"bank\u0242evil.example", ""},
+            {"Coptic small esh among Coptic", u"\u2c83\u2c81\u2c9b\u2c95\u2cc7\u2c89\u2c83\u2c93\u2c97.example", ""},
+            {"Cherokee small he among Cherokee", u"\uab7c\uab7e\uab83.example", ""},
+            {"a modifier glottal stop", u"bank\u02c0evil.example", ""},
+            {"a glottal stop with a stroke", u"bank\u02a1evil.example", ""},
+            {"a sinological dot", u"bank\ua78fevil.example", ""},
+            {"half-width katakana no in a Latin label", u"bank.example\uff71\uff89\uff71evil.example", ""},
             {"Latin glottal stop", u"bank\u0294evil.example", ""},
             {"a triangular colon", u"bank\u02d0evil.example", ""},
             {"a musical augmentation dot", u"bank\U0001d16devil.example", ""},
             {"an Arabic-Indic zero among Thaana", u"\u078b\u07a8\u0788\u07ac\u0780\u07a8\u0660.mv", ""},
             {"Persian digits as a dotted address", u"\u06f1\u06f9\u06f2\u06f0\u06f1\u06f6\u06f8\u06f0\u06f1\u06f0\u06f1", ""},
             {"Arabic-Indic digits alone", u"\u0661\u0662\u0663.example", ""},
+            {"a Bengali four beside an ASCII four", u"\u09ac\u09be\u0982\u09b2\u09be\u09ea4.com", ""},
+            {"Devanagari digits beside ASCII ones", u"\u0928\u092e\u0938\u094d\u0924\u0947\u096712.example", ""},
             {"Devanagari digits alone", u"\u0967\u0968\u0969.example", ""},
             // The look-alikes that are letters, standing as letters of
             // their own script.
             {"katakana no in a Japanese word", u"\u30ce\u30fc\u30c8.jp", "xn--fdkl2l.jp"},
+            {"half-width katakana no in a Japanese word", u"\uff89\uff70\uff84.jp", "xn--fdkl2l.jp"},
             {"a Devanagari visarga after a letter", u"\u0926\u0941\u0903\u0916.\u092d\u093e\u0930\u0924", "xn--j1b2b5b7f.xn--h2brj9c"},
             {"a Gujarati visarga after a letter", u"\u0aa6\u0ac1\u0a83\u0a96.\u0aad\u0abe\u0ab0\u0aa4", "xn--idc2b5b7f.xn--gecrj9c"},
             {"Arabic-Indic zero among Arabic letters", u"\u0645\u062b\u0627\u0644\u0661\u0660\u0660.example", "xn--mgbh0fb2laf.example"},
@@ -563,6 +578,11 @@ private slots:
             {"Armenian", u"\u0570\u0561\u0575\u0561\u057d\u057f\u0561\u0576.am", "xn--y9aaa1d0ai1cq.am"},
             {"Tamil", u"\u0b87\u0ba8\u0bcd\u0ba4\u0bbf\u0baf\u0bbe.\u0b87\u0ba8\u0bcd\u0ba4\u0bbf\u0baf\u0bbe", "xn--xkc2dl3a5ee0h.xn--xkc2dl3a5ee0h"},
             {"Bengali", u"\u09ac\u09be\u0982\u09b2\u09be.bd", "xn--54b7fta0cc.bd"},
+            {"Bengali with its own digits", u"\u09ac\u09be\u0982\u09b2\u09be\u09ea\u09ea.com", "xn--54b7fta0cc8xa.com"},
+            {"Latin with ASCII digits", u"b\u00fccher44.example", "xn--bcher44-n2a.example"},
+            // A middle dot in a letter's compatibility form is no dot.
+            {"a Catalan l with a middle dot", u"co\u0140legi.cat", "xn--collegi-xma.cat"},
+            {"Canadian syllabics with dots", u"\u1403\u14c4\u1483\u144e\u1450\u1466.\u1404\u14c5.ca", "xn--zce4mg2gqg3p.xn--0ce00b.ca"},
             {"Ethiopic", u"\u12a2\u1275\u12ee\u1335\u12eb.et", "xn--m0d3gwjla96a.et"},
             // Punycode forms are judged in their own letters.
             {"punycode: German", u"xn--mnchen-3ya.de", "xn--mnchen-3ya.de"},
@@ -573,6 +593,27 @@ private slots:
         };
         for (const auto &r : rows)
             QTest::newRow(r.name) << QString::fromUtf16(r.host) << QString(r.ascii);
+        // Every host refused for a capital is refused in small letters too
+        // (each capital beyond ASCII as its small partner in ICU's case
+        // data): ICU's confusable data gives most look-alikes in one case.
+        for (const auto &r : rows) {
+            if (*r.ascii)
+                continue;
+            const QList<uint> typed = QString::fromUtf16(r.host).toUcs4();
+            QList<uint> small;
+            for (const uint c : typed)
+                small.append(c < 0x80 ? c : uint(u_tolower(UChar32(c))));
+            if (small != typed)
+                QTest::newRow(qPrintable(QString(r.name) + ", in small letters"))
+                    << QString::fromUcs4(reinterpret_cast<const char32_t *>(small.constData()), small.size())
+                    << QString();
+        }
+        // A mark drawn across a letter: a stroke, a slash, a backslash, a
+        // ring or an arrow through it.
+        for (const char32_t mark : {0x0334, 0x0335, 0x0336, 0x0337, 0x0338, 0x20D2, 0x20D3, 0x20D8, 0x20D9, 0x20DA,
+                                    0x20E5, 0x20E6, 0x20EA, 0x20EB})
+            QTest::newRow(qPrintable(QString::asprintf("a U+%04X drawn across a letter", unsigned(mark))))
+                << "bank" + QString::fromUcs4(&mark, 1) + "evil.example" << QString();
     }
     void hosts()
     {
@@ -584,11 +625,12 @@ private slots:
             QCOMPARE(picturerules::linkTarget(target), target);
             return;
         }
-        // The same host written in punycode is no link either (a capital
-        // "\u0241" is written as the small "\u0242", no look-alike).
+        // The same host written in punycode, as IDNA writes it, is no link
+        // either: its labels are judged in the letters they stand for (a
+        // capital "\u0241" is written as the small "\u0242").
         const QString ace = QString::fromLatin1(QUrl::toAce(host));
-        if (!ace.isEmpty() && ace != host && QUrl::fromAce(ace.toLatin1()) == host)
-            QCOMPARE(picturerules::linkTarget("http://" + ace + "/p"), QString());
+        QVERIFY2(ace.contains("xn--"), qPrintable(ace));
+        QCOMPARE(picturerules::linkTarget("http://" + ace + "/p"), QString());
     }
 
     // The picture rules the converter and the e-books share.
