@@ -202,9 +202,11 @@ QString webPass(const QString &workingText, const QString &eol, WebContext &web,
     // The first address becomes a link: the first "http" that starts an
     // address a link may lead to (picturerules::linkTarget); any other
     // stays text. Its text runs to the end of its line (of its cell in a
-    // table); its target is the address alone, up to the first blank (or
-    // the ">" of "<address>"), as linkTarget trims it. Marks that close
-    // where either ends stay around the link.
+    // table), but ends before the next "http" after its address, so that
+    // it shows no other host than the one it leads to; its target is the
+    // address alone, up to the first blank (or the ">" of "<address>"),
+    // as linkTarget trims it. Marks that close where either ends stay
+    // around the link.
     qsizetype start = -1, end = -1;
     QString target;
     std::optional<std::vector<qsizetype>> closes;
@@ -212,9 +214,6 @@ QString webPass(const QString &workingText, const QString &eol, WebContext &web,
          at = text::find(workingText, http, at + 1)) {
         start = at;
         end = linkTextEnd(workingText, start, eol, table);
-        while (end > start && space(workingText[end - 1]))
-            --end;
-        end = withoutClosingMarks(workingText, start, end, closes);
         qsizetype addressEnd = start;
         while (addressEnd < end && !space(workingText[addressEnd]))
             ++addressEnd;
@@ -225,7 +224,12 @@ QString webPass(const QString &workingText, const QString &eol, WebContext &web,
             if (angle >= 0 && angle < addressEnd)
                 addressEnd = angle;
         }
-        addressEnd = withoutClosingMarks(workingText, start, addressEnd, closes);
+        if (const qsizetype next = text::find(workingText, http, addressEnd); next >= 0 && next < end)
+            end = next;
+        while (end > start && space(workingText[end - 1]))
+            --end;
+        end = withoutClosingMarks(workingText, start, end, closes);
+        addressEnd = withoutClosingMarks(workingText, start, std::min(addressEnd, end), closes);
         target = picturerules::linkTarget(
             escape::decodedReferences(markedPlain(QStringView(workingText).mid(start, addressEnd - start))));
     }

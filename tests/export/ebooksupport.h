@@ -265,6 +265,10 @@ inline std::vector<HostileLine> hostileLines()
     for (const QString dash : {"&mdash;", "&#8212;", "\u2014"})
         for (const char *around : {"xn%1", "a%1b", "img%1a", "p%1q", "x%1y"})
             dashesHidden.append(QString::fromLatin1(around).arg(dash));
+    // Two addresses on one line, in a paragraph and a quoted heading: the
+    // link's text ends before the second, which shows as typed.
+    const QString twoHosts = "Two Hosts\n\nHosts http://r3---sn-abc.example/v--1 and http://xn--mnchen-3ya.de/a--b" + six
+                             + "\"Hosts http://r3---sn-abc.example/v--2 and http://xn--mnchen-3ya.de/a--c\"\n\nBody.";
     return {
         {"stray closing marks", "Strays\n\nStray a_ b* c\" d` e~ and ab_. closings.", {}},
         {"crossing marks", "Crossings\n\nCrossing _a *b_ c* and \"q _r\" s_ end.", {}},
@@ -485,6 +489,11 @@ inline std::vector<HostileLine> hostileLines()
          {"dd.jpg"}, dashesLinkTexts, false, dashesHidden},
         {"addresses with -- in headings, no images folder", dashes, dashesHrefs, dashesShown,
          {"http://xn--r8jz45g.jp/img--a/dd.jpg"}, {}, {"dd.jpg"}, dashesLinkTexts, true, dashesHidden},
+        {"two addresses on one line", twoHosts, {"http://r3---sn-abc.example/v--1", "http://r3---sn-abc.example/v--2"},
+         {"Hosts http://r3---sn-abc.example/v--1 and http://xn--mnchen-3ya.de/a--b",
+          "Hosts http://r3---sn-abc.example/v--2 and http://xn--mnchen-3ya.de/a--c"},
+         {}, {}, {}, {"http://r3---sn-abc.example/v--1 and", "http://r3---sn-abc.example/v--2 and"}, false,
+         {"href=\"http://xn--mnchen"}},
         // A host is judged in its own letters: a look-alike slash, colon,
         // dot, backslash or question mark (in punycode they are letters)
         // makes no link and no picture's source; the text shows as typed.

@@ -322,6 +322,10 @@ private slots:
         QTest::newRow("an address no link leads to, shown as typed")
             << " ### Odd -- http://a--b.example:99999/p--q"
             << QStringList{">Odd &mdash; http://a--b.example:99999/p--q</h3>"};
+        QTest::newRow("two addresses: the link's text ends before the second")
+            << " ### Hosts -- http://r3---sn-abc.example/v--1 and http://xn--mnchen-3ya.de/a--b -- end"
+            << QStringList{"Hosts &mdash; <a href=\"http://r3---sn-abc.example/v--1\">http://r3---sn-abc.example/v--1 "
+                           "and</a> http://xn--mnchen-3ya.de/a--b &mdash; end</h3>"};
         QTest::newRow("a link's fragment keeps its #")
             << " ### ## Frag http://example.com/a#b"
             << QStringList{">Frag <a href=\"http://example.com/a#b\">http://example.com/a#b</a></h3>"};
@@ -529,6 +533,26 @@ private slots:
             << p + "See <a href=\"http://example.com/page\">http://example.com/page now</a>\nnext</p>";
         QTest::newRow("only the first address")
             << "HTTP://a.com\nhttp://b.com" << p + "<a href=\"HTTP://a.com\">HTTP://a.com</a>\nhttp://b.com</p>";
+        // A link's text shows no other address than its own: it ends
+        // before the next "http" after its address; the rest shows as
+        // typed.
+        QTest::newRow("two addresses on a line")
+            << "Hosts http://r3---sn-abc.example/v--1 and http://xn--mnchen-3ya.de/a--b"
+            << p + "Hosts <a href=\"http://r3---sn-abc.example/v--1\">http://r3---sn-abc.example/v--1 and</a> "
+                   "http://xn--mnchen-3ya.de/a--b</p>";
+        QTest::newRow("the next address right after a blank, in any case")
+            << "http://a.com HTTPS://b.com more\nnext"
+            << p + "<a href=\"http://a.com\">http://a.com</a> HTTPS://b.com more\nnext</p>";
+        QTest::newRow("a mark open across the next address")
+            << "see http://a.com/x _or http://b.com_ now"
+            << p + "see <a href=\"http://a.com/x\">http://a.com/x <i><span style=\"color:green\">or</span></i></a>"
+                   "<i><span style=\"color:green\"> http://b.com</span></i> now</p>";
+        QTest::newRow("an address within the address is its own")
+            << "go http://a.com/?u=http://b.com now"
+            << p + "go <a href=\"http://a.com/?u=http://b.com\">http://a.com/?u=http://b.com now</a></p>";
+        QTest::newRow("a word that holds http ends the text too")
+            << "see http://a.com/x or httpd"
+            << p + "see <a href=\"http://a.com/x\">http://a.com/x or</a> httpd</p>";
         QTest::newRow("quotes around the link stay around it")
             << "\"http://x.com\""
             << p + "&ldquo;<span style=\"color:purple\"><a href=\"http://x.com\">http://x.com</a></span>&rdquo;</p>";

@@ -47,9 +47,10 @@ Prints one JSON object:
   character (a bidirectional control, a joiner, a soft hyphen...) or a
   blank of another kind than ASCII's (a no-break space, a line separator,
   the braille blank...), percent-encoded or in a punycode host;
-- hostsUnlike: links whose text shows an address whose host (and port)
-  is not the one the link leads to, the shown host read as a browser
-  reads it (UTS #46: a full-width "＠" is an "@"); and web picture
+- hostsUnlike: links whose text shows an address (any of its words that
+  holds one) whose host (and port) is not the one the link leads to, the
+  shown host read as a browser reads it (UTS #46: a full-width "＠" is an
+  "@"); and web picture
   sources whose block's text shows another host (or none) than the one
   the source opens;
 - nestedLinks: links inside links, as "outer>inner" targets (html5lib
@@ -443,10 +444,12 @@ def check(args):
             untrimmed.append(href)
         if invisible_in(href):
             invisible.append(href)
-        host_shown = shown_host(text_of(el))
-        if host_shown is not None and host_shown != target_host(href):
-            unlike_hosts.append({"text": text_of(el), "href": href, "shows": list(host_shown),
-                                 "leadsTo": list(target_host(href) or ())})
+        # Every address the link's text shows, each word that holds one.
+        for word in text_of(el).split():
+            host_shown = shown_host(word)
+            if host_shown is not None and host_shown != target_host(href):
+                unlike_hosts.append({"text": text_of(el), "href": href, "shows": list(host_shown),
+                                     "leadsTo": list(target_host(href) or ())})
         link_texts.append(text_of(el))
     result["userInfoLinks"] = user_info
     result["untrimmedTargets"] = untrimmed
