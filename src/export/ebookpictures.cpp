@@ -11,8 +11,11 @@ namespace ebookpictures {
 Choice Pictures::choose(const QString &src, const QString &blockText)
 {
     if (escape::hasUriScheme(src)) {
-        // Converted without an images folder: it has no local copy.
-        const QString name = picturerules::nameOfAddress(src);
+        // Converted without an images folder: it has no local copy. Its
+        // name is the one the block's text gives it, as typed (the source
+        // writes blanks and other letters percent-encoded).
+        const QString typed = picturerules::withoutUserInfo(picturerules::webPictureAddress(blockText));
+        const QString name = picturerules::nameOfAddress(typed.isEmpty() ? src : typed);
         if (!m_files.contains(name)) {
             m_files.insert(name, QString());
             m_notCopied.push_back({name, QStringLiteral("no images folder")});

@@ -2,6 +2,8 @@
 
 #include "kits/escape.h"
 
+#include <QUrl>
+
 #include <vector>
 
 namespace typography {
@@ -31,8 +33,53 @@ bool isAddressStart(QStringView word, qsizetype k)
     return false;
 }
 
-// Marks what no replacement may touch: tags and references (in HTML) and
-// the addresses of the words.
+// The text of the stretch s[from, to) as a page shows it: its tags left
+// out, its references read.
+QString readText(const QString &s, qsizetype from, qsizetype to)
+{
+    QString out;
+    for (qsizetype i = from; i < to;) {
+        qsizetype next = -1;
+        QString read;
+        if (s[i] == u'<' && (next = tagEnd(s, i)) > 0 && next <= to) {
+            i = next;
+        } else if (s[i] == u'&' && (next = referenceEnd(s, i, read)) > 0 && next <= to) {
+            out += read;
+            i = next;
+        } else {
+            out += s[i];
+            ++i;
+        }
+    }
+    return out;
+}
+
+// Where the text of the link that the tag s[at, end) opens ends (at its
+// "</a>"), when the link leads to a web address that ends with that text,
+// as a picture's link shows its name; -1 otherwise.
+qsizetype addressShowingLinkEnd(const QString &s, qsizetype at, qsizetype end)
+{
+    const QStringView tag = QStringView(s).mid(at, end - at);
+    if (!tag.startsWith(QLatin1String("<a "), Qt::CaseInsensitive))
+        return -1;
+    const qsizetype href = tag.indexOf(QLatin1String(" href=\""), 0, Qt::CaseInsensitive);
+    const qsizetype quote = href < 0 ? -1 : tag.indexOf(u'"', href + 7);
+    if (quote < 0)
+        return -1;
+    const QString address = escape::decodedReferences(tag.mid(href + 7, quote - href - 7).toString());
+    if (!isAddressStart(address, 0))
+        return -1;
+    const qsizetype close = s.indexOf(QLatin1String("</a>"), end, Qt::CaseInsensitive);
+    if (close < 0)
+        return -1;
+    const QString shown = readText(s, end, close);
+    const bool showsIt = !shown.trimmed().isEmpty() && QUrl::fromPercentEncoding(address.toUtf8()).endsWith(shown);
+    return showsIt ? close : -1;
+}
+
+// Marks what no replacement may touch: tags and references (in HTML),
+// the addresses of the words, a web picture's address and (in HTML) the
+// text of a link that shows its address's end.
 std::vector<bool> keptOf(const QString &s, bool html)
 {
     const qsizetype n = s.size();
@@ -43,6 +90,8 @@ std::vector<bool> keptOf(const QString &s, bool html)
     };
     QString word;                 // the word as read
     std::vector<qsizetype> from;  // where each of its characters starts in s
+    QString text;                 // the whole text as read
+    std::vector<std::pair<qsizetype, qsizetype>> place;  // where each of its characters stands in s
     auto endWord = [&](qsizetype end) {
         qsizetype start = -1;
         for (qsizetype k = 0; k < word.size() && start < 0; ++k)
@@ -60,6 +109,7 @@ std::vector<bool> keptOf(const QString &s, bool html)
         QString read;
         if (html && s[i] == u'<' && (next = tagEnd(s, i)) > 0) {
             keep(i, next);
+            keep(next, addressShowingLinkEnd(s, i, next));
             i = next;
             continue;
         }
@@ -71,6 +121,8 @@ std::vector<bool> keptOf(const QString &s, bool html)
                 ++next;
             read = s.mid(i, next - i);
         }
+        text += read;
+        place.insert(place.end(), size_t(read.size()), {i, next});
         bool blank = true;
         for (const QChar c : read)
             blank = blank && c.isSpace();
@@ -86,6 +138,8 @@ std::vector<bool> keptOf(const QString &s, bool html)
     }
     if (!word.isEmpty())
         endWord(n);
+    if (const auto [from, to] = pictureAddressSpan(text); from >= 0)
+        keep(place[size_t(from)].first, place[size_t(to - 1)].second);
     return kept;
 }
 
@@ -114,6 +168,15 @@ QString replaced(const QString &s, const QString &find, const QString &with, boo
 }
 
 }  // namespace
+
+std::pair<qsizetype, qsizetype> pictureAddressSpan(QStringView text)
+{
+    const qsizetype http = text.indexOf(QLatin1String("http"), 0, Qt::CaseInsensitive);
+    const qsizetype jpg = http < 0 ? -1 : text.indexOf(QLatin1String(".jpg"), http, Qt::CaseInsensitive);
+    if (jpg < 0)
+        return {-1, -1};
+    return {http, jpg + 4};
+}
 
 qsizetype tagEnd(const QString &html, qsizetype at)
 {

@@ -12,16 +12,33 @@
 //         -> "<a href=\"http://a--b.example/\">http://a--b.example/</a> &mdash; x"
 //     typography::inHtml("## A &#35; B", "#", "") -> " A &#35; B"
 //
+//     typography::inText("See http://a.example/my -- pic.jpg -- now", " -- ", " \u2014 ")
+//         -> "See http://a.example/my -- pic.jpg \u2014 now"
+//     typography::inHtml("<a href=\"http://a.example/my%20--%20p.jpg\">my -- p.jpg</a>", " -- ", " - ")
+//         -> unchanged
+//
 // A word runs between white space (tags do not part words; a reference
 // reads as its characters). An address is the word's part from its first
 // "http:" or "https:" on (in any letter case), or a whole word that holds
-// "://". Occurrences of `find` are replaced from the left, without
-// overlap, where none of their characters lies in a tag, a reference or
-// an address.
+// "://"; a web picture's address (pictureAddressSpan), words and blanks
+// and all; and, in HTML, the text of a link to a web address that the
+// address ends with (a picture's name shown as the link to it).
+// Occurrences of `find` are replaced from the left, without overlap,
+// where none of their characters lies in a tag, a reference or an
+// address.
 
 #include <QString>
 
+#include <utility>
+
 namespace typography {
+
+// Where the address of a web picture stands in a text: from its first
+// "http" to the first ".jpg" after it (in any letter case), whatever
+// stands between, blanks and words included; the span [from, to), to just
+// past the ".jpg"; (-1, -1) when the text holds none.
+//     typography::pictureAddressSpan("See http://a.example/my -- p.JPG now") -> (4, 32)
+std::pair<qsizetype, qsizetype> pictureAddressSpan(QStringView text);
 
 QString inText(const QString &text, const QString &find, const QString &with);
 QString inHtml(const QString &html, const QString &find, const QString &with);

@@ -456,8 +456,12 @@ QString tocEntryShown(const QString &entry)
 QString webLinkOf(const QString &url)
 {
     const QString line = textops::trim(url);
-    const qsizetype blank = line.indexOf(u' ');
-    return picturerules::linkTarget(escape::decodedReferences(blank < 0 ? line : line.left(blank)));
+    // A ".jpg" picture's address runs to its ".jpg", blanks and all, as
+    // the pages take it; any other picture's is the line's first word.
+    QString address = picturerules::webPictureAddress(line);
+    if (address.isEmpty())
+        address = line.left(line.indexOf(u' '));
+    return picturerules::linkTarget(escape::decodedReferences(address));
 }
 
 }  // namespace typeset

@@ -165,11 +165,15 @@ struct ContentsPlaces {
 // contents title's ink.
 ContentsPlaces contentsPlaces(double lineHigh, double titleBottom);
 
-// Where a picture line's web link leads: its first word as a link to it
-// leads (picturerules::linkTarget, its references read), so it names no
-// user info and opens the host it shows; empty when it makes no link.
-//     "http://a.example/p.jpg left" -> "http://a.example/p.jpg"
-//     "http://u:p@a.example/p.jpg"  -> ""
+// Where a picture line's web link leads: a ".jpg" picture's address (from
+// its "http" to its ".jpg", blanks included, picturerules::webPictureAddress),
+// else the line's first word, as a link to it leads
+// (picturerules::linkTarget, its references read), so it names no user
+// info and opens the host it shows; empty when it makes no link.
+//     "http://a.example/p.jpg left"   -> "http://a.example/p.jpg"
+//     "http://a.example/my -- p.jpg"  -> "http://a.example/my%20--%20p.jpg"
+//     "http://a.example/p.png left"   -> "http://a.example/p.png"
+//     "http://u:p@a.example/p.jpg"    -> ""
 QString webLinkOf(const QString &url);
 
 }  // namespace typeset

@@ -2,6 +2,7 @@
 
 #include "kits/escape.h"
 #include "kits/textops.h"
+#include "kits/typography.h"
 
 #include <QUrl>
 
@@ -78,14 +79,10 @@ QString afterSlashes(QString s, int times)
 
 QString webPictureAddress(const QString &text)
 {
-    const QString t = textops::trim(text);
-    const int http = textops::inStr(t, QStringLiteral("http"));
-    if (http == 0)
+    const auto [from, to] = typography::pictureAddressSpan(text);
+    if (from < 0)
         return {};
-    const int dot = textops::inStr(http, t, jpg);
-    if (dot == 0)
-        return {};
-    return t.mid(http - 1, dot - http + 1) + QStringLiteral("jpg");
+    return text.mid(from, to - 3 - from) + QStringLiteral("jpg");
 }
 
 QString nameOfAddress(const QString &address)
@@ -172,12 +169,11 @@ QString withoutUserInfo(const QString &address)
 
 QString withoutPictureUserInfo(const QString &text)
 {
-    const int http = textops::inStr(text, QStringLiteral("http"));
-    const int dot = http == 0 ? 0 : textops::inStr(http, text, jpg);
-    if (dot == 0)
+    const auto [http, end] = typography::pictureAddressSpan(text);
+    if (http < 0)
         return text;
-    const auto [from, to] = userInfoSpan(QStringView(text).mid(http - 1, dot + 4 - http));
-    return from == to ? text : QString(text).remove(http - 1 + from, to - from);
+    const auto [from, to] = userInfoSpan(QStringView(text).mid(http, end - http));
+    return from == to ? text : QString(text).remove(http + from, to - from);
 }
 
 namespace {

@@ -168,7 +168,9 @@ inline QStringList xmlValues(const QString &xml, const QString &name, const QStr
 //   as text (hosts browsers open and e-book readers refuse);
 // - noNotes: the line makes no note reference on any page;
 // - titleAndAuthor: the book's first two blocks in place of the usual
-//   title and author.
+//   title and author;
+// - sources: how the picture sources of the pages that are no output
+//   folder's end (its whole address, or its name in the images folder).
 struct HostilePicture {
     QString fixture;
     QString name;
@@ -188,6 +190,7 @@ struct HostileLine {
     QStringList htmlHrefs = {};
     bool noNotes = false;
     QString titleAndAuthor = {};
+    QStringList sources = {};
 };
 inline std::vector<HostileLine> hostileLines()
 {
@@ -269,6 +272,16 @@ inline std::vector<HostileLine> hostileLines()
     // link's text ends before the second, which shows as typed.
     const QString twoHosts = "Two Hosts\n\nHosts http://r3---sn-abc.example/v--1 and http://xn--mnchen-3ya.de/a--b" + six
                              + "\"Hosts http://r3---sn-abc.example/v--2 and http://xn--mnchen-3ya.de/a--c\"\n\nBody.";
+    // A web picture whose address holds blanks and " -- ", in a paragraph
+    // and a heading: shown, linked and loaded whole, as typed.
+    const QString blankPictures = "Blank Pictures\n\nSee http://example.com/my -- pic.jpg now" + six
+                                  + "Pic -- http://example.com/our -- pic.jpg\n\nBody.";
+    const QStringList blankPicturesShown = {"See http://example.com/my -- pic.jpg now",
+                                            "Pic \u2014 http://example.com/our -- pic.jpg"};
+    QStringList blankPicturesHidden;
+    for (const QString dash : {" &mdash; ", " &#8212; ", " \u2014 ", "%20%E2%80%94%20"})
+        for (const char *name : {"my", "our"})
+            blankPicturesHidden.append(QString::fromLatin1(name) + dash + "pic");
     return {
         {"stray closing marks", "Strays\n\nStray a_ b* c\" d` e~ and ab_. closings.", {}},
         {"crossing marks", "Crossings\n\nCrossing _a *b_ c* and \"q _r\" s_ end.", {}},
@@ -494,6 +507,14 @@ inline std::vector<HostileLine> hostileLines()
           "Hosts http://r3---sn-abc.example/v--2 and http://xn--mnchen-3ya.de/a--c"},
          {}, {}, {}, {"http://r3---sn-abc.example/v--1 and", "http://r3---sn-abc.example/v--2 and"}, false,
          {"href=\"http://xn--mnchen"}},
+        {"a picture whose address holds blanks", blankPictures, {}, blankPicturesShown,
+         {"http://example.com/my%20--%20pic.jpg", "http://example.com/our%20--%20pic.jpg"}, {},
+         {"my -- pic.jpg", "our -- pic.jpg"}, {}, false, blankPicturesHidden, false, {}, false, {},
+         {"my%20--%20pic.jpg", "our%20--%20pic.jpg"}},
+        {"a picture whose address holds blanks, no images folder", blankPictures, {}, blankPicturesShown,
+         {"http://example.com/my%20--%20pic.jpg", "http://example.com/our%20--%20pic.jpg"}, {},
+         {"my -- pic.jpg", "our -- pic.jpg"}, {}, true, blankPicturesHidden, false, {}, false, {},
+         {"http://example.com/my%20--%20pic.jpg", "http://example.com/our%20--%20pic.jpg"}},
         // A host is judged in its own letters: a look-alike slash, colon,
         // dot, backslash or question mark (in punycode they are letters)
         // makes no link and no picture's source; the text shows as typed.

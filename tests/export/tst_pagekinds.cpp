@@ -170,6 +170,10 @@ private slots:
             QVERIFY2(r["quotesUnlike"].isNull(), qPrintable(what));
             for (const QString &href : hostile.hrefs + (page.packaged ? hostile.packagedHrefs : QStringList()))
                 QVERIFY2(page.text.contains("href=\"" + href + "\""), qPrintable(page.name + ": no link to " + href));
+            for (const QString &src : page.packaged ? QStringList() : hostile.sources) {
+                const QRegularExpression source("src=\"[^\"]*" + QRegularExpression::escape(src) + "\"");
+                QVERIFY2(page.text.contains(source), qPrintable(page.name + ": no picture from " + src));
+            }
             for (const QString &href : hostile.htmlHrefs)
                 QVERIFY2(page.text.contains("href=\"" + href + "\"") == (page.kind == "html"),
                          qPrintable(page.name + (page.kind == "html" ? ": no link to " : ": a link to ") + href));

@@ -184,6 +184,28 @@ private slots:
         QTest::newRow("hash marks") << true << "## A #1 &#35; &#x41; <a href=\"#top\">x</a> http://a.example/#f"
                                     << "#" << ""
                                     << " A 1 &#35; &#x41; <a href=\"#top\">x</a> http://a.example/#f";
+        // A web picture's address runs from its "http" to its ".jpg",
+        // blanks and words included; the text of a link to a web address
+        // that ends with it (a picture's name) is the address's too.
+        QTest::newRow("a picture's address, blanks and all")
+            << false << "Pic -- http://a.example/my -- pic.JPG -- now" << " -- " << " " + em + " "
+            << "Pic " + em + " http://a.example/my -- pic.JPG " + em + " now";
+        QTest::newRow("a picture's address across marks and references")
+            << true << "<i>http://a.example/my</i> -- p&#105;c.jpg -- now <img src=\"http://a.example/my%20--%20pic.jpg\" />"
+            << " -- " << " &#8212; "
+            << "<i>http://a.example/my</i> -- p&#105;c.jpg &#8212; now <img src=\"http://a.example/my%20--%20pic.jpg\" />";
+        QTest::newRow("the first picture's address alone")
+            << false << "http://a.example/x.jpg a -- b http://c.example/d -- e.jpg" << " -- " << " " + em + " "
+            << "http://a.example/x.jpg a " + em + " b http://c.example/d " + em + " e.jpg";
+        QTest::newRow("a .jpg before the address names no picture")
+            << false << "a -- b.jpg http://c.example/d -- e" << " -- " << " " + em + " "
+            << "a " + em + " b.jpg http://c.example/d " + em + " e";
+        QTest::newRow("a picture's link shows its name")
+            << true << "<a href=\"http://a.example/my%20--%20pic.jpg\">my -- pic.jpg</a> x -- y" << " -- " << " &#8212; "
+            << "<a href=\"http://a.example/my%20--%20pic.jpg\">my -- pic.jpg</a> x &#8212; y";
+        QTest::newRow("a link to an id shows words")
+            << true << "<a href=\"#my -- pic\">my -- pic</a>" << " -- " << " &#8212; "
+            << "<a href=\"#my -- pic\">my &#8212; pic</a>";
         QTest::newRow("a \"<\" that starts no tag") << true << "a < b -- c" << "--" << "&mdash;" << "a < b &mdash; c";
         QTest::newRow("nothing to replace") << true << "<p>x</p>" << "--" << "&mdash;" << "<p>x</p>";
     }

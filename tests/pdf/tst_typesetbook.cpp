@@ -96,6 +96,15 @@ class TstTypesetBook : public QObject {
         return pdfs.size() == 1 ? pdfFolder() + u'/' + pdfs.first() : QString();
     }
 
+    // The PDF of a book of one chapter after its title and author line;
+    // empty when the book was not converted or no PDF came.
+    QString typesetChapter(const QString &title, const QString &chapter)
+    {
+        m_w->TextArea1->setText(title + QStringLiteral("\n\nby A. Author") + QString(6, u'\n') + chapter);
+        m_w->doconvert();
+        return bookfixture::converted(*m_w) ? typesetOnce() : QString();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -489,13 +498,9 @@ private slots:
     // dashes in the rows.
     void addressesKeepTheirDashes()
     {
-        const QString chapter(6, u'\n');
-        m_w->TextArea1->setText(QStringLiteral("Dashes\n\nby A. Author") + chapter
-                                + QStringLiteral("Go -- http://a--b.example/c--d\n\n"
-                                                 "See http://xn--r8jz45g.jp/e--f?g--h -- now.\n\nThe end."));
-        m_w->doconvert();
-        QVERIFY(bookfixture::converted(*m_w));
-        const QString pdf = typesetOnce();
+        const QString pdf = typesetChapter(QStringLiteral("Dashes"),
+                                           QStringLiteral("Go -- http://a--b.example/c--d\n\n"
+                                                          "See http://xn--r8jz45g.jp/e--f?g--h -- now.\n\nThe end."));
         QVERIFY(!pdf.isEmpty());
         const QString text = tool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
         const QString em(QChar(0x2014));
@@ -510,6 +515,38 @@ private slots:
         for (PdfOutlineItem *item = doc.GetOutlines(false)->First(); item; item = item->Next())
             titles << QString::fromStdString(item->GetTitle().GetStringUtf8());
         QVERIFY2(titles.contains(QStringLiteral("Go -- http://a--b.example/c--d")), qPrintable(titles.join(u'|')));
+        m_w->timergoload->setMode(0);
+    }
+
+    // A ".jpg" picture's address runs from its "http" to its ".jpg",
+    // blanks and " -- " included: the row shows it as typed and its link
+    // leads to it whole; a ".png" picture's link ends at its first blank.
+    void pictureAddressesWhole()
+    {
+        const QString pdf = typesetChapter(QStringLiteral("Pictures"),
+                                           QStringLiteral("Pic -- http://x.io/our -- p.jpg\n\n"
+                                                          "See http://example.com/my -- pic.jpg now -- here\n\n"
+                                                          "http://example.com/a b.png\n\nThe end."));
+        QVERIFY(!pdf.isEmpty());
+        const QString text = tool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+        const QString em(QChar(0x2014));
+        for (const QString &shown : {"Pic " + em + " http://x.io/our -- p.jpg",
+                                     "See http://example.com/my -- pic.jpg now " + em + " here"})
+            QVERIFY2(text.contains(shown), qPrintable(shown + " in\n" + text));
+        QStringList uris;
+        PdfMemDocument doc(pdf.toUtf8().constData());
+        for (int p = 0; p < doc.GetPageCount(); ++p) {
+            PdfPage *page = doc.GetPage(p);
+            for (int a = 0; a < page->GetNumAnnots(); ++a) {
+                PdfAnnotation *link = page->GetAnnotation(a);
+                if (!link->HasAction() || !link->GetAction()->HasURI())
+                    continue;
+                uris << QString::fromStdString(link->GetAction()->GetURI().GetStringUtf8());
+            }
+        }
+        uris.removeDuplicates();
+        QCOMPARE(uris, (QStringList{"http://x.io/our%20--%20p.jpg", "http://example.com/my%20--%20pic.jpg",
+                                    "http://example.com/a"}));
         m_w->timergoload->setMode(0);
     }
 

@@ -820,17 +820,24 @@ private slots:
     void missingPictureLinks_data()
     {
         QTest::addColumn<QString>("url");
-        QTest::addColumn<bool>("linked");
-        QTest::newRow("https") << "https://example.com/pics/gone.png" << true;
-        QTest::newRow("http") << "HTTP://example.com/gone.png" << true;
-        QTest::newRow("javascript") << "javascript:alert(1)//.png" << false;
-        QTest::newRow("file") << "file:///etc/passwd.png" << false;
-        QTest::newRow("plain name") << "gone.png" << false;
+        QTest::addColumn<QString>("target");  // empty: no link
+        QTest::newRow("https") << "https://example.com/pics/gone.png" << "https://example.com/pics/gone.png";
+        QTest::newRow("http") << "HTTP://example.com/gone.png" << "HTTP://example.com/gone.png";
+        QTest::newRow("javascript") << "javascript:alert(1)//.png" << "";
+        QTest::newRow("file") << "file:///etc/passwd.png" << "";
+        QTest::newRow("plain name") << "gone.png" << "";
+        // A ".jpg" picture's address runs to its ".jpg", blanks and all;
+        // any other picture's ends at its first blank.
+        QTest::newRow("a .jpg address with blanks")
+            << "http://example.com/my -- gone.jpg" << "http://example.com/my%20--%20gone.jpg";
+        QTest::newRow("words before a .jpg address") << "See http://example.com/gone.JPG" << "http://example.com/gone.jpg";
+        QTest::newRow("a .png address with blanks") << "http://example.com/a b.png" << "http://example.com/a";
     }
     void missingPictureLinks()
     {
         QFETCH(QString, url);
-        QFETCH(bool, linked);
+        QFETCH(QString, target);
+        const bool linked = !target.isEmpty();
         auto rows = table({{"bh1", " T"}, {"pop", "x"}, {"pop", url}});
         pictureRow(rows[3], "gone.png", url, 0, 0);
         FakeRun run(rows);
@@ -843,7 +850,7 @@ private slots:
         QCOMPARE(run.dev->links.size(), linked ? 1 : 0);
         if (linked) {
             QCOMPARE(run.dev->links.first().rect, QRectF(48, 59, 408, 53));
-            QCOMPARE(run.dev->links.first().uri, url);
+            QCOMPARE(run.dev->links.first().uri, target);
         }
         // No images folder: "nil".
         QCOMPARE(run.setter.result().notices, QStringList{"nil"});

@@ -326,6 +326,10 @@ private slots:
             << " ### Hosts -- http://r3---sn-abc.example/v--1 and http://xn--mnchen-3ya.de/a--b -- end"
             << QStringList{"Hosts &mdash; <a href=\"http://r3---sn-abc.example/v--1\">http://r3---sn-abc.example/v--1 "
                            "and</a> http://xn--mnchen-3ya.de/a--b &mdash; end</h3>"};
+        QTest::newRow("a picture whose address holds blanks and --")
+            << " ### Pic -- http://example.com/my -- pic.jpg -- now"
+            << QStringList{"Pic &mdash; http://example.com/my -- pic.jpg &mdash; now ",
+                           img + "http://example.com/my%20--%20pic.jpg\" alt=\"my -- pic\" />"};
         QTest::newRow("a link's fragment keeps its #")
             << " ### ## Frag http://example.com/a#b"
             << QStringList{">Frag <a href=\"http://example.com/a#b\">http://example.com/a#b</a></h3>"};
