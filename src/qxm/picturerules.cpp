@@ -15,6 +15,9 @@
 #include <unicode/uspoof.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
 #include <vector>
 
 namespace picturerules {
@@ -479,18 +482,18 @@ bool syntaxMark(char32_t c)
 }
 
 // True for a combining mark drawn across the letter before it: a stroke,
-// a slash, a backslash, a ring or an arrow through it ("k\u0338" reads
-// as "k/").
+// a slash, a backslash, a ring or an arrow through it ("k̸", k with
+// U+0338, reads as "k/").
 bool overlayMark(char32_t c)
 {
     return (c >= 0x0334 && c <= 0x0338) || c == 0x20D2 || c == 0x20D3 || (c >= 0x20D8 && c <= 0x20DA) || c == 0x20E5
            || c == 0x20E6 || c == 0x20EA || c == 0x20EB;
 }
 
-// The look-alikes ICU's confusable data does not give: "\u02c0" and
-// "\u02a1" read as "?", "\ua78f" (whose skeleton is the middle dot) as ".".
-// The middle dot itself is no such mark: it is part of letters ("\u0140",
-// the Canadian syllabics) and IDNA allows it between two "l" alone.
+// The look-alikes ICU's confusable data does not give: "ˀ" U+02C0 and "ʡ"
+// U+02A1 read as "?", "ꞏ" U+A78F (whose skeleton is the middle dot) as
+// ".". The middle dot itself is no such mark: letters hold it ("ŀ", the
+// Canadian syllabics), and IDNA allows it between two "l" alone.
 bool namedLookAlike(char32_t c)
 {
     return c == 0x02C0 || c == 0x02A1 || c == 0xA78F;
@@ -511,14 +514,15 @@ bool skeletonHoldsSyntax(const icu::UnicodeString &text, const USpoofChecker *ch
 
 // True for a character that reads as a mark of an address's syntax: as
 // typed, in its upper or its lower case, or in its compatibility
-// decomposition (ICU's data lists most look-alikes in one case and form
-// alone: "\u0241" and "\u0242" both read as "?", "\uff89" is "\u30ce"), its
-// skeleton under ICU's confusable data holds "/", ":", ".", "@", "?", "#"
-// or a backslash ("\u2215" and "\u30ce" for "/", "\u02d0" for ":", "\ua4f8" for
-// ".", "\u0294" for "?"); or one of them is or holds a mark drawn across a
-// letter (overlayMark) or a look-alike ICU does not give (namedLookAlike).
-// Every character beyond ASCII is one when the data cannot be had.
-bool looksLikeSyntax(char32_t c)
+// decomposition, its skeleton under ICU's confusable data holds "/", ":",
+// ".", "@", "?", "#" or a backslash ("∕" U+2215 and "ノ" U+30CE for "/",
+// "ː" U+02D0 for ":", "ꓸ" U+A4F8 for ".", "ʔ" U+0294 for "?"; the data
+// lists most in one case and form alone: "Ɂ" U+0241 and "ɂ" U+0242 both
+// read as "?", "ﾉ" U+FF89 is "ノ"); or one of those forms is or holds a
+// mark drawn across a letter (overlayMark) or a look-alike the data does
+// not give (namedLookAlike). Every character beyond ASCII is one when the
+// data cannot be had.
+bool readsAsSyntax(char32_t c)
 {
     if (c < 0x80)
         return syntaxMark(c);
@@ -543,6 +547,22 @@ bool looksLikeSyntax(char32_t c)
             return true;
     }
     return false;
+}
+
+// readsAsSyntax, each answer for a character of the Basic Multilingual
+// Plane kept once found (the threads that convert share them: each would
+// find the same).
+bool looksLikeSyntax(char32_t c)
+{
+    if (c > 0xFFFF)
+        return readsAsSyntax(c);
+    static std::array<std::atomic<std::uint8_t>, 0x10000> known;  // 0: not yet asked, 1: no, 2: yes
+    std::uint8_t answer = known[c].load(std::memory_order_relaxed);
+    if (answer == 0) {
+        answer = readsAsSyntax(c) ? 2 : 1;
+        known[c].store(answer, std::memory_order_relaxed);
+    }
+    return answer == 2;
 }
 
 UScriptCode scriptOf(char32_t c)
