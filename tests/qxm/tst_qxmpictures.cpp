@@ -15,6 +15,10 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
+#include <thread>
+#include <vector>
+
 using S = Window1State;
 
 namespace {
@@ -631,6 +635,34 @@ private slots:
         const QString ace = QString::fromLatin1(QUrl::toAce(host));
         QVERIFY2(ace.contains("xn--"), qPrintable(ace));
         QCOMPARE(picturerules::linkTarget("http://" + ace + "/p"), QString());
+    }
+
+    // The threads that convert (the conversion and the render) share what
+    // is known of each character of a host: four threads judging the same
+    // hosts at once, each from another place in the list, judge each alike.
+    void hostsJudgedAlikeOnThreads()
+    {
+        QStringList hosts;
+        for (char32_t c = 0x0100; c < 0x10000; ++c)
+            if (u_isalpha(UChar32(c)) || (U_GET_GC_MASK(UChar32(c)) & U_GC_M_MASK))
+                hosts.append("http://ab" + QString::fromUcs4(&c, 1) + "cd.example/");
+        constexpr int kThreads = 4;
+        std::vector<std::vector<bool>> linked(kThreads, std::vector<bool>(size_t(hosts.size())));
+        std::vector<std::thread> threads;
+        for (int k = 0; k < kThreads; ++k)
+            threads.emplace_back([&, k] {
+                for (qsizetype i = 0; i < hosts.size(); ++i) {
+                    const qsizetype at = (i + k * hosts.size() / kThreads) % hosts.size();
+                    linked[size_t(k)][size_t(at)] = !picturerules::linkTarget(hosts[at]).isEmpty();
+                }
+            });
+        for (std::thread &t : threads)
+            t.join();
+        for (int k = 1; k < kThreads; ++k)
+            QVERIFY(linked[size_t(k)] == linked[0]);
+        // Some link, some do not.
+        QVERIFY(std::count(linked[0].cbegin(), linked[0].cend(), true) > 1000);
+        QVERIFY(std::count(linked[0].cbegin(), linked[0].cend(), false) > 1000);
     }
 
     // The picture rules the converter and the e-books share.
