@@ -476,6 +476,8 @@ std::vector<Label> labelsOf(QStringView host, bool typed)
     return labels;
 }
 
+// "/", ":", ".", "@", "?", "#" and the backslash: the marks that part an
+// address's host from what comes before and after it.
 bool syntaxMark(char32_t c)
 {
     return c == u'/' || c == u':' || c == u'.' || c == u'@' || c == u'?' || c == u'#' || c == u'\\';
