@@ -180,7 +180,7 @@ std::unique_ptr<Window1> windowAfterAnOutput()
 // Sends the run a signal and holds that the run ends by it.
 void endBySignal(QProcess &run, int signal)
 {
-    QCOMPARE(::kill(pid_t(run.processId()), signal), 0);
+    QVERIFY(testenv::signalChild(run.processId(), signal));
     QVERIFY(run.waitForFinished(testenv::kProgramBound));
     QCOMPARE(run.exitStatus(), QProcess::CrashExit);
     QCOMPARE(run.exitCode(), signal);
@@ -316,7 +316,7 @@ private slots:
                               "edited\n"));
         QVERIFY(testenv::waitFor([&] { return !temporaries(folder).isEmpty(); }, testenv::kStateBound,
                                  "the save's writes"));
-        QCOMPARE(::kill(pid_t(run.processId()), SIGKILL), 0);
+        QVERIFY(testenv::signalChild(run.processId(), SIGKILL));
         QVERIFY(run.waitForFinished(testenv::kProgramBound));
         QVERIFY(!temporaries(folder).isEmpty());
         QCOMPARE(bytesOf(book), kBook.toUtf8());
@@ -593,7 +593,7 @@ private slots:
                 return false;
             },
             testenv::kProgramBound, "the EPUB's writes"));
-        QCOMPARE(::kill(pid_t(run.processId()), SIGKILL), 0);
+        QVERIFY(testenv::signalChild(run.processId(), SIGKILL));
         QVERIFY(run.waitForFinished(testenv::kProgramBound));
         QVERIFY(!hiddenWrites(desktop).isEmpty());
         for (const QString &product : products.keys())
@@ -647,7 +647,7 @@ private slots:
         QVERIFY(testenv::waitFor(
             [&] { return !QFileInfo::exists(epub) && !hiddenEpubs().filter(QRegularExpression("^\\.\\.")).isEmpty(); },
             testenv::kProgramBound, "the earlier EPUB folder set aside"));
-        QCOMPARE(::kill(pid_t(run.processId()), SIGKILL), 0);
+        QVERIFY(testenv::signalChild(run.processId(), SIGKILL));
         QVERIFY(run.waitForFinished(testenv::kProgramBound));
         // The new folder whole and the earlier one, both hidden.
         const QStringList hidden = hiddenEpubs();
@@ -758,9 +758,9 @@ private slots:
         if (busy)
             QVERIFY(saysNext(run, "busy\n", "the busy window"));
         if (killed) {
-            QCOMPARE(::kill(pid_t(run.processId()), SIGTERM), 0);
+            QVERIFY(testenv::signalChild(run.processId(), SIGTERM));
             QThread::msleep(600);
-            QCOMPARE(::kill(pid_t(run.processId()), SIGKILL), 0);
+            QVERIFY(testenv::signalChild(run.processId(), SIGKILL));
             QVERIFY(run.waitForFinished(testenv::kProgramBound));
             QCOMPARE(run.exitStatus(), QProcess::CrashExit);
             QCOMPARE(run.exitCode(), SIGKILL);
@@ -865,7 +865,7 @@ private slots:
         };
         QElapsedTimer since;
         since.start();
-        QCOMPARE(::kill(pid_t(run.processId()), SIGTERM), 0);
+        QVERIFY(testenv::signalChild(run.processId(), SIGTERM));
         // The SIGKILL comes at 0.6 s whatever happens; until then, when the
         // text stands in place (for the figure printed).
         qint64 inPlaceBy = -1;
@@ -874,7 +874,7 @@ private slots:
                 inPlaceBy = since.elapsed();
             QThread::msleep(5);
         }
-        QCOMPARE(::kill(pid_t(run.processId()), SIGKILL), 0);
+        QVERIFY(testenv::signalChild(run.processId(), SIGKILL));
         run.waitForFinished(testenv::kProgramBound);
         qInfo().noquote() << QTest::currentDataTag() << ": the text in place"
                           << (inPlaceBy < 0 ? QString("not by the SIGKILL") : QString("%1 ms after the SIGTERM").arg(inPlaceBy));
@@ -937,7 +937,7 @@ private slots:
                 return !copy.isEmpty() && bytesOf(folder + "/howto-40.qxm") == saved;
             },
             testenv::kProgramBound, "the save and the copy of the key after it"));
-        QCOMPARE(::kill(pid_t(run.processId()), SIGKILL), 0);
+        QVERIFY(testenv::signalChild(run.processId(), SIGKILL));
         QVERIFY(run.waitForFinished(testenv::kProgramBound));
         Prompts::clear();
         auto w = bookfixture::open();
@@ -973,7 +973,7 @@ private slots:
                 return copy.endsWith("\n") && copy.contains(kPaused);
             },
             testenv::kStateBound, "the copy of the pause"));
-        QCOMPARE(::kill(pid_t(run.processId()), SIGKILL), 0);
+        QVERIFY(testenv::signalChild(run.processId(), SIGKILL));
         QVERIFY(run.waitForFinished(testenv::kProgramBound));
         QCOMPARE(run.exitCode(), SIGKILL);
         QCOMPARE(bytesOf(folder + "/howto-40.qxm"), kBook.toUtf8());
@@ -1065,7 +1065,7 @@ private slots:
                                   "edited\n"));
             QVERIFY(saysNext(run, "busy\n", "the busy window"));
             expected = kBook + kPaused + "\n";
-            QCOMPARE(::kill(pid_t(run.processId()), SIGTERM), 0);
+            QVERIFY(testenv::signalChild(run.processId(), SIGTERM));
             QThread::msleep(600);
         } else {
             // The save's file is whole and its sync (5 s) under way.
@@ -1081,7 +1081,7 @@ private slots:
                 },
                 testenv::kStateBound, "the save's whole file"));
         }
-        QCOMPARE(::kill(pid_t(run.processId()), SIGKILL), 0);
+        QVERIFY(testenv::signalChild(run.processId(), SIGKILL));
         QVERIFY(run.waitForFinished(testenv::kProgramBound));
         QCOMPARE(run.exitCode(), SIGKILL);
         QCOMPARE(bytesOf(folder + "/howto-40.qxm"), kBook.toUtf8());
@@ -1244,7 +1244,7 @@ private slots:
             return QString();
         };
         const auto killed = [&](QProcess &run) {
-            QCOMPARE(::kill(pid_t(run.processId()), SIGKILL), 0);
+            QVERIFY(testenv::signalChild(run.processId(), SIGKILL));
             QVERIFY(run.waitForFinished(testenv::kProgramBound));
             QCOMPARE(run.exitCode(), SIGKILL);
         };
@@ -1279,7 +1279,7 @@ private slots:
         } else {
             QProcess run;
             QVERIFY(startOtherRun(run, {{kEditedRun, "-"}, {kPauseRun, "all"}, {kEndStateRun, "save"}}, "edited\n"));
-            QCOMPARE(::kill(pid_t(run.processId()), SIGTERM), 0);
+            QVERIFY(testenv::signalChild(run.processId(), SIGTERM));
             QThread::msleep(600);
             killed(run);
             expected << kBook + kPaused + kAfterPause + kAfterSave + "\n";
