@@ -4,6 +4,7 @@
 #include "app/folderlock.h"
 #include "app/recoverycopies.h"
 #include "kits/threadmarks.h"
+#include "kits/workerpools.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
@@ -535,11 +536,11 @@ void BookFile::writeDesktopCopy(const QString &path, DesktopPage page, const QSt
 
 bool BookFile::pageOf(const std::shared_ptr<DesktopRun> &run, DesktopPage page)
 {
-    // Made on a thread of the global pool: a page that takes long (a huge
-    // book's, a loaded machine) and looks at its stop only now and then is
-    // never waited for once the end gives the copy up (the run's end does
-    // not wait for that pool either).
-    threadmarks::startMarked(*QThreadPool::globalInstance(), [run, page = std::move(page)] {
+    // Made on the pages' own thread: a page that takes long (a huge book's,
+    // a loaded machine) and looks at its stop only now and then is never
+    // waited for once the end gives the copy up (the run's end does not
+    // wait for that pool either), and no other work holds it up.
+    threadmarks::startMarked(workerpools::desktopPages(), [run, page = std::move(page)] {
         if (const auto &hook = beforePageHook())
             hook();
         QByteArray made = run->stop.load() ? QByteArray() : page(&run->stop);

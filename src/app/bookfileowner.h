@@ -124,13 +124,14 @@ public:
     void whenSavesTold(std::function<void()> then);
     // The Desktop copy of a book page (everything before its first
     // "</body>", then the page's end), written on the copies' worker, after
-    // the copies asked for before it. `page` is called beside it, on a
-    // thread of the global pool (it may make the page, and stop on the
-    // copy's stop: it is then empty, and nothing is written); `done` gets
-    // the error, empty when written. Copies not written when the book file
-    // goes are dropped (a save is not), but for the one the end finishes
-    // (endCopies): the end never waits for a page, only for a write under
-    // way to stop at its next part and take its temporary file away.
+    // the copies asked for before it. `page` is called beside it, on the
+    // pages' own thread (workerpools::desktopPages; it may make the page,
+    // and stop on the copy's stop: it is then empty, and nothing is
+    // written); `done` gets the error, empty when written. Copies not
+    // written when the book file goes are dropped (a save is not), but for
+    // the one the end finishes (endCopies): the end never waits for a page,
+    // only for a write under way to stop at its next part and take its
+    // temporary file away.
     using DesktopPage = std::function<QByteArray(const std::atomic<bool> *stop)>;
     void writeDesktopCopy(const QString &path, DesktopPage page, const QString &eol, int permissions,
                           std::function<void(const QString &error)> done);

@@ -42,6 +42,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSemaphore>
+#include <QThreadPool>
 
 #include <atomic>
 #include <cerrno>
@@ -529,6 +530,36 @@ private slots:
             // Once.
             QVERIFY(bookfile::olderDesktopCopy(notes).isEmpty());
         }
+    }
+
+    // A Desktop copy's page is made on a thread of its own: work that holds
+    // every thread of Qt's global pool (Output, the cut into one chapter,
+    // the frees of large texts) does not hold it up.
+    void desktopPageBesideABusyGlobalPool()
+    {
+        Opened o = open();
+        const QString copy = qEnvironmentVariable("HOME") + "/Desktop/howto.html";
+        QThreadPool *global = QThreadPool::globalInstance();
+        std::atomic<bool> release{false};
+        QSemaphore holding;
+        for (int i = 0; i < global->maxThreadCount(); ++i) {
+            global->start([&] {
+                holding.release();
+                while (!release.load())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            });
+        }
+        holding.acquire(global->maxThreadCount());
+        std::optional<QString> error;
+        o.file->writeDesktopCopy(
+            copy, [](const std::atomic<bool> *) { return QByteArray("<html><body><p>The page.</p></body>"); }, "\n",
+            0644, [&](const QString &e) { error = e; });
+        const bool written = testenv::waitFor([&] { return error.has_value(); }, testenv::kStateBound, "the copy");
+        release = true;
+        global->waitForDone();
+        QVERIFY(written);
+        QCOMPARE(*error, QString());
+        QVERIFY(bytesOf(copy).contains("The page."));
     }
 
     // The end gives a Desktop copy whose page is not made by its deadline
