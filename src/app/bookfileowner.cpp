@@ -296,7 +296,8 @@ void BookFile::save(Save request, std::function<void(const Saved &)> done)
         // The book holds this text: a copy of it or of an older one goes
         // now, here (the window may be held busy long after).
         if (saved.ok)
-            m_recovery->saveLanded(waiting.request.names.book(), saved.text, waiting.handOvers);
+            m_recovery->saveLanded(waiting.request.names.book(), saved.text, waiting.handOvers, waiting.request.when,
+                                   saved.bookStamp);
         return [this, saved, done = std::move(waiting.done)] {
             if (saved.ok)
                 m_savedText = saved.text;
@@ -454,6 +455,7 @@ BookFile::Saved BookFile::saveNow(const Save &request)
     if (r.ok) {
         m_digest = digest.result();
         m_stamp = written;
+        out.bookStamp = written;
     } else if (r.placed) {
         // In place, but not confirmed: the book holds the new text (no
         // change from outside at the next save), as far as it can be read.

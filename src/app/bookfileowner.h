@@ -106,6 +106,7 @@ public:
         QString text;          // the text this save wrote (or meant to)
         bool datedCopy = true;     // a whole save (of the requests it carried, one at least)
         bool finishSound = false;  // one of the requests it carried asked for the sound
+        textfile::Stamp bookStamp;  // the book file as it left it (ok)
     };
     // Why no save may write the book now, for the author (empty when one
     // may): the load could not read it, or another run holds the working
