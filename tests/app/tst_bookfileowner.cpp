@@ -738,6 +738,13 @@ private slots:
         o.file->copies().handOver(unsaved);
         QStringList paths;
         for (const QString &keep : order.split(", ")) {
+            // The second keep in another second than the first (as a busy
+            // machine may make it): a newer copy has a name of its own.
+            if (keep != order.split(", ").first()) {
+                const qint64 now = QDateTime::currentSecsSinceEpoch();
+                QVERIFY(testenv::waitFor([&] { return QDateTime::currentSecsSinceEpoch() > now; },
+                                         testenv::kStateBound, "the clock's next second"));
+            }
             const QString path = keep == "window" ? o.file->copies().keepUnsaved(window, "\n", o.names, elsewhere, notes)
                                                   : o.file->copies().keepHandedOver();
             if (!path.isEmpty() && !paths.contains(path))
@@ -750,12 +757,14 @@ private slots:
             QVERIFY(startSays(o, notes).isEmpty());
             return;
         }
+        // One copy: the one kept last (a copy kept before it went).
         QCOMPARE(copies.size(), 1);
-        QCOMPARE(paths, QStringList{o.folder + "/" + copies[0]});
-        QCOMPARE(QString::fromUtf8(bytesOf(paths[0])), kept);
-        QCOMPARE(RecoveryCopies::noted(o.folder), QStringList{paths[0]});
+        const QString copy = o.folder + "/" + copies[0];
+        QCOMPARE(paths.last(), copy);
+        QCOMPARE(QString::fromUtf8(bytesOf(copy)), kept);
+        QCOMPARE(RecoveryCopies::noted(o.folder), QStringList{copy});
         QCOMPARE(copyLines(o.folder), 1);
-        QVERIFY(startSays(o, notes).contains(paths[0]));
+        QVERIFY(startSays(o, notes).contains(copy));
     }
 
     // A seeded mix of what a run does to the copies (pauses in typing, the
