@@ -225,7 +225,9 @@ int termCase(const char *self, const QString &novel, int n)
         return 1;
     QElapsedTimer t;
     t.start();
-    ::kill(pid_t(p.processId()), SIGTERM);
+    // Never a number of 0 or less: that would signal the whole group.
+    if (p.processId() <= 0 || ::kill(pid_t(p.processId()), SIGTERM) != 0)
+        return 1;
     double copyMs = -1;
     while (copyMs < 0 && t.elapsed() < 60000) {
         if (!QDir(folder).entryList({QStringLiteral("*-recovered*")}, QDir::Files).isEmpty())

@@ -462,67 +462,6 @@ QString recoveryNoteName()
     return QStringLiteral(".vaxo.recovered");
 }
 
-QString offeredMessage(QList<Offered> offered, const QDateTime &bookWritten)
-{
-    if (offered.isEmpty())
-        return {};
-    // The newest text first; of two taken at the same moment, the recovery
-    // copy (written to its end, and named for it).
-    std::stable_sort(offered.begin(), offered.end(), [](const Offered &a, const Offered &b) {
-        if (a.taken != b.taken)
-            return a.taken > b.taken;
-        return int(a.kind) < int(b.kind);
-    });
-    const auto when = [](const QDateTime &t) { return t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); };
-    const auto told = [&](const Offered &o) {
-        QString what = QStringLiteral("\"%1\" (its text taken %2").arg(o.path, when(o.taken));
-        switch (o.kind) {
-        case Offered::Kind::Copy:
-            what += o.beside ? QStringLiteral(", beside the book") : QString();
-            break;
-        case Offered::Kind::Whole:
-            what += QStringLiteral(", by a write that was cut short after its end");
-            break;
-        case Offered::Kind::CutShort:
-            what += QStringLiteral(", by a write cut short while it wrote: it holds the part written by then, which "
-                                   "may end before the end of that text");
-            break;
-        case Offered::Kind::Dated:
-            what += QStringLiteral(", the dated copy of a save that was cut short before it replaced the book file");
-            break;
-        }
-        return what + u')';
-    };
-    const auto list = [&](qsizetype from, qsizetype to) {
-        QStringList named;
-        for (qsizetype i = from; i < to; ++i)
-            named << told(offered[i]);
-        return named.join(QStringLiteral("; "));
-    };
-    // Those taken after the book file was last written come first.
-    qsizetype newer = 0;
-    while (newer < offered.size()
-           && (!bookWritten.isValid() || !offered[newer].taken.isValid() || offered[newer].taken > bookWritten))
-        ++newer;
-    QString message = QStringLiteral("vaxo was ended (a logout, a signal, a kill, a crash or a power cut) with edits "
-                                     "that were not saved, and that differ from the book file; the book file itself "
-                                     "was not changed by them.");
-    if (newer > 0) {
-        message += QStringLiteral(" The newest text is in %1. Take from it what you want to keep.").arg(told(offered[0]));
-        if (newer > 1)
-            message += QStringLiteral(" Older texts, newest first: %1.").arg(list(1, newer));
-    }
-    if (newer < offered.size()) {
-        message += QStringLiteral(" %1 taken before the book file was last written (%2), so the book may hold a "
-                                  "later text than they do; newest first: %3.")
-                       .arg(newer > 0 ? QStringLiteral("These older texts were") : QStringLiteral("Every text here was"),
-                            when(bookWritten), list(newer, offered.size()));
-        if (newer == 0)
-            message += QStringLiteral(" Take from them what you want to keep.");
-    }
-    return message;
-}
-
 QString folderLostReason()
 {
     return QStringLiteral("another vaxo works in this working folder now (this vaxo's lock file was removed or "

@@ -129,30 +129,9 @@ QString outsideChangeMessage(const QString &bookPath, const QString &copyPath);
 // "could not be saved to <book>: ").
 QString outsideChangeUnkeptReason(const QString &copyPath, const QString &error);
 
-// The file in the working folder that names the recovery copies written
-// when a run was ended from outside (one name a line), for the next start
-// to tell; that start removes it.
+// The note in the working folder that names the recovery copies beside
+// the book, for the next start (recoverynote.h).
 QString recoveryNoteName();
-
-// A file the next start offers: a recovery copy the notes name, or what a
-// write cut short left (written to its end, or not), and when its text
-// was taken (never the time of its last write: a save cut short in a slow
-// sync wrote last after newer texts were taken).
-struct Offered {
-    // A recovery copy; what a write cut short left, written to its end or
-    // not; the dated copy of a save cut short before the book was replaced.
-    enum class Kind { Copy, Whole, CutShort, Dated };
-    QString path;
-    QDateTime taken;
-    Kind kind = Kind::Copy;
-    bool beside = true;  // in the working folder
-};
-// What the next start tells of the files it offers: the newest text first,
-// named as the one that holds it, then the older ones, newest first, each
-// with the time its text was taken (empty when none is offered). Texts
-// taken before `bookWritten` (when the book file was last written, when
-// known) are never called the newest: the book may hold a later one.
-QString offeredMessage(QList<Offered> offered, const QDateTime &bookWritten = {});
 
 // Whether bytes have the shape of every book file a save or a recovery
 // copy writes: one blank first, a line end last, well-formed UTF-8. A

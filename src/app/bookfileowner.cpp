@@ -4,6 +4,7 @@
 #include "app/folderlock.h"
 #include "app/recoverycopies.h"
 #include "kits/threadmarks.h"
+#include "kits/workerpools.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
@@ -295,7 +296,8 @@ void BookFile::save(Save request, std::function<void(const Saved &)> done)
         // The book holds this text: a copy of it or of an older one goes
         // now, here (the window may be held busy long after).
         if (saved.ok)
-            m_recovery->saveLanded(waiting.request.names.book(), saved.text, waiting.handOvers);
+            m_recovery->saveLanded(waiting.request.names.book(), saved.text, waiting.handOvers, waiting.request.when,
+                                   saved.bookStamp);
         return [this, saved, done = std::move(waiting.done)] {
             if (saved.ok)
                 m_savedText = saved.text;
@@ -453,6 +455,7 @@ BookFile::Saved BookFile::saveNow(const Save &request)
     if (r.ok) {
         m_digest = digest.result();
         m_stamp = written;
+        out.bookStamp = written;
     } else if (r.placed) {
         // In place, but not confirmed: the book holds the new text (no
         // change from outside at the next save), as far as it can be read.
@@ -535,11 +538,11 @@ void BookFile::writeDesktopCopy(const QString &path, DesktopPage page, const QSt
 
 bool BookFile::pageOf(const std::shared_ptr<DesktopRun> &run, DesktopPage page)
 {
-    // Made on a thread of the global pool: a page that takes long (a huge
-    // book's, a loaded machine) and looks at its stop only now and then is
-    // never waited for once the end gives the copy up (the run's end does
-    // not wait for that pool either).
-    threadmarks::startMarked(*QThreadPool::globalInstance(), [run, page = std::move(page)] {
+    // Made on the pages' own thread: a page that takes long (a huge book's,
+    // a loaded machine) and looks at its stop only now and then is never
+    // waited for once the end gives the copy up (the run's end does not
+    // wait for that pool either), and no other work holds it up.
+    threadmarks::startMarked(workerpools::desktopPages(), [run, page = std::move(page)] {
         if (const auto &hook = beforePageHook())
             hook();
         QByteArray made = run->stop.load() ? QByteArray() : page(&run->stop);

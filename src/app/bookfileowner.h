@@ -106,6 +106,7 @@ public:
         QString text;          // the text this save wrote (or meant to)
         bool datedCopy = true;     // a whole save (of the requests it carried, one at least)
         bool finishSound = false;  // one of the requests it carried asked for the sound
+        textfile::Stamp bookStamp;  // the book file as it left it (ok)
     };
     // Why no save may write the book now, for the author (empty when one
     // may): the load could not read it, or another run holds the working
@@ -124,13 +125,14 @@ public:
     void whenSavesTold(std::function<void()> then);
     // The Desktop copy of a book page (everything before its first
     // "</body>", then the page's end), written on the copies' worker, after
-    // the copies asked for before it. `page` is called beside it, on a
-    // thread of the global pool (it may make the page, and stop on the
-    // copy's stop: it is then empty, and nothing is written); `done` gets
-    // the error, empty when written. Copies not written when the book file
-    // goes are dropped (a save is not), but for the one the end finishes
-    // (endCopies): the end never waits for a page, only for a write under
-    // way to stop at its next part and take its temporary file away.
+    // the copies asked for before it. `page` is called beside it, on the
+    // pages' own thread (workerpools::desktopPages; it may make the page,
+    // and stop on the copy's stop: it is then empty, and nothing is
+    // written); `done` gets the error, empty when written. Copies not
+    // written when the book file goes are dropped (a save is not), but for
+    // the one the end finishes (endCopies): the end never waits for a page,
+    // only for a write under way to stop at its next part and take its
+    // temporary file away.
     using DesktopPage = std::function<QByteArray(const std::atomic<bool> *stop)>;
     void writeDesktopCopy(const QString &path, DesktopPage page, const QString &eol, int permissions,
                           std::function<void(const QString &error)> done);

@@ -5,27 +5,20 @@
 // names, and at nothing a run keeps.
 //
 // The hidden temporary files and folders that this program names as its
-// own (".<name>.vaxo-<process>-XXXXXX") of processes no longer running go,
-// and never anything else. A whole hidden folder is put back where its
+// own (".<name>.vaxo-<process>-XXXXXX") of processes no longer running go
+// (but those of the author's text, below), and never anything else. A whole hidden folder is put back where its
 // folder is gone, and kept where the folder that stands lacks anything it
 // holds (kits/wholefolder.h).
 //
 // A temporary file of the author's text (a save's book file or dated copy,
-// a recovery copy: a ".qxm") may hold the newest text: it goes only when
-// it is empty or holds what the book named by `names` holds (or a recovery
-// copy that the next start names, or one kept here already); a save's book
-// file whose dated copy holds the same text goes too, and that dated copy
-// is offered (one text, one file). Any other is kept beside where it
-// stands under a dated name of its own (dated when its text was taken, as
-// its temporary name says; when it was last written where the name says
-// nothing), "-recovered" when it was written to its end and "-cut-short"
-// when not, and offered with the recovery copies.
+// a recovery copy: a ".qxm") stays where it stands: this book's is handed
+// to the start's offer (StartOffer), which decides what becomes of it;
+// another book's is left as it is.
 //
 //     const leftovers::Found found = leftovers::tidy({folder, desktop}, names);
 //     if (!found.told.isEmpty()) show(found.told);
-//     show(RecoveryCopies::offered(folder, notes, found.offered, names.book()));
+//     show(StartOffer::look({names, notes, found.texts}).words());
 
-#include "app/bookfile.h"
 #include "app/bookfileowner.h"
 
 #include <QList>
@@ -35,10 +28,9 @@
 namespace leftovers {
 
 struct Found {
-    QStringList removed;                // the paths removed
-    QStringList kept;                   // the author's text kept, under the names it has now
-    QList<bookfile::Offered> offered;   // the same, for the start's offer
-    QString told;                       // what was put back or kept of the Output runs' folders
+    QStringList removed;  // the paths removed
+    QStringList texts;    // this book's text in temporary files of runs gone, for the start's offer
+    QString told;         // what was put back or kept of the Output runs' folders
 };
 Found tidy(const QStringList &folders, const BookFile::Names &names = {});
 

@@ -1,200 +1,34 @@
 #include "app/recoverycopies.h"
 
+#include "app/recoverynote.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QRegularExpression>
-#include <QSet>
 
 #include <optional>
 
 namespace {
-// The note in the note folder that names the copies not written beside the
-// book (one whole path a line); the one beside the book names its copies
-// by their names.
-const QString kElsewhereNote = QStringLiteral("vaxo-recovered.txt");
-
 std::function<void(RecoveryCopies::Keep, RecoveryCopies::Step)> &stepHook()
 {
     static std::function<void(RecoveryCopies::Keep, RecoveryCopies::Step)> hook;
     return hook;
 }
 
-void atStep(RecoveryCopies::Keep kind, RecoveryCopies::Step step)
-{
-    if (const auto &hook = stepHook())
-        hook(kind, step);
-}
-
-// One line of a note: the copy it names (its name beside the book, or its
-// whole path) and when its text was taken, "<copy>\t<time>" (ISO 8601 in
-// UTC, to the millisecond). A note of an older run names the copy alone.
-struct NoteLine {
-    QString copy;
-    QDateTime taken;
-    bool operator==(const NoteLine &) const = default;
-};
-
-// When the text of a copy was taken, as its dated name says (to the
-// second; invalid when the name says nothing).
-QDateTime takenFromName(const QString &path)
-{
-    static const QRegularExpression stamp(QStringLiteral("--(\\d{4}_\\d\\d_\\d\\d__\\d\\d_\\d\\d_\\d\\d)"));
-    const QRegularExpressionMatch m = stamp.match(QFileInfo(path).fileName());
-    return m.hasMatch() ? QDateTime::fromString(m.captured(1), QStringLiteral("yyyy_MM_dd__HH_mm_ss")) : QDateTime();
-}
-
-QList<NoteLine> parseNote(const QString &text)
-{
-    QList<NoteLine> lines;
-    for (const QString &raw : text.split(u'\n')) {
-        if (raw.trimmed().isEmpty())
-            continue;
-        NoteLine line{raw.trimmed(), {}};
-        if (const qsizetype tab = raw.lastIndexOf(u'\t'); tab > 0) {
-            const QDateTime taken = QDateTime::fromString(raw.mid(tab + 1).trimmed(), Qt::ISODateWithMs);
-            if (taken.isValid())
-                line = {raw.left(tab), taken};
-        }
-        lines << line;
-    }
-    return lines;
-}
-
-QString noteText(const QList<NoteLine> &lines)
-{
-    QString text;
-    for (const NoteLine &l : lines) {
-        text += l.copy;
-        if (l.taken.isValid())
-            text += u'\t' + l.taken.toUTC().toString(Qt::ISODateWithMs);
-        text += u'\n';
-    }
-    return text;
-}
-
-// The notes of this process are read and placed one at a time; a note is
-// written and synced with no lock held, and placed only when no other edit
-// was placed since it was read (else it is made again).
-OwnedMutex &noteLock()
-{
-    static OwnedMutex lock;
-    return lock;
-}
-quint64 g_noteEdits = 0;  // under noteLock()
-
-// Reads a note (an empty list when there is none); false when it stands
-// but cannot be read.
-bool readNote(const QString &notePath, QList<NoteLine> *lines)
-{
-    lines->clear();
-    const textfile::Kind kind = textfile::kindOf(notePath);
-    if (kind == textfile::Kind::Missing)
-        return true;
-    QString text;
-    if (kind != textfile::Kind::Regular || !textfile::read(notePath, &text).ok) {
-        qWarning().noquote() << "the recovery note could not be read:" << notePath;
-        return false;
-    }
-    *lines = parseNote(text);
-    return true;
-}
-
-// Edits the note at notePath by `change`: the new note is written aside,
-// synced, put in place and its folder synced (a note left empty goes).
-// False when it could not be written.
-bool editNote(const QString &notePath, const std::function<void(QList<NoteLine> &lines)> &change)
-{
-    for (int round = 0; round < 16; ++round) {
-        quint64 seen = 0;
-        QList<NoteLine> was;
-        {
-            QMutexLocker lock(&noteLock());
-            seen = g_noteEdits;
-            if (!readNote(notePath, &was))
-                return false;
-        }
-        QList<NoteLine> now = was;
-        change(now);
-        if (now == was)
-            return true;
-        if (now.isEmpty()) {
-            {
-                QMutexLocker lock(&noteLock());
-                if (seen != g_noteEdits)
-                    continue;
-                QFile::remove(notePath);
-                ++g_noteEdits;
-            }
-            return textfile::syncFolder(notePath).ok;
-        }
-        if (!QDir().mkpath(QFileInfo(notePath).absolutePath())) {
-            qWarning().noquote() << "the recovery note's folder could not be made:" << notePath;
-            return false;
-        }
-        const QString text = noteText(now);
-        textfile::Aside aside = textfile::writeAside(notePath, [&](const textfile::PutText &put) { return put(text); });
-        if (!aside.result().ok || !aside.sync().ok) {
-            qWarning().noquote() << "the recovery note could not be written:" << notePath << aside.result().error;
-            return false;
-        }
-        {
-            QMutexLocker lock(&noteLock());
-            if (seen != g_noteEdits)
-                continue;
-            if (aside.place([&](int) { return notePath; }, notePath).isEmpty()) {
-                qWarning().noquote() << "the recovery note could not be put in place:" << notePath
-                                     << aside.result().error;
-                return false;
-            }
-            ++g_noteEdits;
-        }
-        if (!aside.settle().ok) {
-            qWarning().noquote() << "the recovery note could not be synced:" << notePath << aside.result().error;
-            return false;
-        }
-        return true;
-    }
-    qWarning().noquote() << "the recovery note changed under every edit:" << notePath;
-    return false;
-}
-
 // The note that names a copy, and the line that names it there.
 struct Noted {
     QString note;
-    NoteLine line;
+    recoverynote::Line line;
 };
 Noted notedAs(const QString &copy, const QDateTime &taken, const QString &noteFolder, bool beside)
 {
-    if (beside)
-        return {QDir(QFileInfo(copy).absolutePath()).filePath(bookfile::recoveryNoteName()),
-                {QFileInfo(copy).fileName(), taken}};
-    return {QDir(noteFolder).filePath(kElsewhereNote), {copy, taken}};
-}
-
-// What a noted file is, as its name says: a recovery copy, what a write
-// cut short while it wrote left, or a save's dated copy.
-bookfile::Offered::Kind offeredKindOf(const QString &path)
-{
-    static const QRegularExpression kind(QStringLiteral("-(recovered|cut-short)(-\\d+)?\\.qxm$"));
-    const QRegularExpressionMatch m = kind.match(QFileInfo(path).fileName());
-    if (!m.hasMatch())
-        return bookfile::Offered::Kind::Dated;
-    return m.captured(1) == u"cut-short" ? bookfile::Offered::Kind::CutShort : bookfile::Offered::Kind::Copy;
-}
-
-// The path a note's line names (a name in `folder`, or a whole path when
-// folder is empty), empty when it leads elsewhere.
-QString pathOf(const NoteLine &line, const QString &folder)
-{
-    if (folder.isEmpty())
-        return QDir::isAbsolutePath(line.copy) ? line.copy : QString();
-    // A name in the working folder: one that leads elsewhere is not told of.
-    if (line.copy.contains(u'/') || line.copy == u".." || line.copy == u".")
+    if (copy.isEmpty())
         return {};
-    return QDir(folder).filePath(line.copy);
+    if (beside)
+        return {recoverynote::beside(QFileInfo(copy).absolutePath()), {QFileInfo(copy).fileName(), taken}};
+    return {recoverynote::elsewhere(noteFolder), {copy, taken}};
 }
 }  // namespace
 
@@ -215,6 +49,8 @@ RecoveryCopies::RecoveryCopies(QObject *parent)
 RecoveryCopies::~RecoveryCopies()
 {
     end();
+    // A keep the end gave up on uses this object until it stops.
+    threadmarks::waitForDone(m_pauseWorker);
 }
 
 void RecoveryCopies::end()
@@ -222,7 +58,49 @@ void RecoveryCopies::end()
     // A pause's copy is not written any more (one that a save or "do not
     // save" made needless still goes).
     m_stopping = true;
-    threadmarks::waitForDone(m_pauseWorker);
+    endPauseKeep();
+}
+
+void RecoveryCopies::endPauseKeep()
+{
+    // A pause's keep that writes, or notes the copy it placed, ends within
+    // the bound (one that a newer text made needless stops at its next
+    // part). One whose file waits aside, needless now, is never placed: its
+    // file goes here, without waiting for its sync (a disk that syncs
+    // slowly), so that a run that ends at once leaves none.
+    {
+        std::unique_lock<std::mutex> lock(m_busyLock);
+        if (!m_pauseChanged.wait_for(lock, kEndBound, [this] { return !m_pauseBusy; }))
+            qInfo().noquote() << "the keep of the last pause did not end in time";
+    }
+    QString aside;
+    {
+        QMutexLocker lock(&m_lock);
+        if (m_stopping || m_pauseAside.ticket <= m_pauseDropTo)
+            aside = std::exchange(m_pauseAside, {}).path;
+    }
+    if (!aside.isEmpty() && QFile::remove(aside))
+        qInfo().noquote() << "the copy of the last pause was given up at the end:" << aside;
+}
+
+bool RecoveryCopies::pauseBusy(bool busy)
+{
+    std::lock_guard<std::mutex> lock(m_busyLock);
+    const bool was = std::exchange(m_pauseBusy, busy);
+    m_pauseChanged.notify_all();
+    return was;
+}
+
+void RecoveryCopies::atStep(Keep kind, Step step)
+{
+    const auto &hook = stepHook();
+    if (!hook)
+        return;
+    // Held there, a pause's keep is not under way for the end.
+    const bool busy = kind == Keep::Pause && pauseBusy(false);
+    hook(kind, step);
+    if (busy)
+        pauseBusy(true);
 }
 
 void RecoveryCopies::setStepHook(std::function<void(Keep kind, Step step)> hook)
@@ -239,7 +117,8 @@ void RecoveryCopies::setSavedText(const QString &text)
     ++m_savedEdits;
 }
 
-void RecoveryCopies::saveLanded(const QString &book, const QString &text, quint64 ticket)
+void RecoveryCopies::saveLanded(const QString &book, const QString &text, quint64 ticket, const QDateTime &taken,
+                                const textfile::Stamp &written)
 {
     Copy standing;
     bool ofThatTicket = false;
@@ -252,27 +131,37 @@ void RecoveryCopies::saveLanded(const QString &book, const QString &text, quint6
             // older text is not put in place after it, and the pause's copy
             // of such a text goes.
             m_keptTicket = std::max(m_keptTicket, ticket);
-            m_pauseDropTo = std::max(m_pauseDropTo, ticket);
+            m_pauseDropTo = std::max(m_pauseDropTo.load(), ticket);
         }
         standing = m_copy;
         ofThatTicket = !m_copy.path.isEmpty() && m_copy.ticket <= ticket;
     }
-    if (standing.path.isEmpty() || standing.book != book)
-        return;
     // The copy of a text the book now holds goes, whichever keep wrote it
     // (compared with no lock held: a big book takes its time).
-    if (!ofThatTicket && !bookfile::sameBookFileContent(standing.text, text))
-        return;
     Copy gone;
-    {
+    if (!standing.path.isEmpty() && standing.book == book
+        && (ofThatTicket || bookfile::sameBookFileContent(standing.text, text))) {
         QMutexLocker lock(&m_lock);
         if (m_copy.path == standing.path && m_copy.ticket == standing.ticket)
             gone = std::exchange(m_copy, {});
     }
-    if (!gone.path.isEmpty()) {
-        drop(gone);
-        qInfo().noquote() << "the copy of a text the book now holds went:" << gone.path;
-    }
+    // The note beside the book says when the save took its text, and what
+    // the book file is since (one edit with the line of a copy that goes
+    // there).
+    const QString besideBook = recoverynote::beside(QFileInfo(book).absolutePath());
+    const Noted out = notedAs(gone.path, gone.taken, gone.noteFolder, gone.noteFolder.isEmpty());
+    recoverynote::edit(besideBook, [&](recoverynote::Note &n) {
+        n.saved = recoverynote::Saved{QFileInfo(book).fileName(), taken, written.inode, written.size, written.modified};
+        if (out.note == besideBook)
+            n.remove(out.line.copy);
+    });
+    if (gone.path.isEmpty())
+        return;
+    if (out.note != besideBook)
+        note({}, gone);
+    if (const textfile::Result r = textfile::removeFile(gone.path); !r.ok)
+        qWarning().noquote() << "a copy no longer needed could not be removed:" << gone.path << r.error;
+    qInfo().noquote() << "the copy of a text the book now holds went:" << gone.path;
 }
 
 void RecoveryCopies::dropPauseCopy()
@@ -282,7 +171,7 @@ void RecoveryCopies::dropPauseCopy()
     m_atPause = {};
     {
         QMutexLocker lock(&m_lock);
-        m_pauseDropTo = m_tickets;
+        m_pauseDropTo = m_tickets.load();
     }
     removePauseCopy();
 }
@@ -297,6 +186,26 @@ QString RecoveryCopies::keepUnsaved(const QString &text, const QString &eol, con
 }
 
 QString RecoveryCopies::keepHandedOver()
+{
+    // An end signal's keep: a pause's keep of that text (or of an older
+    // one) is needless once it is kept, and ends, or is given up, before
+    // the run does.
+    quint64 ticket = 0;
+    {
+        QMutexLocker lock(&m_lock);
+        ticket = m_handedOverTicket;
+    }
+    const QString kept = keepHandedOverNow();
+    {
+        QMutexLocker lock(&m_lock);
+        if (m_keptTicket >= ticket)
+            m_pauseDropTo = std::max(m_pauseDropTo.load(), ticket);
+    }
+    endPauseKeep();
+    return kept;
+}
+
+QString RecoveryCopies::keepHandedOverNow()
 {
     Unsaved u;
     quint64 ticket = 0;
@@ -326,7 +235,8 @@ QString RecoveryCopies::keep(const QString &text, const QString &eol, const Book
     if (!plan)
         return {};
     const bool pause = kind == Keep::Pause;
-    const auto givenUp = [&] { return pause && m_stopping; };
+    // A pause's keep stops at the end, or once its text is needless.
+    const auto givenUp = [&] { return pause && (m_stopping || ticket <= m_pauseDropTo); };
     QStringList places{names.folder};
     places << elsewhere;
     for (qsizetype i = 0; i < places.size() && !givenUp(); ++i) {
@@ -338,12 +248,23 @@ QString RecoveryCopies::keep(const QString &text, const QString &eol, const Book
         // carries when the text was taken: a kill from here on leaves a
         // file that the next start dates by its text).
         atStep(kind, Step::Write);
+        if (pause)
+            pauseBusy(true);
         textfile::Aside aside = textfile::writeAside(
             there.dated(plan->taken, QStringLiteral("recovered")),
             [&](const textfile::PutText &put) {
                 return bookfile::bookFileContent(text, eol, [&](QStringView part) { return !givenUp() && put(part); });
             },
             plan->bits, plan->taken);
+        if (pause && aside.result().ok) {
+            // Aside, it waits for no end: the end takes it away itself once
+            // it is needless (endPauseKeep).
+            {
+                QMutexLocker lock(&m_lock);
+                m_pauseAside = {aside.temporary(), ticket};
+            }
+            pauseBusy(false);
+        }
         if (aside.result().ok) {
             atStep(kind, Step::Sync);
             aside.sync();
@@ -360,6 +281,8 @@ QString RecoveryCopies::keep(const QString &text, const QString &eol, const Book
         const Placed placed = place(*plan, text, there, i == 0, noteFolder, names.book(), aside);
         if (placed.stale)
             return {};
+        if (pause && !placed.path.isEmpty())
+            pauseBusy(true);
         if (placed.path.isEmpty()) {
             qWarning().noquote() << "the edits not saved could not be put in place in" << places[i] << ":"
                                  << aside.result().error;
@@ -439,6 +362,8 @@ RecoveryCopies::Placed RecoveryCopies::place(const Plan &plan, const QString &te
 {
     Placed placed;
     QMutexLocker lock(&m_lock);
+    if (plan.kind == Keep::Pause)
+        m_pauseAside = {};
     // Stale; or the book came to hold this very text since the decision
     // (compared only then).
     if (stale(plan) || (plan.saved != m_savedEdits && bookfile::sameBookFileContent(text, m_savedText))) {
@@ -466,18 +391,14 @@ RecoveryCopies::Placed RecoveryCopies::place(const Plan &plan, const QString &te
 
 bool RecoveryCopies::note(const Copy &added, const Copy &removed)
 {
-    const auto notedOf = [](const Copy &c) {
-        return c.path.isEmpty() ? Noted{} : notedAs(c.path, c.taken, c.noteFolder, c.noteFolder.isEmpty());
-    };
+    const auto notedOf = [](const Copy &c) { return notedAs(c.path, c.taken, c.noteFolder, c.noteFolder.isEmpty()); };
     const Noted add = notedOf(added), drop = notedOf(removed);
-    const auto edit = [](const QString &notePath, const NoteLine &in, const NoteLine &out) {
-        return editNote(notePath, [&](QList<NoteLine> &lines) {
+    const auto edit = [](const QString &notePath, const recoverynote::Line &in, const recoverynote::Line &out) {
+        return recoverynote::edit(notePath, [&](recoverynote::Note &n) {
             if (!out.copy.isEmpty())
-                lines.removeIf([&](const NoteLine &l) { return l.copy == out.copy; });
-            if (!in.copy.isEmpty()) {
-                lines.removeIf([&](const NoteLine &l) { return l.copy == in.copy; });
-                lines << in;
-            }
+                n.remove(out.copy);
+            if (!in.copy.isEmpty())
+                n.add(in);
         });
     };
     if (add.note == drop.note || drop.note.isEmpty() || add.note.isEmpty())
@@ -554,6 +475,7 @@ void RecoveryCopies::runPauseWorker()
             {
                 QMutexLocker lock(&m_queueLock);
                 if (!m_pauseNext && !m_removeAsked) {
+                    pauseBusy(false);
                     m_pauseRunning = false;
                     return;
                 }
@@ -562,6 +484,8 @@ void RecoveryCopies::runPauseWorker()
                 taken = m_pauseNextTaken;
                 remove = std::exchange(m_removeAsked, false);
             }
+            // Under way for the end (endPauseKeep).
+            pauseBusy(true);
             if (remove) {
                 // The pause's copy made needless goes, and its line in the note.
                 Copy gone;
@@ -606,122 +530,13 @@ void RecoveryCopies::waitForPauseCopies()
 
 QStringList RecoveryCopies::noted(const QString &workingFolder)
 {
-    QList<NoteLine> lines;
-    readNote(QDir(workingFolder).filePath(bookfile::recoveryNoteName()), &lines);
+    recoverynote::Note note;
+    recoverynote::read(recoverynote::beside(workingFolder), &note);
     QStringList copies;
-    for (const NoteLine &line : std::as_const(lines)) {
-        const QString path = pathOf(line, workingFolder);
+    for (const recoverynote::Line &line : std::as_const(note.lines)) {
+        const QString path = recoverynote::pathOf(line, workingFolder);
         if (!path.isEmpty() && textfile::kindOf(path) == textfile::Kind::Regular && !copies.contains(path))
             copies << path;
     }
     return copies;
-}
-
-QString RecoveryCopies::offered(const QString &workingFolder, const QString &noteFolder,
-                                const QList<bookfile::Offered> &cutShort, const QString &book)
-{
-    // The book's bytes, read once a copy is there to compare.
-    std::optional<QByteArray> bookBytes;
-    const auto holdsTheBook = [&](const QString &path) {
-        if (book.isEmpty() || textfile::kindOf(book) != textfile::Kind::Regular)
-            return false;
-        // Only a copy of this book is this book's to judge.
-        if (!QFileInfo(path).fileName().startsWith(QFileInfo(book).completeBaseName() + QStringLiteral("--")))
-            return false;
-        if (!bookBytes) {
-            bookBytes = QByteArray();
-            if (!textfile::readBytes(book, &*bookBytes).ok)
-                bookBytes = QByteArray();
-        }
-        QByteArray bytes;
-        return !bookBytes->isEmpty() && textfile::readBytes(path, &bytes).ok && bytes == *bookBytes;
-    };
-    QList<bookfile::Offered> offered;
-    QStringList named;
-    // Each note: the copies that stand and differ from the book are
-    // offered; the lines of the others go (and a copy of the book's text
-    // with its line); the texts that writes cut short left are named there
-    // from now on.
-    const auto look = [&](const QString &notePath, const QString &folder, bool beside) {
-        QList<NoteLine> lines;
-        if (!readNote(notePath, &lines))
-            return;
-        QSet<QString> gone;
-        QStringList held;
-        for (const NoteLine &line : std::as_const(lines)) {
-            const QString path = pathOf(line, folder);
-            if (named.contains(path))
-                continue;
-            if (path.isEmpty() || textfile::kindOf(path) != textfile::Kind::Regular) {
-                gone.insert(line.copy);
-                continue;
-            }
-            const bookfile::Offered::Kind kind = offeredKindOf(path);
-            if (holdsTheBook(path)) {
-                gone.insert(line.copy);
-                // A save's dated copy stays: only the note named it.
-                if (kind != bookfile::Offered::Kind::Dated)
-                    held << path;
-                continue;
-            }
-            named << path;
-            offered << bookfile::Offered{path, line.taken.isValid() ? line.taken : takenFromName(path), kind, beside};
-        }
-        QList<NoteLine> added;
-        for (const bookfile::Offered &o : cutShort) {
-            if (o.beside != beside || named.contains(o.path))
-                continue;
-            named << o.path;
-            offered << o;
-            added << NoteLine{beside ? QFileInfo(o.path).fileName() : o.path, o.taken};
-        }
-        // This book's copies beside it that no note names (a kill between
-        // a copy's placing and its note): named from now on, dated by their
-        // names.
-        if (beside && !book.isEmpty()) {
-            const QRegularExpression ours(
-                u'^' + QRegularExpression::escape(QFileInfo(book).completeBaseName())
-                + QStringLiteral("--\\d{4}_\\d\\d_\\d\\d__\\d\\d_\\d\\d_\\d\\d-(recovered|cut-short)(-\\d+)?\\.qxm$"));
-            for (const QString &name : QDir(folder).entryList(QDir::Files)) {
-                const QString path = QDir(folder).filePath(name);
-                // One of the book's text needs no word (and, named by no
-                // note, it is left as it is).
-                if (!ours.match(name).hasMatch() || named.contains(path)
-                    || textfile::kindOf(path) != textfile::Kind::Regular || holdsTheBook(path))
-                    continue;
-                named << path;
-                offered << bookfile::Offered{path, takenFromName(path), offeredKindOf(path), true};
-                added << NoteLine{name, takenFromName(path)};
-            }
-        }
-        if (gone.isEmpty() && added.isEmpty() && held.isEmpty())
-            return;
-        if ((!gone.isEmpty() || !added.isEmpty()) && !editNote(notePath, [&](QList<NoteLine> &now) {
-                now.removeIf([&](const NoteLine &l) { return gone.contains(l.copy); });
-                for (const NoteLine &a : std::as_const(added)) {
-                    if (!now.contains(a))
-                        now << a;
-                }
-            }))
-            return;
-        // Named no more: a copy whose text the book holds goes.
-        for (const QString &path : std::as_const(held)) {
-            if (textfile::removeFile(path).ok)
-                qInfo().noquote() << "a recovery copy of the book's own text went:" << path;
-        }
-    };
-    if (!workingFolder.isEmpty())
-        look(QDir(workingFolder).filePath(bookfile::recoveryNoteName()), workingFolder, true);
-    if (!noteFolder.isEmpty())
-        look(QDir(noteFolder).filePath(kElsewhereNote), {}, false);
-    // Texts kept where no note could name them are offered all the same.
-    for (const bookfile::Offered &o : cutShort) {
-        if (!named.contains(o.path)) {
-            named << o.path;
-            offered << o;
-        }
-    }
-    const QDateTime bookWritten =
-        book.isEmpty() || textfile::kindOf(book) != textfile::Kind::Regular ? QDateTime() : QFileInfo(book).lastModified();
-    return bookfile::offeredMessage(offered, bookWritten);
 }

@@ -21,24 +21,26 @@
 //   step that needs it.
 // - There is at most one copy of this run: placing a copy takes the place
 //   of the one before it (a name of its own, dated when its text was
-//   taken, so names follow the order of the texts). A kill at any moment
-//   leaves the newest text placed so far in a file that the note names, or
-//   in a temporary file that the next start keeps and names.
-// - A save that lands removes, on the thread that saved, the copy whose
-//   text it holds (its ticket or an older one, or the same text), whatever
-//   kept it; "do not save" removes the pause's copy. Their lines in the
-//   note go with them.
-// - The notes stay from start to start: each line names a copy and when
-//   its text was taken. Every start names every copy they name whose text
-//   the book does not hold, newest first; one whose text the book holds
-//   goes without a word, and so does the line of a file the author
-//   removed.
+//   taken, so names follow the order of the texts). A kill leaves the
+//   newest text placed so far in a file that a note names, in a temporary
+//   file, or (killed between its placing and its note) in a copy no note
+//   names. The next start finds a temporary file beside the book, on the
+//   Desktop and in the output folders, and a copy no note names beside the
+//   book only: one placed elsewhere (the Desktop, the home or the
+//   temporary folder) and killed before its note is found by nothing.
+// - An end signal's keep and the end itself wait for a pause's keep under
+//   way, at most kEndBound: it ends, or its file written aside goes.
+// - A save that lands notes when it took its text and what the book file
+//   is since (the next start dates the book by it), and removes, on the
+//   thread that saved, the copy whose text it holds (its ticket or an
+//   older one, or the same text), whatever kept it; "do not save" removes
+//   the pause's copy. Their lines in the note go with them.
+// - What the next start says of the copies is StartOffer's.
 //
 //     RecoveryCopies &copies = bookFile.copies();
 //     copies.handOver(unsaved, true);         // a pause: kept on the pause's worker
 //     copies.keepHandedOver();                // an end signal's thread
 //     copies.keepUnsaved(text, eol, names, elsewhere, noteFolder);  // the window at its end
-//     RecoveryCopies::offered(folder, noteFolder, leftovers.offered, book);  // the next start's words
 
 #include "app/bookfile.h"
 #include "app/bookfileowner.h"
@@ -52,6 +54,8 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -73,12 +77,17 @@ public:
     };
     enum class Keep { Window, HandedOver, Pause };
 
+    // How long the end (and an end signal's keep) waits for a pause's keep
+    // under way: the end signal's grace.
+    static constexpr std::chrono::milliseconds kEndBound{1000};
+
     explicit RecoveryCopies(QObject *parent = nullptr);
     // No pause's copy is written any more (one under way stops); the
-    // pause's worker is waited for (end).
+    // pause's worker is waited for.
     ~RecoveryCopies() override;
-    // The same while the object stays: the run's end, before the process
-    // goes without its teardown.
+    // The run's end, before the process goes without its teardown: no
+    // pause's copy is written any more, and one under way ends within
+    // kEndBound, or its file written aside goes.
     void end();
 
     // ----- What the book holds (the book file tells)
@@ -88,11 +97,13 @@ public:
     // The newest ticket given so far: a save asked for now holds that text
     // or a newer one.
     quint64 newestTicket() const { return m_tickets; }
-    // A save of `book` landed with `text`, asked for when `ticket` was the
-    // newest: the copy of that text or an older one is needless, and goes
-    // now, on the caller's thread (the save's worker: a window held busy
-    // does not keep it).
-    void saveLanded(const QString &book, const QString &text, quint64 ticket);
+    // A save of `book` landed with `text`, taken at `taken` and asked for
+    // when `ticket` was the newest, and left the book file `written`: the
+    // note beside the book says so, and the copy of that text or an older
+    // one is needless and goes now, on the caller's thread (the save's
+    // worker: a window held busy does not keep it).
+    void saveLanded(const QString &book, const QString &text, quint64 ticket, const QDateTime &taken,
+                    const textfile::Stamp &written);
 
     // ----- Keeps
 
@@ -116,7 +127,9 @@ public:
     // copy. A hand-over at a pause meanwhile stands for it.
     void handOverAtPause(std::function<Unsaved()> unsaved);
     // keepUnsaved of the text handed over last, from any thread; nothing
-    // once a newer text is kept.
+    // once a newer text is kept. An end signal's keep: a pause's keep of
+    // that text or an older one is needless then, and ends (or is given
+    // up) within kEndBound before this returns.
     QString keepHandedOver();
     // The pause's copy goes, and a pause waited for is not kept (the
     // author answered "do not save"). On this object's thread.
@@ -132,14 +145,6 @@ public:
 
     // The copies the note beside the book names (only looked at).
     static QStringList noted(const QString &workingFolder);
-    // What the next start tells of the copies its notes name and of the
-    // texts that writes cut short left (`cutShort`, as the start kept
-    // them), the newest text first (empty when none stands). The notes
-    // stay and name from now on the texts kept by the start too; a copy
-    // whose text the book file `book` holds goes, and so does the line of
-    // a file no longer there.
-    static QString offered(const QString &workingFolder, const QString &noteFolder,
-                           const QList<bookfile::Offered> &cutShort = {}, const QString &book = {});
 
     // For tests: called on the keeping thread right before each step of a
     // keep (no lock held): decide, write aside, sync aside, place, sync
@@ -177,6 +182,7 @@ private:
         Copy replaced;
     };
 
+    QString keepHandedOverNow();
     QString keep(const QString &text, const QString &eol, const BookFile::Names &names, const QStringList &elsewhere,
                  const QString &noteFolder, quint64 ticket, Keep kind, const QDateTime &taken);
     std::optional<Plan> decide(const QString &text, quint64 ticket, Keep kind, int bits, const QDateTime &taken);
@@ -190,6 +196,11 @@ private:
     static void drop(const Copy &gone);
 
     // The pause's worker.
+    void atStep(Keep kind, Step step);
+    // Whether a pause's keep is under way for the end (it writes, or notes
+    // its copy); answers what it was.
+    bool pauseBusy(bool busy);
+    void endPauseKeep();
     void keepAtPause(Unsaved unsaved, quint64 ticket, const QDateTime &taken);
     void runPauseWorker();  // m_queueLock held
     void removePauseCopy();
@@ -208,9 +219,13 @@ private:
     quint64 m_handedOverTicket = 0;
     QDateTime m_handedOverTaken;  // when that text was taken
     quint64 m_keptTicket = 0;    // the newest text kept: in the copy, or the book
-    quint64 m_pauseDropTo = 0;   // pauses' texts up to this one are needless
+    std::atomic<quint64> m_pauseDropTo{0};  // pauses' texts up to this one are needless (set under m_lock)
     Copy m_copy;
     QSet<QString> m_used;  // names this run placed a copy at (never taken again)
+    struct PauseAside {
+        QString path;  // a pause's copy written aside, not placed yet
+        quint64 ticket = 0;
+    } m_pauseAside;
 
     // The pause's worker and what it has to do, under m_queueLock (never
     // held with m_lock).
@@ -221,6 +236,11 @@ private:
     QDateTime m_pauseNextTaken;
     bool m_removeAsked = false;
     bool m_pauseRunning = false;
+    // Whether a pause's keep is under way, for the end (a lock of its own,
+    // taken with no other held but m_queueLock).
+    std::mutex m_busyLock;
+    std::condition_variable m_pauseChanged;
+    bool m_pauseBusy = false;
 
     // The pause in typing that the next hand-over waits for.
     QTimer *m_pause = nullptr;

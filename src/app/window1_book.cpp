@@ -71,8 +71,8 @@ void Window1::loadBook()
         const leftovers::Found found = leftovers::tidy(places, bookNames());
         if (!found.told.isEmpty())
             Prompts::message(found.told);
-        // The texts kept are offered with the recovery copies, the newest first.
-        m_cutShort = found.offered;
+        // This book's texts among them are the start's offer's.
+        m_leftTexts = found.texts;
     }
     const BookFile::Loaded loaded = bookFile().load(gfilepath.nativePath());
     switch (loaded.outcome) {

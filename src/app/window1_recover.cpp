@@ -4,6 +4,7 @@
 // are.
 
 #include "app/recoverycopies.h"
+#include "app/startoffer.h"
 #include "kits/places.h"
 #include "kits/prompts.h"
 #include "window/window1.h"
@@ -17,10 +18,11 @@ QString Window1::writeRecoveryCopy()
 
 void Window1::tellRecoveredCopies()
 {
-    const bool folder = !gvaf.isNone() && gvaf.exists();
-    const QString message =
-        RecoveryCopies::offered(folder ? gvaf.nativePath() : QString(), Places::preferences().nativePath(),
-                                std::exchange(m_cutShort, {}), folder ? bookNames().book() : QString());
-    if (!message.isEmpty())
-        Prompts::message(message);
+    BookFile::Names names = bookNames();
+    if (gvaf.isNone() || !gvaf.exists())
+        names.folder.clear();
+    const StartOffer offer =
+        StartOffer::look({names, Places::preferences().nativePath(), std::exchange(m_leftTexts, {})});
+    if (!offer.words().isEmpty())
+        Prompts::message(offer.words());
 }

@@ -4,6 +4,7 @@
 #include "kits/letgo.h"
 #include "kits/modetimer.h"
 #include "kits/windowthread.h"
+#include "kits/workerpools.h"
 #include "qxm/bookpage.h"
 #include "qxm/rendercheck.h"
 
@@ -71,7 +72,8 @@ QThreadPool *BookPreview::converter()
 
 bool BookPreview::workersBusy()
 {
-    return converter()->activeThreadCount() > 0 || QThreadPool::globalInstance()->activeThreadCount() > 0;
+    return converter()->activeThreadCount() > 0 || QThreadPool::globalInstance()->activeThreadCount() > 0
+           || workerpools::desktopPages().activeThreadCount() > 0;
 }
 
 BookPreview::Made BookPreview::make(const qxm::ConvertInput &in, const QString &pageTemplate, bool indexed,

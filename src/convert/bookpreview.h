@@ -140,8 +140,9 @@ public:
     // page (no result) once the preview has stopped.
     QFuture<QByteArray> pageLater(const qxm::ConvertInput &in, const QString &pageTemplate);
 
-    // A book is being made on the conversions' worker, or the window's
-    // background thread runs: at the run's end nothing waits for them.
+    // A book is being made on the conversions' worker, a Desktop copy's
+    // page on its own, or the window's background thread runs: at the
+    // run's end nothing waits for them.
     static bool workersBusy();
 
     // Lets a book go on a worker: a huge book's release would hold the

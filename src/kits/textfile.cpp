@@ -723,6 +723,11 @@ QString Aside::place(const std::function<QString(int n)> &nameFor, const QString
     return {};
 }
 
+QString Aside::temporary() const
+{
+    return m_path.isEmpty() ? QFile::decodeName(m_temporary) : QString();
+}
+
 Result Aside::sync()
 {
     if (!m_result.ok || m_fd < 0 || m_synced)

@@ -174,6 +174,8 @@ public:
     // Once in place: checks that it holds every byte written and syncs its
     // folder (the new name is on the disk).
     Result settle();
+    // Where it waits aside (empty once in place or gone).
+    QString temporary() const;
 
 private:
     friend Aside writeAside(const QString &path, const std::function<bool(const PutText &put)> &produce,

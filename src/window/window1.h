@@ -688,9 +688,9 @@ public:
         QString before, lastStep;
     };
     OutputTitle m_outputTitle;
-    // What writes cut short left and the start kept, offered with the
-    // recovery copies once the book is loaded.
-    QList<bookfile::Offered> m_cutShort;
+    // The book's text that writes cut short left in temporary files, for
+    // the start's offer once the book is loaded.
+    QStringList m_leftTexts;
     void startOutput(bool ebooks);
     // The end of a run in the window: the title put back, then what it
     // made and what it tells.

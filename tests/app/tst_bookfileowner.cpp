@@ -26,6 +26,8 @@
 #include "app/folderlock.h"
 #include "app/leftovers.h"
 #include "app/recoverycopies.h"
+#include "app/recoverynote.h"
+#include "app/startoffer.h"
 #include "bookfixture.h"
 #include "failshimcontrol.h"
 #include "testbooks.h"
@@ -42,6 +44,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSemaphore>
+#include <QThreadPool>
 
 #include <atomic>
 #include <cerrno>
@@ -105,6 +108,34 @@ BookFile::Saved save(BookFile &file, const BookFile::Names &names, const QString
 QString edited(const QString &more)
 {
     return kBook + more;
+}
+
+// The lines of the note beside the book that name copies (a save's line
+// there names none).
+qsizetype copyLines(const QString &folder)
+{
+    recoverynote::Note note;
+    recoverynote::read(recoverynote::beside(folder), &note);
+    return note.lines.size();
+}
+
+// What a start does with what was kept for the book: the leftovers of the
+// folders tidied, then the start's offer (`notes`: the note folder of the
+// copies kept elsewhere).
+struct Start {
+    leftovers::Found left;
+    StartOffer offer;
+};
+Start start(const Opened &o, const QString &notes = {}, const QStringList &folders = {})
+{
+    Start s;
+    s.left = leftovers::tidy(folders.isEmpty() ? QStringList{o.folder} : folders, o.names);
+    s.offer = StartOffer::look({o.names, notes, s.left.texts});
+    return s;
+}
+QString startSays(const Opened &o, const QString &notes = {})
+{
+    return start(o, notes).offer.words();
 }
 
 // A Desktop copy's page that takes as long as its copy is not stopped;
@@ -332,8 +363,9 @@ private slots:
         QCOMPARE(saved.messages.size(), 1);
         QVERIFY2(saved.messages[0].contains(o.folder + "/" + kept[0]) && saved.messages[0].contains("changed outside"),
                  qPrintable(saved.messages[0]));
+        // No hidden file but the note where the save noted its time.
         QCOMPARE(QDir(o.folder).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression("^\\.")),
-                 QStringList());
+                 QStringList{bookfile::recoveryNoteName()});
         // Kept once: the next save changes nothing more.
         saved = save(*o.file, o.names, text + " Again.");
         QVERIFY(saved.ok && saved.messages.isEmpty());
@@ -531,6 +563,36 @@ private slots:
         }
     }
 
+    // A Desktop copy's page is made on a thread of its own: work that holds
+    // every thread of Qt's global pool (Output, the cut into one chapter,
+    // the frees of large texts) does not hold it up.
+    void desktopPageBesideABusyGlobalPool()
+    {
+        Opened o = open();
+        const QString copy = qEnvironmentVariable("HOME") + "/Desktop/howto.html";
+        QThreadPool *global = QThreadPool::globalInstance();
+        std::atomic<bool> release{false};
+        QSemaphore holding;
+        for (int i = 0; i < global->maxThreadCount(); ++i) {
+            global->start([&] {
+                holding.release();
+                while (!release.load())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            });
+        }
+        holding.acquire(global->maxThreadCount());
+        std::optional<QString> error;
+        o.file->writeDesktopCopy(
+            copy, [](const std::atomic<bool> *) { return QByteArray("<html><body><p>The page.</p></body>"); }, "\n",
+            0644, [&](const QString &e) { error = e; });
+        const bool written = testenv::waitFor([&] { return error.has_value(); }, testenv::kStateBound, "the copy");
+        release = true;
+        global->waitForDone();
+        QVERIFY(written);
+        QCOMPARE(*error, QString());
+        QVERIFY(bytesOf(copy).contains("The page."));
+    }
+
     // The end gives a Desktop copy whose page is not made by its deadline
     // up, even when the page never looks at its stop (a huge book's page on
     // a loaded machine): the book file goes without waiting for it, the
@@ -627,13 +689,13 @@ private slots:
         // Kept once.
         QVERIFY(o.file->copies().keepUnsaved(text, "\n", o.names, elsewhere, notes).isEmpty());
 
-        const QString told = RecoveryCopies::offered(o.folder, notes, {}, o.book());
+        const QString told = startSays(o, notes);
         QVERIFY2(told.contains(copy) && told.contains("not saved"), qPrintable(told));
         QCOMPARE(told.contains("beside the book"), folder == "there");
         // Named at every start until the author removes it.
-        QVERIFY(RecoveryCopies::offered(o.folder, notes, {}, o.book()).contains(copy));
+        QVERIFY(startSays(o, notes).contains(copy));
         QVERIFY(QFile::remove(copy));
-        QVERIFY(RecoveryCopies::offered(o.folder, notes, {}, o.book()).isEmpty());
+        QVERIFY(startSays(o, notes).isEmpty());
     }
 
     // The two keeps of a run ended by a signal: the text handed over (kept
@@ -676,6 +738,13 @@ private slots:
         o.file->copies().handOver(unsaved);
         QStringList paths;
         for (const QString &keep : order.split(", ")) {
+            // The second keep in another second than the first (as a busy
+            // machine may make it): a newer copy has a name of its own.
+            if (keep != order.split(", ").first()) {
+                const qint64 now = QDateTime::currentSecsSinceEpoch();
+                QVERIFY(testenv::waitFor([&] { return QDateTime::currentSecsSinceEpoch() > now; },
+                                         testenv::kStateBound, "the clock's next second"));
+            }
             const QString path = keep == "window" ? o.file->copies().keepUnsaved(window, "\n", o.names, elsewhere, notes)
                                                   : o.file->copies().keepHandedOver();
             if (!path.isEmpty() && !paths.contains(path))
@@ -685,15 +754,17 @@ private slots:
         QCOMPARE(bytesOf(o.book()), kBook.toUtf8());
         if (kept.isNull()) {
             QVERIFY(copies.isEmpty());
-            QVERIFY(RecoveryCopies::offered(o.folder, notes).isEmpty());
+            QVERIFY(startSays(o, notes).isEmpty());
             return;
         }
+        // One copy: the one kept last (a copy kept before it went).
         QCOMPARE(copies.size(), 1);
-        QCOMPARE(paths, QStringList{o.folder + "/" + copies[0]});
-        QCOMPARE(QString::fromUtf8(bytesOf(paths[0])), kept);
-        QCOMPARE(RecoveryCopies::noted(o.folder), QStringList{paths[0]});
-        QCOMPARE(QString::fromUtf8(bytesOf(o.folder + "/" + bookfile::recoveryNoteName())).count('\n'), 1);
-        QVERIFY(RecoveryCopies::offered(o.folder, notes).contains(paths[0]));
+        const QString copy = o.folder + "/" + copies[0];
+        QCOMPARE(paths.last(), copy);
+        QCOMPARE(QString::fromUtf8(bytesOf(copy)), kept);
+        QCOMPARE(RecoveryCopies::noted(o.folder), QStringList{copy});
+        QCOMPARE(copyLines(o.folder), 1);
+        QVERIFY(startSays(o, notes).contains(copy));
     }
 
     // A seeded mix of what a run does to the copies (pauses in typing, the
@@ -878,7 +949,7 @@ private slots:
         QCOMPARE(datedCopies(o.folder, "recovered"), QStringList{QFileInfo(copy).fileName()});
         QCOMPARE(QString::fromUtf8(bytesOf(copy)), edited("One. Two.") + "\n");
         QCOMPARE(RecoveryCopies::noted(o.folder), QStringList{copy});
-        QCOMPARE(QString::fromUtf8(bytesOf(o.folder + "/" + bookfile::recoveryNoteName())).count('\n'), 1);
+        QCOMPARE(copyLines(o.folder), 1);
         QString expected = edited("One. Two.") + "\n";
 
         if (then.startsWith("save")) {
@@ -899,26 +970,30 @@ private slots:
         if (then.endsWith("do not save"))
             o.file->copies().dropPauseCopy();
         o.file->copies().waitForPauseCopies();
-        // A copy that goes leaves the note too.
-        QCOMPARE(QFileInfo::exists(o.folder + "/" + bookfile::recoveryNoteName()), stays);
+        // A copy that goes leaves the note too (where a save's line stays).
+        recoverynote::Note note;
+        QVERIFY(recoverynote::read(recoverynote::beside(o.folder), &note));
+        QCOMPARE(!note.lines.isEmpty(), stays);
         o.file.reset();
         QCOMPARE(QFileInfo::exists(copy), stays);
         if (stays)
             QCOMPARE(QString::fromUtf8(bytesOf(copy)), expected);
         // The next start names what stands, and only that.
-        const QString told = RecoveryCopies::offered(o.folder, home + "/.config");
+        const QString told = startSays(o, home + "/.config");
         QCOMPARE(told.contains(copy), stays);
         QCOMPARE(datedCopies(o.folder, "recovered").size(), stays ? 1 : 0);
     }
 
     // What a start says of the copies beside the book is true and whole:
     // a copy of the book's own text goes without a word (and its line);
-    // a copy taken before the book file was last written is never called
-    // the newest text; a copy no note names (a kill between its placing and
-    // its note) is named, and noted from then on; a save's book file cut
-    // short is dated by when its text was taken, not by its last write, and
-    // where its dated copy holds the same text that copy is named instead
-    // (one text, one file; the dated copy is never removed).
+    // a copy taken before the book file was last written (no save noted
+    // when it took the book's text) is never called the newest text: the
+    // start says that their order is not known; a copy no note names (a
+    // kill between its placing and its note) is named, and noted from then
+    // on; a save's book file cut short is dated by when its text was taken,
+    // not by its last write, and where its dated copy holds the same text
+    // that copy is named instead (one text, one file; the dated copy is
+    // never removed).
     void startNamesTheCopiesTruly_data()
     {
         QTest::addColumn<QString>("situation");
@@ -950,8 +1025,11 @@ private slots:
                     return false;
             return true;
         };
-        QList<bookfile::Offered> cutShort;
         QString expected = copy;  // the file named (empty: none)
+        // The temporary file of a save's book file, cut short after its end
+        // by a process gone, written last an hour after its text was taken.
+        const QString temporary = o.folder + "/.howto-40.qxm.vaxo-" + testenv::goneProcess() + "-t"
+                                  + QString::number(taken.toMSecsSinceEpoch()) + "-Ab3dE9";
         if (situation == "book's text" || situation == "older than the book" || situation == "unnoted") {
             writeBytes(copy, situation == "book's text" ? kBook.toUtf8() : text.toUtf8());
             if (situation != "unnoted")
@@ -960,24 +1038,10 @@ private slots:
             if (situation == "book's text")
                 expected.clear();
         } else {
-            // The temporary file of a save's book file, cut short after its
-            // end by a process gone, written last an hour after its text
-            // was taken.
-            const QString temporary = o.folder + "/.howto-40.qxm.vaxo-" + testenv::goneProcess() + "-t"
-                                      + QString::number(taken.toMSecsSinceEpoch()) + "-Ab3dE9";
             writeBytes(temporary, text.toUtf8());
             if (situation == "dated copy holds it") {
                 expected = o.names.dated(taken);
                 writeBytes(expected, text.toUtf8());
-            }
-            const leftovers::Found left = leftovers::tidy({o.folder}, o.names);
-            QVERIFY(!QFileInfo::exists(temporary));
-            cutShort = left.offered;
-            if (situation == "save cut short") {
-                QCOMPARE(left.kept, QStringList{copy});
-                QCOMPARE(bytesOf(copy), text.toUtf8());
-            } else {
-                QVERIFY(left.kept.isEmpty());
             }
         }
         // The book was written last after the copy's text was taken, or
@@ -987,7 +1051,10 @@ private slots:
             QVERIFY(book.open(QIODevice::ReadWrite)
                     && book.setFileTime(taken.addSecs(-3600), QFileDevice::FileModificationTime));
         }
-        const QString told = RecoveryCopies::offered(o.folder, {}, cutShort, o.book());
+        const QString told = startSays(o);
+        QVERIFY(!QFileInfo::exists(temporary));
+        if (situation == "save cut short")
+            QCOMPARE(bytesOf(copy), text.toUtf8());
         if (expected.isEmpty()) {
             QCOMPARE(told, QString());
             QVERIFY(!QFileInfo::exists(copy));
@@ -998,17 +1065,20 @@ private slots:
         }
         QVERIFY2(told.contains("\"" + expected + "\" (its text taken " + taken.toString("yyyy-MM-dd hh:mm:ss")),
                  qPrintable(told));
-        // Taken before the book was last written: never the newest.
+        // Taken before the book was last written: never the newest, and
+        // the start says that the order is not known.
         QCOMPARE(told.contains("The newest text"), situation != "older than the book");
-        QCOMPARE(told.contains("before the book file was last written"), !told.contains("The newest text"));
-        // Named again by the next start, until the author removes it.
+        QCOMPARE(told.contains("It is not known whether this text is newer than the book's text"),
+                 !told.contains("The newest text"));
+        // Named again by the next start, until the author removes it (no
+        // save lands here).
         QCOMPARE(RecoveryCopies::noted(o.folder), QStringList{expected});
-        QVERIFY(RecoveryCopies::offered(o.folder, {}, {}, o.book()).contains("\"" + expected + "\""));
+        QVERIFY(startSays(o).contains("\"" + expected + "\""));
         QCOMPARE(bytesOf(expected), text.toUtf8());
-        // A save that makes the book hold its text: the next start says
-        // nothing; a recovery copy goes, a dated copy stays.
+        // A book that holds its text (written by another program): the next
+        // start says nothing; a recovery copy goes, a dated copy stays.
         writeBytes(o.book(), text.toUtf8());
-        QCOMPARE(RecoveryCopies::offered(o.folder, {}, {}, o.book()), QString());
+        QCOMPARE(startSays(o), QString());
         QCOMPARE(QFileInfo::exists(expected), situation == "dated copy holds it");
         QVERIFY(!QFileInfo::exists(o.folder + "/" + bookfile::recoveryNoteName()));
         QVERIFY(authorsKept());
@@ -1099,9 +1169,10 @@ private slots:
         QVERIFY(QDir().mkpath(unfinished));
         writeBytes(unfinished + "/.vaxo-unfinished", "");
 
-        const leftovers::Found left = leftovers::tidy(
-            {o.folder, desktop, desktop + "/howto-pdf", epub, epub + "/META-INF", desktop + "/howto-html5"}, o.names);
-        QStringList removed = left.removed;
+        const Start s =
+            start(o, {}, {o.folder, desktop, desktop + "/howto-pdf", epub, epub + "/META-INF", desktop + "/howto-html5"});
+        const leftovers::Found &left = s.left;
+        QStringList removed = left.removed + s.offer.removed();
         QStringList expected;
         for (const Case &c : cases) {
             QCOMPARE(QFileInfo::exists(c.path), !c.goes);
@@ -1189,38 +1260,44 @@ private slots:
             writeBytes(o.folder + "/" + bookfile::recoveryNoteName(), QFileInfo(told).fileName().toUtf8() + "\n");
         }
 
-        const leftovers::Found left = leftovers::tidy({o.folder, desktop}, o.names);
+        const QString notes = qEnvironmentVariable("HOME") + "/.config";
+        const Start s = start(o, notes, {o.folder, desktop});
         QCOMPARE(bytesOf(o.book()), kBook.toUtf8());
         QCOMPARE(QFileInfo::exists(path), kept == "stays" || kept == "untouched");
         if (kept == "untouched")
             QCOMPARE(bytesOf(path), bytes);
         QVERIFY(!QFileInfo::exists(second));
+        QCOMPARE(s.left.told, QString());
         if (kept.isEmpty() || kept == "stays" || kept == "untouched") {
-            QVERIFY(left.kept.isEmpty());
-            QCOMPARE(left.told, QString());
-            QCOMPARE(left.removed.contains(path), kept.isEmpty());
+            QCOMPARE(s.offer.removed().contains(path), kept.isEmpty());
             if (more == "noted") {
-                // The start still names that copy.
+                // The start still names that copy, and it alone.
                 QCOMPARE(bytesOf(told), bytes);
-                QVERIFY(RecoveryCopies::offered(o.folder, {}).contains(told));
+                QCOMPARE(s.offer.named().size(), 1);
+                QCOMPARE(s.offer.named()[0].path, told);
+            } else {
+                QVERIFY2(s.offer.named().isEmpty(), qPrintable(s.offer.words()));
             }
             return;
         }
-        QCOMPARE(left.kept.size(), 1);
-        const QString copy = left.kept[0];
+        QCOMPARE(s.offer.named().size(), 1);
+        const QString copy = s.offer.named()[0].path;
         QCOMPARE(QFileInfo(copy).absolutePath(), folder);
         QVERIFY2(QFileInfo(copy).fileName().contains(
                      QRegularExpression("^howto-40--\\d{4}_\\d\\d_\\d\\d__\\d\\d_\\d\\d_\\d\\d-" + kept + "\\.qxm$")),
                  qPrintable(copy));
         QCOMPARE(bytesOf(copy), bytes);
         // Offered with the recovery copies, as the text it holds.
-        QCOMPARE(left.told, QString());
-        const QString offer = RecoveryCopies::offered(o.folder, {}, left.offered);
+        const QString offer = s.offer.words();
         QVERIFY2(offer.contains("\"" + copy + "\"") && offer.contains("differ from the book file"), qPrintable(offer));
         QCOMPARE(offer.contains("cut short while it wrote"), kept == "cut-short");
-        // Told once: the next start finds nothing more to keep.
-        const leftovers::Found again = leftovers::tidy({o.folder, desktop}, o.names);
-        QVERIFY(again.kept.isEmpty() && again.told.isEmpty() && again.offered.isEmpty());
+        // Kept once: the next start finds nothing more to keep, and names
+        // the same copy as one an earlier start named.
+        const Start again = start(o, notes, {o.folder, desktop});
+        QVERIFY(again.left.texts.isEmpty() && again.left.told.isEmpty() && again.offer.removed().isEmpty());
+        QCOMPARE(again.offer.named().size(), 1);
+        QCOMPARE(again.offer.named()[0].path, copy);
+        QVERIFY2(again.offer.words().startsWith("Earlier runs of vaxo kept texts"), qPrintable(again.offer.words()));
         QCOMPARE(bytesOf(copy), bytes);
     }
 

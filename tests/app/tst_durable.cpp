@@ -180,7 +180,7 @@ std::unique_ptr<Window1> windowAfterAnOutput()
 // Sends the run a signal and holds that the run ends by it.
 void endBySignal(QProcess &run, int signal)
 {
-    QCOMPARE(::kill(pid_t(run.processId()), signal), 0);
+    QVERIFY(testenv::signalChild(run.processId(), signal));
     QVERIFY(run.waitForFinished(testenv::kProgramBound));
     QCOMPARE(run.exitStatus(), QProcess::CrashExit);
     QCOMPARE(run.exitCode(), signal);
@@ -316,7 +316,7 @@ private slots:
                               "edited\n"));
         QVERIFY(testenv::waitFor([&] { return !temporaries(folder).isEmpty(); }, testenv::kStateBound,
                                  "the save's writes"));
-        QCOMPARE(::kill(pid_t(run.processId()), SIGKILL), 0);
+        QVERIFY(testenv::signalChild(run.processId(), SIGKILL));
         QVERIFY(run.waitForFinished(testenv::kProgramBound));
         QVERIFY(!temporaries(folder).isEmpty());
         QCOMPARE(bytesOf(book), kBook.toUtf8());
@@ -593,7 +593,7 @@ private slots:
                 return false;
             },
             testenv::kProgramBound, "the EPUB's writes"));
-        QCOMPARE(::kill(pid_t(run.processId()), SIGKILL), 0);
+        QVERIFY(testenv::signalChild(run.processId(), SIGKILL));
         QVERIFY(run.waitForFinished(testenv::kProgramBound));
         QVERIFY(!hiddenWrites(desktop).isEmpty());
         for (const QString &product : products.keys())
@@ -647,7 +647,7 @@ private slots:
         QVERIFY(testenv::waitFor(
             [&] { return !QFileInfo::exists(epub) && !hiddenEpubs().filter(QRegularExpression("^\\.\\.")).isEmpty(); },
             testenv::kProgramBound, "the earlier EPUB folder set aside"));
-        QCOMPARE(::kill(pid_t(run.processId()), SIGKILL), 0);
+        QVERIFY(testenv::signalChild(run.processId(), SIGKILL));
         QVERIFY(run.waitForFinished(testenv::kProgramBound));
         // The new folder whole and the earlier one, both hidden.
         const QStringList hidden = hiddenEpubs();
@@ -758,9 +758,9 @@ private slots:
         if (busy)
             QVERIFY(saysNext(run, "busy\n", "the busy window"));
         if (killed) {
-            QCOMPARE(::kill(pid_t(run.processId()), SIGTERM), 0);
+            QVERIFY(testenv::signalChild(run.processId(), SIGTERM));
             QThread::msleep(600);
-            QCOMPARE(::kill(pid_t(run.processId()), SIGKILL), 0);
+            QVERIFY(testenv::signalChild(run.processId(), SIGKILL));
             QVERIFY(run.waitForFinished(testenv::kProgramBound));
             QCOMPARE(run.exitStatus(), QProcess::CrashExit);
             QCOMPARE(run.exitCode(), SIGKILL);
@@ -865,7 +865,7 @@ private slots:
         };
         QElapsedTimer since;
         since.start();
-        QCOMPARE(::kill(pid_t(run.processId()), SIGTERM), 0);
+        QVERIFY(testenv::signalChild(run.processId(), SIGTERM));
         // The SIGKILL comes at 0.6 s whatever happens; until then, when the
         // text stands in place (for the figure printed).
         qint64 inPlaceBy = -1;
@@ -874,7 +874,7 @@ private slots:
                 inPlaceBy = since.elapsed();
             QThread::msleep(5);
         }
-        QCOMPARE(::kill(pid_t(run.processId()), SIGKILL), 0);
+        QVERIFY(testenv::signalChild(run.processId(), SIGKILL));
         run.waitForFinished(testenv::kProgramBound);
         qInfo().noquote() << QTest::currentDataTag() << ": the text in place"
                           << (inPlaceBy < 0 ? QString("not by the SIGKILL") : QString("%1 ms after the SIGTERM").arg(inPlaceBy));
@@ -937,7 +937,7 @@ private slots:
                 return !copy.isEmpty() && bytesOf(folder + "/howto-40.qxm") == saved;
             },
             testenv::kProgramBound, "the save and the copy of the key after it"));
-        QCOMPARE(::kill(pid_t(run.processId()), SIGKILL), 0);
+        QVERIFY(testenv::signalChild(run.processId(), SIGKILL));
         QVERIFY(run.waitForFinished(testenv::kProgramBound));
         Prompts::clear();
         auto w = bookfixture::open();
@@ -973,7 +973,7 @@ private slots:
                 return copy.endsWith("\n") && copy.contains(kPaused);
             },
             testenv::kStateBound, "the copy of the pause"));
-        QCOMPARE(::kill(pid_t(run.processId()), SIGKILL), 0);
+        QVERIFY(testenv::signalChild(run.processId(), SIGKILL));
         QVERIFY(run.waitForFinished(testenv::kProgramBound));
         QCOMPARE(run.exitCode(), SIGKILL);
         QCOMPARE(bytesOf(folder + "/howto-40.qxm"), kBook.toUtf8());
@@ -1065,7 +1065,7 @@ private slots:
                                   "edited\n"));
             QVERIFY(saysNext(run, "busy\n", "the busy window"));
             expected = kBook + kPaused + "\n";
-            QCOMPARE(::kill(pid_t(run.processId()), SIGTERM), 0);
+            QVERIFY(testenv::signalChild(run.processId(), SIGTERM));
             QThread::msleep(600);
         } else {
             // The save's file is whole and its sync (5 s) under way.
@@ -1081,7 +1081,7 @@ private slots:
                 },
                 testenv::kStateBound, "the save's whole file"));
         }
-        QCOMPARE(::kill(pid_t(run.processId()), SIGKILL), 0);
+        QVERIFY(testenv::signalChild(run.processId(), SIGKILL));
         QVERIFY(run.waitForFinished(testenv::kProgramBound));
         QCOMPARE(run.exitCode(), SIGKILL);
         QCOMPARE(bytesOf(folder + "/howto-40.qxm"), kBook.toUtf8());
@@ -1176,6 +1176,9 @@ private slots:
         QMap<QString, QByteArray> after = treeOf(folder);
         after.remove(dated[0]);
         after.insert("howto-40.qxm", before.value("howto-40.qxm"));
+        // The note where the save noted its time names no copy.
+        const QByteArray note = after.take(bookfile::recoveryNoteName());
+        QVERIFY2(note.startsWith("./saved\t") && note.count('\n') == 1, note.constData());
         QCOMPARE(after.keys(), before.keys());
         QCOMPARE(after, before);
         QVERIFY(hiddenWrites(QFileInfo(folder).absolutePath()).isEmpty());
@@ -1223,13 +1226,22 @@ private slots:
     // the save went on the save's own thread); after two runs killed in a
     // row, both runs' copies, the second run's first; after a save whose
     // syncs take 5 s, more typing, SIGTERM and SIGKILL 0.6 s later, the
-    // text with everything typed first, and no text in two files.
+    // text with everything typed first, and no text in two files; after
+    // such a save landed (the copy of what was typed meanwhile is newer
+    // than the book's text, whatever the book file's last write), that
+    // copy as the newest text. A save's dated copy that a kill cut short is
+    // named by the start after it and, once a later save has landed, by no
+    // start. The first words say that vaxo was ended with edits not saved
+    // only when a text is named that no earlier start named.
     void startNamesTheCopiesTruly_data()
     {
         QTest::addColumn<QString>("runs");
         QTest::newRow("a save lands while the window is held, then SIGKILL") << "saved while busy";
         QTest::newRow("two kills in a row") << "two kills";
         QTest::newRow("a slow save, more typing, SIGTERM, SIGKILL at 0.6 s") << "slow save";
+        QTest::newRow("a slow save lands, more typing, SIGKILL") << "slow save landed";
+        QTest::newRow("a save cut short, a start, a save, a start") << "dated copy";
+        QTest::newRow("a kill, a start, a clean run, a start") << "clean run";
     }
     void startNamesTheCopiesTruly()
     {
@@ -1244,7 +1256,7 @@ private slots:
             return QString();
         };
         const auto killed = [&](QProcess &run) {
-            QCOMPARE(::kill(pid_t(run.processId()), SIGKILL), 0);
+            QVERIFY(testenv::signalChild(run.processId(), SIGKILL));
             QVERIFY(run.waitForFinished(testenv::kProgramBound));
             QCOMPARE(run.exitCode(), SIGKILL);
         };
@@ -1276,13 +1288,77 @@ private slots:
                     return;
                 expected.prepend(text);
             }
-        } else {
+        } else if (runs == "slow save") {
             QProcess run;
             QVERIFY(startOtherRun(run, {{kEditedRun, "-"}, {kPauseRun, "all"}, {kEndStateRun, "save"}}, "edited\n"));
-            QCOMPARE(::kill(pid_t(run.processId()), SIGTERM), 0);
+            QVERIFY(testenv::signalChild(run.processId(), SIGTERM));
             QThread::msleep(600);
             killed(run);
             expected << kBook + kPaused + kAfterPause + kAfterSave + "\n";
+        } else if (runs == "slow save landed") {
+            // Typed, a pause, typed, a save whose syncs take 5 s, typed at
+            // once: the save lands (told), and the pause after the last
+            // keys has its copy (taken after the save's text; the book file
+            // was written last after it).
+            QProcess run;
+            QVERIFY(startOtherRun(run, {{kEditedRun, "-"}, {kPauseRun, "all"}, {kEndStateRun, "save"}}, "edited\n"));
+            QVERIFY(saysNext(run, "saved\n", "the slow save"));
+            const QString text = kBook + kPaused + kAfterPause + kAfterSave + "\n";
+            QVERIFY(testenv::waitFor([&] { return !copyHolding(text).isEmpty(); }, testenv::kProgramBound,
+                                     "the copy of the pause after the save"));
+            QCOMPARE(bytesOf(folder + "/howto-40.qxm"), (kBook + kPaused + kAfterPause + "\n").toUtf8());
+            // (As a rule the book file is written last after that copy's
+            // text was taken: a start that dated the book by its last write
+            // could not tell which text is newer.)
+            qInfo().noquote() << "the book file written last" << QFileInfo(folder + "/howto-40.qxm").lastModified().toString("hh:mm:ss.zzz")
+                              << "; the copy:" << copyHolding(text);
+            killed(run);
+            expected << text;
+        } else if (runs == "dated copy") {
+            // A save killed while its book file syncs: the dated copy is
+            // whole. The next start names it; a save there, and the start
+            // after it does not (the file stays).
+            const QString typed = "Words of a save on a slow disk.";
+            QProcess run;
+            QVERIFY(startOtherRun(run, {{kEditedRun, typed}, {kSlowSyncRun, "5000 */.howto-40.qxm.vaxo- save"}},
+                                  "edited\n"));
+            const QByteArray saved = (kBook + typed + "\n").toUtf8();
+            QVERIFY(testenv::waitFor(
+                [&] {
+                    const QStringList written = temporaries(folder).filter(QRegularExpression("^\\.howto-40\\.qxm\\.vaxo-"));
+                    return !written.isEmpty() && bytesOf(folder + "/" + written[0]) == saved;
+                },
+                testenv::kStateBound, "the save's whole book file"));
+            killed(run);
+            QCOMPARE(datedCopies(folder).size(), 1);
+            const QString dated = folder + "/" + datedCopies(folder)[0];
+            QCOMPARE(bytesOf(dated), saved);
+            Prompts::clear();
+            {
+                auto w = bookfixture::open();
+                const QString told = Prompts::shownMessages().join("\n");
+                QVERIFY2(told.contains("The newest text is in \"" + dated + "\"")
+                             && told.contains("the dated copy of a save that was cut short"),
+                         qPrintable(told));
+                QVERIFY(bookfixture::save(*w));
+            }
+            QVERIFY(QFileInfo::exists(dated));
+        } else {
+            // A kill after a pause, a start that names its copy, a run that
+            // ends as the author chose (nothing typed).
+            QProcess run;
+            QVERIFY(startOtherRun(run, {{kEditedRun, "-"}, {kPauseRun, "all"}, {kEndStateRun, "pause"}}, "edited\n"));
+            const QString text = kBook + kPaused + "\n";
+            QVERIFY(testenv::waitFor([&] { return !copyHolding(text).isEmpty(); }, testenv::kStateBound,
+                                     "the copy of the pause"));
+            killed(run);
+            Prompts::clear();
+            {
+                auto w = bookfixture::open();
+                const QString told = Prompts::shownMessages().join("\n");
+                QVERIFY2(told.startsWith("vaxo was ended") && told.contains(copyHolding(text)), qPrintable(told));
+            }
+            expected << text;
         }
         if (QTest::currentTestFailed())
             return;
@@ -1314,8 +1390,13 @@ private slots:
             texts.insert(bytesOf(path));
         }
         QVERIFY2(temporaries(folder).isEmpty(), qPrintable(temporaries(folder).join(", ")));
+        // A text no earlier start named: vaxo was ended with it.
+        if (!expected.isEmpty())
+            QVERIFY2(told.startsWith(runs == "clean run" ? "Earlier runs of vaxo kept texts" : "vaxo was ended"),
+                     qPrintable(told));
         QCOMPARE(bytesOf(folder + "/howto-40.qxm"),
-                 runs == "saved while busy" ? (kBook + kPaused + kAfterPause + "\n").toUtf8() : kBook.toUtf8());
+                 runs.startsWith("saved") || runs == "slow save landed" ? (kBook + kPaused + kAfterPause + "\n").toUtf8()
+                                                                       : kBook.toUtf8());
     }
 };
 
@@ -1426,6 +1507,11 @@ int editedRun(int argc, char **argv, const QString &typed)
             bookfixture::typeAtEnd(*w, kAfterPause);
         if (state == u"save") {
             failshim::shim().arm("slowsync", 5000, QFile::encodeName(w->gvaf.nativePath() + "/").constData());
+            // Says "saved" once the save is told.
+            QObject::connect(&w->bookFile(), &BookFile::saveTold, [](const BookFile::Saved &) {
+                std::fputs("saved\n", stdout);
+                std::fflush(stdout);
+            });
             w->dosave();
             bookfixture::typeAtEnd(*w, kAfterSave);
         } else if (state == u"saved") {

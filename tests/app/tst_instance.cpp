@@ -284,7 +284,7 @@ private slots:
             QVERIFY(unseen > 0);
             siginfo_t info {};
             QCOMPARE(waitid(P_PID, id_t(unseen), &info, WEXITED | WNOWAIT), 0);
-            QCOMPARE(kill(unseen, 0), 0);
+            QVERIFY(testenv::signalChild(unseen, 0));
             fileAt(path, QByteArray::number(qint64(unseen)) + "\nvaxo\n" + host + "\n",
                    QDateTime::currentDateTime().addDays(-2));
         } else if (state == "living vaxo") {

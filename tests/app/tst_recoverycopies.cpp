@@ -11,8 +11,9 @@
 // stops the program then).
 //
 // An end signal beside a pause's copy: the signal's thread keeps the text
-// handed over while the pause's worker writes, and the window's newer text
-// follows; one copy of the newest text stands after the run ends.
+// handed over while the pause's worker writes (or while the pause's keep is
+// held before its placing), and the window's newer text follows; one copy
+// of the newest text stands after the run ends, and no temporary file.
 //
 // This test needs nothing of the window, so that the thread check (make
 // test-tsan) builds it with the few units it runs under ThreadSanitizer.
@@ -112,17 +113,37 @@ const QString kWindow = kHandedOver + " Typed on.";
 // The run the end signal ends (started by the test as a process of its
 // own): the text handed over, a pause's copy under way, SIGTERM; the
 // signal's thread keeps what was handed over, the window its newer text.
-int endedRun()
+// With `held`, the pause's keep is held before its placing (its copy
+// written aside and synced) from before the signal on, for good: past the
+// signal's keep's return, to the run's end.
+int endedRun(bool held)
 {
     const Place p = freshPlace();
     BookFile file;
     file.load(p.names.book());
     file.setSavedText(kBook);
     RecoveryCopies &copies = file.copies();
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool atPlace = false;
+    if (held) {
+        RecoveryCopies::setStepHook([&](Keep kind, Step step) {
+            if (kind != Keep::Pause || step != Step::Place)
+                return;
+            std::unique_lock<std::mutex> lock(mutex);
+            atPlace = true;
+            changed.notify_all();
+            changed.wait(lock, [] { return false; });
+        });
+    }
     copies.handOver({kHandedOver, "\n", p.names, {p.home}, p.notes, {}});
     endsignals::watch({[&](int) { copies.keepUnsaved(kWindow, "\n", p.names, {p.home}, p.notes); },
                        [&](int) { copies.keepHandedOver(); }});
     copies.handOver({kHandedOver, "\n", p.names, {p.home}, p.notes, {}}, true);
+    if (held) {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return atPlace; });
+    }
     ::kill(::getpid(), SIGTERM);
     return QCoreApplication::exec();
 }
@@ -239,10 +260,17 @@ QStringList temporariesIn(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(".vaxo-");
 }
 
-// The lines of the note beside the book.
+// The lines of the note beside the book that name copies (a save's line
+// there names none).
 QStringList noteLines(const QString &folder)
 {
-    return QString::fromUtf8(bytesOf(folder + "/" + bookfile::recoveryNoteName())).split('\n', Qt::SkipEmptyParts);
+    QStringList lines;
+    for (const QString &line :
+         QString::fromUtf8(bytesOf(folder + "/" + bookfile::recoveryNoteName())).split('\n', Qt::SkipEmptyParts)) {
+        if (!line.startsWith("./"))
+            lines << line;
+    }
+    return lines;
 }
 
 // Waits for the clock's next second (a copy dated then has a name of its own).
@@ -587,12 +615,24 @@ private slots:
         qInfo().noquote() << runs << "orders";
     }
 
+    // An end signal beside a pause's keep under way: one copy of the
+    // window's text stands once the run has ended, named by the note, and
+    // no temporary file is left; also when the pause's keep is held before
+    // its placing for good (the signal's keep does not wait for a copy
+    // that waits aside: it takes its file away).
+    void endSignalBesideAPause_data()
+    {
+        QTest::addColumn<QString>("pause");
+        QTest::newRow("the pause's keep under way") << "free";
+        QTest::newRow("held before its placing to the run's end") << "held";
+    }
     void endSignalBesideAPause()
     {
+        QFETCH(QString, pause);
         const Place p = freshPlace();
         QProcess run;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("VAXO_ENDED_RUN", "1");
+        env.insert("VAXO_ENDED_RUN", pause);
         run.setProcessEnvironment(env);
         run.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(run.waitForFinished(kStateBound * 3));
@@ -603,7 +643,7 @@ private slots:
         QVERIFY2(kept.size() == 1, qPrintable(kept.join(", ")));
         QCOMPARE(bytesOf(p.folder + "/" + kept[0]), (kWindow + "\n").toUtf8());
         QCOMPARE(RecoveryCopies::noted(p.folder), QStringList{p.folder + "/" + kept[0]});
-        QVERIFY(temporariesIn(p.folder).isEmpty());
+        QVERIFY2(temporariesIn(p.folder).isEmpty(), qPrintable(temporariesIn(p.folder).join(", ")));
         QCOMPARE(bytesOf(p.names.book()), kBook.toUtf8());
     }
 };
@@ -618,7 +658,7 @@ int main(int argc, char **argv)
     }
     QCoreApplication app(argc, argv);
     if (!qEnvironmentVariableIsEmpty("VAXO_ENDED_RUN"))
-        return endedRun();
+        return endedRun(qEnvironmentVariable("VAXO_ENDED_RUN") == "held");
     if (!qEnvironmentVariableIsEmpty("VAXO_KEEP_RUN"))
         return keepRun();
     TstRecoveryCopies tc;

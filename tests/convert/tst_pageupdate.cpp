@@ -333,8 +333,7 @@ private slots:
         const int loads = m_view->wholeLoads();
         if (crash) {
             const qint64 pid = m_view->page()->renderProcessPid();
-            QVERIFY(pid > 0);
-            QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
+            QVERIFY(testenv::signalChild(pid, SIGKILL));
         } else {
             m_view->page()->triggerAction(QWebEnginePage::Reload);
         }

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <utility>
 
 
@@ -107,6 +108,20 @@ QString goneProcess()
     while (::kill(pid_t(gone), 0) == 0 || errno != ESRCH)
         --gone;
     return QString::number(gone);
+}
+
+bool signalChild(qint64 pid, int signal)
+{
+    if (pid <= 0) {
+        qWarning("no signal %d sent: the child's process number is %lld (not started, or ended)", signal,
+                 static_cast<long long>(pid));
+        return false;
+    }
+    if (::kill(pid_t(pid), signal) != 0) {
+        qWarning("signal %d to process %lld failed: %s", signal, static_cast<long long>(pid), std::strerror(errno));
+        return false;
+    }
+    return true;
 }
 }  // namespace testenv
 

@@ -55,6 +55,13 @@ QString sourceDir();
 void wait(int ms);
 // A process number that no process has now.
 QString goneProcess();
+// Sends a signal to a child process (a QProcess's processId(), or one
+// forked), the one way the tests do: a number of 0 or less (a child not
+// started, or one that ended and was reaped: processId() is then 0) is
+// never signalled, for kill() would signal the whole process group (the
+// test's runner, CI) or every process; it answers false and says why. A
+// test holds it: QVERIFY(testenv::signalChild(run.processId(), SIGKILL)).
+bool signalChild(qint64 pid, int signal);
 }  // namespace testenv
 
 int vaxoTestMain(int argc, char **argv, QObject *test);
