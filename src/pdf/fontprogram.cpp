@@ -135,8 +135,17 @@ quint32 FontProgram::glyph(char32_t c) const
 
 double FontProgram::advance(quint32 glyph) const
 {
-    // To 1/1000 of the size, as the PDF's widths give it to viewers.
-    return std::round(hb_font_get_glyph_h_advance(m_font, glyph) * 1000.0 / m_upem) / 1000.0;
+    // To 1/1000 of the size, as the PDF's widths give it to viewers; asked
+    // for every glyph drawn, so kept once known.
+    if (m_advances.empty())
+        m_advances.assign(size_t(m_glyphs) + 1, -1);
+    double *known = glyph < m_advances.size() ? &m_advances[glyph] : nullptr;
+    if (known && *known >= 0)
+        return *known;
+    const double a = std::round(hb_font_get_glyph_h_advance(m_font, glyph) * 1000.0 / m_upem) / 1000.0;
+    if (known && a >= 0)
+        *known = a;
+    return a;
 }
 
 bool FontProgram::isNominal(quint32 glyph) const

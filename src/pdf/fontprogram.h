@@ -91,6 +91,7 @@ private:
     double m_italicAngle = 0;
     mutable std::vector<quint32> m_latin;  // glyphs of U+0000..U+04FF, ~0u unknown
     mutable std::vector<bool> m_nominal;   // by glyph, made when first asked
+    mutable std::vector<double> m_advances;  // by glyph, -1 until asked
 };
 
 // A face: its own font and the fonts that hold what it lacks.

@@ -240,23 +240,35 @@ QByteArray utf16Hex(QStringView text)
     return out;
 }
 
+// Two bytes (high first) inside a literal string: the delimiters and the
+// backslash escaped, a carriage return written as \r (a reader would take
+// it for a line end).
+void appendTwoBytes(QByteArray &out, quint16 v)
+{
+    const char two[2] = {char(v >> 8), char(v & 0xFF)};
+    auto plain = [](char b) { return b != '(' && b != ')' && b != '\\' && b != '\r'; };
+    if (plain(two[0]) && plain(two[1])) {
+        out.append(two, 2);
+        return;
+    }
+    for (const char b : two) {
+        if (b == '(' || b == ')' || b == '\\')
+            out += '\\';
+        if (b == '\r')
+            out += "\\r";
+        else
+            out += b;
+    }
+}
+
 // A text string for the page's operators, such as an /ActualText: UTF-16BE
 // with its byte order mark, as a literal string (half the bytes of the
-// hexadecimal form; the delimiters and the backslash escaped, a carriage
-// return written as \r, which a reader would take for a line end).
+// hexadecimal form).
 void appendTextString(QByteArray &out, QStringView text)
 {
     out += "(\xFE\xFF";
-    for (QChar c : text) {
-        for (const char b : {char(c.unicode() >> 8), char(c.unicode() & 0xFF)}) {
-            if (b == '(' || b == ')' || b == '\\')
-                out += '\\';
-            if (b == '\r')
-                out += "\\r";
-            else
-                out += b;
-        }
-    }
+    for (QChar c : text)
+        appendTwoBytes(out, c.unicode());
     out += ')';
 }
 
@@ -395,18 +407,14 @@ QStringList characters(QStringView chars)
     return out;
 }
 
-// A glyph id as two bytes of a literal string.
-void appendGlyph(QByteArray &out, quint32 id)
+// bytes as a zlib stream (FlateDecode) at deflate's level.
+QByteArray deflated(const QByteArray &bytes, int level)
 {
-    for (const char b : {char((id >> 8) & 0xFF), char(id & 0xFF)}) {
-        if (b == '(' || b == ')' || b == '\\')
-            out += '\\';
-        if (b == '\r')
-            out += "\\r";
-        else
-            out += b;
-    }
+    return qCompress(bytes, level).mid(4);  // after the length qCompress puts in front
 }
+
+// A glyph id as two bytes of a literal string.
+void appendGlyph(QByteArray &out, quint32 id) { appendTwoBytes(out, quint16(id & 0xFFFF)); }
 
 }  // namespace
 
@@ -1300,7 +1308,7 @@ QByteArray PdfKitPodofoDevice::Impl::write()
         o.Write(&dev, ePdfWriteMode_Compact, nullptr);
         return QByteArray(b.GetBuffer(), qsizetype(dev.GetLength()));
     };
-    auto flated = [](const QByteArray &bytes) { return qCompress(bytes, 9).mid(4); };  // a zlib stream
+    auto flated = [](const QByteArray &bytes) { return deflated(bytes, 6); };
     // A stream of our own (an object stream, the cross-reference stream).
     auto writeStream = [&](quint32 number, const QByteArray &dict, const QByteArray &data) {
         entry(number) = {1, quint64(out.Tell()), 0};
@@ -1309,16 +1317,19 @@ QByteArray PdfKitPodofoDevice::Impl::write()
     };
 
     constexpr int kPerStream = 100;
-    QByteArray head, body;
+    QByteArray head;
+    std::unique_ptr<PdfRefCountedBuffer> bodyBuffer;
+    std::unique_ptr<PdfOutputDevice> body;  // the objects' values, one after the other
     int packed = 0;
     quint32 packNumber = 0;
     auto endPack = [&] {
         if (packed == 0)
             return;
         writeStream(packNumber, "/Type/ObjStm/N " + QByteArray::number(packed) + "/First " + QByteArray::number(head.size()),
-                    flated(head + body));
+                    flated(head + QByteArray::fromRawData(bodyBuffer->GetBuffer(), qsizetype(body->GetLength()))));
         head.clear();
-        body.clear();
+        body.reset();
+        bodyBuffer.reset();
         packed = 0;
     };
     for (const PdfObject *o : objs) {
@@ -1329,10 +1340,14 @@ QByteArray PdfKitPodofoDevice::Impl::write()
             o->WriteObject(&out, ePdfWriteMode_Compact, nullptr);
             continue;
         }
-        if (packed == 0)
+        if (packed == 0) {
             packNumber = next++;
-        head += QByteArray::number(number) + ' ' + QByteArray::number(body.size()) + ' ';
-        body += valueOf(*o) + '\n';
+            bodyBuffer = std::make_unique<PdfRefCountedBuffer>();
+            body = std::make_unique<PdfOutputDevice>(bodyBuffer.get());
+        }
+        head += QByteArray::number(number) + ' ' + QByteArray::number(qulonglong(body->Tell())) + ' ';
+        o->Write(body.get(), ePdfWriteMode_Compact, nullptr);
+        body->Print("\n");
         entry(number) = {2, packNumber, quint32(packed)};
         if (++packed == kPerStream)
             endPack();
@@ -1372,16 +1387,20 @@ QByteArray PdfKitPodofoDevice::Impl::write()
 
 void PdfKitPodofoDevice::Impl::compressPages()
 {
-    TVecFilters flate;
-    flate.push_back(ePdfFilter_FlateDecode);
+    // At deflate's level 5: a fifth less time than its default, which the
+    // pages of a long book are a quarter of the run's time for, at 3% more
+    // bytes.
     auto compress = [&](PdfObject *o) {
         if (!o || !o->HasStream() || o->GetDictionary().HasKey("Filter"))
             return;
         char *data = nullptr;
         pdf_long length = 0;
         o->GetStream()->GetCopy(&data, &length);
-        o->GetStream()->Set(data, length, flate);
+        const QByteArray flated = deflated(QByteArray::fromRawData(data, qsizetype(length)), 5);
         podofo_free(data);
+        PdfMemoryInputStream in(flated.constData(), pdf_long(flated.size()));
+        o->GetStream()->SetRawData(&in, pdf_long(flated.size()));
+        o->GetDictionary().AddKey("Filter", PdfName("FlateDecode"));
     };
     for (size_t n = 0; n < sizes.size(); ++n) {
         PdfObject *contents = doc->GetPage(int(n))->GetContents();
