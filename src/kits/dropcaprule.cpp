@@ -21,9 +21,14 @@ bool opensADrop(QChar c)
     case QChar::Punctuation_FinalQuote:
         return true;
     default:
-        return c == u'\u00BF' || c == u'\u00A1' || c == u'"' || c == u'\'';
+        // The modifier letters drawn as an apostrophe or a turned or
+        // reversed comma (ʼ ʻ ʽ: the okina, glottal stops) read as
+        // punctuation: set large alone they look like a stray quotation mark.
+        return c == u'\u00BF' || c == u'\u00A1' || c == u'"' || c == u'\'' || (c >= u'\u02BB' && c <= u'\u02BD');
     }
 }
+
+bool noBreakSpace(QChar c) { return c == u'\u00A0' || c == u'\u202F'; }
 
 // A small kana, which belongs to the kana before it (き and ょ read as one
 // syllable, きょ).
@@ -82,11 +87,15 @@ bool rightToLeft(QStringView paragraph)
 
 qsizetype opening(QStringView text)
 {
+    // Marks, each group with the no-break spaces after it ("«\u00A0‹\u00A0",
+    // a quotation inside a quotation).
     qsizetype open = 0;
-    while (open < text.size() && opensADrop(text.at(open)))
-        ++open;
-    while (open > 0 && open < text.size() && (text.at(open) == u'\u00A0' || text.at(open) == u'\u202F'))
-        ++open;
+    for (qsizetype k = 0; k < text.size() && opensADrop(text.at(k)); open = k) {
+        while (k < text.size() && opensADrop(text.at(k)))
+            ++k;
+        while (k < text.size() && noBreakSpace(text.at(k)))
+            ++k;
+    }
     if (open >= text.size() || text.at(open).isSpace())
         return 0;
     return open;
@@ -153,8 +162,9 @@ qsizetype firstLetter(QStringView paragraph, bool pictureLine)
         n = std::max<qsizetype>(n + 1, graphemes.toNextBoundary());
     const char32_t c = from.at(0).isHighSurrogate() && n > 1 ? QChar::surrogateToUcs4(from.at(0), from.at(1)) : from.at(0).unicode();
     // Only a letter or a picture: a digit, a dash, a sign or a number form
-    // set large reads as a letter that is not there.
-    if (!(QChar::isLetter(c) && stands(c)) && !emoji(from.left(n)))
+    // set large reads as a letter that is not there, and so does a letter
+    // drawn as an apostrophe with no letter after it.
+    if (!(QChar::isLetter(c) && stands(c) && !(c < 0x10000 && opensADrop(QChar(c)))) && !emoji(from.left(n)))
         return 0;
     return open + n;
 }

@@ -4,6 +4,9 @@
 //
 //     dropcaprule::rightToLeft(u"\"1948\" הייתה")        -> true  (the first strong letter)
 //     dropcaprule::firstLetter(u"«\u00A0Voilà")           -> 3     (guillemet, its space, V)
+//     dropcaprule::firstLetter(u"«\u00A0‹\u00A0Oui")       -> 5     (a quotation inside one)
+//     dropcaprule::firstLetter(u"ʻOkina")                  -> 2     (ʻ reads as punctuation)
+//     dropcaprule::firstLetter(u"«\u2009Oui")              -> 0     (a thin space parts them)
 //     dropcaprule::firstLetter(u"E\u0301crit")            -> 2     (the letter with its accent)
 //     dropcaprule::firstLetter(u"“’Twas")                 -> 3
 //     dropcaprule::firstLetter(u"(١) كان")                -> 0     (right to left)
@@ -32,8 +35,10 @@ Direction firstStrong(QStringView piece, int &isolates);
 // The number of characters of opening punctuation at the start of text
 // that go into the drop capital with the letter after them: quotation
 // marks (either way round: German and Swedish open with closing ones),
-// brackets, the Spanish ¿ and ¡, straight quotes, and a no-break space
-// after them; 0 when no letter follows them.
+// brackets, the Spanish ¿ and ¡, straight quotes, the modifier letters
+// drawn as an apostrophe or a comma (ʼ ʻ ʽ), and the no-break spaces
+// (U+00A0, U+202F) after any of them; 0 when nothing follows them or a
+// blank does.
 qsizetype opening(QStringView text);
 
 // Whether a paragraph whose first letter is c may get a drop capital: not

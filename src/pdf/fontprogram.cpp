@@ -135,8 +135,17 @@ quint32 FontProgram::glyph(char32_t c) const
 
 double FontProgram::advance(quint32 glyph) const
 {
-    // To 1/1000 of the size, as the PDF's widths give it to viewers.
-    return std::round(hb_font_get_glyph_h_advance(m_font, glyph) * 1000.0 / m_upem) / 1000.0;
+    // To 1/1000 of the size, as the PDF's widths give it to viewers; asked
+    // for every glyph drawn, so kept once known.
+    if (m_advances.empty())
+        m_advances.assign(size_t(m_glyphs) + 1, -1);
+    double *known = glyph < m_advances.size() ? &m_advances[glyph] : nullptr;
+    if (known && *known >= 0)
+        return *known;
+    const double a = std::round(hb_font_get_glyph_h_advance(m_font, glyph) * 1000.0 / m_upem) / 1000.0;
+    if (known && a >= 0)
+        *known = a;
+    return a;
 }
 
 bool FontProgram::isNominal(quint32 glyph) const
@@ -354,6 +363,31 @@ void FontChain::keepPicturesInside(const QString &word, ftext::Shaped &out) cons
         out.advance = ftext::advanceOf(glyphs);
 }
 
+std::pair<QString, int> FontChain::composedForm(QStringView cluster)
+{
+    QString form = cluster.toString().normalized(QString::NormalizationForm_C);
+    if (form == cluster)
+        return {{}, -1};
+    const QList<uint> chars = form.toUcs4();
+    auto holdsAll = [&](const FontProgram &p) {
+        return std::all_of(chars.begin(), chars.end(), [&](uint c) { return p.glyph(c) != 0; });
+    };
+    for (size_t p = 0; p < m_programs.size(); ++p)
+        if (holdsAll(*m_programs[p]))
+            return {form, int(p)};
+    for (const uint c : chars) {
+        std::shared_ptr<FontProgram> other = m_finder && !m_unheld.contains(c) ? m_finder(c) : nullptr;
+        if (other && holdsAll(*other)) {
+            const auto at = std::find(m_programs.begin(), m_programs.end(), other);
+            const int font = int(at - m_programs.begin());
+            if (at == m_programs.end())
+                m_programs.push_back(std::move(other));
+            return {form, font};
+        }
+    }
+    return {{}, -1};
+}
+
 int FontChain::fontFor(char32_t c)
 {
     for (size_t p = 0; p < m_programs.size(); ++p)
@@ -382,10 +416,12 @@ void FontChain::shapeRuns(const QString &word, bool rtl, ftext::Shaped &out)
         int at, length;
         int font;
         hb_script_t script;
+        int composed = -1;  // its cluster drawn from this composed form (in `composed`)
     };
+    std::vector<QString> composed;
     std::vector<Char> chars;
     for (qsizetype i = 0; i < word.size(); ++i) {
-        Char ch{word.at(i).unicode(), int(i), 1, -1, HB_SCRIPT_COMMON};
+        Char ch{word.at(i).unicode(), int(i), 1, -1, HB_SCRIPT_COMMON, -1};
         if (word.at(i).isHighSurrogate() && i + 1 < word.size() && word.at(i + 1).isLowSurrogate()) {
             ch.c = QChar::surrogateToUcs4(word.at(i), word.at(i + 1));
             ch.length = 2;
@@ -444,9 +480,20 @@ void FontChain::shapeRuns(const QString &word, bool rtl, ftext::Shaped &out)
                         m_programs.push_back(std::move(other));
                 }
             }
-            if (found >= 0)
+            if (found >= 0) {
                 for (size_t k = a; k < b; ++k)
                     chars[k].font = found;
+            } else if (auto [form, font] = composedForm(QStringView(word).mid(chars[a].at, chars[b - 1].at + chars[b - 1].length - chars[a].at));
+                       font >= 0) {
+                // Drawn from its composed form, which a font holds where none
+                // holds the characters as typed (conjoining jamo as their
+                // syllable); its text stays as typed.
+                composed.push_back(std::move(form));
+                for (size_t k = a; k < b; ++k) {
+                    chars[k].font = font;
+                    chars[k].composed = int(composed.size()) - 1;
+                }
+            }
         }
         a = b;
     }
@@ -469,7 +516,7 @@ void FontChain::shapeRuns(const QString &word, bool rtl, ftext::Shaped &out)
     for (size_t i = 0; i < chars.size();) {
         size_t j = i + 1;
         while (j < chars.size() && chars[j].font == chars[i].font && chars[j].script == chars[i].script
-               && chars[i].font >= 0)
+               && chars[i].font >= 0 && chars[j].composed == chars[i].composed)
             ++j;
         Segment seg;
         const hb_direction_t dir = rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR;
@@ -485,9 +532,15 @@ void FontChain::shapeRuns(const QString &word, bool rtl, ftext::Shaped &out)
             seg.glyphs << g;
         } else {
             const FontProgram &p = *m_programs[size_t(chars[i].font)];
+            // A cluster drawn from its composed form: every glyph of it
+            // stands for the characters as typed.
+            const QString *form = chars[i].composed >= 0 ? &composed[size_t(chars[i].composed)] : nullptr;
             hb_buffer_clear_contents(buffer);
-            hb_buffer_add_utf16(buffer, utf16, int(word.size()), unsigned(chars[i].at),
-                                chars[j - 1].at + chars[j - 1].length - chars[i].at);
+            if (form)
+                hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t *>(form->utf16()), int(form->size()), 0, int(form->size()));
+            else
+                hb_buffer_add_utf16(buffer, utf16, int(word.size()), unsigned(chars[i].at),
+                                    chars[j - 1].at + chars[j - 1].length - chars[i].at);
             hb_buffer_set_direction(buffer, dir);
             hb_buffer_set_script(buffer, chars[i].script);
             hb_buffer_set_language(buffer, hb_language_get_default());
@@ -507,7 +560,7 @@ void FontChain::shapeRuns(const QString &word, bool rtl, ftext::Shaped &out)
                 g.advance = float(pos[k].x_advance == own ? p.advance(g.id) : pos[k].x_advance * unit);
                 g.dx = float(pos[k].x_offset * unit);
                 g.dy = float(pos[k].y_offset * unit);
-                g.cluster = int(info[k].cluster);
+                g.cluster = form ? chars[i].at : int(info[k].cluster);
                 seg.glyphs << g;
             }
         }

@@ -11,7 +11,9 @@
 // A character goes to the first font of the chain that holds it (a
 // combining mark stays with its base where that font holds it too), else to
 // the font the chain's finder gives for it; a character that no font holds
-// gets the chain's replacement glyph, marked `replaced`. Every piece is
+// gets the chain's replacement glyph, marked `replaced`, unless a font holds
+// its cluster's composed form (conjoining jamo as their syllable), which is
+// then drawn for the characters as typed. Every piece is
 // shaped by HarfBuzz with the script's default features: kerning and the
 // standard ligatures in every script (the PDF's ToUnicode map gives a
 // ligature glyph the letters it joins).
@@ -26,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct hb_blob_t;
@@ -88,6 +91,7 @@ private:
     double m_italicAngle = 0;
     mutable std::vector<quint32> m_latin;  // glyphs of U+0000..U+04FF, ~0u unknown
     mutable std::vector<bool> m_nominal;   // by glyph, made when first asked
+    mutable std::vector<double> m_advances;  // by glyph, -1 until asked
 };
 
 // A face: its own font and the fonts that hold what it lacks.
@@ -110,6 +114,10 @@ private:
     void shapeRuns(const QString &word, bool rtl, ftext::Shaped &out);
     void keepPicturesInside(const QString &word, ftext::Shaped &out) const;
     int fontFor(char32_t c);
+    // The composed form (NFC) of a cluster that differs from it, with the
+    // font of the chain that holds all of it (found and added as fontFor
+    // does); font -1 when there is none.
+    std::pair<QString, int> composedForm(QStringView cluster);
 
     std::vector<std::shared_ptr<FontProgram>> m_programs;
     Finder m_finder;

@@ -10,6 +10,7 @@
 #include <podofo/podofo.h>
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -239,6 +240,38 @@ QByteArray utf16Hex(QStringView text)
     return out;
 }
 
+// Two bytes (high first) inside a literal string: the delimiters and the
+// backslash escaped, a carriage return written as \r (a reader would take
+// it for a line end).
+void appendTwoBytes(QByteArray &out, quint16 v)
+{
+    const char two[2] = {char(v >> 8), char(v & 0xFF)};
+    auto plain = [](char b) { return b != '(' && b != ')' && b != '\\' && b != '\r'; };
+    if (plain(two[0]) && plain(two[1])) {
+        out.append(two, 2);
+        return;
+    }
+    for (const char b : two) {
+        if (b == '(' || b == ')' || b == '\\')
+            out += '\\';
+        if (b == '\r')
+            out += "\\r";
+        else
+            out += b;
+    }
+}
+
+// A text string for the page's operators, such as an /ActualText: UTF-16BE
+// with its byte order mark, as a literal string (half the bytes of the
+// hexadecimal form).
+void appendTextString(QByteArray &out, QStringView text)
+{
+    out += "(\xFE\xFF";
+    for (QChar c : text)
+        appendTwoBytes(out, c.unicode());
+    out += ')';
+}
+
 // A number for the page's operators: at most three decimals, no trailing
 // zeros (made without printf, which the text of every glyph would pay for).
 void appendNumber(QByteArray &out, double v)
@@ -374,18 +407,14 @@ QStringList characters(QStringView chars)
     return out;
 }
 
-// A glyph id as two bytes of a literal string.
-void appendGlyph(QByteArray &out, quint32 id)
+// bytes as a zlib stream (FlateDecode) at deflate's level.
+QByteArray deflated(const QByteArray &bytes, int level)
 {
-    for (const char b : {char((id >> 8) & 0xFF), char(id & 0xFF)}) {
-        if (b == '(' || b == ')' || b == '\\')
-            out += '\\';
-        if (b == '\r')
-            out += "\\r";
-        else
-            out += b;
-    }
+    return qCompress(bytes, level).mid(4);  // after the length qCompress puts in front
 }
+
+// A glyph id as two bytes of a literal string.
+void appendGlyph(QByteArray &out, quint32 id) { appendTwoBytes(out, quint16(id & 0xFFFF)); }
 
 }  // namespace
 
@@ -405,12 +434,14 @@ struct PdfKitPodofoDevice::Impl {
             PdfObject *font = nullptr;
             QByteArray resource;        // its name in the pages' resources
             std::vector<QString> text;  // by glyph: the characters it shows
-            std::vector<char> set;      // by glyph: its text is set
-            std::vector<int> width;     // by glyph: its width (1/1000 of the size), -1 its own
+            std::vector<char> set;      // by glyph: its text is set (kBlankKept: kept for a blank)
+            std::vector<double> width;  // by glyph: its width (1/1000 of the size), -1 its own
             bool ownWidths = false;     // some glyph is not as wide as its own
         };
         std::shared_ptr<FontProgram> program;
         std::vector<Layer> layers;
+        // Its glyph of a blank (U+0020) where that glyph has no ink, else -1.
+        qint64 blank = -1;
     };
     PdfVecObjects &objects() { return *doc->GetPagesTree()->GetObject()->GetOwner(); }
 
@@ -425,6 +456,13 @@ struct PdfKitPodofoDevice::Impl {
     bool haveFill = false, haveStroke = false;
     quint32 fill = 0, stroke = 0;
     double lineWidth = -1;
+    // The text state in force there, which outlasts a text object: the
+    // font (a layer of an embedded font, null: none yet), its size, and
+    // whether glyphs are drawn invisibly (3 Tr).
+    Embedded *textFont = nullptr;
+    int textLayer = -1;
+    double textSize = 0;
+    bool invisible = false;
 
     std::vector<std::unique_ptr<FontChain>> fonts;
     QSet<int> dingbats;  // the faces that stand for Zapf Dingbats
@@ -505,14 +543,18 @@ struct PdfKitPodofoDevice::Impl {
     }
     PdfImage *loadImage(const QString &file, int frame, bool transparency);
     Embedded &embed(const std::shared_ptr<FontProgram> &program);
-    // The layer of e in which glyph g shows text (made when none does).
-    int layerFor(Embedded &e, quint32 g, QStringView text, int width);
+    // The layer of e in which glyph g shows text (made when none does):
+    // the layer `prefer` where it can, else the first that can.
+    int layerFor(Embedded &e, quint32 g, QStringView text, double width, int prefer = -1);
+    static constexpr char kBlankKept = 2;
+    Embedded::Layer &addLayer(Embedded &e);
     // The layer's font in the open page's resources.
     const QByteArray &useLayer(Embedded::Layer &layer);
     int layerCount = 0;
     // The embedded fonts of a face's chain, by place in the chain.
     std::vector<std::vector<Embedded *>> chainFonts;
     void writeFonts();
+    QByteArray write();
     void compressPages();
 };
 
@@ -583,11 +625,7 @@ void PdfKitPodofoDevice::save(const QString &file, int permissions)
     d->finish();
     d->writeFonts();
     d->compressPages();
-    PdfRefCountedBuffer buffer;
-    PdfOutputDevice out(&buffer);
-    d->doc->Write(&out);
-    const textfile::Result written =
-        textfile::writeBytes(file, QByteArray(buffer.GetBuffer(), qsizetype(out.GetLength())), {permissions});
+    const textfile::Result written = textfile::writeBytes(file, d->write(), {permissions});
     if (!written.ok)
         throwPdfKitFailure(PdfKitWriter::errWrite, QStringLiteral("cannot write %1: %2").arg(file, written.error));
 }
@@ -651,6 +689,10 @@ void PdfKitPodofoDevice::beginPage(int page)
     d->openHeight = d->sizes[size_t(page)].height();
     d->haveFill = d->haveStroke = false;
     d->lineWidth = -1;
+    d->textFont = nullptr;
+    d->textLayer = -1;
+    d->textSize = 0;
+    d->invisible = false;
     d->pageFonts.clear();
 }
 
@@ -726,12 +768,21 @@ ftext::Shaped PdfKitPodofoDevice::shape(int font, const QString &word, bool rtl)
 PdfKitPodofoDevice::Impl::Embedded &PdfKitPodofoDevice::Impl::embed(const std::shared_ptr<FontProgram> &program)
 {
     Embedded &e = embedded[program->path()];
-    if (!e.program)
+    if (!e.program) {
         e.program = program;
+        // Its blank is kept for a blank in its first layer, where the words'
+        // glyphs mostly are, before any other text takes that glyph (a
+        // joiner drawn with it): the blanks between words go without a font
+        // change. The first blank drawn sets its width.
+        const quint32 id = program->glyph(u' ');
+        e.blank = id != 0 && program->outline(id, 1, 0, 0).isEmpty() ? qint64(id) : -1;
+        if (e.blank >= 0)
+            addLayer(e).set[size_t(e.blank)] = kBlankKept;
+    }
     return e;
 }
 
-int PdfKitPodofoDevice::Impl::layerFor(Embedded &e, quint32 g, QStringView text, int width)
+int PdfKitPodofoDevice::Impl::layerFor(Embedded &e, quint32 g, QStringView text, double width, int prefer)
 {
     auto take = [&](Embedded::Layer &l) {
         l.set[g] = 1;
@@ -739,25 +790,33 @@ int PdfKitPodofoDevice::Impl::layerFor(Embedded &e, quint32 g, QStringView text,
         l.width[g] = width;
         l.ownWidths = l.ownWidths || width >= 0;
     };
-    for (size_t i = 0; i < e.layers.size(); ++i) {
+    auto fits = [&](size_t i) {
         Embedded::Layer &l = e.layers[i];
-        if (!l.set[g]) {
+        if (!l.set[g] || (l.set[g] == kBlankKept && text == u" ")) {
             take(l);
-            return int(i);
+            return true;
         }
-        if (l.text[g] == text && l.width[g] == width)
+        return l.set[g] == 1 && l.text[g] == text && l.width[g] == width;
+    };
+    if (prefer >= 0 && size_t(prefer) < e.layers.size() && fits(size_t(prefer)))
+        return prefer;
+    for (size_t i = 0; i < e.layers.size(); ++i)
+        if (fits(i))
             return int(i);
-    }
-    Embedded::Layer l;
+    take(addLayer(e));
+    return int(e.layers.size()) - 1;
+}
+
+PdfKitPodofoDevice::Impl::Embedded::Layer &PdfKitPodofoDevice::Impl::addLayer(Embedded &e)
+{
+    Embedded::Layer &l = e.layers.emplace_back();
     l.font = objects().CreateObject("Font");
     l.resource = "VF" + QByteArray::number(++layerCount);
     const size_t glyphs = size_t(e.program->glyphCount()) + 1;
     l.text.resize(glyphs);
     l.set.resize(glyphs, 0);
     l.width.resize(glyphs, -1);
-    take(l);
-    e.layers.push_back(std::move(l));
-    return int(e.layers.size()) - 1;
+    return l;
 }
 
 const QByteArray &PdfKitPodofoDevice::Impl::useLayer(Embedded::Layer &layer)
@@ -993,12 +1052,12 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
     endWord();
 
     // One text object; the pen moves to each glyph's place; outlines after.
+    // The font, its size and the render mode outlast the text object: each
+    // is written where it changes on the page.
     QByteArray out;
     out.reserve(64 + 12 * qsizetype(drawn.size()));
     out += "BT\n";
     QByteArray outlines;
-    Impl::Embedded *current = nullptr;
-    int currentLayer = -1;
     bool open = false;  // a TJ array with a string in it
     bool inString = false;
     bool placed = false;  // the text matrix is set
@@ -1015,13 +1074,23 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
             out += "] TJ\n";
         open = false;
     };
-    auto number = [&](double v) {
-        closeString();
+    auto begin = [&] {
         if (!open)
             out += '[';
         open = true;
+    };
+    auto number = [&](double v) {
+        closeString();
+        begin();
         appendNumber(out, v);
         out += ' ';
+    };
+    auto renderMode = [&](bool invisible) {
+        if (d->invisible == invisible)
+            return;
+        flush();
+        out += invisible ? "3 Tr\n" : "0 Tr\n";
+        d->invisible = invisible;
     };
     // The text matrix stands at the first glyph drawn; the pen moves from
     // there.
@@ -1029,15 +1098,16 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
     const double origin = firstShown == drawn.end() ? 0 : at[size_t(firstShown->glyph)];
     // Sets layer's font (at size) and moves the pen to where (from x).
     auto moveTo = [&](Impl::Embedded &e, int layer, double where) {
-        if (&e != current || layer != currentLayer) {
+        if (&e != d->textFont || layer != d->textLayer || size != d->textSize) {
             flush();
             out += '/';
             out += d->useLayer(e.layers[size_t(layer)]);
             out += ' ';
             appendNumber(out, size);
             out += " Tf\n";
-            current = &e;
-            currentLayer = layer;
+            d->textFont = &e;
+            d->textLayer = layer;
+            d->textSize = size;
         }
         if (!placed) {
             out += "1 0 0 1 ";
@@ -1061,9 +1131,7 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
             appendNumber(out, dy * size);
             out += " Ts\n";
         }
-        if (!open)
-            out += '[';
-        open = true;
+        begin();
         if (!inString)
             out += '(';
         inString = true;
@@ -1112,12 +1180,15 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
     // glyphs after it stand to the last bit where they stood without it).
     // None where the size is no whole number of eighths, or where the way
     // there crosses a power of two (the pen would come back a bit off).
-    // It is drawn at the word's size in the first layer of the word's font,
-    // where its letters mostly are: seldom a font change, no size of 0
-    // (poppler would take a size of 0 left at the span's end for the
-    // word's), and no letter's place in that layer taken by a blank. A span
-    // of one glyph needs none: its glyph stands from its left edge to its
-    // right one.
+    // It is drawn at the word's size in the word's font, in the layer in
+    // force where it can be (else the first, where its letters mostly
+    // are): seldom a font change, no size of 0 (poppler would take a size
+    // of 0 left at the span's end for the word's), and no letter's place
+    // in that layer taken by a blank. A span of one glyph needs none: its
+    // glyph stands from its left edge to its right one. (The blank between
+    // two words stays visible, between the marks: mutool leaves invisible
+    // text out, the blank too; and outside the words' spans, where pdfium
+    // loses words that hold one.)
     auto mark = [&](Impl::Embedded &e, double edge) {
         const double step = size / 8;
         const double from = placed ? cursor : origin;
@@ -1127,15 +1198,31 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
         const double pen = x + from, there = pen + std::copysign(steps * step, edge - from);
         if (there <= 0 || std::ilogb(there) > std::ilogb(pen))
             return;
-        const int layer = d->layerFor(e, 0, u" ", 0);
+        const int layer = d->layerFor(e, 0, u" ", 0, d->textFont == &e ? d->textLayer : -1);
         moveTo(e, layer, from);
         const double units = std::copysign(125 * steps, cursor - edge);
-        number(units);
-        flush();
-        out += "3 Tr\n[(";
+        // The way there and back in the mark's own array where it opens
+        // the span (the way back opens the word's), else in the word's
+        // array and the mark's.
+        const bool opens = !open;
+        if (!opens)
+            number(units);
+        renderMode(true);
+        if (opens)
+            number(units);
+        begin();
+        out += '(';
         appendGlyph(out, 0);
-        out += ")] TJ\n0 Tr\n";
-        number(-units);
+        out += ')';
+        if (!opens) {
+            out += ' ';
+            appendNumber(out, -units);
+        }
+        out += "] TJ\n";
+        open = false;
+        renderMode(false);
+        if (opens)
+            number(-units);
     };
     for (size_t k = 0; k < drawn.size(); ++k) {
         const Drawn &dr = drawn[k];
@@ -1153,16 +1240,28 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
             if (span >= 0)
                 out += "EMC\n";
             if (dr.span >= 0) {
-                out += "/Span <</ActualText <FEFF";
-                out += utf16Hex(spanText[size_t(dr.span)]);
-                out += ">>> BDC\n";
+                out += "/Span <</ActualText ";
+                appendTextString(out, spanText[size_t(dr.span)]);
+                out += ">> BDC\n";
                 if (extent)
                     mark(e, extent->left);
             }
             span = dr.span;
         }
-        const double advance = advanceOf(dr);
-        put(e, d->layerFor(e, g.id, dr.shows, dr.width), g.id, where, g.dy, advance);
+        renderMode(false);
+        if (g.blank && d->textFont && d->textFont != &e && d->textFont->blank >= 0 && d->textSize == size) {
+            // A blank between words, which prints nothing: in the font in
+            // force where it has one (no font change for it), as wide as
+            // its own, so that every reader moves the pen to the last bit
+            // as before.
+            Impl::Embedded &in = *d->textFont;
+            const auto id = quint32(in.blank);
+            const double own = e.program->advance(g.id);
+            const double width = own == in.program->advance(id) ? -1 : own * 1000;
+            put(in, d->layerFor(in, id, u" ", width, d->textLayer), id, where, 0, own);
+        } else {
+            put(e, d->layerFor(e, g.id, dr.shows, dr.width), g.id, where, g.dy, advanceOf(dr));
+        }
         if (extent && extent->last == k)
             mark(e, extent->right);
     }
@@ -1174,18 +1273,134 @@ void PdfKitPodofoDevice::text(int font, double size, quint32 colour, double word
     d->painter->GetCanvas()->Append(out.constData(), size_t(out.size()));
 }
 
+QByteArray PdfKitPodofoDevice::Impl::write()
+{
+    // The objects that are no streams (pages, links, outline entries, the
+    // fonts' dictionaries: most of a book's objects) go compressed into
+    // object streams, and where each object stands into a compressed
+    // cross-reference stream (PDF 1.5): written one by one with a table of
+    // 20 bytes an object, they were a quarter of a long book's PDF.
+    PdfVecObjects &all = objects();
+    std::vector<const PdfObject *> objs(all.begin(), all.end());
+    std::sort(objs.begin(), objs.end(), [](const PdfObject *a, const PdfObject *b) { return a->Reference() < b->Reference(); });
+    const PdfObject *trailer = doc->GetTrailer();
+    quint32 next = objs.empty() ? 1 : quint32(objs.back()->Reference().ObjectNumber()) + 1;
+    struct Entry {
+        quint8 type = 0;  // 0 free, 1 at an offset, 2 in an object stream
+        quint64 field2 = 0;
+        quint32 field3 = 0;
+    };
+    std::vector<Entry> xref;
+    auto entry = [&](quint32 number) -> Entry & {
+        if (xref.size() <= number)
+            xref.resize(number + 1);
+        return xref[number];
+    };
+    entry(0) = {0, 0, 65535};
+
+    PdfRefCountedBuffer buffer;
+    PdfOutputDevice out(&buffer);
+    out.Print("%%PDF-%s\n%%\xE2\xE3\xCF\xD3\n", s_szPdfVersionNums[doc->GetPdfVersion()]);
+    auto writeRaw = [&](const QByteArray &bytes) { out.Write(bytes.constData(), size_t(bytes.size())); };
+    auto valueOf = [](const PdfObject &o) {
+        PdfRefCountedBuffer b;
+        PdfOutputDevice dev(&b);
+        o.Write(&dev, ePdfWriteMode_Compact, nullptr);
+        return QByteArray(b.GetBuffer(), qsizetype(dev.GetLength()));
+    };
+    auto flated = [](const QByteArray &bytes) { return deflated(bytes, 6); };
+    // A stream of our own (an object stream, the cross-reference stream).
+    auto writeStream = [&](quint32 number, const QByteArray &dict, const QByteArray &data) {
+        entry(number) = {1, quint64(out.Tell()), 0};
+        writeRaw(QByteArray::number(number) + " 0 obj\n<<" + dict + "/Filter/FlateDecode/Length " + QByteArray::number(data.size())
+                 + ">>\nstream\n" + data + "\nendstream\nendobj\n");
+    };
+
+    constexpr int kPerStream = 100;
+    QByteArray head;
+    std::unique_ptr<PdfRefCountedBuffer> bodyBuffer;
+    std::unique_ptr<PdfOutputDevice> body;  // the objects' values, one after the other
+    int packed = 0;
+    quint32 packNumber = 0;
+    auto endPack = [&] {
+        if (packed == 0)
+            return;
+        writeStream(packNumber, "/Type/ObjStm/N " + QByteArray::number(packed) + "/First " + QByteArray::number(head.size()),
+                    flated(head + QByteArray::fromRawData(bodyBuffer->GetBuffer(), qsizetype(body->GetLength()))));
+        head.clear();
+        body.reset();
+        bodyBuffer.reset();
+        packed = 0;
+    };
+    for (const PdfObject *o : objs) {
+        const PdfReference &ref = o->Reference();
+        const auto number = quint32(ref.ObjectNumber());
+        if (o->HasStream() || ref.GenerationNumber() != 0) {
+            entry(number) = {1, quint64(out.Tell()), quint32(ref.GenerationNumber())};
+            o->WriteObject(&out, ePdfWriteMode_Compact, nullptr);
+            continue;
+        }
+        if (packed == 0) {
+            packNumber = next++;
+            bodyBuffer = std::make_unique<PdfRefCountedBuffer>();
+            body = std::make_unique<PdfOutputDevice>(bodyBuffer.get());
+        }
+        head += QByteArray::number(number) + ' ' + QByteArray::number(qulonglong(body->Tell())) + ' ';
+        o->Write(body.get(), ePdfWriteMode_Compact, nullptr);
+        body->Print("\n");
+        entry(number) = {2, packNumber, quint32(packed)};
+        if (++packed == kPerStream)
+            endPack();
+    }
+    endPack();
+
+    // The cross-reference stream, which carries the trailer's entries.
+    const quint32 xrefNumber = next++;
+    const quint64 xrefAt = out.Tell();
+    entry(xrefNumber) = {1, xrefAt, 0};
+    // Each entry: its type, an offset (or an object stream's number) in as
+    // many bytes as the largest needs, and a generation (or an index).
+    int wide = 1;
+    for (const Entry &e : xref)
+        while (wide < 8 && (e.field2 >> (8 * wide)) != 0)
+            ++wide;
+    QByteArray table;
+    table.reserve(qsizetype(xref.size()) * (3 + wide));
+    for (const Entry &e : xref) {
+        table += char(e.type);
+        for (int shift = 8 * (wide - 1); shift >= 0; shift -= 8)
+            table += char((e.field2 >> shift) & 0xFF);
+        table += char((e.field3 >> 8) & 0xFF);
+        table += char(e.field3 & 0xFF);
+    }
+    QByteArray dict = "/Type/XRef/W[1 " + QByteArray::number(wide) + " 2]/Size " + QByteArray::number(qulonglong(xref.size()));
+    for (const char *key : {"Root", "Info"})
+        if (const PdfObject *value = trailer->GetDictionary().GetKey(PdfName(key)))
+            dict += '/' + QByteArray(key) + ' ' + valueOf(*value);
+    // The file's identifier, from what it holds.
+    const QByteArray id = QCryptographicHash::hash(QByteArray(buffer.GetBuffer(), qsizetype(out.GetLength())), QCryptographicHash::Md5).toHex();
+    dict += "/ID[<" + id + "><" + id + ">]";
+    writeStream(xrefNumber, dict, flated(table));
+    writeRaw("startxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n");
+    return QByteArray(buffer.GetBuffer(), qsizetype(out.GetLength()));
+}
+
 void PdfKitPodofoDevice::Impl::compressPages()
 {
-    TVecFilters flate;
-    flate.push_back(ePdfFilter_FlateDecode);
+    // At deflate's level 5: a fifth less time than its default, which the
+    // pages of a long book are a quarter of the run's time for, at 3% more
+    // bytes.
     auto compress = [&](PdfObject *o) {
         if (!o || !o->HasStream() || o->GetDictionary().HasKey("Filter"))
             return;
         char *data = nullptr;
         pdf_long length = 0;
         o->GetStream()->GetCopy(&data, &length);
-        o->GetStream()->Set(data, length, flate);
+        const QByteArray flated = deflated(QByteArray::fromRawData(data, qsizetype(length)), 5);
         podofo_free(data);
+        PdfMemoryInputStream in(flated.constData(), pdf_long(flated.size()));
+        o->GetStream()->SetRawData(&in, pdf_long(flated.size()));
+        o->GetDictionary().AddKey("Filter", PdfName("FlateDecode"));
     };
     for (size_t n = 0; n < sizes.size(); ++n) {
         PdfObject *contents = doc->GetPage(int(n))->GetContents();
@@ -1206,7 +1421,7 @@ void PdfKitPodofoDevice::Impl::writeFonts()
         QSet<quint32> used;
         std::vector<quint32> glyphs;  // in order
         for (size_t g = 0; g < size_t(p.glyphCount()) + 1; ++g)
-            if (std::any_of(e.layers.begin(), e.layers.end(), [g](const Embedded::Layer &l) { return l.set[g]; })) {
+            if (std::any_of(e.layers.begin(), e.layers.end(), [g](const Embedded::Layer &l) { return l.set[g] == 1; })) {
                 used.insert(quint32(g));
                 glyphs.push_back(quint32(g));
             }
@@ -1299,7 +1514,7 @@ void PdfKitPodofoDevice::Impl::writeFonts()
                 "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
             std::vector<quint32> entries;
             for (quint32 glyph : glyphs)
-                if (layer.set[glyph] && !layer.text[glyph].isEmpty())
+                if (layer.set[glyph] == 1 && !layer.text[glyph].isEmpty())
                     entries.push_back(glyph);
             for (size_t i = 0; i < entries.size(); i += 100) {
                 const size_t n = std::min<size_t>(100, entries.size() - i);
@@ -1317,7 +1532,7 @@ void PdfKitPodofoDevice::Impl::writeFonts()
             if (layer.ownWidths) {
                 std::vector<quint32> members;
                 for (quint32 glyph : glyphs)
-                    if (layer.set[glyph])
+                    if (layer.set[glyph] == 1)
                         members.push_back(glyph);
                 own = descendant(members, [&](quint32 glyph) {
                     return layer.width[glyph] >= 0 ? double(layer.width[glyph]) : p.advance(glyph) * 1000;

@@ -576,7 +576,9 @@ void PdfKitWriter::drawLine(const ftext::Line &line, double left, double top)
     // next word the same way, the blank between them included: poppler
     // sets text of another size in a block of its own, where its Find
     // would not find the two words together.
-    auto blankAt = [](const QString &t, qsizetype i) { return i >= 0 && i < t.size() && t.at(i).isSpace(); };
+    // Words part at the blanks the layout breaks lines at: a no-break space
+    // ("«\u00A0Oui") belongs to its word.
+    auto blankAt = [](const QString &t, qsizetype i) { return i >= 0 && i < t.size() && (t.at(i) == u' ' || t.at(i) == u'\t'); };
     auto wordAfterBlanks = [&](const QString &t) {
         qsizetype i = 0;
         while (blankAt(t, i))

@@ -853,6 +853,8 @@ private slots:
         const Typeset t = typesetBook(book, folder());
         QVERIFY2(t.result.errors.isEmpty(), qPrintable(t.result.errors.join(u'\n')));
         QVERIFY2(t.result.told.isEmpty(), qPrintable(t.result.told.join(u'\n')));
+        if (qEnvironmentVariableIsSet("KEEP_PDF"))
+            QFile::copy(t.pdf, qEnvironmentVariable("KEEP_PDF") + name + QStringLiteral(".pdf"));
         // Punctuation or a sign at a word's end (not a right-to-left letter's).
         auto edge = [](QChar c) {
             return (c.isPunct() || c.isSymbol()) && c.direction() != QChar::DirR && c.direction() != QChar::DirAL;
@@ -1087,12 +1089,17 @@ private slots:
         // as the glyphs of the number run the other way; inside a line both
         // take them as typed).
         QTest::addColumn<QStringList>("mutoolApart");
-        // How its words read back where not as typed: a typographic
-        // ligature set large as its letters ("": as typed).
+        // How every reader must give its words where not as typed: a
+        // typographic ligature set large as its letters; a no-break or a
+        // thin space as a blank, which a reader may give for it (every
+        // reader's such spaces are taken for blanks too) ("": as typed).
         QTest::addColumn<QString>("reads");
         // The large letter drawn in the PDF where it is not the page's
         // (the ligature's first letter; "": the page's).
         QTest::addColumn<QString>("drawn");
+        // What Evince's Find must find (none: the first word, and in a
+        // left-to-right paragraph the first two words together).
+        QTest::addColumn<QStringList>("phrases");
         auto longer = [](const char *opening, const char *words) {
             QString p = QString::fromUtf8(opening);
             for (int i = 0; i < 6; ++i)
@@ -1105,36 +1112,36 @@ private slots:
         const char *arabic = "\u0641\u064A \u0642\u062F\u064A\u0645 \u0627\u0644\u0632\u0645\u0627\u0646 \u0648\u0633\u0627\u0644\u0641 \u0627\u0644\u0639\u0635\u0631.";
         const char *hebrew = "\u05D5\u05D4\u05D9\u05D0 \u05D4\u05D9\u05D9\u05EA\u05D4 \u05E9\u05E0\u05D4 \u05D8\u05D5\u05D1\u05D4.";
         const char *persian = "\u0648 \u0631\u0648\u0632\u0647\u0627\u06CC \u062E\u0648\u0628\u06CC \u06AF\u0630\u0634\u062A.";
-        QTest::newRow("Latin") << longer("Latin opening words,", latin) << QStringLiteral("L") << QStringList() << QString() << QString();
-        QTest::newRow("Latin, a decomposed accent") << longer("E\u0301crit en fran\u00E7ais,", latin) << QString::fromUtf8("E\u0301") << QStringList() << QString() << QString();
-        QTest::newRow("Latin after a quotation mark") << longer("\u201CTwas brillig,\u201D he said,", latin) << QString::fromUtf8("\u201CT") << QStringList() << QString() << QString();
-        QTest::newRow("Latin after an apostrophe") << longer("\u2019Tis the season,", latin) << QString::fromUtf8("\u2019T") << QStringList() << QString() << QString();
-        QTest::newRow("Latin after both") << longer("\u201C\u2019Twas so,\u201D said Ann,", latin) << QString::fromUtf8("\u201C\u2019T") << QStringList() << QString() << QString();
+        QTest::newRow("Latin") << longer("Latin opening words,", latin) << QStringLiteral("L") << QStringList() << QString() << QString() << QStringList();
+        QTest::newRow("Latin, a decomposed accent") << longer("E\u0301crit en fran\u00E7ais,", latin) << QString::fromUtf8("E\u0301") << QStringList() << QString() << QString() << QStringList();
+        QTest::newRow("Latin after a quotation mark") << longer("\u201CTwas brillig,\u201D he said,", latin) << QString::fromUtf8("\u201CT") << QStringList() << QString() << QString() << QStringList();
+        QTest::newRow("Latin after an apostrophe") << longer("\u2019Tis the season,", latin) << QString::fromUtf8("\u2019T") << QStringList() << QString() << QString() << QStringList();
+        QTest::newRow("Latin after both") << longer("\u201C\u2019Twas so,\u201D said Ann,", latin) << QString::fromUtf8("\u201C\u2019T") << QStringList() << QString() << QString() << QStringList();
         QTest::newRow("Greek with breathing and accent")
-            << longer("\u0395\u0313\u0301\u03BD \u03B1\u0313\u03C1\u03C7\u1FC7 \u1F26\u03BD,", greek) << QString::fromUtf8("\u0395\u0313\u0301") << QStringList() << QString() << QString();
+            << longer("\u0395\u0313\u0301\u03BD \u03B1\u0313\u03C1\u03C7\u1FC7 \u1F26\u03BD,", greek) << QString::fromUtf8("\u0395\u0313\u0301") << QStringList() << QString() << QString() << QStringList();
         QTest::newRow("Cyrillic") << longer("\u0416\u0438\u043B\u0438-\u0431\u044B\u043B\u0438 \u0434\u0435\u0434 \u0434\u0430 \u0431\u0430\u0431\u0430,", cyrillic)
-                                  << QString::fromUtf8("\u0416") << QStringList() << QString() << QString();
-        QTest::newRow("Arabic") << longer("\u0643\u0627\u0646 \u064A\u0627 \u0645\u0627 \u0643\u0627\u0646", arabic) << QString() << QStringList() << QString() << QString();
-        QTest::newRow("Hebrew") << longer("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD,", hebrew) << QString() << QStringList() << QString() << QString();
-        QTest::newRow("Persian") << longer("\u0633\u0627\u0644 \u06F1\u06F4\u06F0\u06F2 \u0622\u063A\u0627\u0632 \u0634\u062F", persian) << QString() << QStringList() << QString() << QString();
+                                  << QString::fromUtf8("\u0416") << QStringList() << QString() << QString() << QStringList();
+        QTest::newRow("Arabic") << longer("\u0643\u0627\u0646 \u064A\u0627 \u0645\u0627 \u0643\u0627\u0646", arabic) << QString() << QStringList() << QString() << QString() << QStringList();
+        QTest::newRow("Hebrew") << longer("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD,", hebrew) << QString() << QStringList() << QString() << QString() << QStringList();
+        QTest::newRow("Persian") << longer("\u0633\u0627\u0644 \u06F1\u06F4\u06F0\u06F2 \u0622\u063A\u0627\u0632 \u0634\u062F", persian) << QString() << QStringList() << QString() << QString() << QStringList();
         QTest::newRow("Hebrew opening with a quoted number") << longer("\"1948\" \u05D4\u05D9\u05D9\u05EA\u05D4", hebrew) << QString()
-                                                             << QStringList{QStringLiteral("\"1948\"")} << QString() << QString();
-        QTest::newRow("Arabic opening with a number") << longer("\u0662\u0660\u0662\u0664 \u0643\u0627\u0646 \u0639\u0627\u0645\u0627", arabic) << QString() << QStringList() << QString() << QString();
-        QTest::newRow("Persian opening with a number") << longer("\u06F1\u06F4\u06F0\u06F2 \u0633\u0627\u0644", persian) << QString() << QStringList() << QString() << QString();
+                                                             << QStringList{QStringLiteral("\"1948\"")} << QString() << QString() << QStringList();
+        QTest::newRow("Arabic opening with a number") << longer("\u0662\u0660\u0662\u0664 \u0643\u0627\u0646 \u0639\u0627\u0645\u0627", arabic) << QString() << QStringList() << QString() << QString() << QStringList();
+        QTest::newRow("Persian opening with a number") << longer("\u06F1\u06F4\u06F0\u06F2 \u0633\u0627\u0644", persian) << QString() << QStringList() << QString() << QString() << QStringList();
         QTest::newRow("Arabic opening with a number in guillemets")
             << longer("\u00AB\u0663\u0660\u00BB \u064A\u0648\u0645\u0627 \u0645\u0636\u062A", arabic) << QString()
-            << QStringList{QString::fromUtf8("\u00AB\u0663\u0660\u00BB")} << QString() << QString();
+            << QStringList{QString::fromUtf8("\u00AB\u0663\u0660\u00BB")} << QString() << QString() << QStringList();
         QTest::newRow("Arabic opening with a number in brackets") << longer("(\u0661) \u0643\u0627\u0646", arabic) << QString()
-                                                                  << QStringList{QString::fromUtf8("(\u0661)")} << QString() << QString();
-        QTest::newRow("Latin opening with a quoted number") << longer("\"1948\" was the year,", latin) << QString() << QStringList() << QString() << QString();
-        QTest::newRow("a picture line") << QStringLiteral("The window: images/wide.png") << QString() << QStringList() << QString() << QString();
+                                                                  << QStringList{QString::fromUtf8("(\u0661)")} << QString() << QString() << QStringList();
+        QTest::newRow("Latin opening with a quoted number") << longer("\"1948\" was the year,", latin) << QString() << QStringList() << QString() << QString() << QStringList();
+        QTest::newRow("a picture line") << QStringLiteral("The window: images/wide.png") << QString() << QStringList() << QString() << QString() << QStringList();
         // A one-letter first word: every reader gives it apart from the
         // next one and poppler's Find finds the two together.
-        QTest::newRow("I am") << longer("I am the opening of this chapter,", latin) << QStringLiteral("I") << QStringList() << QString() << QString();
-        QTest::newRow("A look") << longer("A look at the sky,", latin) << QStringLiteral("A") << QStringList() << QString() << QString();
+        QTest::newRow("I am") << longer("I am the opening of this chapter,", latin) << QStringLiteral("I") << QStringList() << QString() << QString() << QStringList();
+        QTest::newRow("A look") << longer("A look at the sky,", latin) << QStringLiteral("A") << QStringList() << QString() << QString() << QStringList();
         QTest::newRow("quoted I am") << longer("\u201CI am here,\u201D she said,", latin) << QString::fromUtf8("\u201CI") << QStringList() << QString()
-                                     << QString();
-        QTest::newRow("O happy") << longer("O happy day,", latin) << QStringLiteral("O") << QStringList() << QString() << QString();
+                                     << QString() << QStringList();
+        QTest::newRow("O happy") << longer("O happy day,", latin) << QStringLiteral("O") << QStringList() << QString() << QString() << QStringList();
         // A Hangul syllable stands whole; a number form, a dash, an
         // ellipsis, a currency sign, a circled or a fractional number
         // never stands large; a typographic ligature gives its first
@@ -1142,16 +1149,48 @@ private slots:
         // (One line of it: lines break between Hangul syllables, inside a
         // word too.)
         QTest::newRow("Hangul") << QString::fromUtf8("\uD55C\uAD6D\uC5B4 \uBB38\uC7A5\uC785\uB2C8\uB2E4, \uADF8\uB9AC\uACE0 \uC774\uC57C\uAE30\uB294 \uACC4\uC18D\uB429\uB2C8\uB2E4.")
-                                << QString::fromUtf8("\uD55C") << QStringList() << QString() << QString();
-        QTest::newRow("roman numeral") << longer("\u2163 was the number,", latin) << QString() << QStringList() << QString() << QString();
+                                << QString::fromUtf8("\uD55C") << QStringList() << QString() << QString() << QStringList();
+        QTest::newRow("roman numeral") << longer("\u2163 was the number,", latin) << QString() << QStringList() << QString() << QString() << QStringList();
         QTest::newRow("dialogue dash") << longer("\u2014 \u041F\u0440\u0438\u0432\u0435\u0442, \u0441\u043A\u0430\u0437\u0430\u043B \u043E\u043D,", cyrillic)
-                                       << QString() << QStringList() << QString() << QString();
-        QTest::newRow("ellipsis") << longer("\u2026and then,", latin) << QString() << QStringList() << QString() << QString();
-        QTest::newRow("price") << longer("$12.99 was the price,", latin) << QString() << QStringList() << QString() << QString();
-        QTest::newRow("circled number") << longer("\u2460 is the first,", latin) << QString() << QStringList() << QString() << QString();
-        QTest::newRow("fraction") << longer("\u00BD of it,", latin) << QString() << QStringList() << QString() << QString();
+                                       << QString() << QStringList() << QString() << QString() << QStringList();
+        QTest::newRow("ellipsis") << longer("\u2026and then,", latin) << QString() << QStringList() << QString() << QString() << QStringList();
+        QTest::newRow("price") << longer("$12.99 was the price,", latin) << QString() << QStringList() << QString() << QString() << QStringList();
+        QTest::newRow("circled number") << longer("\u2460 is the first,", latin) << QString() << QStringList() << QString() << QString() << QStringList();
+        QTest::newRow("fraction") << longer("\u00BD of it,", latin) << QString() << QStringList() << QString() << QString() << QStringList();
         QTest::newRow("fi ligature") << longer("\uFB01ne words,", latin) << QString::fromUtf8("\uFB01") << QStringList()
-                                     << longer("Fine words,", latin) << QStringLiteral("F");
+                                     << longer("Fine words,", latin) << QStringLiteral("F") << QStringList();
+        // Opening quotation marks with the no-break spaces typed after
+        // them (as French dialogue opens), a quotation inside a quotation,
+        // a closing mark after a no-break space: every character in every
+        // reader, and the opening found. A thin space is no no-break space:
+        // no large letter, and it reads as typed.
+        QTest::newRow("quotation mark and no-break space")
+            << longer("\u201C\u00A0A quote with a space,\u201D she said,", latin) << QString::fromUtf8("\u201C\u00A0A") << QStringList()
+            << longer("\u201C A quote with a space,\u201D she said,", latin) << QString()
+            << QStringList{QString::fromUtf8("\u201C A quote"), QStringLiteral("A quote with")};
+        QTest::newRow("guillemets and no-break spaces")
+            << longer("\u00AB\u00A0Bonjour\u00A0\u00BB, dit-il,", latin) << QString::fromUtf8("\u00AB\u00A0B") << QStringList()
+            << longer("\u00AB Bonjour \u00BB, dit-il,", latin) << QString()
+            << QStringList{QString::fromUtf8("\u00AB Bonjour \u00BB"), QStringLiteral("Bonjour")};
+        QTest::newRow("guillemet and narrow no-break space")
+            << longer("\u00AB\u202FOui, dit-elle,", latin) << QString::fromUtf8("\u00AB\u202FO") << QStringList()
+            << longer("\u00AB Oui, dit-elle,", latin) << QString() << QStringList{QString::fromUtf8("\u00AB Oui, dit-elle"), QStringLiteral("Oui")};
+        QTest::newRow("a quotation inside guillemets")
+            << longer("\u00BB\u00A0\u201ENein\u201C, sagte er\u00A0\u00AB,", latin) << QString::fromUtf8("\u00BB\u00A0\u201EN") << QStringList()
+            << longer("\u00BB \u201ENein\u201C, sagte er \u00AB,", latin) << QString()
+            << QStringList{QString::fromUtf8("\u00BB \u201ENein\u201C, sagte"), QString::fromUtf8("er \u00AB,")};
+        QTest::newRow("guillemet and thin space")
+            << longer("\u00AB\u2009Oui\u2009\u00BB, dit-elle,", latin) << QString() << QStringList() << longer("\u00AB Oui \u00BB, dit-elle,", latin) << QString()
+            << QStringList{QString::fromUtf8("\u00AB Oui \u00BB, dit-elle"), QStringLiteral("Oui")};
+        // Conjoining jamo (as some systems paste Hangul): drawn large as the
+        // syllable they make, which the font holds, no stand-in; they read
+        // as typed.
+        QTest::newRow("conjoining jamo")
+            << QString::fromUtf8("\u1100\u1161\u11A8 \uBB38\uC7A5\uC785\uB2C8\uB2E4, \uADF8\uB9AC\uACE0 \uC774\uC57C\uAE30\uB294 \uACC4\uC18D\uB429\uB2C8\uB2E4.")
+            << QString::fromUtf8("\u1100\u1161\u11A8") << QStringList() << QString() << QString() << QStringList();
+        // A letter drawn as an apostrophe goes with the letter after it.
+        QTest::newRow("modifier letter apostrophe") << longer("\u02BCOkina is a letter,", latin) << QString::fromUtf8("\u02BCO") << QStringList()
+                                                    << QString() << QString() << QStringList();
     }
     void firstLettersOnThePageAndInThePdf()
     {
@@ -1165,12 +1204,15 @@ private slots:
         QFETCH(QStringList, mutoolApart);
         QFETCH(QString, reads);
         QFETCH(QString, drawn);
+        QFETCH(QStringList, phrases);
         const QString f = folder();
         QVERIFY(savePicture(f, QStringLiteral("wide.png"), 400, 150));
         const QString book = QStringLiteral("The Test Book\n\nby Some Author") + kChapter + QStringLiteral("Chapter One\n\n") + first
                              + QStringLiteral("\n\n") + paragraph(0, 10);
         const Typeset t = typesetBook(book, f);
         QVERIFY2(t.result.errors.isEmpty(), qPrintable(t.result.errors.join(u'\n')));
+        // No stand-in glyph: every character drawn from a font that holds it.
+        QVERIFY2(t.result.told.isEmpty(), qPrintable(t.result.told.join(u'\n')));
 
         // The page: the text of its large spans.
         const auto row = std::find_if(t.converted.rows.begin(), t.converted.rows.end(),
@@ -1182,8 +1224,11 @@ private slots:
         // The PDF: the characters drawn large on the chapter's page, as
         // mutool gives each glyph's text (the drop capital is 45 points, the
         // heading 22).
+        // (A reader may give a no-break space as a blank.)
+        static const QRegularExpression spaces(QStringLiteral("\\p{Zs}"));
         QString error;
-        QCOMPARE(largeInThePdf(t.pdf, 2, &error).text, drawn.isEmpty() ? large : drawn);
+        QCOMPARE(largeInThePdf(t.pdf, 2, &error).text.replace(spaces, QStringLiteral(" ")),
+                 QString(drawn.isEmpty() ? large : drawn).replace(spaces, QStringLiteral(" ")));
         QVERIFY2(error.isEmpty(), qPrintable(error));
 
         // Every word as typed in mutool, which reads the glyphs drawn, and
@@ -1196,7 +1241,7 @@ private slots:
         const QStringList words = (reads.isEmpty() ? first : reads).normalized(QString::NormalizationForm_C).split(u' ');
         QStringList figures;
         for (const auto &[r, text] : readersText(t.pdf, t.bodyPages)) {
-            QStringList missing = pdfreaders::notAsTyped(words, text.normalized(QString::NormalizationForm_C));
+            QStringList missing = pdfreaders::notAsTyped(words, QString(text).replace(spaces, QStringLiteral(" ")).normalized(QString::NormalizationForm_C));
             figures << QStringLiteral("%1 %2%3").arg(pdfreaders::name(r)).arg(missing.size()).arg(missing.isEmpty() ? QString() : QStringLiteral(" (") + missing.join(u" | ") + u')');
             if (r == pdfreaders::Mutool)
                 for (const QString &w : mutoolApart)
@@ -1218,13 +1263,21 @@ private slots:
 
         // The opening word, as Evince's Find looks for it: whole, with the
         // large letter it opens with; in a left-to-right paragraph the two
-        // first words together too ("I am").
-        const QStringList phrases{words.first(), words.mid(0, 2).join(u' ')};
-        const pdfreaders::Finds finds = pdfreaders::find(t.pdf, phrases, f);
+        // first words together too ("I am"); or the row's phrases.
+        if (!phrases.isEmpty()) {
+            const pdfreaders::Finds finds = pdfreaders::find(t.pdf, phrases, f);
+            if (!finds.missing.isEmpty())
+                QSKIP(qPrintable(finds.missing));
+            for (size_t k = 0; k < finds.phrases.size(); ++k)
+                QVERIFY2(finds.phrases[k].found > 0, qPrintable(phrases[qsizetype(k)]));
+            return;
+        }
+        const QStringList opening{words.first(), words.mid(0, 2).join(u' ')};
+        const pdfreaders::Finds finds = pdfreaders::find(t.pdf, opening, f);
         if (!finds.missing.isEmpty())
             QSKIP(qPrintable(finds.missing));
         QVERIFY2(finds.phrases[0].found > 0 || mutoolApart.contains(words.first()), qPrintable(words.first()));
-        QVERIFY2(finds.phrases[1].found > 0 || rightToLeft, qPrintable(phrases[1]));
+        QVERIFY2(finds.phrases[1].found > 0 || rightToLeft, qPrintable(opening[1]));
     }
 
     void rightToLeftListItemsRunFromTheRight()

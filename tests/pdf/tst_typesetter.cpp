@@ -273,6 +273,7 @@ private slots:
         QTest::newRow("copyright sign") << "\u00A9 2024\n" << true << "" << 45.0 << "";
         // Nothing but a typographic ligature is taken apart.
         QTest::newRow("hangul syllable whole") << "\uD55C\uAD6D\uC5B4\n" << true << "\uD55C" << 45.0 << "\uAD6D\uC5B4\n";
+        QTest::newRow("conjoining jamo as typed") << "\u1100\u1161\u11A8\u1100\u1173\n" << true << "\u1100\u1161\u11A8" << 45.0 << "\u1100\u1173\n";
         QTest::newRow("armenian ligature whole") << "\uFB13\u0576\n" << true << "\uFB13" << 45.0 << "\u0576\n";
         QTest::newRow("long s t ligature") << "\uFB05ory\n" << true << "S" << 45.0 << "tory\n";
         QTest::newRow("greek") << "\u03B1\u03C1\u03C7\u03AE\n" << true << "\u0391" << 45.0 << "\u03C1\u03C7\u03AE\n";
@@ -303,7 +304,18 @@ private slots:
         QTest::newRow("spanish question") << "\u00BFqu\u00E9 pasa?\n" << true << "\u00BFQ" << 45.0 << "u\u00E9 pasa?\n";
         QTest::newRow("spanish exclamation and quote") << "\u00AB\u00A1hola!\u00BB\n" << true << "\u00AB\u00A1H" << 45.0 << "ola!\u00BB\n";
         QTest::newRow("french guillemet and its space") << "\u00AB\u00A0oui\u00A0\u00BB\n" << true << "\u00AB\u00A0O" << 45.0 << "ui\u00A0\u00BB\n";
+        QTest::newRow("narrow no-break space") << "\u00AB\u202Foui\n" << true << "\u00AB\u202FO" << 45.0 << "ui\n";
+        QTest::newRow("a quotation inside a quotation")
+            << "\u00AB\u00A0\u2039\u00A0oui\u00A0\u203A\u00A0\u00BB\n" << true << "\u00AB\u00A0\u2039\u00A0O" << 45.0 << "ui\u00A0\u203A\u00A0\u00BB\n";
+        QTest::newRow("german quotes inside guillemets") << "\u00BB\u00A0\u201Enein\u201C\u00A0\u00AB\n" << true << "\u00BB\u00A0\u201EN" << 45.0
+                                                        << "ein\u201C\u00A0\u00AB\n";
+        QTest::newRow("a thin space parts them") << "\u00AB\u2009oui\u2009\u00BB\n" << true << "" << 45.0 << "";
         QTest::newRow("german quotes") << "\u00BBja\u00AB\n" << true << "\u00BBJ" << 45.0 << "a\u00AB\n";
+        // A letter drawn as an apostrophe or a comma goes with the letter
+        // after it, as a quotation mark does.
+        QTest::newRow("okina") << "\u02BBokina\n" << true << "\u02BBO" << 45.0 << "kina\n";
+        QTest::newRow("modifier apostrophe") << "\u02BCOkina\n" << true << "\u02BCO" << 45.0 << "kina\n";
+        QTest::newRow("modifier apostrophe alone") << "\u02BC hello\n" << true << "" << 45.0 << "";
         QTest::newRow("bracket") << "(aside)\n" << true << "(A" << 45.0 << "side)\n";
         QTest::newRow("quote before a letter with its mark") << "\u201Ce\u0301te\u0301\n" << true << "\u201CE\u0301" << 45.0 << "te\u0301\n";
         QTest::newRow("a quotation mark alone") << "\u201C hello\n" << true << "" << 45.0 << "";

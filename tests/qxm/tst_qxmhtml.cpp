@@ -200,6 +200,16 @@ private slots:
         QTest::newRow("less-than") << "<b> first" << open + "&lt;b> first</p>";
         QTest::newRow("dialogue dash") << "\u2014 Привет" << open + "\u2014 Привет</p>";
         QTest::newRow("Hangul syllable") << "한국어" << open + big + "한</span>국어</p>";
+        // Conjoining jamo stand large as the syllable they make, as typed.
+        QTest::newRow("conjoining jamo") << "\u1100\u1161\u11A8\u1100\u1173" << open + big + "\u1100\u1161\u11A8</span>\u1100\u1173</p>";
+        // A letter drawn as an apostrophe goes with the letter after it; a
+        // quotation inside a quotation, with the no-break spaces typed
+        // after the marks, stands large with the letter.
+        QTest::newRow("okina") << "\u02BBOkina" << open + big + "\u02BBO</span>kina</p>";
+        QTest::newRow("okina alone") << "\u02BB and" << open + "\u02BB and</p>";
+        QTest::newRow("quotation inside guillemets")
+            << "\u00AB\u00A0\u2039\u00A0Oui\u00A0\u203A\u00A0\u00BB" << open + big + "\u00AB\u00A0\u2039\u00A0O</span>ui\u00A0\u203A\u00A0\u00BB</p>";
+        QTest::newRow("thin space after a guillemet") << "\u00AB\u2009Oui\u2009\u00BB" << open + "\u00AB\u2009Oui\u2009\u00BB</p>";
         QTest::newRow("emoji") << "\u2764\uFE0F us" << open + big + "\u2764\uFE0F</span> us</p>";
         QTest::newRow("link with > in its address")
             << "http://x.com/a>b rest"
