@@ -22,6 +22,7 @@
 #include "app/bookfileowner.h"
 #include "app/endsignals.h"
 #include "app/recoverycopies.h"
+#include "bookplace.h"
 #include "testbooks.h"
 
 #include <QCoreApplication>
@@ -88,21 +89,11 @@ bool waitFor(const std::function<bool()> &done, const char *what)
     return true;
 }
 
-// The book's names in the working folder under HOME.
-struct Place {
-    QString home, folder, notes;
-    BookFile::Names names;
-};
+// The book's folder under HOME, with the book in it.
+using bookplace::Place;
 Place freshPlace()
 {
-    Place p;
-    p.home = qEnvironmentVariable("HOME");
-    p.folder = p.home + "/Desktop/vaxo-folder";
-    p.notes = p.home + "/.config";
-    p.names = {p.folder, "howto", "v0.40"};
-    QDir(p.home + "/Desktop").removeRecursively();
-    QDir(p.notes).removeRecursively();
-    QDir().mkpath(p.folder);
+    Place p = bookplace::fresh();
     writeBytes(p.folder + "/howto-40.qxm", kBook.toUtf8());
     return p;
 }

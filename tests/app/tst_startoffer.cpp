@@ -19,6 +19,7 @@
 #include "app/recoverynote.h"
 #include "app/startoffer.h"
 #include "bookfixture.h"
+#include "bookplace.h"
 #include "testbooks.h"
 #include "testenv.h"
 
@@ -41,25 +42,8 @@ QString textOf(const QString &letter)
     return letter == "book" ? kBook : kBook + "Text " + letter + ".\n";
 }
 
-// The book's folder and its names in the test's home.
-struct Place {
-    QString home, folder, desktop, notes;
-    BookFile::Names names;
-};
-Place freshPlace()
-{
-    Place p;
-    p.home = qEnvironmentVariable("HOME");
-    p.desktop = p.home + "/Desktop";
-    p.folder = p.desktop + "/vaxo-folder";
-    p.notes = p.home + "/.config";
-    p.names = {p.folder, "howto", "v0.40"};
-    QDir(p.desktop).removeRecursively();
-    QDir(p.notes).removeRecursively();
-    QDir().mkpath(p.folder);
-    QDir().mkpath(p.notes);
-    return p;
-}
+using bookplace::Place;
+Place freshPlace() { return bookplace::fresh(); }
 
 void setWritten(const QString &path, const QDateTime &when)
 {
