@@ -331,6 +331,11 @@ StartOffer StartOffer::look(const Found &found)
     }
     for (QList<Candidate *> &group : groups) {
         const bool theBooks = !bookDigest.isEmpty() && group[0]->digest == bookDigest;
+        // Another book's copy that holds this book's text tells this book
+        // nothing, and is not this book's to take away: it stays, and so
+        // does its line.
+        if (theBooks && !group[0]->ofBook)
+            continue;
         std::stable_sort(group.begin(), group.end(), [](const Candidate *a, const Candidate *b) { return rank(*a) < rank(*b); });
         bool told = false;
         for (Candidate *c : std::as_const(group)) {

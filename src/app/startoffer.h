@@ -19,8 +19,9 @@
 //    "-recovered" when written to its end, "-cut-short" when not); the
 //    other noted copies and temporary files of that text go. An empty
 //    temporary file goes; another book's copy that a note names is named
-//    as it stands. Nothing is removed that no note names (the author may
-//    have made it) but a temporary file, and never a dated copy.
+//    as it stands, or, holding the book's text, left as it is, line and
+//    all. Nothing is removed that no note names (the author may have made
+//    it) but a temporary file, and never a dated copy.
 // 3. One dating: when a text was taken, as its note's line or its
 //    temporary name says (to the millisecond), else its dated name (to the
 //    second), else before its last write. The book's text: as the note's

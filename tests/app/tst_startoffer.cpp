@@ -102,6 +102,10 @@ private slots:
             << "written -10" << QStringList{"noted A -5"} << QStringList{"A copy exactly newer"} << true << QList<int>{};
         QTest::newRow("a noted copy of the book's text") << "saved 0" << QStringList{"noted book 5"} << QStringList{}
                                                          << false << QList<int>{0};
+        QTest::newRow("another book's noted copy of the book's text")
+            << "saved 0" << QStringList{"otherbook book 5"} << QStringList{} << false << QList<int>{};
+        QTest::newRow("another book's noted copy") << "saved 0" << QStringList{"otherbook A 5"}
+                                                   << QStringList{"A copy exactly newer"} << true << QList<int>{};
         QTest::newRow("a copy an earlier start named") << "saved 0" << QStringList{"told A 5"}
                                                        << QStringList{"A copy exactly newer"} << false << QList<int>{};
         QTest::newRow("a copy dated by its name, within the save's second")
@@ -211,6 +215,12 @@ private slots:
                 if (kind != "unnoted")
                     note(recoverynote::beside(p.folder),
                          {QFileInfo(path).fileName(), kind == "named" ? QDateTime() : taken, kind == "told"});
+            } else if (kind == "otherbook") {
+                // Another book's copy beside this one, noted there.
+                BookFile::Names other = p.names;
+                other.base = "other";
+                path = other.dated(taken, "recovered");
+                note(recoverynote::beside(p.folder), {QFileInfo(path).fileName(), taken});
             } else if (kind == "elsewhere") {
                 BookFile::Names desktop = p.names;
                 desktop.folder = p.desktop;
@@ -304,6 +314,13 @@ private slots:
                 QCOMPARE(QFileInfo::exists(paths[i]), !gone.contains(int(i)));
         }
         QCOMPARE(bytesOf(bookPath), book == "none" ? QByteArray() : kBook.toUtf8());
+        // Another book's copy keeps its line, for that book's start.
+        recoverynote::Note beside;
+        QVERIFY(recoverynote::read(recoverynote::beside(p.folder), &beside));
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            if (files[i].startsWith("otherbook "))
+                QVERIFY2(beside.line(QFileInfo(paths[i]).fileName()), qPrintable(files[i]));
+        }
         // No temporary file is left: each is named under a name of its own,
         // or gone.
         QVERIFY(QDir(p.folder).entryList(QDir::Files | QDir::Hidden).filter(".vaxo-").isEmpty());
