@@ -577,8 +577,13 @@ void PdfKitWriter::drawLine(const ftext::Line &line, double left, double top)
     // sets text of another size in a block of its own, where its Find
     // would not find the two words together.
     // Words part at the blanks the layout breaks lines at: a no-break space
-    // ("«\u00A0Oui") belongs to its word.
-    auto blankAt = [](const QString &t, qsizetype i) { return i >= 0 && i < t.size() && (t.at(i) == u' ' || t.at(i) == u'\t'); };
+    // ("«\u00A0Oui", U+00A0, U+2007, U+202F) belongs to its word.
+    auto blankAt = [](const QString &t, qsizetype i) {
+        if (i < 0 || i >= t.size())
+            return false;
+        const QChar c = t.at(i);
+        return c.isSpace() && c != u'\u00A0' && c != u'\u2007' && c != u'\u202F';
+    };
     auto wordAfterBlanks = [&](const QString &t) {
         qsizetype i = 0;
         while (blankAt(t, i))
