@@ -6,9 +6,9 @@
 //
 // The hidden temporary files and folders that this program names as its
 // own (".<name>.vaxo-<process>-XXXXXX") of processes no longer running go
-// (but those of the author's text, below), and never anything else. A whole hidden folder is put back where its
-// folder is gone, and kept where the folder that stands lacks anything it
-// holds (kits/wholefolder.h).
+// (but those of the author's text, below), and never anything else. A
+// whole hidden folder is put back where its folder is gone, and kept where
+// the folder that stands lacks anything it holds (kits/wholefolder.h).
 //
 // A temporary file of the author's text (a save's book file or dated copy,
 // a recovery copy: a ".qxm") stays where it stands: this book's is handed

@@ -90,8 +90,13 @@ std::vector<bool> keptOf(const QString &s, bool html)
     };
     QString word;                 // the word as read
     std::vector<qsizetype> from;  // where each of its characters starts in s
-    QString text;                 // the whole text as read
-    std::vector<std::pair<qsizetype, qsizetype>> place;  // where each of its characters stands in s
+    // The whole text as read, and where each of its characters stands in
+    // s: only where it may hold a web picture's address ("http", or in
+    // HTML a reference that may spell it).
+    const bool mayHoldPicture =
+        s.contains(QLatin1String("http"), Qt::CaseInsensitive) || (html && s.contains(u'&'));
+    QString text;
+    std::vector<std::pair<qsizetype, qsizetype>> place;
     auto endWord = [&](qsizetype end) {
         qsizetype start = -1;
         for (qsizetype k = 0; k < word.size() && start < 0; ++k)
@@ -121,8 +126,10 @@ std::vector<bool> keptOf(const QString &s, bool html)
                 ++next;
             read = s.mid(i, next - i);
         }
-        text += read;
-        place.insert(place.end(), size_t(read.size()), {i, next});
+        if (mayHoldPicture) {
+            text += read;
+            place.insert(place.end(), size_t(read.size()), {i, next});
+        }
         bool blank = true;
         for (const QChar c : read)
             blank = blank && c.isSpace();
@@ -138,7 +145,8 @@ std::vector<bool> keptOf(const QString &s, bool html)
     }
     if (!word.isEmpty())
         endWord(n);
-    if (const auto [from, to] = pictureAddressSpan(text); from >= 0)
+    if (const auto [from, to] = mayHoldPicture ? pictureAddressSpan(text) : std::pair<qsizetype, qsizetype>{-1, -1};
+        from >= 0)
         keep(place[size_t(from)].first, place[size_t(to - 1)].second);
     return kept;
 }
